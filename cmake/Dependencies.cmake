@@ -1,0 +1,13 @@
+# Third-party libraries cross-built by scripts/setup into QM_DEPS_PREFIX.
+function(qm_import_static name file)
+    add_library(${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES
+        IMPORTED_LOCATION "${QM_DEPS_PREFIX}/lib/${file}"
+        INTERFACE_INCLUDE_DIRECTORIES "${QM_DEPS_PREFIX}/include")
+endfunction()
+
+qm_import_static(dep::gtest libgtest.a)
+qm_import_static(dep::gtest_main libgtest_main.a)
+qm_import_static(dep::gmock libgmock.a)
+set_target_properties(dep::gtest_main PROPERTIES INTERFACE_LINK_LIBRARIES dep::gtest)
+set_target_properties(dep::gmock PROPERTIES INTERFACE_LINK_LIBRARIES dep::gtest)
