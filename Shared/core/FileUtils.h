@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Shared/framework/CString.h"
+
+class CByteBuffer;
+class CChunkedBuffer;
+
+// Free helpers over paths and files. Paths are UTF-16; folder paths returned
+// here end with a backslash. None of them throws (except on out-of-memory);
+// failures give false, an empty text or the input unchanged.
+
+// True when the system reports attributes for the path (files and folders).
+bool FileExists(LPCWSTR pszPath);
+bool FolderExists(LPCWSTR pszPath);
+
+// Last-write time in local time as an OLE date (days since 30 Dec 1899);
+// 0.0 when the file cannot be queried.
+double GetFileModifiedTime(LPCWSTR pszPath);
+
+// Up to and including the last '\', '/' or ':'; empty when there is none or
+// it is the first character.
+CString ExtractFolderPath(const CString& strPath);
+// After the last '\', '/' or ':' (the whole path when there is none or it is
+// the first character); optionally without the text from its last '.'.
+CString ExtractFileName(const CString& strPath, bool bWithoutExtension = false);
+// After the last '.' of the whole path; a '.' at index 0 does not count.
+CString ExtractFileExtension(const CString& strPath);
+
+// Turns free text (an item caption) into a file name of at most 130 units.
+CString MakeValidFileName(const CString& strText);
+
+// The running program file; computed once. Without a module name the
+// fallback is the current folder plus the name set below.
+CString GetAppExePath();
+// Program file name used when the system cannot name the module.
+void SetAppExeFallbackName(LPCWSTR pszFileName);
+CString GetAppFolder();
+CString GetCurrentFolder();
+CString GetTempFolder();
+CString GetMyDocumentsFolder();
+CString GetSystemFontsFolder();
+
+// Finds a stored path that moved with a portable installation (other drive
+// letter, or the program folder); the path unchanged when nothing is found.
+CString CorrectPortablePath(const CString& strPath);
