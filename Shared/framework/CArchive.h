@@ -116,8 +116,8 @@ private:
     void CheckLoading() const;
     void CheckStoring() const;
     void FlushStore();
-    void FillBuffer();
-    ULONGLONG ReadStringUnits(UINT nCharSize);
+    UINT FillBuffer();
+    UINT ReadDirect(BYTE* lpBuf, UINT nCount);
 
     CFile* m_pFile;
     BYTE* m_lpBufStart;
