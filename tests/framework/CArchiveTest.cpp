@@ -183,8 +183,8 @@ TEST(CArchiveValues, RoundTripEveryType)
 {
     CMemFile file;
     Fill(file, Stored([](CArchive& ar) {
-             ar << static_cast<BYTE>(200) << static_cast<WORD>(60000) << static_cast<LONG>(-5) << static_cast<DWORD>(4e9)
-                << -7 << 7u << static_cast<short>(-300) << 'x' << L'y' << false << true << static_cast<LONGLONG>(-1)
+             ar << static_cast<BYTE>(200) << static_cast<WORD>(60000) << static_cast<LONG>(-5)
+                << static_cast<DWORD>(4e9) << -7 << 7u << static_cast<short>(-300) << 'x' << L'y' << false << true << static_cast<LONGLONG>(-1)
                 << static_cast<ULONGLONG>(1ULL << 60) << 2.5f << -0.125;
          }));
     CArchive ar(&file, CArchive::load);
