@@ -1,6 +1,12 @@
 #include "Shared/core/FileUtils.h"
 
+#include "Shared/core/ByteBuffer.h"
+#include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/SystemInfo.h"
+#include "Shared/framework/CFile.h"
+#include "Shared/framework/CWinApp.h"
+#include "Shared/framework/CWnd.h"
 
 #include <shlobj.h>
 
@@ -17,6 +23,7 @@ const DWORD kSpecialFolderBufferUnits = 2600;
 const int kMaxModuleNameAttempts = 10;
 const int kMainModuleAttempts = 5;
 const DWORD kModuleNameRetryDelayMs = 150;
+const UINT kWipeBlockBytes = 65536;
 
 // A process-wide text filled on first success. The lock only guards the copy;
 // it is never held while the value is computed or anything is logged.
@@ -89,6 +96,19 @@ CString QueryModuleFileName(HMODULE hModule)
     return CString();
 }
 
+// The application's instance handle; the main module without an application.
+HMODULE AppInstanceHandle()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->m_hInstance != nullptr ? pApp->m_hInstance : GetModuleHandleW(nullptr);
+}
+
+HWND MainWindowHandle()
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    return pMainWnd != nullptr ? pMainWnd->GetSafeHwnd() : nullptr;
+}
+
 // Asks the system for the program file; the attempts are counted over the
 // whole process, so a module name that never comes costs the wait only once.
 CString AskSystemForExePath()
@@ -106,7 +126,7 @@ CString AskSystemForExePath()
         {
             Sleep(kModuleNameRetryDelayMs);
         }
-        HMODULE hModule = nAttempt < kMainModuleAttempts ? nullptr : GetModuleHandleW(nullptr);
+        HMODULE hModule = nAttempt < kMainModuleAttempts ? nullptr : AppInstanceHandle();
         CString strName = QueryModuleFileName(hModule);
         if (!strName.IsEmpty())
         {
@@ -130,9 +150,8 @@ CString GetSpecialFolder(int nCsidl, CCachedText& cache)
         {
             return strCached;
         }
-        // No owner window: the engine has no main window to offer here.
         CString strFolder;
-        HRESULT hr = SHGetFolderPathW(nullptr, nCsidl, nullptr, SHGFP_TYPE_CURRENT,
+        HRESULT hr = SHGetFolderPathW(MainWindowHandle(), nCsidl, nullptr, SHGFP_TYPE_CURRENT,
                                       strFolder.GetBuffer(static_cast<int>(kSpecialFolderBufferUnits)));
         strFolder.ReleaseBuffer();
         if (hr != S_OK)
@@ -424,5 +443,148 @@ CString CorrectPortablePath(const CString& strPath)
     {
         LogPrintf(L"Error: An error ocurred on attempt to correct file path %s", strPath.GetString());
         return strPath;
+    }
+}
+
+namespace
+{
+// Opens with the class library's default sharing (none); throws CFileException,
+// also when the path names a device or pipe rather than a disk file.
+void OpenDiskFile(CFile& file, LPCWSTR pszPath, UINT nOpenFlags)
+{
+    CFileException error;
+    if (pszPath == nullptr || *pszPath == 0)
+    {
+        AfxThrowFileException(CFileException::badPath);
+    }
+    if (!file.Open(pszPath, nOpenFlags, &error))
+    {
+        throw error;
+    }
+    if (GetFileType(file.m_hFile) != FILE_TYPE_DISK)
+    {
+        file.Abort();
+        AfxThrowFileException(CFileException::invalidFile, -1, pszPath);
+    }
+}
+
+// The path goes into the text first, so it is never read as a format.
+void LogPlainText(const CString& strText)
+{
+    LogPrintf(L"%s", strText.GetString());
+}
+
+ULONGLONG ReadChunks(CFile& file, CChunkedBuffer& buffer)
+{
+    ULONGLONG nTotal = 0;
+    for (INT_PTR i = 0; i < buffer.GetChunkCount(); ++i)
+    {
+        CByteBuffer& chunk = buffer.GetChunk(i);
+        nTotal += file.Read(chunk.GetData(), static_cast<UINT>(chunk.GetSize()));
+    }
+    return nTotal;
+}
+} // namespace
+
+bool ReadFileToBuffer(LPCWSTR pszPath, CByteBuffer& buffer)
+{
+    try
+    {
+        CFile file;
+        OpenDiskFile(file, pszPath, CFile::modeRead);
+        ULONGLONG nLength = file.GetLength();
+        if (nLength > UINT_MAX)
+        {
+            AfxThrowFileException(CFileException::invalidFile, -1, pszPath);
+        }
+        if (nLength == 0)
+        {
+            buffer.Free();
+            return true;
+        }
+        BYTE* pData = buffer.Resize(nLength);
+        if (pData == nullptr)
+        {
+            AfxThrowMemoryException();
+        }
+        if (file.Read(pData, static_cast<UINT>(nLength)) < nLength)
+        {
+            LogPrintf(L"Error: An error ocurred on reading file content %s [not all file content can be loaded]",
+                      pszPath);
+            buffer.Free();
+            return false;
+        }
+        return true;
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: An error ocurred on reading file data %s [SMALL]", pszPath);
+        buffer.Free();
+        return false;
+    }
+}
+
+bool ReadFileToChunkedBuffer(LPCWSTR pszPath, CChunkedBuffer& buffer)
+{
+    try
+    {
+        CFile file;
+        OpenDiskFile(file, pszPath, CFile::modeRead);
+        ULONGLONG nLength = file.GetLength();
+        buffer.Free();
+        CString strMessage;
+        if (!buffer.Allocate(nLength))
+        {
+            strMessage.Format(
+                L"Cannot import %s file content - Out Of Memory! File Size - %I64u. Free RAM size - %u MB", pszPath,
+                nLength, static_cast<unsigned>(GetFreeMemoryMB()));
+            LogPlainText(strMessage);
+            buffer.Free();
+            return false;
+        }
+        if (ReadChunks(file, buffer) < nLength)
+        {
+            strMessage.Format(L"Cannot read %s file content - disk read error", pszPath);
+            LogPlainText(strMessage);
+            buffer.Free();
+            return false;
+        }
+        return true;
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: An error ocurred on reading file data %s [HUGE]", pszPath);
+        buffer.Free();
+        return false;
+    }
+}
+
+bool WipeFileContent(LPCWSTR pszPath)
+{
+    static const BYTE s_zeros[kWipeBlockBytes] = {};
+    try
+    {
+        CFile file;
+        OpenDiskFile(file, pszPath, CFile::modeWrite);
+        ULONGLONG nRemaining = file.GetLength();
+        if (nRemaining == 0)
+        {
+            return true;
+        }
+        file.SeekToBegin();
+        while (nRemaining > 0)
+        {
+            UINT nBlock = nRemaining < kWipeBlockBytes ? static_cast<UINT>(nRemaining) : kWipeBlockBytes;
+            file.Write(s_zeros, nBlock);
+            nRemaining -= nBlock;
+        }
+        // The zeros must reach the disk before the caller deletes the file.
+        file.Flush();
+        file.Close();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
     }
 }

@@ -43,3 +43,15 @@ CString GetSystemFontsFolder();
 // Finds a stored path that moved with a portable installation (other drive
 // letter, or the program folder); the path unchanged when nothing is found.
 CString CorrectPortablePath(const CString& strPath);
+
+// The file helpers below open exactly the given path, admit no other opener
+// meanwhile and refuse anything but a disk file (devices, pipes, folders).
+
+// Reads the whole file; an empty file gives true and an empty buffer. Files
+// of 4 GiB or more are refused. The buffer is empty after a failure.
+bool ReadFileToBuffer(LPCWSTR pszPath, CByteBuffer& buffer);
+// Reads the whole file in 8192-byte chunks; the buffer is empty after a failure.
+bool ReadFileToChunkedBuffer(LPCWSTR pszPath, CChunkedBuffer& buffer);
+// Overwrites an existing file's content with zero bytes, keeping its length;
+// false when it cannot be opened or written.
+bool WipeFileContent(LPCWSTR pszPath);
