@@ -1,0 +1,135 @@
+#include "Shared/core/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Sample texts, encoded once with iconv.
+const wchar_t kFrench[] = L"Le cœur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë au delà des "
+                          L"îles, près du mälström où brûlent les novæ. Ça déménage à l'été, voilà.";
+const char kFrenchUtf8[] =
+    "\x4C\x65\x20\x63\xC5\x93\x75\x72\x20\x64\xC3\xA9\xC3\xA7\x75\x20\x6D\x61\x69\x73\x20\x6C\x27\xC3"
+    "\xA2\x6D\x65\x20\x70\x6C\x75\x74\xC3\xB4\x74\x20\x6E\x61\xC3\xAF\x76\x65\x2C\x20\x4C\x6F\x75\xC3"
+    "\xBF\x73\x20\x72\xC3\xAA\x76\x61\x20\x64\x65\x20\x63\x72\x61\x70\x61\xC3\xBC\x74\x65\x72\x20\x65"
+    "\x6E\x20\x63\x61\x6E\x6F\xC3\xAB\x20\x61\x75\x20\x64\x65\x6C\xC3\xA0\x20\x64\x65\x73\x20\xC3\xAE"
+    "\x6C\x65\x73\x2C\x20\x70\x72\xC3\xA8\x73\x20\x64\x75\x20\x6D\xC3\xA4\x6C\x73\x74\x72\xC3\xB6\x6D"
+    "\x20\x6F\xC3\xB9\x20\x62\x72\xC3\xBB\x6C\x65\x6E\x74\x20\x6C\x65\x73\x20\x6E\x6F\x76\xC3\xA6\x2E"
+    "\x20\xC3\x87\x61\x20\x64\xC3\xA9\x6D\xC3\xA9\x6E\x61\x67\x65\x20\xC3\xA0\x20\x6C\x27\xC3\xA9\x74"
+    "\xC3\xA9\x2C\x20\x76\x6F\x69\x6C\xC3\xA0\x2E";
+
+const wchar_t kRussian[] = L"Съешь же ещё этих мягких французских булок, да выпей чаю. В чащах юга жил бы цитрус? "
+                           L"Да, но фальшивый экземпляр! Широкая электрификация южных губерний даст мощный "
+                           L"толчок подъёму сельского хозяйства.";
+const char kRussianCp1251[] =
+    "\xD1\xFA\xE5\xF8\xFC\x20\xE6\xE5\x20\xE5\xF9\xB8\x20\xFD\xF2\xE8\xF5\x20\xEC\xFF\xE3\xEA\xE8\xF5"
+    "\x20\xF4\xF0\xE0\xED\xF6\xF3\xE7\xF1\xEA\xE8\xF5\x20\xE1\xF3\xEB\xEE\xEA\x2C\x20\xE4\xE0\x20\xE2"
+    "\xFB\xEF\xE5\xE9\x20\xF7\xE0\xFE\x2E\x20\xC2\x20\xF7\xE0\xF9\xE0\xF5\x20\xFE\xE3\xE0\x20\xE6\xE8"
+    "\xEB\x20\xE1\xFB\x20\xF6\xE8\xF2\xF0\xF3\xF1\x3F\x20\xC4\xE0\x2C\x20\xED\xEE\x20\xF4\xE0\xEB\xFC"
+    "\xF8\xE8\xE2\xFB\xE9\x20\xFD\xEA\xE7\xE5\xEC\xEF\xEB\xFF\xF0\x21\x20\xD8\xE8\xF0\xEE\xEA\xE0\xFF"
+    "\x20\xFD\xEB\xE5\xEA\xF2\xF0\xE8\xF4\xE8\xEA\xE0\xF6\xE8\xFF\x20\xFE\xE6\xED\xFB\xF5\x20\xE3\xF3"
+    "\xE1\xE5\xF0\xED\xE8\xE9\x20\xE4\xE0\xF1\xF2\x20\xEC\xEE\xF9\xED\xFB\xE9\x20\xF2\xEE\xEB\xF7\xEE"
+    "\xEA\x20\xEF\xEE\xE4\xFA\xB8\xEC\xF3\x20\xF1\xE5\xEB\xFC\xF1\xEA\xEE\xE3\xEE\x20\xF5\xEE\xE7\xFF"
+    "\xE9\xF1\xF2\xE2\xE0\x2E";
+
+const wchar_t kJapanese[] = L"日本語のテキストです。これはシフトJISで書かれた文章のサンプルです。"
+                            L"東京の天気は晴れで、明日は雨が降るでしょう。";
+const char kJapaneseShiftJis[] =
+    "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5\x82\xB7\x81\x42\x82\xB1"
+    "\x82\xEA\x82\xCD\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x82\xC5\x8F\x91\x82\xA9\x82\xEA\x82\xBD\x95"
+    "\xB6\x8F\xCD\x82\xCC\x83\x54\x83\x93\x83\x76\x83\x8B\x82\xC5\x82\xB7\x81\x42\x93\x8C\x8B\x9E\x82"
+    "\xCC\x93\x56\x8B\x43\x82\xCD\x90\xB0\x82\xEA\x82\xC5\x81\x41\x96\xBE\x93\xFA\x82\xCD\x89\x4A\x82"
+    "\xAA\x8D\x7E\x82\xE9\x82\xC5\x82\xB5\x82\xE5\x82\xA4\x81\x42";
+
+const wchar_t kChinese[] = L"中华人民共和国是工人阶级领导的、以工农联盟为基础的人民民主专政的社会主义国家。"
+                           L"社会主义制度是中华人民共和国的根本制度。";
+const char kChineseGb18030[] =
+    "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA\xCA\xC7\xB9\xA4\xC8\xCB\xBD\xD7\xBC\xB6"
+    "\xC1\xEC\xB5\xBC\xB5\xC4\xA1\xA2\xD2\xD4\xB9\xA4\xC5\xA9\xC1\xAA\xC3\xCB\xCE\xAA\xBB\xF9\xB4\xA1"
+    "\xB5\xC4\xC8\xCB\xC3\xF1\xC3\xF1\xD6\xF7\xD7\xA8\xD5\xFE\xB5\xC4\xC9\xE7\xBB\xE1\xD6\xF7\xD2\xE5"
+    "\xB9\xFA\xBC\xD2\xA1\xA3\xC9\xE7\xBB\xE1\xD6\xF7\xD2\xE5\xD6\xC6\xB6\xC8\xCA\xC7\xD6\xD0\xBB\xAA"
+    "\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA\xB5\xC4\xB8\xF9\xB1\xBE\xD6\xC6\xB6\xC8\xA1\xA3";
+} // namespace
+
+TEST(IsUtf16TextTest, ByteOrderMarkOrAnyZeroByte)
+{
+    bool bMark = true;
+    EXPECT_TRUE(IsUtf16Text("\xFF\xFE", 2, &bMark));
+    EXPECT_TRUE(bMark);
+    EXPECT_FALSE(IsUtf16Text("plain text", 10, &bMark));
+    EXPECT_FALSE(bMark);
+    EXPECT_TRUE(IsUtf16Text("abc\0def", 7, &bMark));
+    EXPECT_FALSE(bMark);
+    EXPECT_FALSE(IsUtf16Text("\xFF", 1, &bMark));
+    EXPECT_FALSE(IsUtf16Text("\0", 1));
+    EXPECT_FALSE(IsUtf16Text(nullptr, 4, &bMark));
+    EXPECT_TRUE(IsUtf16Text("\xFE\xFF\0A", 4, &bMark)); // big-endian mark: no mark, but a zero byte
+    EXPECT_FALSE(bMark);
+}
+
+TEST(DetectCodePageTest, RecognisesClearSamples)
+{
+    EXPECT_EQ(65001u, DetectCodePage(kFrenchUtf8));
+    EXPECT_EQ(1251u, DetectCodePage(kRussianCp1251));
+    EXPECT_EQ(932u, DetectCodePage(kJapaneseShiftJis));
+    EXPECT_EQ(54936u, DetectCodePage(kChineseGb18030));
+    EXPECT_EQ(20127u, DetectCodePage("Plain ASCII text only."));
+    EXPECT_EQ(1200u, DetectCodePage("\xFF\xFE" "A"));
+    EXPECT_EQ(0u, DetectCodePage(""));
+    EXPECT_EQ(0u, DetectCodePage(nullptr));
+}
+
+TEST(MultiByteToWideTest, DetectsWhenNoCodePageIsGiven)
+{
+    EXPECT_EQ(CString(kFrench), MultiByteToWide(kFrenchUtf8));
+    EXPECT_EQ(CString(kRussian), MultiByteToWide(kRussianCp1251));
+    EXPECT_EQ(CString(kJapanese), MultiByteToWide(kJapaneseShiftJis));
+    EXPECT_EQ(CString(L"Plain"), MultiByteToWide("Plain"));
+    EXPECT_TRUE(MultiByteToWide("").IsEmpty());
+    EXPECT_TRUE(MultiByteToWide(nullptr).IsEmpty());
+}
+
+TEST(MultiByteToWideTest, GuessNotConvertibleHereFallsBackInsteadOfLosingText)
+{
+    // Not every system converts GB18030; the guess must not yield an empty text.
+    CString strText = MultiByteToWide(kChineseGb18030);
+    EXPECT_FALSE(strText.IsEmpty());
+    if (!MultiByteToWide(kChineseGb18030, 54936).IsEmpty())
+    {
+        EXPECT_EQ(CString(kChinese), strText);
+    }
+}
+
+TEST(MultiByteToWideTest, ConvertsWithTheGivenCodePage)
+{
+    struct Case
+    {
+        const char* pszBytes;
+        UINT nCodePage;
+        const wchar_t* pszExpected;
+    };
+    const Case cases[] = {
+        {"\xF0\xD2\xC9\xD7\xC5\xD4\x2C\x20\xCD\xC9\xD2", 20866, L"Привет, мир"},
+        {"\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8", 20932, L"日本語のテキスト"},
+        {"\xC7\xD1\xB1\xB9\xBE\xEE\x20\xC5\xD8\xBD\xBA\xC6\xAE", 949, L"한국어 텍스트"},
+        {"\xC1\x63\xC5\xE9\xA4\xA4\xA4\xE5", 950, L"繁體中文"},
+        {"\x47\x72\xFC\xDF\x65\x20\x61\x75\x73\x20\x4B\xF6\x6C\x6E\x20\x80", 1252, L"Grüße aus Köln €"},
+        {"\xF0\x9F\x98\x80 ok", 65001, L"\xD83D\xDE00 ok"},
+        {kRussianCp1251, 1251, kRussian},
+        {kJapaneseShiftJis, 932, kJapanese},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CString(c.pszExpected), MultiByteToWide(c.pszBytes, c.nCodePage)) << c.nCodePage;
+    }
+    EXPECT_TRUE(MultiByteToWide("abc", 12345).IsEmpty()); // no such code page
+}
+
+TEST(WideToUtf8Test, EncodesAndRoundTrips)
+{
+    EXPECT_STREQ(kFrenchUtf8, WideToUtf8(kFrench));
+    EXPECT_STREQ("\xF0\x9F\x98\x80\xE2\x82\xAC", WideToUtf8(L"\xD83D\xDE00\x20AC"));
+    EXPECT_STREQ("", WideToUtf8(L""));
+    EXPECT_STREQ("", WideToUtf8(nullptr));
+    EXPECT_EQ(CString(kRussian), MultiByteToWide(WideToUtf8(kRussian), CP_UTF8));
+    EXPECT_EQ(CString(kJapanese), MultiByteToWide(WideToUtf8(kJapanese), CP_UTF8));
+}
