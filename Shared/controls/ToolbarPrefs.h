@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Shared/core/PrefsSection.h"
+#include "Shared/framework/CArray.h"
+
+class CArchive;
+
+// One button of a toolbar's set.
+struct CToolbarPrefsEntry
+{
+    int m_nId = -1;      // -1 separator
+    int m_nVisible = 0; // 1 shown, 0 hidden
+};
+
+using CToolbarPrefsEntryArray = CArray<CToolbarPrefsEntry, const CToolbarPrefsEntry&>;
+
+// The button set of one toolbar (1000 main toolbar, 1001 editor toolbar):
+// buttons in display order with separators, checked against the host's
+// default buttons and kept in the preferences file under "ToolbarPrefs[n]".
+class CToolbarPrefs : public CPrefsSection
+{
+public:
+    explicit CToolbarPrefs(int nToolbar);
+    ~CToolbarPrefs() override = default;
+
+    void Assign(const CToolbarPrefs& other);
+    bool IsEqual(const CToolbarPrefs& other) const;
+
+    // Missing or broken data takes the defaults (logged).
+    void Load(const CConfigFile& file);
+    void Save(CConfigFile& file) const;
+    // The host's default buttons in order, each with its default visibility.
+    void ResetToDefaults();
+    // False after replacing an empty set, a duplicate id or a set missing a
+    // default button by the defaults.
+    bool Validate();
+    // Archive form: int32 count, then int32 id and int32 visible per entry.
+    void Serialize(CArchive& ar);
+
+    void LoadSection(const CConfigFile& file) override { Load(file); }
+    void SaveSection(CConfigFile& file) override { Save(file); }
+    void ResetSection() override { ResetToDefaults(); }
+
+    // Index of the visible entry with that id; -1 when none.
+    int FindEntry(int nId) const;
+    // The entry's id; -1 for an index outside the set.
+    int GetId(int nIndex) const;
+    int GetToolbar() const { return m_nToolbar; }
+    const CToolbarPrefsEntryArray& GetEntries() const { return m_entries; }
+
+private:
+    void Store(CArchive& ar) const;
+    void Read(CArchive& ar);
+    CString GetKey() const;
+    bool GetDefaults(CToolbarPrefsEntryArray& defaults) const;
+    bool HasDuplicateId() const;
+    bool LacksDefaultId(const CToolbarPrefsEntryArray& defaults) const;
+
+    CToolbarPrefsEntryArray m_entries;
+    int m_nToolbar;
+};

@@ -1,0 +1,25 @@
+#include "AppConnector.h"
+
+namespace
+{
+// Set once on the user-interface thread before other threads exist.
+CAppConnector* g_pAppConnector = nullptr;
+} // namespace
+
+CAppConnector::CAppConnector()
+{
+    g_pAppConnector = this;
+}
+
+CAppConnector::~CAppConnector()
+{
+    if (g_pAppConnector == this)
+    {
+        g_pAppConnector = nullptr;
+    }
+}
+
+CAppConnector* GetAppConnector()
+{
+    return g_pAppConnector;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Shared/framework/CString.h"
+
+template <class TYPE, class ARG_TYPE> class CArray;
+class CLogger;
+
+// A default toolbar button offered by the host.
+struct CToolbarButtonDescriptor
+{
+    int m_nId = -1;           // command number within its toolbar; -1 separator
+    bool m_bDefaultVisible = false;
+    CString m_strTooltip;     // language text; empty without a language
+    bool m_bToggle = false;
+};
+
+using CToolbarButtonDescriptorArray = CArray<CToolbarButtonDescriptor, const CToolbarButtonDescriptor&>;
+
+// The host interface: everything the engine needs to know of the product.
+// The constructor publishes the object as the process's connector, the
+// destructor withdraws it; engine code reaches it through GetAppConnector()
+// and must allow for null (before start-up, after shut-down).
+class CAppConnector
+{
+public:
+    CAppConnector();
+    virtual ~CAppConnector();
+
+    virtual unsigned GetBuildNumber() = 0;
+    virtual CString GetVersionString() = 0;
+    virtual CString GetAppTitle() = 0;
+    virtual unsigned GetMinResourceBuildNumber() = 0;
+    virtual CString GetProjectSignature() = 0;
+    virtual CString& GetDataFolder(CString& strFolder) = 0;
+    virtual void SetLogger(CLogger* pLogger) = 0;
+    virtual CLogger* GetLogger() = 0;
+    // Editor action of a key press, 0 = none. Implementations ask the engine's
+    // default table (DefaultKeyActions, editor layer) first, then their own
+    // bindings; the table lives above this layer, hence no body here.
+    virtual int TranslateKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin) = 0;
+    virtual void OpenInternalLink(LPCWSTR pszLink) = 0;
+    virtual bool GetDefaultToolbarButtons(int nToolbarId, CToolbarButtonDescriptorArray& buttons) = 0;
+    virtual int GetPasteClipboardCommand() = 0;
+
+    CAppConnector(const CAppConnector&) = delete;
+    CAppConnector& operator=(const CAppConnector&) = delete;
+};
+
+CAppConnector* GetAppConnector();

@@ -1,0 +1,23 @@
+#include "Launcher.h"
+
+CString GetLastErrorText()
+{
+    DWORD error = GetLastError();
+    if (error == 0)
+    {
+        return CString();
+    }
+    LPWSTR pBuffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 1033, reinterpret_cast<LPWSTR>(&pBuffer), 0, nullptr);
+    CString text;
+    if (n != 0 && pBuffer != nullptr)
+    {
+        text = CString(pBuffer, static_cast<int>(n));
+    }
+    if (pBuffer != nullptr)
+    {
+        LocalFree(pBuffer);
+    }
+    return text;
+}

@@ -1,0 +1,60 @@
+#include "Skin.h"
+
+#include "Shared/core/FileUtils.h"
+#include "Shared/core/Logger.h"
+#include "Shared/themes/ResourceFolders.h"
+
+namespace
+{
+CSkin* g_pSkin = nullptr;
+const wchar_t kSkinInfoName[] = L"SkinInfo.ini";
+} // namespace
+
+CSkin::CSkin()
+{
+    g_pSkin = this;
+}
+
+CSkin::~CSkin()
+{
+    if (g_pSkin == this)
+    {
+        g_pSkin = nullptr;
+    }
+}
+
+CSkin* CSkin::GetSkin()
+{
+    return g_pSkin;
+}
+
+bool CSkin::Load(const CString& strName, bool, bool, CSkinList*, int)
+{
+    CString path = GetResourceFolder(0) + strName + L"\\" + kSkinInfoName;
+    if (!strName.IsEmpty() && LoadFrom(path))
+    {
+        return true;
+    }
+    LogPrintf(L"Error: Unable to load skin file %s - it is corrupted or does not exists. Reverting to default skin.",
+              path.GetString());
+    return LoadFrom(GetDefaultResourceFolder(0) + kSkinInfoName);
+}
+
+bool CSkin::LoadFrom(const CString& strSkinInfoPath)
+{
+    if (!FileExists(strSkinInfoPath))
+    {
+        return false;
+    }
+    m_strLoadedPath = strSkinInfoPath;
+    return true;
+}
+
+bool CSkin::UpdateScale()
+{
+    return false;
+}
+
+void CSkin::CreateFonts()
+{
+}

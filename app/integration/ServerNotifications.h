@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Shared/core/ConfigFile.h"
+#include "Shared/core/PrefsSection.h"
+#include "Shared/framework/CArray.h"
+#include "Shared/framework/CString.h"
+
+class CArchive;
+
+// One notice of the update server.
+struct CServerNotice
+{
+    CString m_strText;
+    CString m_strLink;       // may be empty
+    int m_nExpiryDay = 0;    // whole days of an OLE date; 0 no date limit
+    int m_nReserved = 0;     // written as 0
+    int m_nExpiryBuild = 0;  // shown while the running build is below it
+    int m_nId = 0;           // the server's number; -1 for an update notice
+};
+
+using CServerNoticeArray = CArray<CServerNotice, const CServerNotice&>;
+
+// The store of update-server notices kept in the preferences under the binary
+// value "GLOBAL_SEARCH_HASH": a reserved list of text pairs, written back
+// unchanged, and the notices. A reset of the preferences leaves it alone.
+class CServerNotifications : public CPrefsSection
+{
+public:
+    CServerNotifications() = default;
+    ~CServerNotifications() override = default;
+
+    // A missing value leaves the store unchanged; broken data is ignored.
+    void Load(const CConfigFile& file);
+    void Save(CConfigFile& file) const;
+    // Index of the notice with that id; -1 when none.
+    int FindById(int nId) const;
+
+    void LoadSection(const CConfigFile& file) override { Load(file); }
+    void SaveSection(CConfigFile& file) override { Save(file); }
+    void ResetSection() override {}
+
+    CConfigEntryArray m_pairs;
+    CServerNoticeArray m_notices;
+
+private:
+    void Store(CArchive& ar) const;
+    static void Read(CArchive& ar, CConfigEntryArray& pairs, CServerNoticeArray& notices);
+};

@@ -1,0 +1,100 @@
+#include "MainFrame.h"
+
+#include "Shared/core/AppConnector.h"
+#include "app/model/DataCenter.h"
+
+const wchar_t CMainFrame::kWindowClassName[] = L"Quillmarsh Organizer Main Window #QZ#";
+
+CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
+    : m_bStartedByAutostart(bStartedByAutostart), m_pLanguage(pLanguage)
+{
+    RegisterClass(kWindowClassName, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    CString title = GetAppConnector() != nullptr ? GetAppConnector()->GetAppTitle() : CString();
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    CreateEx(0, kWindowClassName, title, style, CW_USEDEFAULT, CW_USEDEFAULT, 900, 640, nullptr);
+    ShowWindow(bStartedByAutostart ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    UpdateWindow();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_COPYDATA:
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    DestroyWindow();
+}
+
+void CMainFrame::OnDestroy()
+{
+    PostQuitMessage(0);
+}
+
+void CMainFrame::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(m_hWnd, &ps);
+    RECT rc;
+    GetClientRect(&rc);
+    FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));
+    CDataCenter* pDataCenter = CDataCenter::GetInstance();
+    if (pDataCenter != nullptr)
+    {
+        SetBkMode(hdc, TRANSPARENT);
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        InflateRect(&rc, -16, -16);
+        DrawTextW(hdc, pDataCenter->GetFilePath(), -1, &rc, DT_LEFT | DT_TOP | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+    }
+    EndPaint(m_hWnd, &ps);
+}
+
+// Hand-over from a second start: accepted only for the file open here.
+LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* pData)
+{
+    if (pData == nullptr || pData->dwData != kCopyDataOpenFile || pData->lpData == nullptr || pData->cbData < 2)
+    {
+        return 0;
+    }
+    size_t units = pData->cbData / sizeof(wchar_t);
+    const wchar_t* pText = static_cast<const wchar_t*>(pData->lpData);
+    size_t length = 0;
+    while (length < units && pText[length] != 0)
+    {
+        ++length;
+    }
+    CString path(pText, static_cast<int>(length));
+    CDataCenter* pDataCenter = CDataCenter::GetInstance();
+    if (path.IsEmpty() || pDataCenter == nullptr || path != pDataCenter->GetFilePath())
+    {
+        return 0;
+    }
+    BringToFront();
+    return 1;
+}
+
+void CMainFrame::BringToFront()
+{
+    if (IsIconic(m_hWnd) || !IsWindowVisible())
+    {
+        ShowWindow(SW_RESTORE);
+    }
+    SetForegroundWindow(m_hWnd);
+}

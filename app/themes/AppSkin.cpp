@@ -1,0 +1,5 @@
+#include "AppSkin.h"
+
+CAppSkin::CAppSkin() = default;
+
+CAppSkin::~CAppSkin() = default;
