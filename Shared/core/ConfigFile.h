@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CByteBuffer;
 class CMemFile;
 
@@ -100,7 +102,7 @@ private:
     void LogGetterFailure(LPCWSTR pszKey) const;
     void LogSetterFailure(LPCWSTR pszKey) const;
     bool IsValueAcceptable(LPCWSTR pszKey, LPCWSTR pszValue) const;
-    bool ReadFile(LPCWSTR pszPath);
+    static bool ReadFile(LPCWSTR pszPath, std::vector<BYTE>& buffer);
     void ParseLines(LPCWSTR pszText, int nUnits);
     void ParseLine(LPCWSTR pszLine, int nLength);
 
