@@ -3,6 +3,8 @@
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 
+#include <utility>
+
 namespace
 {
 const UINT kGrowBytes = 1024;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Shared/framework/CString.h"
+
+// Names under which the host keeps its preferences; the engine names no
+// product. Registered once by the preferences object before its first load.
+struct CPrefsFileNames
+{
+    CString m_strFileName;       // file name in the data folder, with extension
+    CString m_strLegacyFileName; // older name read when the file is missing
+    CString m_strRegistryKey;    // HKEY_CURRENT_USER sub-key of the path override
+};
+
+void SetPrefsFileNames(const CPrefsFileNames& names);
+CPrefsFileNames GetPrefsFileNames();
+
+// True when "Portable.sig" (file or folder) lies in the program folder.
+// Tested on the first call; the answer is kept for the process.
+bool IsPortableMode();
+
+// The host's data folder (ends with a backslash); the program folder when no
+// host interface exists.
+CString GetAppDataFolder();
+
+// Path of the preferences file. The chosen path is cached for the process.
+// bLegacyLookup may answer an older file name that exists instead, without
+// caching it; bNewUniqueName moves the cache to the first free numbered name
+// in the data folder and records it in the registry.
+CString GetConfigFilePath(bool bLegacyLookup, bool bNewUniqueName);
+
+// Forgets the cached path and portable-mode answer (for tests).
+void ResetPrefsLocationCache();
