@@ -729,6 +729,15 @@ TEST_F(PrefsBaseTest, SaverReplacesOrCreatesAndReportsFailure)
     EXPECT_STREQ(L"second", SavedValue(L"Key"));
     EXPECT_EQ(0, CountTempFiles(m_host.Folder().Path()));
 
+    // A read-only file is not replaced either: the caller moves to another name.
+    ASSERT_TRUE(SetFileAttributesW(DataFile(), FILE_ATTRIBUTE_READONLY));
+    CConfigFile fourth;
+    FillFile(fourth, DataFile(), L"fourth");
+    EXPECT_FALSE(saver.Save(fourth));
+    SetFileAttributesW(DataFile(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_STREQ(L"second", SavedValue(L"Key"));
+    EXPECT_EQ(0, CountTempFiles(m_host.Folder().Path()));
+
     CConfigFile missingFolder;
     FillFile(missingFolder, DataFile(L"no such folder\\x.cnfg"), L"x");
     EXPECT_FALSE(saver.Save(missingFolder));
