@@ -114,6 +114,7 @@ CMainApp::CMainApp()
     : m_pSkin(nullptr), m_pMainFrame(nullptr), m_pPrefs(nullptr), m_pDataCenter(nullptr), m_pLogger(nullptr),
       m_pConnector(nullptr), m_bPasteClipboard(false)
 {
+    SetAppExeFallbackName(L"Quillmarsh64.exe");
     m_pConnector = new CMainAppConnector();
     m_pLogger = new CLogger(kLogFileName);
 }

@@ -7,7 +7,7 @@
 #include "Shared/core/PrefsLocation.h"
 #include "Shared/core/RecordId.h"
 #include "Shared/editor/DefaultKeyTable.h"
-#include "Shared/themes/SoundPlayer.h"
+#include "Shared/themes/UISound.h"
 #include "Shared/framework/CArray.h"
 #include "app/model/DataCenter.h"
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Shared/framework/CString.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// Runs a copy of the built program in a private portable installation: a
+// fresh folder with the program file, "Portable.sig" (so the data folder,
+// preferences and log are that folder) and the resource folders asked for.
+class ProgramRun
+{
+public:
+    enum Resources
+    {
+        WithLanguages = 1,
+        WithSkins = 2,
+        WithAll = 3
+    };
+
+    explicit ProgramRun(int nResources = WithAll);
+    ~ProgramRun();
+
+    bool IsReady() const { return m_bReady; }
+    const CString& Folder() const { return m_strFolder; }
+    CString File(LPCWSTR pszName) const { return m_strFolder + L"\\" + pszName; }
+
+    bool Start(const CString& strArguments);
+    // The main window of the run, waiting up to nMilliseconds for it.
+    HWND WaitForMainWindow(DWORD nMilliseconds);
+    // Presses OK on each message box the process shows; the number pressed.
+    int DismissMessageBoxes(CString* pTexts = nullptr);
+    // Waits for the process to end; its exit code, or -1 on time-out.
+    int WaitForExit(DWORD nMilliseconds);
+    void Kill();
+
+    // The log file as text (without the byte-order mark).
+    CString ReadLog() const;
+
+private:
+    bool CopyFolder(const CString& strFrom, const CString& strTo);
+    void RemoveTree(const CString& strPath);
+
+    bool m_bReady;
+    CString m_strFolder;
+    PROCESS_INFORMATION m_process;
+};
+
+// Index of each text in order inside the log, -1 where one is missing or
+// out of order.
+std::vector<int> FindInOrder(const CString& strLog, const std::vector<CString>& texts);

@@ -1,0 +1,182 @@
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const DWORD kStartTimeoutMs = 60000;
+
+const std::vector<CString> kStartupLines = {
+    L"Init: Starting app initialization...",
+    L"Init: Loading app preferences...",
+    L"Init: Loading data [1]...",
+    L"Application version: 2.17 build 1410 (build 1410)",
+    L"Software Engine: Moravine Core by Tarvessa Software - ",
+    L"Application homepage: ",
+    L"System version: ",
+    L"Total RAM: ",
+    L"CPU: ",
+    L"Uniscribe status: ",
+    L"This app architecture: 64-bit",
+    L"Initializing screen DPI Awarness...",
+    L"Initializing OLE/COM...",
+    L"Initializing locale to LC_ALL...",
+    L"Init: Loading language...",
+    L"Init: Loading skin ",
+    L"Init: Initializing fonts...",
+    L"Init: Loading data [2]...",
+    L"Init: Loading data [3]...",
+    L"Init: Constructing main window...",
+    L"Init: Done!",
+};
+
+const std::vector<CString> kShutdownLines = {
+    L"Shutdown: Saving preferences...",
+    L"Shutdown: Deinitializing main window...",
+    L"Shutdown: Deinitializing data storage [1]...",
+    L"Shutdown: Deinitializing skin...",
+    L"Shutdown: Deinitializing language...",
+    L"Shutdown: Deinitializing lib connector...",
+    L"---------------------- Application finished at ",
+};
+
+std::vector<CString> Join(const std::vector<CString>& a, const std::vector<CString>& b)
+{
+    std::vector<CString> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+void ExpectInOrder(const CString& strLog, const std::vector<CString>& texts)
+{
+    std::vector<int> positions = FindInOrder(strLog, texts);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_GE(positions[i], 0) << "missing or out of order: " << CStringA(texts[i]).GetString();
+    }
+}
+
+// Preferences that skip the first-launch wizard, so an empty command line
+// does not wait for a user.
+void WriteWizardOffPrefs(const ProgramRun& run)
+{
+    const wchar_t text[] = L"\xFEFFStartupShowFirstLaunchWizard=false\r\n";
+    HANDLE hFile = CreateFileW(run.File(L"Quillmarsh.cnfg"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    DWORD written = 0;
+    WriteFile(hFile, text, sizeof(text) - sizeof(wchar_t), &written, nullptr);
+    CloseHandle(hFile);
+}
+
+void CreateEmptyFile(const CString& strPath)
+{
+    HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    CloseHandle(hFile);
+}
+
+// The log once it holds the text, waiting up to the start time-out.
+CString WaitForLogText(const ProgramRun& run, LPCWSTR pszText)
+{
+    DWORD start = GetTickCount();
+    CString log = run.ReadLog();
+    while (log.Find(pszText) < 0 && GetTickCount() - start < kStartTimeoutMs)
+    {
+        Sleep(100);
+        log = run.ReadLog();
+    }
+    return log;
+}
+
+// Lets a failed start end: presses OK on its message boxes until it exits.
+int DismissUntilExit(ProgramRun& run, CString& strBoxTexts)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kStartTimeoutMs)
+    {
+        int code = run.WaitForExit(200);
+        if (code >= 0)
+        {
+            return code;
+        }
+        run.DismissMessageBoxes(&strBoxTexts);
+    }
+    return -1;
+}
+} // namespace
+
+TEST(ProgramStartup, EmptyCommandLineStartsLogsAndShutsDownOnClose)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    WriteWizardOffPrefs(run);
+    ASSERT_TRUE(run.Start(CString()));
+    HWND hMain = run.WaitForMainWindow(kStartTimeoutMs);
+    ASSERT_NE(nullptr, hMain) << CStringA(run.ReadLog()).GetString();
+
+    CString running = WaitForLogText(run, L"Init: Done!");
+    ExpectInOrder(running, kStartupLines);
+    EXPECT_EQ(-1, running.Find(L"Shutdown: "));
+
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(0, run.WaitForExit(kStartTimeoutMs));
+    CString log = run.ReadLog();
+    ExpectInOrder(log, Join(kStartupLines, kShutdownLines));
+    EXPECT_EQ(0, log.Find(L"*** Information: New entries are added to the bottom of this file.\r\n\r\n\r\n"));
+    // The system may refuse to change the DPI awareness; that is only logged.
+    for (int at = log.Find(L"] Error"); at >= 0; at = log.Find(L"] Error", at + 1))
+    {
+        CString line = log.Mid(at + 2, log.Find(L"\r\n", at) - at - 2);
+        EXPECT_EQ(0, line.Find(L"Error: Cannot init DPI awarnes")) << CStringA(line).GetString();
+    }
+}
+
+TEST(ProgramStartup, MissingLanguageModuleEndsTheStartThroughShutdown)
+{
+    ProgramRun run(ProgramRun::WithSkins);
+    ASSERT_TRUE(run.IsReady());
+    ASSERT_TRUE(run.Start(L"\"" + run.File(L"notes.ddb") + L"\""));
+    CString boxes;
+    EXPECT_NE(-1, DismissUntilExit(run, boxes));
+    EXPECT_GE(boxes.Find(L"Cannot load default language module"), 0) << CStringA(boxes).GetString();
+    CString log = run.ReadLog();
+    ExpectInOrder(log, {L"Init: Loading language..."});
+    EXPECT_EQ(-1, log.Find(L"Init: Loading skin"));
+    ExpectInOrder(log, kShutdownLines);
+}
+
+TEST(ProgramStartup, MissingSkinEndsTheStartThroughShutdown)
+{
+    ProgramRun run(ProgramRun::WithLanguages);
+    ASSERT_TRUE(run.IsReady());
+    ASSERT_TRUE(run.Start(L"\"" + run.File(L"notes.ddb") + L"\""));
+    CString boxes;
+    EXPECT_NE(-1, DismissUntilExit(run, boxes));
+    CString log = run.ReadLog();
+    ExpectInOrder(log, {L"Init: Loading skin ",
+                        L"Error: Unable to load skin file ",
+                        L"Fatal error: Cannot load default skin. Unable to start application."});
+    EXPECT_EQ(-1, log.Find(L"Init: Initializing fonts..."));
+    ExpectInOrder(log, kShutdownLines);
+}
+
+TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
+{
+    ProgramRun first;
+    ProgramRun second;
+    ASSERT_TRUE(first.IsReady() && second.IsReady());
+    CString dataFile = first.File(L"shared.ddb");
+    CreateEmptyFile(dataFile);
+    ASSERT_TRUE(first.Start(L"\"" + dataFile + L"\""));
+    HWND hMain = first.WaitForMainWindow(kStartTimeoutMs);
+    ASSERT_NE(nullptr, hMain);
+
+    ASSERT_TRUE(second.Start(L"\"" + dataFile + L"\""));
+    EXPECT_NE(-1, second.WaitForExit(kStartTimeoutMs));
+    CString secondLog = second.ReadLog();
+    ExpectInOrder(secondLog, {L"Init: Loading data [2]...", L"Shutdown: Saving preferences..."});
+    EXPECT_EQ(-1, secondLog.Find(L"Init: Constructing main window..."));
+
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
+}
