@@ -25,8 +25,9 @@ function(qm_test name)
     add_executable(${target} ${ARG_SOURCES})
     qm_defaults(${target})
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} dep::gmock dep::gtest_main)
+    # The report path is seen by the Windows program: Wine maps / to drive Z:.
+    string(REPLACE "/" "\\" report "Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
     add_test(NAME ${name}
-        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-exec" "$<TARGET_FILE:${target}>"
-                "--gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-exec" "$<TARGET_FILE:${target}>" "--gtest_output=xml:${report}")
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>" TIMEOUT 1200)
 endfunction()

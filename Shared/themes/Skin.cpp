@@ -3,6 +3,7 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/SkinList.h"
 
 namespace
 {
@@ -28,16 +29,26 @@ CSkin* CSkin::GetSkin()
     return g_pSkin;
 }
 
-bool CSkin::Load(const CString& strName, bool, bool, CSkinList*, int)
+bool CSkin::Load(const CString& strName, bool, bool, CSkinList* pList, int)
 {
-    CString path = GetResourceFolder(0) + strName + L"\\" + kSkinInfoName;
+    CSkinList ownList;
+    CSkinList& skins = pList != nullptr ? *pList : ownList;
+    CString path = GetResourceFolder(ResourceFolderSkins) + strName + L"\\" + kSkinInfoName;
+    for (int i = 0; i < skins.GetCount(); ++i)
+    {
+        if (skins.GetThemeName(i) == strName)
+        {
+            path = skins.GetFolderPath(i) + kSkinInfoName;
+            break;
+        }
+    }
     if (!strName.IsEmpty() && LoadFrom(path))
     {
         return true;
     }
     LogPrintf(L"Error: Unable to load skin file %s - it is corrupted or does not exists. Reverting to default skin.",
               path.GetString());
-    return LoadFrom(GetDefaultResourceFolder(0) + kSkinInfoName);
+    return LoadFrom(GetDefaultResourceFolder(ResourceFolderSkins) + kSkinInfoName);
 }
 
 bool CSkin::LoadFrom(const CString& strSkinInfoPath)

@@ -57,10 +57,10 @@ void ExpectInOrder(const CString& strLog, const std::vector<CString>& texts)
 }
 
 // Preferences that skip the first-launch wizard, so an empty command line
-// does not wait for a user.
+// does not wait for a user, and name the installed skin.
 void WriteWizardOffPrefs(const ProgramRun& run)
 {
-    const wchar_t text[] = L"\xFEFFStartupShowFirstLaunchWizard=false\r\n";
+    const wchar_t text[] = L"\xFEFFStartupShowFirstLaunchWizard=false\r\nSkinThemeName=Vevo Rovar\r\n";
     HANDLE hFile = CreateFileW(run.File(L"Quillmarsh.cnfg"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
     DWORD written = 0;
