@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Shared/core/ByteBuffer.h"
+#include "Shared/core/RecordId.h"
+#include "Shared/framework/CCriticalSection.h"
+#include "Shared/framework/CString.h"
+#include "Shared/storage/CachedFile.h"
+#include "Shared/storage/DataFileFormat.h"
+#include "Shared/storage/FreeSpaceList.h"
+#include "Shared/storage/RecordCacheMap.h"
+
+#include <functional>
+
+class CArchive;
+
+// The single-file record store. Records are identified by CRecordId, carry a
+// 16-bit type chosen by the caller and variable-length data; every change
+// goes to the file at once. An in-memory index of all records (persisted in
+// the file at close) means no operation scans the file.
+//
+// Every public operation except GetFileLength and GetFileTimes runs under
+// the store's recursive lock (GetLock, CDataFileLock). Nothing throws to the
+// caller: failures are logged and reported as false, 0 or the zero id.
+// All file access goes through one CCachedFile.
+class CDataFile
+{
+public:
+    static const UINT32 kDefaultCacheTotalLimit = 524288;
+    static const UINT32 kDefaultCachePerRecordLimit = 2000;
+    static const int kQuickDefragmentBudgetMs = 200;
+
+    // Makes the (closed) system file beneath the cached file; the cached file
+    // owns it. Unset: a plain CFile.
+    typedef std::function<CFile*()> FileFactory;
+    // True when the user asks for a repair before the file is read (the
+    // Shift key by default).
+    typedef bool (*RepairRequestProbe)();
+
+    CDataFile();
+    virtual ~CDataFile();
+
+    // pKey may be null or empty (no key). pError receives the failure cause:
+    // the system's when the file cannot be opened, invalidFile (6) when its
+    // header or records cannot be read.
+    bool Open(LPCWSTR pszPath, const CByteBuffer* pKey = nullptr, CFileException* pError = nullptr);
+    // Creates or truncates the file and writes a new header.
+    bool Create(LPCWSTR pszPath, const CByteBuffer* pKey = nullptr);
+    void Close(bool bQuickDefragmentAllowed = true);
+    // Copies the open file; unless bKeepCurrent, goes on with the copy.
+    bool SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorText = nullptr);
+
+    bool IsOpen() const;
+    bool IsReadOnly();
+    CString GetFilePath() const;
+    ULONGLONG GetFileLength() const;
+    void GetFileTimes(FILETIME& creationTime, FILETIME& lastWriteTime) const;
+    UINT32 GetDataVersion();
+    UINT32 GetDataType();
+    void GetCreatorSignature(CString& strSignature);
+
+    CRecordId GenerateRecordId();
+    // nState: RECSTATE_LIVE or RECSTATE_CACHE. pData may be null when nSize is 0.
+    CRecordId AddRecord(const void* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
+    CRecordId AddLiveRecord(const void* pData, UINT32 nSize, WORD nType, int nReservePercent);
+    bool ModifyRecord(const CRecordId& id, const void* pData, UINT32 nSize, int nReservePercent);
+    bool DeleteRecord(const CRecordId& id);
+    // pData and pType are optional; without pData nothing is read from disk.
+    bool ReadRecord(const CRecordId& id, CByteBuffer* pData = nullptr, WORD* pType = nullptr);
+    WORD GetRecordType(const CRecordId& id);             // 0xFFFF when unknown
+    void GetRecordSizes(const CRecordId& id, UINT32* pTotalLength, UINT32* pDataSize);
+    UINT32 GetRecordCount(WORD nType, bool bInternal);
+    // The nIndex-th (0-based) record of the type in ascending id order.
+    CRecordId GetRecordIdByIndex(UINT32 nIndex, WORD nType, bool bInternal);
+    UINT32 GetHeadRecordCount();
+    CRecordId GetHeadRecordId(UINT32 nIndex);
+
+    // Repair and defragmentation.
+    void Repair();
+    ULONGLONG FindNextValidRecord(ULONGLONG nStart);
+    bool DefragmentFull();
+    // nBudgetMs -1 = no time limit; true when the walk reached the end.
+    bool Defragment(int nBudgetMs);
+    int GetFragmentationLevel();
+
+    // Records cache.
+    void SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes);
+    bool BuildCacheByScan();
+
+    CCriticalSection& GetLock() { return m_lock; }
+
+    // Set before Create; default GetDefaultCreatorText().
+    void SetCreatorText(LPCWSTR pszCreator);
+    // The host's product word (first word of its title) and the maker's host.
+    static CString GetDefaultCreatorText();
+
+    // Seams for tests and tools.
+    void SetFileFactory(FileFactory factory);
+    static void SetRepairRequestProbe(RepairRequestProbe pProbe);
+    const CCachedFile& GetCachedFile() const { return m_file; }
+    // Record headers read from the file since the last open or create.
+    ULONGLONG GetRecordHeaderReads() const { return m_nHeaderReads; }
+    ULONGLONG GetHeldDataBytes() const { return m_nHeldBytes; }
+    INT_PTR GetFreeSpaceCount() const { return m_freeList.GetCount(); }
+    // -1 when the id has no entry.
+    LONGLONG GetRecordPosition(const CRecordId& id);
+
+    CDataFile(const CDataFile&) = delete;
+    CDataFile& operator=(const CDataFile&) = delete;
+
+private:
+    friend class RecordCacheMap;
+
+    // Header and open/close steps (DataFile.cpp).
+    bool LoadHeader();
+    bool SaveHeader();
+    bool ValidateHeader();
+    void FillNewHeader();
+    void WriteNextRecordId();
+    bool OpenCachedFile(LPCWSTR pszPath, UINT nFlags, CFileException* pError);
+    void AbortFile();
+    void DropKey();
+    void LogOpenException(const CException& e, LPCWSTR pszPath);
+    bool CopyFileTo(LPCWSTR pszNewPath);
+    CFile* MakeSystemFile() const;
+
+    // Key and data transfer (DataFile.cpp).
+    UINT32 ComputeKeyChecksum() const;
+    void ScrambleData(BYTE* pData, UINT32 nCount, ULONGLONG nOffset) const;
+    bool UsesScrambling(UINT32 nFlags) const;
+    void ReadData(BYTE* pData, UINT32 nCount, UINT32 nFlags);
+    void WriteData(const BYTE* pData, UINT32 nCount, UINT32 nFlags);
+    void ReadRecordHeader(ULONGLONG nPosition, RecordHeader& header);
+    bool TryReadRecordHeader(ULONGLONG nPosition, RecordHeader& header);
+    void WriteRecordHeader(ULONGLONG nPosition, const RecordHeader& header, bool bCompareFirst);
+
+    // Records (DataFileRecords.cpp).
+    CRecordId AddRecordUnlocked(const void* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
+    bool ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UINT32 nSize, int nReservePercent);
+    void RelocateRecord(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
+                        UINT32 nReserve);
+    void ModifyInPlace(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
+                       UINT32 nReserve);
+    void WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, const BYTE* pData);
+    ULONGLONG FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated);
+    void ReleaseRecord(const CRecordId& id);
+    void ExtendFileTo(ULONGLONG nLength);
+    void RecoverAfterFailedWrite();
+
+    // Records cache (DataFileCache.cpp).
+    RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData,
+                                  UINT32 nSize);
+    void UncacheRecord(const CRecordId& id, bool bAddToFreeList);
+    RecordCacheEntry* FindCacheEntry(const CRecordId& id) const;
+    bool LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const;
+    bool CanCacheData(UINT32 nSize) const;
+    void HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize);
+    void DropData(RecordCacheEntry* pEntry);
+    void ClearCache();
+    bool LoadRecordsCache();
+    bool RestoreRecordsCache();
+    void SaveRecordsCache();
+    bool TrySaveRecordsCache(bool& bConsistent);
+    bool SerializeRecordsCache(CArchive& ar);
+    bool LoadFreeList(CArchive& ar);
+    bool ScanWithRepair();
+    bool ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone);
+    bool IsRepairRequested() const;
+
+    // Repair and defragmentation (DataFileRepair.cpp).
+    bool RepairStep(ULONGLONG& nPosition, ULONGLONG& nLength, CArray<ULONGLONG, ULONGLONG>& positions,
+                    CArray<RecordHeader, const RecordHeader&>& seen, int& nFixes);
+    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPos,
+                         ULONGLONG nLength) const;
+    bool LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const;
+    void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite,
+                           const CArray<ULONGLONG, ULONGLONG>& positions,
+                           CArray<RecordHeader, const RecordHeader&>& seen, int& nFixes);
+    bool DefragmentUnlocked(int nBudgetMs);
+    int DefragmentStep(ULONGLONG& nPosition, ULONGLONG& nLength, CRecordId& lastId);
+    int MergeFreeRecord(ULONGLONG nPosition, RecordHeader& header, ULONGLONG nNext, ULONGLONG& nLength);
+    int MoveRecordDown(ULONGLONG nPosition, RecordHeader& freeHeader, ULONGLONG nNext, RecordHeader& next);
+    int MoveRecordToEnd(ULONGLONG nPosition, RecordHeader& freeHeader, ULONGLONG nNext, RecordHeader& next,
+                        ULONGLONG& nLength);
+    int CutSurplus(ULONGLONG& nPosition, RecordHeader& header);
+    void RebuildAfterCorruption();
+
+    DataFileHeader m_header;
+    CCachedFile m_file;
+    CByteBuffer* m_pKey; // owned copy; null without a key
+    RecordCacheMap m_external;
+    RecordCacheMap m_internal;
+    FreeSpaceList m_freeList;
+    ULONGLONG m_nHeldBytes;
+    UINT32 m_nCacheTotalLimit;
+    UINT32 m_nCachePerRecordLimit;
+    CCriticalSection m_lock;
+    CString m_strCreator;
+    FileFactory m_fileFactory;
+    ULONGLONG m_nHeaderReads;
+};
+
+// Holds the store's lock for a scope.
+class CDataFileLock
+{
+public:
+    explicit CDataFileLock(CDataFile& store);
+    ~CDataFileLock();
+
+    CDataFileLock(const CDataFileLock&) = delete;
+    CDataFileLock& operator=(const CDataFileLock&) = delete;
+
+private:
+    CCriticalSection& m_lock;
+};
