@@ -170,6 +170,7 @@ void ProgramRun::RemoveTree(const CString& strPath)
 
 bool ProgramRun::Start(const CString& strArguments)
 {
+    Kill();
     CString commandLine = L"\"" + File(L"Quillmarsh64.exe") + L"\"";
     if (!strArguments.IsEmpty())
     {

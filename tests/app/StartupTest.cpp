@@ -180,3 +180,37 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
 }
+
+TEST(ProgramStartup, FirstStartWritesPreferencesAndSecondStartReadsThem)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString arguments = L"\"" + run.File(L"notes.ddb") + L"\"";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(run.Start(arguments));
+        HWND hMain = run.WaitForMainWindow(kStartTimeoutMs);
+        ASSERT_NE(nullptr, hMain);
+        WaitForLogText(run, L"Init: Done!");
+        PostMessageW(hMain, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, run.WaitForExit(kStartTimeoutMs));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(run.File(L"Quillmarsh.cnfg")));
+    }
+    // The log holds both runs: the first found no preferences, the second read them.
+    CString log = run.ReadLog();
+    CString loading = L"Loading preferences from file " + run.File(L"Quillmarsh.cnfg");
+    std::vector<CString> order = {loading,
+                                  L"Error: An error ocurred on reading/parsing configuration file",
+                                  L"Info: Loading preferences complete",
+                                  L"Info: Saving prefs...",
+                                  L"  Saving prefs complete",
+                                  L"Application started at",
+                                  loading,
+                                  L"Init: Loading data [1]...",
+                                  L"Info: Loading preferences complete",
+                                  L"Info: Saving prefs...",
+                                  L"  Saving prefs complete"};
+    ExpectInOrder(log, order);
+    int secondStart = log.Find(L"Application started at", log.Find(L"Application started at") + 1);
+    EXPECT_EQ(-1, log.Left(secondStart).Find(L"Init: Loading data [1]..."));
+}
