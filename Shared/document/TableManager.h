@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Shared/document/TableStructure.h"
+#include "Shared/framework/CArchive.h"
+#include "Shared/framework/CArray.h"
+
+#include <windows.h>
+
+using CTableStructureArray = CArray<CTableStructure, const CTableStructure&>;
+
+// The tables of one document, in no particular order; lookups take the first
+// table that matches. Keeps the tables' first lines and cell line counts in
+// step with paragraphs inserted into or removed from the document.
+class CTableManager
+{
+public:
+    CTableManager();
+    CTableManager(const CTableManager& other);
+    virtual ~CTableManager();
+    CTableManager& operator=(const CTableManager& other);
+
+    void RemoveAll();
+    bool IsEmpty() const { return m_tables.IsEmpty() != FALSE; }
+    int GetTableCount() const { return static_cast<int>(m_tables.GetSize()); }
+    // Null outside the list. The pointer is valid until the list changes.
+    CTableStructure* GetTable(int nIndex);
+    const CTableStructure* GetTable(int nIndex) const;
+    // Appends a copy; returns its index.
+    int AddTable(const CTableStructure& table);
+    void RemoveTable(int nIndex);
+
+    bool FindCellOfLine(int nLine, int* pTable, int* pCol, int* pRow, bool bToAreaEnd) const;
+    int GetTableOfLine(int nLine) const;
+    // nSkipTable: index of a table to leave alone (-1 for none).
+    void OnLinesInserted(int nLine, int nCount, int nSkipTable);
+    void OnLineRemoved(int nLine, int nSkipTable);
+    bool RemoveTablesInRange(int nFirstLine, int nLastLine);
+    bool HasTableInRange(int nFirstLine, int nLastLine) const;
+
+    bool IsEqual(const CTableManager& other) const;
+    // Loads or stores the table list. Returns 0 ok, 1 version above 100,
+    // 2 data too short or an exception.
+    int Serialize(CArchive& ar, WORD nVersion);
+
+private:
+    CTableStructureArray m_tables;
+};
