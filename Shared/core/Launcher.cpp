@@ -1,5 +1,8 @@
 #include "Launcher.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 CString GetLastErrorText()
 {
     DWORD error = GetLastError();
@@ -20,4 +23,17 @@ CString GetLastErrorText()
         LocalFree(pBuffer);
     }
     return text;
+}
+
+int ScanNarrowText(const char* pszText, const char* pszFormat, ...)
+{
+    if (pszText == nullptr || pszFormat == nullptr)
+    {
+        return 0;
+    }
+    va_list args;
+    va_start(args, pszFormat);
+    int n = vsscanf(pszText, pszFormat, args);
+    va_end(args);
+    return n;
 }
