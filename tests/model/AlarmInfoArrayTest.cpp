@@ -1,4 +1,4 @@
-#include "app/model/AlarmInfoArray.h"
+#include "Shared/tree/AlarmInfoArray.h"
 
 #include "Shared/core/ByteBuffer.h"
 #include "tests/core/TestLogHost.h"

@@ -1,4 +1,4 @@
-#include "app/model/AlarmInfo.h"
+#include "Shared/tree/AlarmInfo.h"
 
 #include "Shared/core/SearchQuery.h"
 

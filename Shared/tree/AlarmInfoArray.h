@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/framework/CArray.h"
-#include "app/model/AlarmInfo.h"
+#include "Shared/tree/AlarmInfo.h"
 
 class CByteBuffer;
 
