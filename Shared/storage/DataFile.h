@@ -10,6 +10,7 @@
 #include "Shared/storage/RecordCacheMap.h"
 
 #include <functional>
+#include <set>
 
 class CArchive;
 
@@ -109,19 +110,37 @@ public:
 
 private:
     friend class RecordCacheMap;
+    struct RepairState;
+
+    enum class DefragmentResult
+    {
+        Continue,
+        Complete,
+        Rebuild
+    };
+
+    // Where a defragmentation run is.
+    struct DefragmentWalk
+    {
+        ULONGLONG m_nPosition = 0;
+        ULONGLONG m_nLength = 0;
+        UINT32 m_nLastAllocated = 0;
+        std::set<CRecordId> m_movedToEnd; // at most once per run
+    };
 
     // Header and open/close steps (DataFile.cpp).
     bool LoadHeader();
     bool SaveHeader();
     bool ValidateHeader();
     void FillNewHeader();
-    void WriteNextRecordId();
     bool OpenCachedFile(LPCWSTR pszPath, UINT nFlags, CFileException* pError);
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
     bool CopyFileTo(LPCWSTR pszNewPath);
     CFile* MakeSystemFile() const;
+    bool IsRepairRequested() const;
+    CString LogPath() const { return m_file.GetFilePath(); }
 
     // Key and data transfer (DataFile.cpp).
     UINT32 ComputeKeyChecksum() const;
@@ -134,7 +153,8 @@ private:
     void WriteRecordHeader(ULONGLONG nPosition, const RecordHeader& header, bool bCompareFirst);
 
     // Records (DataFileRecords.cpp).
-    CRecordId AddRecordUnlocked(const void* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
+    void LogException(const CException& e, LPCWSTR pszFileLine, LPCWSTR pszGeneralLine) const;
+    CRecordId AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
     bool ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UINT32 nSize, int nReservePercent);
     void RelocateRecord(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
                         UINT32 nReserve);
@@ -164,24 +184,27 @@ private:
     bool LoadFreeList(CArchive& ar);
     bool ScanWithRepair();
     bool ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone);
-    bool IsRepairRequested() const;
 
-    // Repair and defragmentation (DataFileRepair.cpp).
-    bool RepairStep(ULONGLONG& nPosition, ULONGLONG& nLength, CArray<ULONGLONG, ULONGLONG>& positions,
-                    CArray<RecordHeader, const RecordHeader&>& seen, int& nFixes);
+    // Repair (DataFileRepair.cpp).
+    bool RepairRecord(ULONGLONG& nPosition, RepairState& state);
+    void CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
+    void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPos,
                          ULONGLONG nLength) const;
     bool LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const;
-    void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite,
-                           const CArray<ULONGLONG, ULONGLONG>& positions,
-                           CArray<RecordHeader, const RecordHeader&>& seen, int& nFixes);
+
+    // Defragmentation (DataFileDefragment.cpp).
     bool DefragmentUnlocked(int nBudgetMs);
-    int DefragmentStep(ULONGLONG& nPosition, ULONGLONG& nLength, CRecordId& lastId);
-    int MergeFreeRecord(ULONGLONG nPosition, RecordHeader& header, ULONGLONG nNext, ULONGLONG& nLength);
-    int MoveRecordDown(ULONGLONG nPosition, RecordHeader& freeHeader, ULONGLONG nNext, RecordHeader& next);
-    int MoveRecordToEnd(ULONGLONG nPosition, RecordHeader& freeHeader, ULONGLONG nNext, RecordHeader& next,
-                        ULONGLONG& nLength);
-    int CutSurplus(ULONGLONG& nPosition, RecordHeader& header);
+    DefragmentResult DefragmentStep(DefragmentWalk& walk);
+    DefragmentResult DefragmentFreeRecord(DefragmentWalk& walk, RecordHeader& header, bool bHasNext,
+                                          RecordHeader& next);
+    DefragmentResult MoveRecordDown(DefragmentWalk& walk, RecordHeader& freeHeader, RecordHeader& next);
+    DefragmentResult MoveRecordToEnd(DefragmentWalk& walk, RecordHeader& freeHeader, RecordHeader& next,
+                                     RecordCacheEntry* pEntry, const CByteBuffer& data);
+    DefragmentResult CutSurplus(DefragmentWalk& walk, RecordHeader& header);
+    void TruncateWalk(DefragmentWalk& walk, ULONGLONG nLength);
+    void LogBadDefragmentSize(ULONGLONG nExcess);
+    void LogDefragmentCorruption(LPCWSTR pszWhat);
     void RebuildAfterCorruption();
 
     DataFileHeader m_header;

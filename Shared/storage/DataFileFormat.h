@@ -53,6 +53,7 @@ const UINT32 kRecordFlagClearData = 0x400;    // data stored unscrambled
 // Allocation rule.
 const UINT32 kMinReservedAllocation = 64;   // small records with a reserve get this much
 const UINT32 kMaxReserveBytes = 1048576;    // reserve part never exceeds 1 MiB
+const UINT32 kMaxAllocatedSize = 0xFFFFFFFF - kRecordHeaderSize; // total length fits 32 bits
 
 const UINT32 kRecordsCacheFormatVersion = 101;
 const UINT32 kMaxInlineCachedData = 64; // snapshot carries data up to this size
@@ -118,7 +119,7 @@ struct RecordHeader
 
     CRecordId GetId() const;
     void SetId(const CRecordId& id);
-    UINT32 GetTotalLength() const { return m_nAllocated + kRecordHeaderSize; }
+    ULONGLONG GetTotalLength() const { return static_cast<ULONGLONG>(m_nAllocated) + kRecordHeaderSize; }
 };
 
 #pragma pack(pop)

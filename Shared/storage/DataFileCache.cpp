@@ -1,0 +1,503 @@
+#include "Shared/storage/DataFile.h"
+
+#include "Shared/core/Logger.h"
+#include "Shared/framework/CArchive.h"
+#include "Shared/framework/CMemFile.h"
+
+#include <cstring>
+
+namespace
+{
+
+const UINT kSnapshotGrowBytes = 1000000;
+const int kSnapshotArchiveBuffer = 4096;
+const int kSnapshotCreateReserve = 10;
+const int kSnapshotRewriteReserve = 80;
+const ULONGLONG kStoredFreeEntryBytes = 8 + 4;
+
+} // namespace
+
+RecordCacheEntry* CDataFile::CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData,
+                                         UINT32 nSize)
+{
+    if (header.m_nState == RECSTATE_DELETED)
+    {
+        m_freeList.Add(nPosition, static_cast<UINT32>(header.GetTotalLength()));
+        return nullptr;
+    }
+    if (header.m_nState != RECSTATE_LIVE && header.m_nState != RECSTATE_CACHE)
+    {
+        return nullptr;
+    }
+    RecordCacheEntry* pEntry = new RecordCacheEntry;
+    pEntry->m_id = header.GetId();
+    pEntry->m_nType = header.m_nType;
+    pEntry->m_nPosition = nPosition;
+    pEntry->m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
+    pEntry->m_nDataSize = header.m_nDataSize;
+    if (FindCacheEntry(pEntry->m_id) != nullptr)
+    {
+        LogAssertion(L"Error: Attempt to cache already cached record (or duplicate record ID)", L"DataFile", __LINE__);
+    }
+    if (pData != nullptr && nSize != 0 && CanCacheData(nSize))
+    {
+        HoldData(pEntry, pData, nSize);
+    }
+    (header.m_nState == RECSTATE_LIVE ? m_external : m_internal).Insert(pEntry);
+    return pEntry;
+}
+
+void CDataFile::UncacheRecord(const CRecordId& id, bool bAddToFreeList)
+{
+    INT_PTR nIndex = -1;
+    RecordCacheMap* pMap = nullptr;
+    if (!LocateCacheEntry(id, nIndex, pMap))
+    {
+        CString strId;
+        LogPrintf(L"Warning: Attempt to delete non-existing data file cache record entry. Entry ID - %s",
+                  static_cast<LPCWSTR>(id.ToString(strId)));
+        return;
+    }
+    RecordCacheEntry* pEntry = pMap->GetAt(nIndex);
+    if (bAddToFreeList)
+    {
+        m_freeList.Add(pEntry->m_nPosition, pEntry->m_nTotalLength);
+    }
+    DropData(pEntry);
+    pMap->RemoveAt(nIndex);
+}
+
+RecordCacheEntry* CDataFile::FindCacheEntry(const CRecordId& id) const
+{
+    INT_PTR nIndex = -1;
+    RecordCacheMap* pMap = nullptr;
+    return LocateCacheEntry(id, nIndex, pMap) ? pMap->GetAt(nIndex) : nullptr;
+}
+
+bool CDataFile::LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const
+{
+    RecordCacheMap* maps[] = {const_cast<RecordCacheMap*>(&m_external), const_cast<RecordCacheMap*>(&m_internal)};
+    for (RecordCacheMap* pCandidate : maps)
+    {
+        nIndex = pCandidate->Find(id);
+        if (nIndex >= 0)
+        {
+            pMap = pCandidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDataFile::CanCacheData(UINT32 nSize) const
+{
+    return nSize != 0 && nSize <= m_nCachePerRecordLimit && m_nHeldBytes + nSize <= m_nCacheTotalLimit;
+}
+
+void CDataFile::HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize)
+{
+    DropData(pEntry);
+    if (pEntry->m_data.Resize(nSize) != nullptr)
+    {
+        memcpy(pEntry->m_data.GetData(), pData, nSize);
+        m_nHeldBytes += nSize;
+    }
+}
+
+void CDataFile::DropData(RecordCacheEntry* pEntry)
+{
+    m_nHeldBytes -= pEntry->m_data.GetSize();
+    pEntry->m_data.Free();
+}
+
+void CDataFile::ClearCache()
+{
+    m_external.Clear();
+    m_internal.Clear();
+    m_freeList.Clear();
+    m_nHeldBytes = 0;
+}
+
+void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
+{
+    CDataFileLock lock(*this);
+    RecordCacheMap* maps[] = {&m_external, &m_internal};
+    if (nPerRecordBytes < m_nCachePerRecordLimit)
+    {
+        for (RecordCacheMap* pMap : maps)
+        {
+            for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+            {
+                if (pMap->GetAt(i)->m_data.GetSize() > nPerRecordBytes)
+                {
+                    DropData(pMap->GetAt(i));
+                }
+            }
+        }
+    }
+    m_nCachePerRecordLimit = nPerRecordBytes;
+    if (nTotalBytes < m_nCacheTotalLimit)
+    {
+        for (RecordCacheMap* pMap : maps)
+        {
+            for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+            {
+                DropData(pMap->GetAt(i));
+            }
+        }
+        m_nHeldBytes = 0;
+    }
+    m_nCacheTotalLimit = nTotalBytes;
+}
+
+// At open: restore the snapshot or scan (repairing when the scan fails), then
+// withdraw the header's reference to the snapshot, so that a crash before the
+// next clean close makes the next open scan.
+bool CDataFile::LoadRecordsCache()
+{
+    bool bLoaded = false;
+    if (IsRepairRequested())
+    {
+        Repair();
+        bLoaded = ScanWithRepair();
+    }
+    else
+    {
+        bool bNamed = m_header.m_nCachePosition != 0 && m_header.GetCacheRecordId().CompareInt(0) != 0;
+        bLoaded = (bNamed && RestoreRecordsCache()) || ScanWithRepair();
+    }
+    if (!bLoaded)
+    {
+        return false; // a partial cache would be stored as complete at the next close
+    }
+    m_header.m_nCachePosition = 0;
+    m_header.SetCacheRecordId(CRecordId());
+    if (!SaveHeader())
+    {
+        LogPrintf(L"Error: Cannot save record header after loading cache record from %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
+        return false;
+    }
+    return true;
+}
+
+bool CDataFile::ScanWithRepair()
+{
+    if (BuildCacheByScan())
+    {
+        return true;
+    }
+    ClearCache();
+    Repair();
+    return BuildCacheByScan();
+}
+
+bool CDataFile::BuildCacheByScan()
+{
+    CDataFileLock lock(*this);
+    try
+    {
+        ClearCache();
+        const ULONGLONG nLength = m_file.GetLength();
+        ULONGLONG nPosition = m_header.m_nHeaderSize;
+        bool bDone = false;
+        while (nPosition < nLength && !bDone)
+        {
+            if (!ScanRecord(nPosition, nLength, bDone))
+            {
+                ClearCache();
+                return false;
+            }
+        }
+        return true;
+    }
+    catch (CException& e)
+    {
+        LogException(e, L"Error: CFileException caught on loading data file cache. File name - %s, cause - %d",
+                     L"Error: General exception caught on loading %s data file cache.");
+        ClearCache();
+        return false;
+    }
+}
+
+// One step of the scan; false fails the scan, bDone ends it successfully.
+bool CDataFile::ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone)
+{
+    if (nLength - nPosition < kRecordHeaderSize)
+    {
+        LogPrintf(L"Error: Invalid record header size, seems like corrupted file (file name - %s)... Repairing...",
+                  static_cast<LPCWSTR>(LogPath()));
+        m_file.SetLength(nPosition);
+        bDone = true;
+        return true;
+    }
+    RecordHeader header;
+    ReadRecordHeader(nPosition, header);
+    const ULONGLONG nEnd = nPosition + header.GetTotalLength();
+    if (nEnd > nLength || header.m_nAllocated > kMaxAllocatedSize)
+    {
+        LogPrintf(L"Error: Invalid file size or data corruption detected (file name - %s, record size - %d). Unable to "
+                  L"proceed.",
+                  static_cast<LPCWSTR>(LogPath()), header.m_nAllocated);
+        return false;
+    }
+    if (header.m_nAllocated < header.m_nDataSize)
+    {
+        LogPrintf(L"Error: Invalid record size. Data size - %d, allocated size - %d, file name - %s",
+                  header.m_nDataSize, header.m_nAllocated, static_cast<LPCWSTR>(LogPath()));
+        return false;
+    }
+    const CRecordId id = header.GetId();
+    if (id.Compare(m_header.GetNextRecordId()) >= 0)
+    {
+        LogPrintf(L"Error: Invalid record ID detected in the data storage file.");
+        // The counter fell behind the records: move it on rather than hide the
+        // record (its id would be handed out again).
+        CRecordId next = id;
+        next.Increment();
+        if (next.CompareInt(0) == 0)
+        {
+            nPosition = nEnd;
+            return true;
+        }
+        m_header.SetNextRecordId(next);
+    }
+    if (header.m_nState > RECSTATE_DELETED)
+    {
+        LogPrintf(L"Error: Invalid record status. Status - %d, file name - %s", header.m_nState,
+                  static_cast<LPCWSTR>(LogPath()));
+        return false;
+    }
+    if (id.CompareInt(0) == 0 && header.m_nState != RECSTATE_DELETED)
+    {
+        nPosition = nEnd;
+        return true;
+    }
+    if (header.m_nState != RECSTATE_DELETED && FindCacheEntry(id) != nullptr)
+    {
+        return false;
+    }
+    CacheRecord(header, nPosition, nullptr, 0);
+    nPosition = nEnd;
+    return true;
+}
+
+bool CDataFile::RestoreRecordsCache()
+{
+    try
+    {
+        const ULONGLONG nPosition = m_header.m_nCachePosition;
+        const CRecordId cacheId = m_header.GetCacheRecordId();
+        const ULONGLONG nLength = m_file.GetLength();
+        RecordHeader header = {};
+        bool bValid = nPosition >= m_header.m_nHeaderSize && nPosition + kRecordHeaderSize <= nLength;
+        if (bValid)
+        {
+            ReadRecordHeader(nPosition, header);
+            bValid = header.GetId() == cacheId && header.m_nState == RECSTATE_CACHE &&
+                     header.m_nType == STOREREC_CACHE && header.m_nDataSize <= header.m_nAllocated &&
+                     nPosition + header.GetTotalLength() <= nLength;
+        }
+        if (!bValid)
+        {
+            LogPrintf(L"Info: Invalid cache record header format (file name - %s). Trying to rebuild it.",
+                      static_cast<LPCWSTR>(LogPath()));
+            return false;
+        }
+        CByteBuffer data(header.m_nDataSize);
+        if (header.m_nDataSize == 0 || data.GetData() == nullptr)
+        {
+            AfxThrowFileException(CFileException::endOfFile, -1, LogPath());
+        }
+        ReadData(data.GetData(), header.m_nDataSize, header.m_nFlags);
+        CMemFile memory(data.GetData(), header.m_nDataSize, 0);
+        CArchive ar(&memory, CArchive::load, kSnapshotArchiveBuffer);
+        if (!SerializeRecordsCache(ar))
+        {
+            return false;
+        }
+        RecordCacheEntry* pOwn = FindCacheEntry(cacheId);
+        if (pOwn == nullptr || pOwn->m_nPosition != nPosition || pOwn->m_nTotalLength != header.GetTotalLength() ||
+            m_internal.Find(cacheId) < 0)
+        {
+            LogPrintf(L"Info: Invalid cache record data (file name - %s). Trying to rebuild it.",
+                      static_cast<LPCWSTR>(LogPath()));
+            ClearCache();
+            return false;
+        }
+        pOwn->m_nDataSize = header.m_nDataSize; // the snapshot holds its size from before it was written
+        DropData(pOwn);
+        LogPrintf(L"Info: Cache was successfully restored from the cache record.");
+        return true;
+    }
+    catch (CException&)
+    {
+        LogPrintf(L"Error: General exception cought on reading cache record from %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
+        ClearCache();
+        return false;
+    }
+}
+
+bool CDataFile::SerializeRecordsCache(CArchive& ar)
+{
+    try
+    {
+        if (ar.IsStoring())
+        {
+            ar << kRecordsCacheFormatVersion << static_cast<UINT32>(m_freeList.GetCount());
+            for (INT_PTR i = 0; i < m_freeList.GetCount(); ++i)
+            {
+                ar << m_freeList.GetAt(i).m_nPosition << m_freeList.GetAt(i).m_nLength;
+            }
+            m_external.Serialize(ar, true);
+            m_internal.Serialize(ar, false);
+            return true;
+        }
+        ClearCache();
+        UINT32 nVersion = 0;
+        ar >> nVersion;
+        if (nVersion != kRecordsCacheFormatVersion)
+        {
+            LogPrintf(L"Warning: Unknown cache record format, skipping it. File name - %s, actual version - %d, expected "
+                      L"version - %d.",
+                      static_cast<LPCWSTR>(LogPath()), nVersion, kRecordsCacheFormatVersion);
+            return false;
+        }
+        bool bLoaded = LoadFreeList(ar);
+        if (bLoaded && !m_external.Serialize(ar, true))
+        {
+            LogPrintf(L"Error: Cannot serialize external records cache for %s data file.",
+                      static_cast<LPCWSTR>(LogPath()));
+            bLoaded = false;
+        }
+        if (bLoaded && !m_internal.Serialize(ar, false))
+        {
+            LogPrintf(L"Error: Cannot serialize internal records cache for %s data file.",
+                      static_cast<LPCWSTR>(LogPath()));
+            bLoaded = false;
+        }
+        if (!bLoaded)
+        {
+            ClearCache();
+        }
+        return bLoaded;
+    }
+    catch (CException&)
+    {
+        LogPrintf(L"Error: Cannot save records cache record for %s data file.", static_cast<LPCWSTR>(LogPath()));
+        if (ar.IsLoading())
+        {
+            ClearCache();
+        }
+        return false;
+    }
+}
+
+bool CDataFile::LoadFreeList(CArchive& ar)
+{
+    UINT32 nCount = 0;
+    ar >> nCount;
+    bool bValid = nCount <= ar.GetBytesRemaining() / kStoredFreeEntryBytes;
+    const ULONGLONG nLength = m_file.GetLength();
+    for (UINT32 i = 0; i < nCount && bValid; ++i)
+    {
+        ULONGLONG nPosition = 0;
+        UINT32 nBlock = 0;
+        ar >> nPosition >> nBlock;
+        bValid = nPosition >= m_header.m_nHeaderSize && nBlock >= kRecordHeaderSize && nPosition + nBlock <= nLength;
+        if (bValid)
+        {
+            m_freeList.Add(nPosition, nBlock);
+        }
+    }
+    if (!bValid)
+    {
+        LogPrintf(L"Error: Cache record data is invalid. File name - %s.", static_cast<LPCWSTR>(LogPath()));
+    }
+    return bValid;
+}
+
+// At close: store the cache in the snapshot record and name it in the header,
+// but only when the stored bytes describe the snapshot record where it ended up.
+void CDataFile::SaveRecordsCache()
+{
+    if (m_file.GetWriteCount() == 0)
+    {
+        return;
+    }
+    bool bSaved = false;
+    for (int nAttempt = 0; nAttempt < 2 && !bSaved; ++nAttempt)
+    {
+        bool bConsistent = false;
+        if (!TrySaveRecordsCache(bConsistent))
+        {
+            break;
+        }
+        bSaved = bConsistent;
+    }
+    if (!bSaved && IsOpen())
+    {
+        m_header.m_nCachePosition = 0;
+        m_header.SetCacheRecordId(CRecordId());
+        SaveHeader();
+    }
+}
+
+bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
+{
+    bConsistent = false;
+    CRecordId cacheId = m_internal.GetTypeCount(STOREREC_CACHE) != 0 ? m_internal.GetTypeId(0, STOREREC_CACHE)
+                                                                     : CRecordId();
+    if (cacheId.CompareInt(0) == 0)
+    {
+        cacheId = AddRecordUnlocked(nullptr, 0, STOREREC_CACHE, RECSTATE_CACHE, kSnapshotCreateReserve);
+    }
+    if (cacheId.CompareInt(0) == 0)
+    {
+        LogPrintf(L"Error: Cannot create Cache record and therefore save records cache record for %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
+        return false;
+    }
+    CMemFile memory(kSnapshotGrowBytes);
+    {
+        CArchive ar(&memory, CArchive::store, kSnapshotArchiveBuffer);
+        bool bStored = SerializeRecordsCache(ar);
+        try
+        {
+            ar.Close();
+        }
+        catch (CException&)
+        {
+            bStored = false;
+        }
+        if (!bStored)
+        {
+            LogPrintf(L"Error: Cannot serialize records cache record for %s data file.", static_cast<LPCWSTR>(LogPath()));
+            return false;
+        }
+    }
+    RecordCacheEntry* pEntry = FindCacheEntry(cacheId);
+    if (pEntry == nullptr)
+    {
+        return false;
+    }
+    const ULONGLONG nPosition = pEntry->m_nPosition;
+    const UINT32 nTotal = pEntry->m_nTotalLength;
+    const UINT32 nSize = static_cast<UINT32>(memory.GetLength());
+    if (!ModifyRecordUnlocked(cacheId, memory.GetBuffer(), nSize, kSnapshotRewriteReserve))
+    {
+        LogPrintf(L"Error: Cannot save records cache record for %s data file.", static_cast<LPCWSTR>(LogPath()));
+        return false;
+    }
+    pEntry = FindCacheEntry(cacheId);
+    if (pEntry != nullptr && pEntry->m_nPosition == nPosition && pEntry->m_nTotalLength == nTotal)
+    {
+        LogPrintf(L"Info: Saved cache record size is %d bytes", nSize);
+        m_header.m_nCachePosition = nPosition;
+        m_header.SetCacheRecordId(cacheId);
+        bConsistent = SaveHeader();
+        return bConsistent;
+    }
+    return true;
+}
