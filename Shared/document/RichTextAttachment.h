@@ -117,6 +117,8 @@ private:
     int Load(CArchive& ar);
     int LoadFileData(CArchive& ar);
     int Store(CArchive& ar);
+    void StoreImage(CArchive& ar);
+    int StoreFileData(CArchive& ar);
 
     int m_nType;
     ULONGLONG m_nImageKey;
