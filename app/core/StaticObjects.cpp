@@ -4,6 +4,7 @@
 
 #include "MainApp.h"
 
+#include "Shared/document/FormatPainterBuffer.h"
 #include "Shared/editor/ImeSupport.h"
 #include "Shared/editor/UniscribeSupport.h"
 #include "Shared/themes/DefaultUIFonts.h"
@@ -11,6 +12,8 @@
 
 namespace
 {
+// Only the array of live skinned windows comes before it.
+CFormatPainterBuffer g_formatPainterBuffer;
 CDefaultUIFonts g_defaultUIFonts;
 CImeSupport g_imeSupport;
 CExternalFilesMgr g_externalFilesMgr;
