@@ -1,0 +1,195 @@
+// Runs the built ddbtool.exe (tools/ddbtool beside the tests folder of the
+// build) and checks its output and exit codes.
+#include "Shared/core/Logger.h"
+#include "Shared/framework/CString.h"
+#include "tests/framework/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace
+{
+struct ToolRun
+{
+    DWORD m_nExitCode = 0xFFFFFFFF;
+    std::string m_output; // stdout only
+};
+
+CString ToolPath()
+{
+    return GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe";
+}
+
+std::string ReadAll(HANDLE hRead)
+{
+    std::string output;
+    char buffer[4096];
+    DWORD nRead = 0;
+    while (::ReadFile(hRead, buffer, sizeof(buffer), &nRead, nullptr) && nRead != 0)
+    {
+        output.append(buffer, nRead);
+    }
+    return output;
+}
+
+// Runs the tool with the arguments (already quoted where needed).
+ToolRun RunTool(const CString& strArguments)
+{
+    ToolRun run;
+    SECURITY_ATTRIBUTES security = {sizeof(security), nullptr, TRUE};
+    HANDLE hRead = nullptr;
+    HANDLE hWrite = nullptr;
+    if (!::CreatePipe(&hRead, &hWrite, &security, 0))
+    {
+        return run;
+    }
+    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE hNull = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING,
+                                 0, nullptr);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = hWrite;
+    startup.hStdError = hNull;
+    startup.hStdInput = nullptr;
+    CString strCommand = L"\"" + ToolPath() + L"\" " + strArguments;
+    PROCESS_INFORMATION process = {};
+    const BOOL bStarted = ::CreateProcessW(nullptr, strCommand.GetBuffer(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                           nullptr, nullptr, &startup, &process);
+    strCommand.ReleaseBuffer();
+    ::CloseHandle(hWrite);
+    ::CloseHandle(hNull);
+    if (bStarted)
+    {
+        run.m_output = ReadAll(hRead);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &run.m_nExitCode);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(hRead);
+    return run;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t nEnd = text.find_last_not_of("\r\n ");
+    return nEnd == std::string::npos ? std::string() : text.substr(0, nEnd + 1);
+}
+
+bool Contains(const std::string& text, const char* pszPart)
+{
+    return text.find(pszPart) != std::string::npos;
+}
+} // namespace
+
+class DdbToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(ToolPath()))
+            << "ddbtool.exe not found beside the tests";
+        m_strFile = L"\"" + m_folder.File(L"tool.ddb") + L"\"";
+    }
+
+    ToolRun Run(LPCWSTR pszCommand, const CString& strRest = CString())
+    {
+        return RunTool(CString(pszCommand) + L" " + m_strFile + (strRest.IsEmpty() ? L"" : L" " + strRest));
+    }
+
+    // Adds a record; its id as printed, empty on failure.
+    CString Add(const CString& strRest)
+    {
+        const ToolRun run = Run(L"add", strRest);
+        EXPECT_EQ(0u, run.m_nExitCode);
+        const std::string id = Trimmed(run.m_output);
+        EXPECT_EQ(32u, id.size());
+        return CString(id.c_str());
+    }
+
+    TempFolder m_folder;
+    CString m_strFile;
+};
+
+TEST_F(DdbToolTest, CreateAddReadUpdateCheckAndDefragment)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    const CString strId = Add(L"7 \"hello world\"");
+    const CString strSecond = Add(L"7 hex:00FF10 --reserve 50");
+
+    const ToolRun read = Run(L"read", strId);
+    EXPECT_EQ(0u, read.m_nExitCode);
+    EXPECT_EQ("hello world", read.m_output);
+    EXPECT_EQ(std::string("\x00\xFF\x10", 3), Run(L"read", strSecond).m_output);
+
+    EXPECT_EQ(0u, Run(L"update", strId + L" \"hello again, now longer than before\"").m_nExitCode);
+    EXPECT_EQ("hello again, now longer than before", Run(L"read", strId).m_output);
+
+    const ToolRun header = Run(L"header");
+    EXPECT_EQ(0u, header.m_nExitCode);
+    EXPECT_TRUE(Contains(header.m_output, "signature       0x5F44425F")) << header.m_output;
+    EXPECT_TRUE(Contains(header.m_output, "creator         Quillmarsh [")) << header.m_output;
+
+    // The grown first record moved and left free space behind.
+    const ToolRun list = Run(L"list");
+    EXPECT_EQ(0u, list.m_nExitCode);
+    EXPECT_TRUE(Contains(list.m_output, "free")) << list.m_output;
+    const ToolRun check = Run(L"check");
+    EXPECT_EQ(0u, check.m_nExitCode) << check.m_output;
+    EXPECT_TRUE(Contains(check.m_output, "check: OK")) << check.m_output;
+
+    const ToolRun defrag = Run(L"defrag");
+    EXPECT_EQ(0u, defrag.m_nExitCode) << defrag.m_output;
+    EXPECT_TRUE(Contains(defrag.m_output, "fragmentation ")) << defrag.m_output;
+    EXPECT_FALSE(Contains(Run(L"list").m_output, "free"));
+    EXPECT_EQ(0u, Run(L"check").m_nExitCode);
+    EXPECT_EQ("hello again, now longer than before", Run(L"read", strId).m_output);
+}
+
+TEST_F(DdbToolTest, FailuresGiveNonZeroExitCodes)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    const CString strId = Add(L"3 text");
+
+    EXPECT_EQ(1u, Run(L"read", L"999").m_nExitCode);
+    EXPECT_EQ(0u, Run(L"delete", strId).m_nExitCode);
+    EXPECT_EQ(1u, Run(L"delete", strId).m_nExitCode);
+    EXPECT_EQ(2u, Run(L"read", L"not-an-id").m_nExitCode);
+    EXPECT_EQ(2u, Run(L"frobnicate").m_nExitCode);
+    EXPECT_EQ(2u, RunTool(L"").m_nExitCode);
+    EXPECT_EQ(1u, RunTool(L"check \"" + m_folder.File(L"missing.ddb") + L"\"").m_nExitCode);
+}
+
+TEST_F(DdbToolTest, KeyedFileNeedsItsKey)
+{
+    ASSERT_EQ(0u, Run(L"create", L"--key secret").m_nExitCode);
+    const CString strId = Add(L"3 \"hidden text\" --key secret");
+
+    EXPECT_EQ("hidden text", Run(L"read", strId + L" --key secret").m_output);
+    EXPECT_EQ(1u, Run(L"read", strId).m_nExitCode);
+    EXPECT_EQ(1u, Run(L"read", strId + L" --key other").m_nExitCode);
+}
+
+TEST_F(DdbToolTest, CheckFindsATruncatedTailAndRepairFixesIt)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    const CString strId = Add(L"3 \"some record data\"");
+    HANDLE hFile = ::CreateFileW(m_folder.File(L"tool.ddb"), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    DWORD nWritten = 0;
+    ::WriteFile(hFile, "0123456789", 10, &nWritten, nullptr);
+    ::CloseHandle(hFile);
+
+    const ToolRun broken = Run(L"check");
+    EXPECT_EQ(1u, broken.m_nExitCode);
+    EXPECT_TRUE(Contains(broken.m_output, "problem: fewer than 40 bytes after the last record")) << broken.m_output;
+
+    EXPECT_EQ(0u, Run(L"repair").m_nExitCode);
+    const ToolRun fixed = Run(L"check");
+    EXPECT_EQ(0u, fixed.m_nExitCode) << fixed.m_output;
+    EXPECT_EQ("some record data", Run(L"read", strId).m_output);
+}

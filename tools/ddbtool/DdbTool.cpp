@@ -1,0 +1,350 @@
+#include "tools/ddbtool/DdbTool.h"
+
+#include "Shared/framework/CFile.h"
+#include "tools/ddbtool/FileWalker.h"
+#include "tools/ddbtool/ToolOutput.h"
+
+#include <cwchar>
+#include <string>
+
+namespace
+{
+bool AlwaysRepair()
+{
+    return true;
+}
+
+bool ReadWholeFile(LPCWSTR pszPath, CByteBuffer& data)
+{
+    CFile file;
+    if (!file.Open(pszPath, CFile::modeRead | CFile::shareDenyWrite))
+    {
+        return false;
+    }
+    try
+    {
+        const ULONGLONG nLength = file.GetLength();
+        if (nLength > 0xFFFFFFFFULL || (nLength != 0 && data.Resize(nLength) == nullptr))
+        {
+            return false;
+        }
+        return nLength == 0 || file.Read(data.GetData(), static_cast<UINT>(nLength)) == nLength;
+    }
+    catch (CException&)
+    {
+    }
+    return false;
+}
+
+bool DecodeHex(LPCWSTR pszHex, CByteBuffer& data)
+{
+    const size_t nDigits = wcslen(pszHex);
+    if (nDigits % 2 != 0)
+    {
+        return false;
+    }
+    data.Resize(nDigits / 2);
+    for (size_t i = 0; i < nDigits / 2; ++i)
+    {
+        wchar_t szByte[3] = {pszHex[2 * i], pszHex[2 * i + 1], 0};
+        wchar_t* pEnd = nullptr;
+        const unsigned long nValue = wcstoul(szByte, &pEnd, 16);
+        if (pEnd != szByte + 2)
+        {
+            return false;
+        }
+        data.GetData()[i] = static_cast<BYTE>(nValue);
+    }
+    return true;
+}
+
+void EncodeUtf8(const CString& strText, CByteBuffer& data)
+{
+    const int nLength = strText.GetLength();
+    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, strText, nLength, nullptr, 0, nullptr, nullptr);
+    data.Resize(nBytes);
+    if (nBytes > 0)
+    {
+        ::WideCharToMultiByte(CP_UTF8, 0, strText, nLength, reinterpret_cast<char*>(data.GetData()), nBytes,
+                              nullptr, nullptr);
+    }
+}
+
+bool ParseNumber(const CString& strArg, unsigned long& nValue)
+{
+    wchar_t* pEnd = nullptr;
+    nValue = wcstoul(strArg, &pEnd, 10);
+    return !strArg.IsEmpty() && pEnd != nullptr && *pEnd == 0;
+}
+
+CString IdText(const CRecordId& id)
+{
+    CString strText;
+    return id.ToString(strText);
+}
+} // namespace
+
+CDdbTool::CDdbTool(const DdbToolOptions& options) : m_options(options)
+{
+}
+
+int CDdbTool::Run()
+{
+    const CString& strCommand = m_options.m_strCommand;
+    if (strCommand == L"header" || strCommand == L"list" || strCommand == L"check")
+    {
+        if (!ExpectArgs(0))
+        {
+            return 2;
+        }
+        CFileWalker walker(m_options.m_strFile);
+        return strCommand == L"header" ? walker.PrintHeader()
+               : strCommand == L"list" ? walker.PrintRecords()
+                                       : walker.Check();
+    }
+    struct Command
+    {
+        LPCWSTR m_pszName;
+        size_t m_nArgs;
+        int (CDdbTool::*m_pRun)();
+    };
+    static const Command kCommands[] = {
+        {L"create", 0, &CDdbTool::Create}, {L"add", 2, &CDdbTool::Add},         {L"read", 1, &CDdbTool::Read},
+        {L"update", 2, &CDdbTool::Update}, {L"delete", 1, &CDdbTool::Delete},   {L"repair", 0, &CDdbTool::Repair},
+        {L"defrag", 0, &CDdbTool::Defragment},
+    };
+    for (const Command& command : kCommands)
+    {
+        if (strCommand == command.m_pszName)
+        {
+            return ExpectArgs(command.m_nArgs) ? (this->*command.m_pRun)() : 2;
+        }
+    }
+    PrintError(L"error: unknown command \"%s\"\n", static_cast<LPCWSTR>(strCommand));
+    PrintUsage();
+    return 2;
+}
+
+void CDdbTool::PrintUsage()
+{
+    PrintError(L"usage: ddbtool <command> <file> [arguments] [options]\n"
+               L"  create                      new empty data file (replaces an existing one)\n"
+               L"  add <type> <data>           add a record; prints its id\n"
+               L"  read <id>                   write a record's data to stdout (or --out)\n"
+               L"  update <id> <data>          replace a record's data\n"
+               L"  delete <id>                 delete a record\n"
+               L"  header                      print the file header\n"
+               L"  list                        print the record chain\n"
+               L"  check                       check the file's structure (exit 1 on problems)\n"
+               L"  repair                      run the store's repair sequence\n"
+               L"  defrag                      full defragmentation\n"
+               L"data: text, @file or hex:0A1B...; id: 32 hex digits or a decimal number\n"
+               L"options: --key <text>  --key-file <file>  --reserve <percent>  --out <file>  --log <folder>\n");
+}
+
+bool CDdbTool::DecodeData(const CString& strArg, CByteBuffer& data)
+{
+    if (strArg.Left(1) == L"@")
+    {
+        return ReadWholeFile(strArg.Mid(1), data);
+    }
+    if (strArg.Left(4) == L"hex:")
+    {
+        return DecodeHex(static_cast<LPCWSTR>(strArg) + 4, data);
+    }
+    EncodeUtf8(strArg, data);
+    return true;
+}
+
+bool CDdbTool::ParseId(const CString& strArg, CRecordId& id)
+{
+    if (strArg.GetLength() == CRecordId::kTextLength)
+    {
+        for (int i = 0; i < strArg.GetLength(); ++i)
+        {
+            if (!iswxdigit(strArg[i]))
+            {
+                return false;
+            }
+        }
+        id.FromString(strArg);
+        return true;
+    }
+    unsigned long nValue = 0;
+    if (!ParseNumber(strArg, nValue))
+    {
+        return false;
+    }
+    id = CRecordId(static_cast<unsigned int>(nValue));
+    return true;
+}
+
+int CDdbTool::Create()
+{
+    return Finish(m_store.Create(m_options.m_strFile, Key()));
+}
+
+int CDdbTool::Add()
+{
+    unsigned long nType = 0;
+    CByteBuffer data;
+    if (!ParseNumber(m_options.m_args[0], nType) || nType > 0xFFFF || !DecodeData(m_options.m_args[1], data))
+    {
+        PrintError(L"error: bad record type or data\n");
+        return 2;
+    }
+    if (!OpenStore())
+    {
+        return 1;
+    }
+    const CRecordId id = m_store.AddLiveRecord(data.GetData(), static_cast<UINT32>(data.GetSize()),
+                                               static_cast<WORD>(nType), m_options.m_nReserve);
+    if (id.CompareInt(0) != 0)
+    {
+        PrintOut(L"%s\n", static_cast<LPCWSTR>(IdText(id)));
+    }
+    return Finish(id.CompareInt(0) != 0);
+}
+
+int CDdbTool::Read()
+{
+    CRecordId id;
+    if (!ArgumentId(0, id))
+    {
+        return 2;
+    }
+    if (!OpenStore())
+    {
+        return 1;
+    }
+    CByteBuffer data;
+    if (!m_store.ReadRecord(id, &data))
+    {
+        PrintError(L"error: no record %s\n", static_cast<LPCWSTR>(IdText(id)));
+        return Finish(false);
+    }
+    if (m_options.m_strOutFile.IsEmpty())
+    {
+        WriteOutBytes(data.GetData(), static_cast<size_t>(data.GetSize()));
+        return Finish(true);
+    }
+    try
+    {
+        CFile out(m_options.m_strOutFile, CFile::modeCreate | CFile::modeWrite);
+        out.Write(data.GetData(), static_cast<UINT>(data.GetSize()));
+        out.Close();
+        return Finish(true);
+    }
+    catch (CException& e)
+    {
+        PrintError(L"error: %s\n", static_cast<LPCWSTR>(e.GetErrorMessageText()));
+    }
+    return Finish(false);
+}
+
+int CDdbTool::Update()
+{
+    CRecordId id;
+    CByteBuffer data;
+    if (!ArgumentId(0, id) || !DecodeData(m_options.m_args[1], data))
+    {
+        PrintError(L"error: bad data\n");
+        return 2;
+    }
+    if (!OpenStore())
+    {
+        return 1;
+    }
+    return Finish(m_store.ModifyRecord(id, data.GetData(), static_cast<UINT32>(data.GetSize()),
+                                       m_options.m_nReserve));
+}
+
+int CDdbTool::Delete()
+{
+    CRecordId id;
+    if (!ArgumentId(0, id))
+    {
+        return 2;
+    }
+    if (!OpenStore())
+    {
+        return 1;
+    }
+    // The store reports success for an unknown id; the tool does not.
+    if (m_store.GetRecordType(id) == 0xFFFF)
+    {
+        PrintError(L"error: no record %s\n", static_cast<LPCWSTR>(IdText(id)));
+        return Finish(false);
+    }
+    return Finish(m_store.DeleteRecord(id));
+}
+
+int CDdbTool::Repair()
+{
+    CDataFile::SetRepairRequestProbe(&AlwaysRepair);
+    const bool bOpened = OpenStore();
+    CDataFile::SetRepairRequestProbe(nullptr);
+    return bOpened ? Finish(true) : 1;
+}
+
+int CDdbTool::Defragment()
+{
+    if (!OpenStore())
+    {
+        return 1;
+    }
+    const int nBefore = m_store.GetFragmentationLevel();
+    const ULONGLONG nLengthBefore = m_store.GetFileLength();
+    const bool bDone = m_store.DefragmentFull();
+    PrintOut(L"fragmentation %d%% -> %d%%, file length %I64u -> %I64u\n", nBefore, m_store.GetFragmentationLevel(),
+             nLengthBefore, m_store.GetFileLength());
+    return Finish(bDone);
+}
+
+bool CDdbTool::OpenStore()
+{
+    CFileException error;
+    if (m_store.Open(m_options.m_strFile, Key(), &error))
+    {
+        return true;
+    }
+    PrintError(L"error: cannot open %s (cause %d)\n", static_cast<LPCWSTR>(m_options.m_strFile), error.m_cause);
+    return false;
+}
+
+bool CDdbTool::ArgumentId(size_t nIndex, CRecordId& id)
+{
+    if (ParseId(m_options.m_args[nIndex], id))
+    {
+        return true;
+    }
+    PrintError(L"error: bad record id \"%s\"\n", static_cast<LPCWSTR>(m_options.m_args[nIndex]));
+    return false;
+}
+
+bool CDdbTool::ExpectArgs(size_t nCount)
+{
+    if (m_options.m_args.size() == nCount)
+    {
+        return true;
+    }
+    PrintError(L"error: \"%s\" takes %u argument(s)\n", static_cast<LPCWSTR>(m_options.m_strCommand),
+               static_cast<UINT>(nCount));
+    return false;
+}
+
+// Closes without the quick defragmentation, so only "defrag" moves records.
+int CDdbTool::Finish(bool bDone)
+{
+    m_store.Close(false);
+    if (!bDone)
+    {
+        PrintError(L"error: %s failed\n", static_cast<LPCWSTR>(m_options.m_strCommand));
+    }
+    return bDone ? 0 : 1;
+}
+
+const CByteBuffer* CDdbTool::Key() const
+{
+    return m_options.m_key.GetSize() == 0 ? nullptr : &m_options.m_key;
+}
