@@ -44,6 +44,9 @@ public:
     // Merge bits as CellMergedUp | CellMergedLeft.
     int GetMergeFlags() const;
 
+    // The minimum size of a cell archive, to bound counts read from data.
+    static const int kMinArchiveSize = 71;
+
     // Keeps the low 30 bits, sign-extended.
     void SetReservedValue(int nValue);
     int GetReservedValue() const { return m_nReservedValue; }
@@ -62,5 +65,8 @@ public:
     CString m_reservedStrings[kReservedStringCount];
 
 private:
+    int Load(CArchive& ar, WORD nVersion);
+    int Store(CArchive& ar) const;
+
     int m_nReservedValue; // 30-bit signed
 };

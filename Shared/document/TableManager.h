@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-using CTableStructureArray = CArray<CTableStructure, const CTableStructure&>;
-
 // The tables of one document, in no particular order; lookups take the first
 // table that matches. Keeps the tables' first lines and cell line counts in
 // step with paragraphs inserted into or removed from the document.
@@ -22,7 +20,8 @@ public:
     void RemoveAll();
     bool IsEmpty() const { return m_tables.IsEmpty() != FALSE; }
     int GetTableCount() const { return static_cast<int>(m_tables.GetSize()); }
-    // Null outside the list. The pointer is valid until the list changes.
+    // Null outside the list. The list owns its tables; a pointer stays valid
+    // until that table is removed.
     CTableStructure* GetTable(int nIndex);
     const CTableStructure* GetTable(int nIndex) const;
     // Appends a copy; returns its index.
@@ -43,5 +42,9 @@ public:
     int Serialize(CArchive& ar, WORD nVersion);
 
 private:
-    CTableStructureArray m_tables;
+    void CopyFrom(const CTableManager& other);
+    int Load(CArchive& ar, WORD nVersion);
+    int Store(CArchive& ar, WORD nVersion);
+
+    CArray<CTableStructure*, CTableStructure*> m_tables;
 };

@@ -21,6 +21,8 @@ class CTableStructure
 public:
     static const int kReservedByteCount = 80;
     static const int kReservedStringCount = 10;
+    // The minimum size of a table archive, to bound counts read from data.
+    static const int kMinArchiveSize = 4 * 7 + kReservedByteCount + kReservedStringCount;
 
     CTableStructure();
     CTableStructure(const CTableStructure& other);
@@ -116,7 +118,16 @@ public:
     CString m_reservedStrings[kReservedStringCount];
 
 private:
+    void CopyMembers(const CTableStructure& other);
     int CellIndex(int nCol, int nRow) const;
+    int LineOfCellIndex(int nIndex) const;
+    bool IsMergedLeft(int nCol, int nRow) const;
+    bool IsMergedUp(int nCol, int nRow) const;
+    bool ColumnHasPlainCell(int nCol) const;
+    bool RowHasPlainCell(int nRow) const;
+    void AppendNewCellLine(int nCol, int nRow, CIntArray* pNewLines) const;
+    void SetBorderColorOf(int nCol, int nRow, COLORREF CTableCellAttributes::*member, const COLORREF* pColor);
+    int DragLastColumnBorder(const RECT& area, int x, bool bPreview);
     double SumOfWidths() const;
     void ResetWidthsEqual();
     void RescaleWidthsTo100();

@@ -1,0 +1,258 @@
+#include "TableManager.h"
+
+#include "Shared/core/Logger.h"
+
+#include <memory>
+
+namespace
+{
+const WORD kMaxVersion = 100;
+} // namespace
+
+CTableManager::CTableManager() = default;
+
+CTableManager::CTableManager(const CTableManager& other)
+{
+    CopyFrom(other);
+}
+
+CTableManager::~CTableManager()
+{
+    RemoveAll();
+}
+
+CTableManager& CTableManager::operator=(const CTableManager& other)
+{
+    if (this != &other)
+    {
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+void CTableManager::CopyFrom(const CTableManager& other)
+{
+    RemoveAll();
+    for (INT_PTR i = 0; i < other.m_tables.GetSize(); ++i)
+    {
+        AddTable(*other.m_tables[i]);
+    }
+}
+
+void CTableManager::RemoveAll()
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        delete m_tables[i];
+    }
+    m_tables.RemoveAll();
+}
+
+CTableStructure* CTableManager::GetTable(int nIndex)
+{
+    return nIndex >= 0 && nIndex < m_tables.GetSize() ? m_tables[nIndex] : nullptr;
+}
+
+const CTableStructure* CTableManager::GetTable(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < m_tables.GetSize() ? m_tables[nIndex] : nullptr;
+}
+
+int CTableManager::AddTable(const CTableStructure& table)
+{
+    auto pTable = std::make_unique<CTableStructure>(table);
+    INT_PTR nIndex = m_tables.Add(pTable.get());
+    pTable.release();
+    return static_cast<int>(nIndex);
+}
+
+void CTableManager::RemoveTable(int nIndex)
+{
+    if (nIndex >= 0 && nIndex < m_tables.GetSize())
+    {
+        delete m_tables[nIndex];
+        m_tables.RemoveAt(nIndex);
+    }
+}
+
+bool CTableManager::FindCellOfLine(int nLine, int* pTable, int* pCol, int* pRow, bool bToAreaEnd) const
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        if (m_tables[i]->GetCellOfLine(nLine, pCol, pRow, bToAreaEnd))
+        {
+            if (pTable != nullptr)
+            {
+                *pTable = static_cast<int>(i);
+            }
+            return true;
+        }
+    }
+    if (pTable != nullptr)
+    {
+        *pTable = -1;
+    }
+    return false;
+}
+
+int CTableManager::GetTableOfLine(int nLine) const
+{
+    int nTable = -1;
+    FindCellOfLine(nLine, &nTable, nullptr, nullptr, false);
+    return nTable;
+}
+
+void CTableManager::OnLinesInserted(int nLine, int nCount, int nSkipTable)
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        CTableStructure* pTable = m_tables[i];
+        if (i == nSkipTable)
+        {
+            continue;
+        }
+        int nCol = 0;
+        int nRow = 0;
+        if (nLine < pTable->GetFirstLine())
+        {
+            pTable->SetFirstLine(pTable->GetFirstLine() + nCount);
+        }
+        else if (pTable->GetCellOfLine(nLine, &nCol, &nRow, false))
+        {
+            pTable->SetCellLineCount(nCol, nRow, pTable->GetCellLineCount(nCol, nRow) + nCount);
+        }
+    }
+}
+
+void CTableManager::OnLineRemoved(int nLine, int nSkipTable)
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        CTableStructure* pTable = m_tables[i];
+        if (i == nSkipTable)
+        {
+            continue;
+        }
+        int nCol = 0;
+        int nRow = 0;
+        if (nLine < pTable->GetFirstLine())
+        {
+            pTable->SetFirstLine(pTable->GetFirstLine() - 1);
+        }
+        else if (pTable->GetCellOfLine(nLine, &nCol, &nRow, false))
+        {
+            pTable->SetCellLineCount(nCol, nRow, pTable->GetCellLineCount(nCol, nRow) - 1);
+        }
+    }
+}
+
+bool CTableManager::RemoveTablesInRange(int nFirstLine, int nLastLine)
+{
+    bool bRemoved = false;
+    for (int i = GetTableCount() - 1; i >= 0; --i)
+    {
+        const CTableStructure* pTable = m_tables[i];
+        int nLast = pTable->GetFirstLine() + pTable->GetLineCount() - 1;
+        if (pTable->GetFirstLine() >= nFirstLine && nLast <= nLastLine)
+        {
+            RemoveTable(i);
+            bRemoved = true;
+        }
+    }
+    return bRemoved;
+}
+
+bool CTableManager::HasTableInRange(int nFirstLine, int nLastLine) const
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        const CTableStructure* pTable = m_tables[i];
+        int nLast = pTable->GetFirstLine() + pTable->GetLineCount() - 1;
+        if (pTable->GetFirstLine() <= nLastLine && nLast >= nFirstLine)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTableManager::IsEqual(const CTableManager& other) const
+{
+    if (m_tables.GetSize() != other.m_tables.GetSize())
+    {
+        return false;
+    }
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        if (!m_tables[i]->IsEqual(*other.m_tables[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CTableManager::Serialize(CArchive& ar, WORD nVersion)
+{
+    return ar.IsLoading() ? Load(ar, nVersion) : Store(ar, nVersion);
+}
+
+int CTableManager::Load(CArchive& ar, WORD nVersion)
+{
+    if (nVersion > kMaxVersion)
+    {
+        LogPrintf(L"Error: Cannot load Table manager from document, version number is unsupported - %d",
+                  static_cast<int>(nVersion));
+        return 1;
+    }
+    try
+    {
+        RemoveAll();
+        int nCount = 0;
+        ar >> nCount;
+        // A count the remaining data cannot hold is damaged data.
+        if (nCount < 0 ||
+            static_cast<ULONGLONG>(nCount) * CTableStructure::kMinArchiveSize > ar.GetBytesRemaining())
+        {
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        }
+        m_tables.SetSize(0, nCount);
+        for (int i = 0; i < nCount; ++i)
+        {
+            AddTable(CTableStructure());
+            int nResult = m_tables[i]->Serialize(ar, nVersion);
+            if (nResult != 0)
+            {
+                return nResult;
+            }
+        }
+        return 0;
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught on loading Table Manager object");
+        return 2;
+    }
+}
+
+int CTableManager::Store(CArchive& ar, WORD nVersion)
+{
+    try
+    {
+        ar << static_cast<int>(m_tables.GetSize());
+        for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+        {
+            int nResult = m_tables[i]->Serialize(ar, nVersion);
+            if (nResult != 0)
+            {
+                return nResult;
+            }
+        }
+        return 0;
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught on saving Table Manager object");
+        return 2;
+    }
+}
