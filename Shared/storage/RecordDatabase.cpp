@@ -251,8 +251,8 @@ DatabaseRecordEntry* CRecordDatabase::LoadHead(const CRecordId& id)
     pEntry->m_id = id;
     DecodeHead(data, *pEntry);
     FieldRefArray& fields = pEntry->m_fields;
-    std::erase_if(fields, [this](const FieldRef& field)
-                  { return m_dataFile.GetRecordType(field.m_id) != STOREREC_DB_FIELD; });
+    std::erase_if(fields,
+                  [this](const FieldRef& field) { return m_dataFile.GetRecordType(field.m_id) != STOREREC_DB_FIELD; });
     return m_cache.Insert(std::move(pEntry));
 }
 

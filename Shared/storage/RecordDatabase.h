@@ -92,8 +92,8 @@ private:
     DatabaseRecordEntry* LoadHead(const CRecordId& id);
     DatabaseRecordEntry* LookupHead(const CRecordId& id);
     bool SaveHead(DatabaseRecordEntry& entry, bool bTouch);
-    bool AddField(DatabaseRecordEntry& entry, WORD nFieldType, const void* pData, UINT32 nSize,
-                  int nReservePercent, bool bTouch);
+    bool AddField(DatabaseRecordEntry& entry, WORD nFieldType, const void* pData, UINT32 nSize, int nReservePercent,
+                  bool bTouch);
     void AddRecordSizes(const CRecordId& id, DatabaseRecordInfo& info);
 
     CDataFile m_dataFile; // declared first: destroyed last

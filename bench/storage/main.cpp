@@ -22,6 +22,7 @@ enum Phase
     kRead,
     kRewrite,
     kReplace,
+    kClose,
     kReopen,
     kPhaseCount
 };
@@ -68,9 +69,10 @@ public:
             return result;
         }
         using Step = bool (WorkloadRun::*)();
-        const Step steps[kPhaseCount] = {&WorkloadRun::Insert, &WorkloadRun::Read, &WorkloadRun::Rewrite,
-                                         &WorkloadRun::Replace, &WorkloadRun::Reopen};
-        static const LPCWSTR kNames[kPhaseCount] = {L"insert", L"read", L"rewrite", L"delete/re-add", L"reopen"};
+        const Step steps[kPhaseCount] = {&WorkloadRun::Insert,  &WorkloadRun::Read,  &WorkloadRun::Rewrite,
+                                         &WorkloadRun::Replace, &WorkloadRun::Close, &WorkloadRun::Reopen};
+        static const LPCWSTR kNames[kPhaseCount] = {L"insert",        L"read",  L"rewrite",
+                                                    L"delete/re-add", L"close", L"reopen"};
         for (int nPhase = 0; nPhase < kPhaseCount; ++nPhase)
         {
             Stopwatch watch;
@@ -147,7 +149,8 @@ private:
         return true;
     }
 
-    bool Reopen() { return m_target.Close() && m_target.Reopen(); }
+    bool Close() { return m_target.Close(); }
+    bool Reopen() { return m_target.Reopen(); }
 
     bool Verify()
     {
@@ -201,7 +204,8 @@ void PrintReport(size_t nRecords, const RunResult& store, const RunResult& sqlit
     strLabels[kRead].Format(L"read %u by id, random order", static_cast<UINT>(nRecords));
     strLabels[kRewrite].Format(L"rewrite %u larger", static_cast<UINT>(nRewrites));
     strLabels[kReplace].Format(L"delete and re-add %u", static_cast<UINT>(nReplaced));
-    strLabels[kReopen] = L"close and reopen";
+    strLabels[kClose] = L"close";
+    strLabels[kReopen] = L"reopen";
     Print(L"%-34s %12s %12s %14s\n", L"phase", L"store ms", L"sqlite ms", L"store/sqlite");
     double dStoreTotal = 0.0;
     double dSqliteTotal = 0.0;
@@ -215,8 +219,7 @@ void PrintReport(size_t nRecords, const RunResult& store, const RunResult& sqlit
     Print(L"%-34s %12.1f %12.1f %14s\n", L"total", dStoreTotal, dSqliteTotal,
           static_cast<LPCWSTR>(Ratio(dStoreTotal, dSqliteTotal)));
     Print(L"%-34s %12I64u %12I64u %14s\n", L"final file size, bytes", store.m_nFileSize, sqlite.m_nFileSize,
-          static_cast<LPCWSTR>(Ratio(static_cast<double>(store.m_nFileSize),
-                                     static_cast<double>(sqlite.m_nFileSize))));
+          static_cast<LPCWSTR>(Ratio(static_cast<double>(store.m_nFileSize), static_cast<double>(sqlite.m_nFileSize))));
     Print(L"%s\n", static_cast<LPCWSTR>(store.m_strReopen));
     for (const RunResult* pResult : {&store, &sqlite})
     {
@@ -265,8 +268,8 @@ int wmain(int argc, wchar_t** argv)
     const CString strFolder = MakeFolder(strBase);
     Print(L"Record store against SQLite %hs (WAL, synchronous=NORMAL, one commit per operation)\n",
           sqlite3_libversion());
-    Print(L"%u records of %u to %u bytes, seed %u; store records with 20%% reserve\n\n",
-          static_cast<UINT>(nRecords), CBenchWorkload::kMinSize, CBenchWorkload::kMaxSize, CBenchWorkload::kSeed);
+    Print(L"%u records of %u to %u bytes, seed %u; store records with 20%% reserve\n\n", static_cast<UINT>(nRecords),
+          CBenchWorkload::kMinSize, CBenchWorkload::kMaxSize, CBenchWorkload::kSeed);
     CStoreTarget store;
     const RunResult storeResult = WorkloadRun(store, nRecords).Execute(strFolder);
     CSqliteTarget sqlite;

@@ -47,8 +47,8 @@ ToolRun RunTool(const CString& strArguments)
         return run;
     }
     ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE hNull = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING,
-                                 0, nullptr);
+    HANDLE hNull =
+        ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;

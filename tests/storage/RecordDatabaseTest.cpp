@@ -306,8 +306,8 @@ TEST_F(RecordDatabaseTest, MalformedHeadsAreSkippedAtOpen)
     for (const Case& c : cases)
     {
         const std::vector<BYTE> head = HeadBytes(kNoteType, c.nCount, {field, field}, c.nSize);
-        ASSERT_NE(0, Store().AddLiveRecord(head.data(), static_cast<UINT32>(c.nSize), STOREREC_DB_HEAD, 0)
-                         .CompareInt(0));
+        ASSERT_NE(0,
+                  Store().AddLiveRecord(head.data(), static_cast<UINT32>(c.nSize), STOREREC_DB_HEAD, 0).CompareInt(0));
     }
 
     Reopen();
@@ -383,8 +383,7 @@ TEST_F(RecordDatabaseTest, LookupFindsAHeadTheStoreHasAndReportsUnknownIds)
 
     CByteBuffer data;
     EXPECT_FALSE(m_db.GetField(CRecordId(0x5555u), 4, data));
-    EXPECT_EQ(nMisses + 1,
-              CountInLog(L"Error: Cannot get database record cache references, as record ID is invalid"));
+    EXPECT_EQ(nMisses + 1, CountInLog(L"Error: Cannot get database record cache references, as record ID is invalid"));
     EXPECT_TRUE(m_host.LogContains(L"Error: Cannot get database record cache info on querying for record field data"));
 }
 

@@ -65,8 +65,8 @@ void EncodeUtf8(const CString& strText, CByteBuffer& data)
     data.Resize(nBytes);
     if (nBytes > 0)
     {
-        ::WideCharToMultiByte(CP_UTF8, 0, strText, nLength, reinterpret_cast<char*>(data.GetData()), nBytes,
-                              nullptr, nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, strText, nLength, reinterpret_cast<char*>(data.GetData()), nBytes, nullptr,
+                              nullptr);
     }
 }
 
@@ -109,8 +109,8 @@ int CDdbTool::Run()
         int (CDdbTool::*m_pRun)();
     };
     static const Command kCommands[] = {
-        {L"create", 0, &CDdbTool::Create}, {L"add", 2, &CDdbTool::Add},         {L"read", 1, &CDdbTool::Read},
-        {L"update", 2, &CDdbTool::Update}, {L"delete", 1, &CDdbTool::Delete},   {L"repair", 0, &CDdbTool::Repair},
+        {L"create", 0, &CDdbTool::Create},     {L"add", 2, &CDdbTool::Add},       {L"read", 1, &CDdbTool::Read},
+        {L"update", 2, &CDdbTool::Update},     {L"delete", 1, &CDdbTool::Delete}, {L"repair", 0, &CDdbTool::Repair},
         {L"defrag", 0, &CDdbTool::Defragment},
     };
     for (const Command& command : kCommands)
@@ -255,8 +255,7 @@ int CDdbTool::Update()
     {
         return 1;
     }
-    return Finish(m_store.ModifyRecord(id, data.GetData(), static_cast<UINT32>(data.GetSize()),
-                                       m_options.m_nReserve));
+    return Finish(m_store.ModifyRecord(id, data.GetData(), static_cast<UINT32>(data.GetSize()), m_options.m_nReserve));
 }
 
 int CDdbTool::Delete()

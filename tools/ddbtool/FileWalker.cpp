@@ -131,8 +131,8 @@ int CFileWalker::PrintRecords()
     {
         return 1;
     }
-    PrintOut(L"%12s  %-32s  %-7s  %5s  %10s  %10s  %5s\n", L"position", L"id", L"state", L"type", L"data",
-             L"allocated", L"flags");
+    PrintOut(L"%12s  %-32s  %-7s  %5s  %10s  %10s  %5s\n", L"position", L"id", L"state", L"type", L"data", L"allocated",
+             L"flags");
     for (const Record& record : m_records)
     {
         const RecordHeader& header = record.m_header;
@@ -255,7 +255,8 @@ void CFileWalker::CheckDuplicates()
             used.push_back(&record);
         }
     }
-    std::sort(used.begin(), used.end(), [](const Record* pLeft, const Record* pRight)
+    std::sort(used.begin(), used.end(),
+              [](const Record* pLeft, const Record* pRight)
               { return pLeft->m_header.GetId() < pRight->m_header.GetId(); });
     for (size_t i = 1; i < used.size(); ++i)
     {

@@ -42,7 +42,7 @@ private:
     ULONGLONG m_nLength = 0;
     DataFileHeader m_header = {};
     std::vector<Record> m_records;
-    bool m_bPartialTail = false;   // fewer than 40 bytes after the last record
-    bool m_bOverrun = false;       // the last record claims bytes past the end
+    bool m_bPartialTail = false; // fewer than 40 bytes after the last record
+    bool m_bOverrun = false;     // the last record claims bytes past the end
     int m_nProblems = 0;
 };
