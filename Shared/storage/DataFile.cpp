@@ -325,7 +325,6 @@ bool CDataFile::SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorTex
         {
             *pErrorText = e.GetErrorMessageText().Left(2048);
         }
-        ::DeleteFileW(pszNewPath); // a short copy must not pass for a good one
         return false;
     }
     catch (CException&)
@@ -336,7 +335,6 @@ bool CDataFile::SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorTex
         {
             *pErrorText = L"Generic exception caught";
         }
-        ::DeleteFileW(pszNewPath);
         return false;
     }
     if (bKeepCurrent)
@@ -365,7 +363,8 @@ bool CDataFile::SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorTex
 }
 
 // Copies the whole open file; throws CFileException on any failure,
-// including a copy that came out shorter than the file.
+// including a copy that came out shorter than the file. A failed copy is
+// deleted, so it cannot pass for a good one.
 bool CDataFile::CopyFileTo(LPCWSTR pszNewPath)
 {
     if (GetFilePath().CompareNoCase(pszNewPath) == 0)
@@ -378,6 +377,21 @@ bool CDataFile::CopyFileTo(LPCWSTR pszNewPath)
     {
         throw error;
     }
+    try
+    {
+        CopyContents(copy);
+    }
+    catch (CException&)
+    {
+        copy.Abort();
+        ::DeleteFileW(pszNewPath);
+        throw;
+    }
+    return true;
+}
+
+void CDataFile::CopyContents(CCachedFile& copy)
+{
     const ULONGLONG nLength = m_file.GetLength();
     copy.SetLength(nLength);
     copy.Seek(0, CFile::begin);
@@ -396,7 +410,6 @@ bool CDataFile::CopyFileTo(LPCWSTR pszNewPath)
         AfxThrowFileException(CFileException::endOfFile, -1, GetFilePath());
     }
     copy.Close();
-    return true;
 }
 
 bool CDataFile::IsOpen() const

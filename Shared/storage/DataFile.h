@@ -138,6 +138,7 @@ private:
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
     bool CopyFileTo(LPCWSTR pszNewPath);
+    void CopyContents(CCachedFile& copy);
     CFile* MakeSystemFile() const;
     bool IsRepairRequested() const;
     CString LogPath() const { return m_file.GetFilePath(); }

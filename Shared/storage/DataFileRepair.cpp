@@ -89,6 +89,7 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     bool bRewrite = false;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();
     bool bPlausible = nNext == state.m_nLength;
+    bool bNextOnlyTooLong = false;
     if (nNext + kRecordHeaderSize < state.m_nLength)
     {
         RecordHeader next;
@@ -98,6 +99,7 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
             return false;
         }
         bPlausible = IsPlausibleNext(header, next, nNext, state.m_nLength);
+        bNextOnlyTooLong = !bPlausible && IsPlausibleNext(header, next, nNext, MAXULONGLONG);
     }
     if (!bPlausible)
     {
@@ -108,17 +110,20 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
             LogPrintf(L"Unable to read next guessed record while repairing data file %s", pszPath);
             nGuess = 0;
         }
-        ++state.m_nFixes;
         if (nGuess != 0)
         {
+            ++state.m_nFixes;
             LogPrintf(L"DB ERROR DETECTED: Next record is corrupted, likely the problem in this record size itself, "
                       L"searching for next record using binary signature search... Record pos #%d. File name - %s",
                       nPos, pszPath);
             header.m_nAllocated = static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize);
             bRewrite = true;
         }
-        else
+        else if (!bNextOnlyTooLong)
         {
+            // (A next record that is the last one and only reaches past the end
+            // of the file is kept: its own step cuts it back.)
+            ++state.m_nFixes;
             LogPrintf(L"DB ERROR DETECTED: Next record is, reducing file size to current record as it seems to be the "
                       L"last record here... Old file size %d, new file size %d. Record pos #%d. File name - %s",
                       static_cast<int>(state.m_nLength), static_cast<int>(nNext), nPos, pszPath);
