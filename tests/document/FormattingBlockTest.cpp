@@ -23,8 +23,8 @@ void Put32(Bytes& bytes, DWORD nValue)
 }
 
 // The 92-byte font record written field by field, independent of the struct.
-void PutFont(Bytes& bytes, LONG nHeight, LONG nWeight, BYTE nItalic, BYTE nCharSet, BYTE nQuality,
-             BYTE nPitchAndFamily, LPCWSTR pszFace)
+void PutFont(Bytes& bytes, LONG nHeight, LONG nWeight, BYTE nItalic, BYTE nCharSet, BYTE nQuality, BYTE nPitchAndFamily,
+             LPCWSTR pszFace)
 {
     Put32(bytes, static_cast<DWORD>(nHeight));
     Put32(bytes, 0); // width
@@ -177,8 +177,8 @@ TEST_F(FormattingBlockArchiveTest, VersionAbove100IsRefusedWithoutReading)
     EXPECT_EQ(1, Load(Bytes{1, 0, 0, 0, 0, 0, 0}, block, 101, &nRemaining));
     EXPECT_EQ(7u, nRemaining);
     EXPECT_EQ(-1, block.GetStart());
-    EXPECT_TRUE(
-        m_host.LogContains(L"Error: Cannot load Rich Text Formatting Block object, version number is unsupported - 101"));
+    EXPECT_TRUE(m_host.LogContains(
+        L"Error: Cannot load Rich Text Formatting Block object, version number is unsupported - 101"));
     EXPECT_EQ(0, Load(Bytes{1, 0, 0, 0, 0, 0, 0}, block, 100));
     EXPECT_EQ(1, block.GetStart());
 }
@@ -229,10 +229,23 @@ TEST_F(FormattingBlockArchiveTest, LoadOfStoreGivesAnEqualBlock)
     std::vector<std::function<void(CRichTextFormattingBlock&)>> makers = {
         [](CRichTextFormattingBlock&) {},
         [](CRichTextFormattingBlock& b) { b.SetStart(0); },
-        [&](CRichTextFormattingBlock& b) { b.SetStart(12); b.SetFont(&font); },
-        [&](CRichTextFormattingBlock& b) { b.SetStart(3); b.SetTextColor(&crText); },
-        [&](CRichTextFormattingBlock& b) { b.SetStart(-7); b.SetBackColor(&crBack); },
-        [&](CRichTextFormattingBlock& b) {
+        [&](CRichTextFormattingBlock& b)
+        {
+            b.SetStart(12);
+            b.SetFont(&font);
+        },
+        [&](CRichTextFormattingBlock& b)
+        {
+            b.SetStart(3);
+            b.SetTextColor(&crText);
+        },
+        [&](CRichTextFormattingBlock& b)
+        {
+            b.SetStart(-7);
+            b.SetBackColor(&crBack);
+        },
+        [&](CRichTextFormattingBlock& b)
+        {
             b.SetStart(0x7FFFFFFF);
             b.SetFont(&font);
             b.SetTextColor(&crText);
@@ -383,7 +396,8 @@ TEST(FormattingBlockTest, EveryAttributeTakesPartInEquality)
         {"start", [](CRichTextFormattingBlock& b) { b.SetStart(5); }, false},
         {"font removed", [](CRichTextFormattingBlock& b) { b.RemoveFont(); }, false},
         {"font face",
-         [](CRichTextFormattingBlock& b) {
+         [](CRichTextFormattingBlock& b)
+         {
              const LOGFONTW font = MakeFont(L"Arial Black");
              b.SetFont(&font);
          },

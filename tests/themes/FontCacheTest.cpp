@@ -61,8 +61,8 @@ TEST(FontCacheTest, CompareLogFontStopsAtTheFirstDifference)
 {
     LOGFONTW a = MakeFont();
     LOGFONTW b = MakeFont();
-    a.lfHeight = -20;  // a is lower by height...
-    b.lfWeight = 100;  // ...though b is lower by weight, which comes later
+    a.lfHeight = -20; // a is lower by height...
+    b.lfWeight = 100; // ...though b is lower by weight, which comes later
     EXPECT_EQ(-1, CompareLogFont(a, b));
 }
 } // namespace

@@ -381,8 +381,7 @@ int CGifDecoder::ReadImage(CFile& file, bool b89a, const BYTE* pGlobalTable, int
     return ReadFrameData(file, *pFrame, descriptor[8], pGlobalTable, nGlobalCount);
 }
 
-int CGifDecoder::ReadFrameData(CFile& file, CGifFrame& frame, BYTE nPacked, const BYTE* pGlobalTable,
-                               int nGlobalCount)
+int CGifDecoder::ReadFrameData(CFile& file, CGifFrame& frame, BYTE nPacked, const BYTE* pGlobalTable, int nGlobalCount)
 {
     const ULONGLONG nPixels = static_cast<ULONGLONG>(frame.m_nWidth) * frame.m_nHeight;
     // More pixels than the rest of the stream could ever encode: a forged size.

@@ -24,10 +24,10 @@ public:
     UINT m_nHeight;
     UINT m_nLeft;
     UINT m_nTop;
-    int m_nTransparentIndex; // -1 for none
-    int m_nDisposal;         // disposal method minus 1; -1 when none was read
-    int m_nDelay;            // milliseconds; -1 when none was read
-    CByteBuffer m_indices;   // width x height bytes, zero where no data reached
+    int m_nTransparentIndex;  // -1 for none
+    int m_nDisposal;          // disposal method minus 1; -1 when none was read
+    int m_nDelay;             // milliseconds; -1 when none was read
+    CByteBuffer m_indices;    // width x height bytes, zero where no data reached
     CByteBuffer m_colorTable; // 256 x red, green, blue; zero past the loaded entries
     int m_nColorCount;
 
@@ -44,9 +44,9 @@ public:
     enum Result
     {
         GifOk = 0,
-        GifMalformed = 1,   // malformed or unreadable data
+        GifMalformed = 1, // malformed or unreadable data
         GifNoMemory = 2,
-        GifBadTrailer = 3   // bad data after the last decoded image
+        GifBadTrailer = 3 // bad data after the last decoded image
     };
 
     CGifDecoder();
