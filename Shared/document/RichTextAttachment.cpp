@@ -51,13 +51,13 @@ bool SameContent(const CChunkedBuffer& a, const CChunkedBuffer& b)
     }
     INT_PTR ia = 0;
     INT_PTR ib = 0;
-    UINT oa = 0;
-    UINT ob = 0;
+    ULONGLONG oa = 0;
+    ULONGLONG ob = 0;
     while (ia < a.GetChunkCount() && ib < b.GetChunkCount())
     {
         const CByteBuffer& ca = a.GetChunk(ia);
         const CByteBuffer& cb = b.GetChunk(ib);
-        const UINT n = std::min(ca.GetSize() - oa, cb.GetSize() - ob);
+        const ULONGLONG n = std::min(ca.GetSize() - oa, cb.GetSize() - ob);
         if (n > 0 && std::memcmp(ca.GetData() + oa, cb.GetData() + ob, n) != 0)
         {
             return false;
@@ -76,6 +76,26 @@ bool SameContent(const CChunkedBuffer& a, const CChunkedBuffer& b)
         }
     }
     return true;
+}
+
+// Format from the first bytes of the content, across chunk borders (the PNG
+// writer appends its signature as a chunk of its own).
+CString SniffContentType(const CChunkedBuffer& data)
+{
+    const ULONGLONG kSniffBytes = 32;
+    CByteBuffer head(std::min(kSniffBytes, data.GetSize()));
+    ULONGLONG nCopied = 0;
+    for (INT_PTR i = 0; i < data.GetChunkCount() && nCopied < head.GetSize(); ++i)
+    {
+        const CByteBuffer& chunk = data.GetChunk(i);
+        const ULONGLONG n = std::min(chunk.GetSize(), head.GetSize() - nCopied);
+        if (n > 0)
+        {
+            std::memcpy(head.GetData() + nCopied, chunk.GetData(), static_cast<size_t>(n));
+        }
+        nCopied += n;
+    }
+    return head.GetImageType();
 }
 
 bool IsDecodableFormat(const CString& strFormat)
@@ -380,7 +400,7 @@ bool CRichTextAttachment::EnsureImage()
 bool CRichTextAttachment::DecodeFileData()
 {
     const CChunkedBuffer& data = *GetFileData();
-    CString strFormat = data.GetImageType();
+    CString strFormat = SniffContentType(data);
     if (strFormat.IsEmpty())
     {
         strFormat = ExtractFileExtension(m_strFileName);
@@ -852,7 +872,7 @@ int CRichTextAttachment::LoadFileData(CArchive& ar)
     for (INT_PTR i = 0; i < pData->GetChunkCount(); ++i)
     {
         CByteBuffer& chunk = pData->GetChunk(i);
-        nRead += ar.Read(chunk.GetData(), chunk.GetSize());
+        nRead += ar.Read(chunk.GetData(), static_cast<UINT>(chunk.GetSize()));
     }
     if (nRead != nSize)
     {
@@ -927,7 +947,7 @@ int CRichTextAttachment::StoreFileData(CArchive& ar)
         const CByteBuffer& chunk = pData->GetChunk(i);
         if (chunk.GetSize() > 0)
         {
-            ar.Write(chunk.GetData(), chunk.GetSize());
+            ar.Write(chunk.GetData(), static_cast<UINT>(chunk.GetSize()));
         }
     }
     return 0;
