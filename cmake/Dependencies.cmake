@@ -12,4 +12,8 @@ qm_import_static(dep::gmock libgmock.a)
 qm_import_static(dep::uchardet libuchardet.a)
 set_target_properties(dep::gtest_main PROPERTIES INTERFACE_LINK_LIBRARIES dep::gtest)
 set_target_properties(dep::gmock PROPERTIES INTERFACE_LINK_LIBRARIES dep::gtest)
+# libpng links zlib by the static archive's full path, never the import library.
+find_library(QM_ZLIB_STATIC NAMES libz.a REQUIRED)
+qm_import_static(dep::png libpng16.a)
+set_target_properties(dep::png PROPERTIES INTERFACE_LINK_LIBRARIES "${QM_ZLIB_STATIC}")
 qm_import_static(dep::sqlite3 libsqlite3.a)

@@ -1,7 +1,7 @@
+#include "Shared/framework/CDC.h"
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CBrush.h"
 #include "Shared/framework/CClientDC.h"
-#include "Shared/framework/CDC.h"
 #include "Shared/framework/CPen.h"
 #include "Shared/framework/CRgn.h"
 

@@ -1,5 +1,5 @@
-#include "Shared/framework/CPoint.h"
 #include "Shared/framework/CRect.h"
+#include "Shared/framework/CPoint.h"
 #include "Shared/framework/CSize.h"
 
 #include <gtest/gtest.h>
