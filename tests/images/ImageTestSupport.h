@@ -138,7 +138,7 @@ inline Bytes ImageToRgba(const CDibImage& image)
 {
     Bytes out;
     const WORD nBitCount = image.GetBitCount();
-    const RGBQUAD* pTable = nBitCount <= 8 ? const_cast<CDibImage&>(image).GetColorTable() : nullptr;
+    const RGBQUAD* pTable = nBitCount <= 8 ? image.GetColorTable() : nullptr;
     for (int y = 0; y < image.GetHeight(); ++y)
     {
         const BYTE* pRow = image.GetPixelAddress(0, y);

@@ -14,7 +14,8 @@ struct SuiteImage
     int nHeight;
     // MD5 of the red, green, blue and alpha bytes of every pixel, top row
     // first, as ImageMagick reports them at 16 bits with the high bytes kept
-    // (no gamma applied, palette indices looked up, opaque alpha 255).
+    // and its colour space set to sRGB, so that it converts nothing (no
+    // gamma applied; palette indices looked up; opaque alpha 255).
     const char* pszRgbaMd5;
 };
 

@@ -235,12 +235,17 @@ const BYTE* CDibImage::GetBits() const
 
 RGBQUAD* CDibImage::GetColorTable()
 {
+    return const_cast<RGBQUAD*>(std::as_const(*this).GetColorTable());
+}
+
+const RGBQUAD* CDibImage::GetColorTable() const
+{
     if (m_pDib == nullptr)
     {
         return nullptr;
     }
     const ULONGLONG nMasks = GetHeader()->biCompression == BI_BITFIELDS ? kMaskBytes : 0;
-    return reinterpret_cast<RGBQUAD*>(m_pDib + kHeaderBytes + nMasks);
+    return reinterpret_cast<const RGBQUAD*>(m_pDib + kHeaderBytes + nMasks);
 }
 
 BYTE* CDibImage::GetPixelAddress(int x, int y)
@@ -308,7 +313,7 @@ bool CDibImage::SetPackedDib(const void* pDib, ULONGLONG nSize)
     {
         memcpy(m_pDib, pDib, static_cast<size_t>(nSize));
     }
-    return m_pDib != nullptr;
+    return IsValid();
 }
 
 void CDibImage::CopyFrom(const CDibImage& src)
@@ -601,7 +606,7 @@ DWORD CDibImage::GetPaletteColor(int nIndex) const
     {
         return nIndex == 0 ? 0 : 0xFFFFFF;
     }
-    const RGBQUAD& entry = const_cast<CDibImage*>(this)->GetColorTable()[nIndex];
+    const RGBQUAD& entry = GetColorTable()[nIndex];
     return entry.rgbBlue | (entry.rgbGreen << 8) | (entry.rgbRed << 16);
 }
 

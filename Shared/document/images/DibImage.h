@@ -133,6 +133,7 @@ public:
     BYTE* GetBits();
     const BYTE* GetBits() const;
     RGBQUAD* GetColorTable();
+    const RGBQUAD* GetColorTable() const;
     // Null outside the image.
     BYTE* GetPixelAddress(int x, int y);
     const BYTE* GetPixelAddress(int x, int y) const;
