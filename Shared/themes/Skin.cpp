@@ -2,6 +2,7 @@
 
 #include "Shared/core/Color.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/document/images/DibImage.h"
 #include "Shared/core/Logger.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/SkinList.h"
@@ -162,7 +163,8 @@ CFont* CSkin::GetNormalFont()
 
 // Until skin images load, icons are simple shapes in the skin's colours:
 // 5 a checked box, 6 an empty box, 7 a clock, any other a filled square.
-void CSkin::DrawTreeIconInRect(CDC* pDC, const RECT& rect, int nIndex, const DibBlendParams*)
+// Extra transparency fades the shape toward the background.
+void CSkin::DrawTreeIconInRect(CDC* pDC, const RECT& rect, int nIndex, const DibBlendParams* pBlend)
 {
     if (pDC == nullptr || rect.right < rect.left || rect.bottom < rect.top)
     {
@@ -172,6 +174,12 @@ void CSkin::DrawTreeIconInRect(CDC* pDC, const RECT& rect, int nIndex, const Dib
     InflateRect(&box, -(box.right - box.left) / 8, -(box.bottom - box.top) / 8);
     COLORREF crLine = m_colors[SkinColorFont];
     COLORREF crFill = m_colors[SkinColorViewBackground];
+    if (pBlend != nullptr && pBlend->m_nExtraTransparency > 0)
+    {
+        COLORREF crBack = pBlend->m_pBackground != nullptr ? *pBlend->m_pBackground : crFill;
+        crLine = CColor::Mix(crLine, crBack, pBlend->m_nExtraTransparency);
+        crFill = CColor::Mix(crFill, crBack, pBlend->m_nExtraTransparency);
+    }
     if (nIndex == SkinTreeIconAlarm)
     {
         DrawClock(pDC, box, crLine, crFill);

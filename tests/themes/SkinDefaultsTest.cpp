@@ -1,6 +1,7 @@
 #include "Shared/themes/Skin.h"
 
 #include "Shared/core/Color.h"
+#include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CDC.h"
 
@@ -59,5 +60,16 @@ TEST(SkinDefaultsTest, ObjectSizesAndIconDrawing)
         EXPECT_EQ(RGB(255, 0, 255), dc.GetPixel(i, 25));
         EXPECT_EQ(RGB(255, 0, 255), dc.GetPixel(25, i));
     }
+
+    // Extra transparency fades the glyph toward the background.
+    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    skin.DrawTreeIconInRect(&dc, {4, 4, 19, 19}, SkinTreeIconUnchecked, nullptr);
+    EXPECT_EQ(skin.GetColor(SkinColorFont), dc.GetPixel(6, 10));
+    DibBlendParams faded;
+    faded.m_nExtraTransparency = 60;
+    const COLORREF crBack = RGB(255, 255, 255);
+    faded.m_pBackground = &crBack;
+    skin.DrawTreeIconInRect(&dc, {4, 4, 19, 19}, SkinTreeIconUnchecked, &faded);
+    EXPECT_EQ(static_cast<COLORREF>(CColor::Mix(skin.GetColor(SkinColorFont), crBack, 60)), dc.GetPixel(6, 10));
     dc.SelectObject(hOld);
 }
