@@ -190,8 +190,7 @@ private:
     bool RepairRecord(ULONGLONG& nPosition, RepairState& state);
     void CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
-    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPos,
-                         ULONGLONG nLength) const;
+    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const;
     bool LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const;
 
     // Defragmentation (DataFileDefragment.cpp).

@@ -89,7 +89,6 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     bool bRewrite = false;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();
     bool bPlausible = nNext == state.m_nLength;
-    bool bNextOnlyTooLong = false;
     if (nNext + kRecordHeaderSize < state.m_nLength)
     {
         RecordHeader next;
@@ -98,8 +97,7 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
             LogPrintf(L"ERROR: Unable to read next actual record while repairing data file %s", pszPath);
             return false;
         }
-        bPlausible = IsPlausibleNext(header, next, nNext, state.m_nLength);
-        bNextOnlyTooLong = !bPlausible && IsPlausibleNext(header, next, nNext, MAXULONGLONG);
+        bPlausible = IsPlausibleNext(header, next);
     }
     if (!bPlausible)
     {
@@ -119,10 +117,8 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
             header.m_nAllocated = static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize);
             bRewrite = true;
         }
-        else if (!bNextOnlyTooLong)
+        else
         {
-            // (A next record that is the last one and only reaches past the end
-            // of the file is kept: its own step cuts it back.)
             ++state.m_nFixes;
             LogPrintf(L"DB ERROR DETECTED: Next record is, reducing file size to current record as it seems to be the "
                       L"last record here... Old file size %d, new file size %d. Record pos #%d. File name - %s",
@@ -224,15 +220,16 @@ void CDataFile::ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, boo
     earlier.push_back(state.m_seen.size());
 }
 
-bool CDataFile::IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPos,
-                                ULONGLONG nLength) const
+// Whether the header after the current record is a record boundary. Only its
+// id and state are judged: wrong sizes of a sound header are fixed in its own
+// step, rather than the current record swallowing it.
+bool CDataFile::IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const
 {
     const CRecordId id = next.GetId();
     // Free space split off by the store carries the zero id.
     bool bIdValid = id.CompareInt(0) != 0 || next.m_nState == RECSTATE_DELETED;
     return bIdValid && (id.Compare(m_header.GetNextRecordId()) < 0 || id.Compare(current.GetId()) < 0) &&
-           next.m_nState <= RECSTATE_DELETED && next.m_nDataSize <= next.m_nAllocated &&
-           nNextPos + next.GetTotalLength() <= nLength;
+           next.m_nState <= RECSTATE_DELETED;
 }
 
 bool CDataFile::LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const

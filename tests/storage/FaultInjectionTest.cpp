@@ -1,0 +1,220 @@
+#include "tests/storage/StoreModel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace storetest;
+
+namespace
+{
+
+// A small file, then a session of changes and a close; a fault is put at
+// every write of the session in turn. Whatever happens, a reopened file
+// (repaired where needed) holds every record that no interrupted or failed
+// operation touched, exactly.
+class FaultInjectionTest : public StoreTest, public ::testing::WithParamInterface<FaultPlan::Mode>
+{
+protected:
+    struct Operation
+    {
+        std::function<bool(CDataFile&, StoreModel&, CRecordId&)> m_run; // sets the id it touches
+        bool m_bAdd = false;
+    };
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        m_key = MakeKey(1848, 42);
+        CDataFile store;
+        ASSERT_TRUE(store.Create(Path(L"base.ddb"), &m_key));
+        const struct
+        {
+            UINT32 m_nSize;
+            int m_nReserve;
+        } records[] = {{30, 50}, {200, 0}, {3000, 20}, {0, 0}, {100, 0}, {500, 10}};
+        for (int i = 0; i < 6; ++i)
+        {
+            ModelRecord record{static_cast<WORD>(i + 1), MakeData(records[i].m_nSize, i + 1)};
+            m_ids.push_back(Add(store, record.m_data, record.m_nType, records[i].m_nReserve));
+            m_baseline[m_ids.back()] = record;
+        }
+        store.Close();
+        m_baseBytes = ReadFileBytes(Path(L"base.ddb"));
+        m_nFirstNewId = ReadAt<UINT32>(m_baseBytes, 440);
+        BuildOperations();
+    }
+
+    Operation Modify(int nRecord, UINT32 nSize, UINT32 nSeed, int nReserve)
+    {
+        CRecordId id = m_ids[nRecord];
+        return {[=](CDataFile& store, StoreModel& model, CRecordId& touched)
+                {
+                    touched = id;
+                    Bytes data = nSeed == 0 ? model[id].m_data : MakeData(nSize, nSeed);
+                    bool bOk = StoreTest::Modify(store, id, data, nReserve);
+                    model[id].m_data = data;
+                    return bOk;
+                }};
+    }
+
+    Operation Delete(int nRecord)
+    {
+        CRecordId id = m_ids[nRecord];
+        return {[=](CDataFile& store, StoreModel& model, CRecordId& touched)
+                {
+                    touched = id;
+                    model.erase(id);
+                    return store.DeleteRecord(id);
+                }};
+    }
+
+    Operation AddNew(UINT32 nSize, UINT32 nSeed, WORD nType, int nReserve)
+    {
+        return {[=](CDataFile& store, StoreModel& model, CRecordId& touched)
+                {
+                    ModelRecord record{nType, MakeData(nSize, nSeed)};
+                    touched = Add(store, record.m_data, nType, nReserve);
+                    if (touched.CompareInt(0) != 0)
+                    {
+                        model[touched] = record;
+                    }
+                    return touched.CompareInt(0) != 0;
+                },
+                true};
+    }
+
+    void BuildOperations()
+    {
+        m_operations = {
+            Modify(0, 40, 101, 50),  // in place
+            Modify(1, 400, 102, 0),  // moves
+            Delete(2),
+            AddNew(1000, 104, 7, 0), // into the freed block, split
+            Modify(4, 0, 0, 0),      // identical data: nothing written
+            AddNew(10, 106, 8, 50),
+            Delete(5),
+            Modify(3, 5000, 108, 10),
+        };
+    }
+
+    // Runs the session over a fresh copy of the base file; returns the
+    // writes it made. The model receives what the disk must hold.
+    int RunSession(std::shared_ptr<FaultPlan> pPlan, StoreModel& model, std::set<CRecordId>& uncertain)
+    {
+        WriteFileBytes(Path(), m_baseBytes);
+        model = m_baseline;
+        auto pStore = std::make_unique<CDataFile>();
+        pStore->SetFileFactory([pPlan]() { return new FaultyFile(pPlan); });
+        // A failing or stopped header write may fail the open itself; the
+        // operations then fail and the file keeps the base records.
+        bool bAnyFailed = !pStore->Open(Path(), &m_key);
+        EXPECT_TRUE(!bAnyFailed || pPlan->m_mode != FaultPlan::None);
+        for (const Operation& operation : m_operations)
+        {
+            const bool bDeadBefore = pPlan->m_bDead;
+            StoreModel after = model;
+            CRecordId touched;
+            bool bOk = operation.m_run(*pStore, after, touched);
+            if (bDeadBefore)
+            {
+                continue; // nothing reaches the disk any more
+            }
+            if (bOk && !pPlan->m_bDead && !bAnyFailed)
+            {
+                model = after;
+                continue;
+            }
+            bAnyFailed = bAnyFailed || !bOk;
+            MarkUncertain(operation, touched, uncertain);
+        }
+        pStore->Close();
+        pStore.reset();
+        return pPlan->m_nWrites;
+    }
+
+    void MarkUncertain(const Operation& operation, const CRecordId& touched, std::set<CRecordId>& uncertain)
+    {
+        if (touched.CompareInt(0) != 0)
+        {
+            uncertain.insert(touched);
+        }
+        if (operation.m_bAdd)
+        {
+            // An add cut short may leave a whole record under an id it never returned.
+            for (UINT32 n = m_nFirstNewId; n < m_nFirstNewId + 40; ++n)
+            {
+                uncertain.insert(CRecordId(n));
+            }
+        }
+    }
+
+    void ExpectReopenedFileHolds(const StoreModel& model, const std::set<CRecordId>& uncertain)
+    {
+        CDataFile store;
+        CFileException error;
+        ASSERT_TRUE(store.Open(Path(), &m_key, &error)) << "cause " << error.m_cause;
+        ExpectStoreMatches(store, model, uncertain);
+        ASSERT_TRUE(store.DefragmentFull());
+        ExpectStoreMatches(store, model, uncertain);
+        store.Close();
+        ExpectFileMatches(ReadFileBytes(Path()), &m_key, model, uncertain);
+        ASSERT_TRUE(store.Open(Path(), &m_key));
+        ExpectStoreMatches(store, model, uncertain);
+    }
+
+    CByteBuffer m_key;
+    std::vector<CRecordId> m_ids;
+    StoreModel m_baseline;
+    Bytes m_baseBytes;
+    UINT32 m_nFirstNewId = 0; // ids from here on are handed out by the session
+    std::vector<Operation> m_operations;
+};
+
+TEST_F(FaultInjectionTest, SessionWithoutFaultsMatchesTheModel)
+{
+    StoreModel model;
+    std::set<CRecordId> uncertain;
+    int nWrites = RunSession(std::make_shared<FaultPlan>(), model, uncertain);
+    EXPECT_GT(nWrites, 20);
+    EXPECT_TRUE(uncertain.empty());
+    EXPECT_EQ(6u, model.size());
+    ExpectReopenedFileHolds(model, uncertain);
+}
+
+TEST_P(FaultInjectionTest, EveryWritePointKeepsUntouchedRecords)
+{
+    StoreModel unused;
+    std::set<CRecordId> none;
+    const int nWrites = RunSession(std::make_shared<FaultPlan>(), unused, none);
+    const bool bRetried = GetParam() == FaultPlan::FailOnce || GetParam() == FaultPlan::Partial;
+    for (int nAt = 1; nAt <= nWrites; ++nAt)
+    {
+        SCOPED_TRACE(::testing::Message() << "fault at write " << nAt);
+        auto pPlan = std::make_shared<FaultPlan>();
+        pPlan->m_mode = GetParam();
+        pPlan->m_nFailAt = nAt;
+        StoreModel model;
+        std::set<CRecordId> uncertain;
+        RunSession(pPlan, model, uncertain);
+        if (GetParam() == FaultPlan::Crash || GetParam() == FaultPlan::CrashTorn)
+        {
+            EXPECT_TRUE(pPlan->m_bDead);
+        }
+        if (bRetried)
+        {
+            EXPECT_TRUE(uncertain.empty()) << "a single failure is retried and the operation completes";
+        }
+        ExpectReopenedFileHolds(model, uncertain);
+        if (HasFatalFailure() || HasNonfatalFailure())
+        {
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultInjectionTest,
+                         ::testing::Values(FaultPlan::FailOnce, FaultPlan::Partial, FaultPlan::FailAlways,
+                                           FaultPlan::Crash, FaultPlan::CrashTorn));
+
+} // namespace
