@@ -165,6 +165,20 @@ int FindFrom(LPCWSTR pszText, LPCWSTR pszWhat, int nFrom)
     return pHit != nullptr ? static_cast<int>(pHit - pszText) : -1;
 }
 
+// True when pszWhat starts at an index in [nFrom, nBefore) (the text may go on).
+bool StartsBetween(LPCWSTR pszText, LPCWSTR pszWhat, int nFrom, int nBefore)
+{
+    size_t nLength = wcslen(pszWhat);
+    for (int i = nFrom; i < nBefore; ++i)
+    {
+        if (wcsncmp(pszText + i, pszWhat, nLength) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsDomainChar(wchar_t ch)
 {
     return iswalpha(ch) != 0 || IsDigit(ch) || ch == L'-' || ch == L'.';
@@ -286,10 +300,8 @@ bool IsAddressAt(LPCWSTR pszText, int* pFirst, int* pLast)
     {
         return false;
     }
-    int nScheme = FindFrom(pszText, L"://", nFirst);
-    bool bScheme = nScheme >= 0 && nScheme < nLast;
-    int nInternal = FindFrom(pszText, L"link://", 0);
-    bool bInternal = bScheme && nInternal >= 0 && nInternal < nLast;
+    bool bScheme = StartsBetween(pszText, L"://", nFirst, nLast);
+    bool bInternal = bScheme && StartsBetween(pszText, L"link://", 0, nLast);
     int nDots = 0;
     bool bNumeric = false;
     if (!CheckDots(pszText, nFirst, nLast, bInternal, &nDots, &bNumeric))
@@ -430,8 +442,7 @@ bool IsPhoneAt(LPCWSTR pszText, int* pFirst, int* pLast)
 
 bool IsUrlAt(LPCWSTR pszText, int* pFirst, int* pLast, bool bPhones, bool bUrls)
 {
-    if (pszText == nullptr || pFirst == nullptr || pLast == nullptr || *pFirst < 0 ||
-        *pFirst >= static_cast<int>(wcslen(pszText)))
+    if (pszText == nullptr || pFirst == nullptr || pLast == nullptr || *pFirst < 0 || pszText[*pFirst] == L'\0')
     {
         return false;
     }

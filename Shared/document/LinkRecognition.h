@@ -10,7 +10,8 @@
 // NUL-terminated UTF-16; indexes are 0-based and ranges inclusive.
 
 // Decides whether a recognised item contains the trigger index (*pFirst ==
-// *pLast == trigger on entry); on true they receive the item's extent.
+// *pLast == trigger on entry, inside the text); on true they receive the
+// item's extent.
 bool IsUrlAt(LPCWSTR pszText, int* pFirst, int* pLast, bool bPhones, bool bUrls);
 // The telephone-number part of IsUrlAt.
 bool IsPhoneAt(LPCWSTR pszText, int* pFirst, int* pLast);
