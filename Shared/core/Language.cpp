@@ -4,6 +4,7 @@
 #include "Shared/core/CharScript.h"
 #include "Shared/core/LanguagesMgr.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/MirroredLayout.h"
 #include "Shared/core/SortedStrings.h"
 #include "Shared/core/StringUtils.h"
 #include "Shared/framework/CFile.h"
@@ -152,8 +153,7 @@ void CLanguage::TakeEnglish(const CStringArray& english)
     m_lines.Copy(english);
 }
 
-// The windows layer refreshes its cached mirroring flag from IsRightToLeft
-// after a load (it lives above this layer).
+// Also refreshes the windows' cached mirroring flag.
 void CLanguage::UpdateRightToLeft()
 {
     bool bRtl = ContainsRtlChar(m_strDescription);
@@ -162,6 +162,7 @@ void CLanguage::UpdateRightToLeft()
         bRtl = bRtl || ContainsRtlChar(CString(GetString(pszKey)));
     }
     m_bRightToLeft = bRtl;
+    IsMirroredLayout(true);
 }
 
 LPCWSTR CLanguage::GetString(LPCWSTR pszKey) const
