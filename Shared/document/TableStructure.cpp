@@ -1189,6 +1189,29 @@ int CTableStructure::Normalize(bool bReturnLineCount)
 
 void CTableStructure::NormalizeCore()
 {
+    NormalizeSizes();
+    bool bColumnsChanged = false;
+    INT_PTR nCells = m_cells.GetSize();
+    // A table without cells keeps its one column (no division by zero).
+    if (nCells > 0 && nCells < m_nColumns)
+    {
+        m_nColumns = static_cast<int>(nCells);
+        bColumnsChanged = true;
+    }
+    if (nCells > 0)
+    {
+        CompleteLastRow();
+    }
+    MergeEmptyCells();
+    double dSum = SumOfWidths();
+    if (dSum < 99.99 || dSum > 100.01 || m_widths.GetSize() != m_nColumns || bColumnsChanged)
+    {
+        ResetWidthsEqual();
+    }
+}
+
+void CTableStructure::NormalizeSizes()
+{
     if (m_nColumns < 1)
     {
         m_nColumns = 1;
@@ -1206,26 +1229,25 @@ void CTableStructure::NormalizeCore()
     {
         m_nFirstLine = 0;
     }
-    bool bColumnsChanged = false;
-    INT_PTR nCells = m_cells.GetSize();
-    // A table without cells keeps its one column (no division by zero).
-    if (nCells > 0 && nCells < m_nColumns)
+}
+
+// Copies of the last cell, without lines, merged into their neighbours.
+void CTableStructure::CompleteLastRow()
+{
+    while (m_cells.GetSize() % m_nColumns != 0)
     {
-        m_nColumns = static_cast<int>(nCells);
-        bColumnsChanged = true;
+        CTableCellAttributes cell(m_cells[m_cells.GetSize() - 1]);
+        bool bFirstRow = m_cells.GetSize() < m_nColumns;
+        cell.m_nLineCount = 0;
+        cell.m_bMergedUp = !bFirstRow;
+        cell.m_bMergedLeft = bFirstRow;
+        m_cells.Add(cell);
     }
-    if (nCells > 0)
-    {
-        while (m_cells.GetSize() % m_nColumns != 0)
-        {
-            CTableCellAttributes cell(m_cells[m_cells.GetSize() - 1]);
-            bool bFirstRow = m_cells.GetSize() < m_nColumns;
-            cell.m_nLineCount = 0;
-            cell.m_bMergedUp = !bFirstRow;
-            cell.m_bMergedLeft = bFirstRow;
-            m_cells.Add(cell);
-        }
-    }
+}
+
+// A plain cell without lines continues its left neighbour, else the one above.
+void CTableStructure::MergeEmptyCells()
+{
     for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
     {
         CTableCellAttributes& cell = m_cells[i];
@@ -1240,11 +1262,6 @@ void CTableStructure::NormalizeCore()
                 cell.m_bMergedUp = true;
             }
         }
-    }
-    double dSum = SumOfWidths();
-    if (dSum < 99.99 || dSum > 100.01 || m_widths.GetSize() != m_nColumns || bColumnsChanged)
-    {
-        ResetWidthsEqual();
     }
 }
 

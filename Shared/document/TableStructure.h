@@ -134,6 +134,9 @@ private:
     void RemoveColumnAt(int nCol);
     void RemoveRowAt(int nRow);
     void NormalizeCore();
+    void NormalizeSizes();
+    void CompleteLastRow();
+    void MergeEmptyCells();
     int LoadFrom(CArchive& ar, WORD nVersion);
     int StoreTo(CArchive& ar, WORD nVersion);
 
