@@ -188,6 +188,7 @@ private:
 
     // Repair (DataFileRepair.cpp).
     bool RepairRecord(ULONGLONG& nPosition, RepairState& state);
+    void RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const;
@@ -204,7 +205,7 @@ private:
     DefragmentResult CutSurplus(DefragmentWalk& walk, RecordHeader& header);
     void TruncateWalk(DefragmentWalk& walk, ULONGLONG nLength);
     void LogBadDefragmentSize(ULONGLONG nExcess);
-    void LogDefragmentCorruption(LPCWSTR pszWhat);
+    void LogDefragmentCorruption(LPCWSTR pszWhat, LPCWSTR pszKeyName = L"Shift");
     void RebuildAfterCorruption();
 
     DataFileHeader m_header;

@@ -114,12 +114,11 @@ void CDataFile::LogBadDefragmentSize(ULONGLONG nExcess)
               static_cast<LPCWSTR>(LogPath()), static_cast<int>(nExcess));
 }
 
-void CDataFile::LogDefragmentCorruption(LPCWSTR pszWhat)
+void CDataFile::LogDefragmentCorruption(LPCWSTR pszWhat, LPCWSTR pszKeyName)
 {
     LogPrintf(L"  Error: Cache corruption detected - %s (file name - %s). Unable to proceed defragmentation. Try to "
               L"re-start the app and keep the %s key pressed down, to perform file auto-repair sequence.",
-              pszWhat, static_cast<LPCWSTR>(LogPath()),
-              wcscmp(pszWhat, L"record is not registered in the cache") == 0 ? L"SHIFT" : L"Shift");
+              pszWhat, static_cast<LPCWSTR>(LogPath()), pszKeyName);
 }
 
 CDataFile::DefragmentResult CDataFile::DefragmentStep(DefragmentWalk& walk)
@@ -248,7 +247,7 @@ CDataFile::DefragmentResult CDataFile::MoveRecordDown(DefragmentWalk& walk, Reco
         pEntry = FindCacheEntry(id);
         if (pEntry == nullptr || pEntry->m_nPosition != nNext)
         {
-            LogDefragmentCorruption(L"record is not registered in the cache");
+            LogDefragmentCorruption(L"record is not registered in the cache", L"SHIFT");
             return DefragmentResult::Rebuild;
         }
     }

@@ -79,7 +79,6 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
 {
     const CString strPath = LogPath();
     const LPCWSTR pszPath = strPath;
-    const int nPos = static_cast<int>(nPosition);
     RecordHeader header;
     if (!TryReadRecordHeader(nPosition, header))
     {
@@ -101,34 +100,7 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     }
     if (!bPlausible)
     {
-        ULONGLONG nGuess = FindNextValidRecord(nPosition + kRecordHeaderSize);
-        RecordHeader guessed;
-        if (nGuess != 0 && !TryReadRecordHeader(nGuess, guessed))
-        {
-            LogPrintf(L"Unable to read next guessed record while repairing data file %s", pszPath);
-            nGuess = 0;
-        }
-        if (nGuess != 0)
-        {
-            ++state.m_nFixes;
-            LogPrintf(L"DB ERROR DETECTED: Next record is corrupted, likely the problem in this record size itself, "
-                      L"searching for next record using binary signature search... Record pos #%d. File name - %s",
-                      nPos, pszPath);
-            header.m_nAllocated = static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize);
-            bRewrite = true;
-        }
-        else
-        {
-            ++state.m_nFixes;
-            LogPrintf(L"DB ERROR DETECTED: Next record is, reducing file size to current record as it seems to be the "
-                      L"last record here... Old file size %d, new file size %d. Record pos #%d. File name - %s",
-                      static_cast<int>(state.m_nLength), static_cast<int>(nNext), nPos, pszPath);
-            if (nNext < state.m_nLength)
-            {
-                m_file.SetLength(nNext);
-                state.m_nLength = nNext;
-            }
-        }
+        RelinkNextRecord(nPosition, header, bRewrite, state);
     }
     CheckRecordFields(nPosition, header, bRewrite, state);
     ResolveDuplicates(nPosition, header, bRewrite, state);
@@ -139,6 +111,42 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     }
     nPosition += header.GetTotalLength();
     return true;
+}
+
+// The header after the record does not look like a record: search for the
+// next one and stretch the record up to it, or cut the file after the record
+// when there is none.
+void CDataFile::RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state)
+{
+    const CString strPath = LogPath();
+    const LPCWSTR pszPath = strPath;
+    const int nPos = static_cast<int>(nPosition);
+    const ULONGLONG nNext = nPosition + header.GetTotalLength();
+    ULONGLONG nGuess = FindNextValidRecord(nPosition + kRecordHeaderSize);
+    RecordHeader guessed;
+    if (nGuess != 0 && !TryReadRecordHeader(nGuess, guessed))
+    {
+        LogPrintf(L"Unable to read next guessed record while repairing data file %s", pszPath);
+        nGuess = 0;
+    }
+    ++state.m_nFixes;
+    if (nGuess != 0)
+    {
+        LogPrintf(L"DB ERROR DETECTED: Next record is corrupted, likely the problem in this record size itself, "
+                  L"searching for next record using binary signature search... Record pos #%d. File name - %s",
+                  nPos, pszPath);
+        header.m_nAllocated = static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize);
+        bRewrite = true;
+        return;
+    }
+    LogPrintf(L"DB ERROR DETECTED: Next record is, reducing file size to current record as it seems to be the last "
+              L"record here... Old file size %d, new file size %d. Record pos #%d. File name - %s",
+              static_cast<int>(state.m_nLength), static_cast<int>(nNext), nPos, pszPath);
+    if (nNext < state.m_nLength)
+    {
+        m_file.SetLength(nNext);
+        state.m_nLength = nNext;
+    }
 }
 
 void CDataFile::CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state)
