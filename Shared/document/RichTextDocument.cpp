@@ -1,5 +1,6 @@
 #include "RichTextDocument.h"
 
+#include "Shared/controls/StatusMessageScope.h"
 #include "Shared/core/CIntArray.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Logger.h"
@@ -504,6 +505,7 @@ bool CreateDocumentFromDib(CRichTextDocument& document, const BYTE* pData, UINT3
     }
     try
     {
+        const CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
         if (pImage->GetBitCount() > 24)
         {
             pImage->ConvertTo24Bit();
