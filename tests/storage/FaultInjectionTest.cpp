@@ -213,6 +213,58 @@ TEST_P(FaultInjectionTest, EveryWritePointKeepsUntouchedRecords)
     }
 }
 
+// A write given up on fails the operation; the store goes on with a cache
+// rebuilt from the file, and works again once the disk does.
+TEST_F(FaultInjectionTest, FailedOperationLeavesAUsableStore)
+{
+    auto pPlan = std::make_shared<FaultPlan>();
+    WriteFileBytes(Path(), m_baseBytes);
+    CDataFile store;
+    store.SetFileFactory([pPlan]() { return new FaultyFile(pPlan); });
+    ASSERT_TRUE(store.Open(Path(), &m_key));
+    StoreModel model = m_baseline;
+
+    pPlan->m_mode = FaultPlan::FailAlways;
+    pPlan->m_nFailAt = pPlan->m_nWrites + 3; // inside the move of record 1
+    EXPECT_FALSE(StoreTest::Modify(store, m_ids[1], MakeData(4000, 77)));
+    EXPECT_TRUE(LogContains(L"Error: CFileException caught on modifying record in the data file."));
+    pPlan->m_mode = FaultPlan::None;
+    ASSERT_TRUE(store.IsOpen());
+    ExpectStoreMatches(store, model); // the new copy never became live: the old one stays
+
+    pPlan->m_mode = FaultPlan::FailAlways;
+    pPlan->m_nFailAt = pPlan->m_nWrites + 2;
+    EXPECT_EQ(0, Add(store, MakeData(300, 78)).CompareInt(0));
+    pPlan->m_mode = FaultPlan::None;
+
+    ASSERT_TRUE(StoreTest::Modify(store, m_ids[1], MakeData(4000, 79)));
+    model[m_ids[1]].m_data = MakeData(4000, 79);
+    CRecordId added = Add(store, MakeData(300, 80), 9);
+    ASSERT_NE(0, added.CompareInt(0));
+    model[added] = {9, MakeData(300, 80)};
+    ExpectStoreMatches(store, model);
+    store.Close();
+    ExpectReopenedFileHolds(model, {});
+}
+
+TEST_F(FaultInjectionTest, FailedCopyIsReportedAndRemoved)
+{
+    auto pPlan = std::make_shared<FaultPlan>();
+    WriteFileBytes(Path(), m_baseBytes);
+    CDataFile store;
+    store.SetFileFactory([pPlan]() { return new FaultyFile(pPlan); });
+    ASSERT_TRUE(store.Open(Path(), &m_key));
+    pPlan->m_mode = FaultPlan::FailAlways;
+    pPlan->m_nFailAt = pPlan->m_nWrites + 2; // the copy's first data write
+    CString strError;
+    EXPECT_FALSE(store.SaveAs(Path(L"copy.ddb"), false, &strError));
+    EXPECT_FALSE(strError.IsEmpty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(Path(L"copy.ddb")));
+    pPlan->m_mode = FaultPlan::None;
+    EXPECT_EQ(Path(), store.GetFilePath());
+    ExpectStoreMatches(store, m_baseline);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, FaultInjectionTest,
                          ::testing::Values(FaultPlan::FailOnce, FaultPlan::Partial, FaultPlan::FailAlways,
                                            FaultPlan::Crash, FaultPlan::CrashTorn));
