@@ -513,8 +513,8 @@ SIZE CRichTextAttachment::GetNaturalSize(CSkin* pSkin) const
     return SIZE{m_nWidth, m_nHeight};
 }
 
-SIZE* CRichTextAttachment::GetDisplaySize(SIZE& size, CSkin* pSkin, int nMaxWidth, int nMaxHeight, int nDpiX,
-                                          int nDpiY, double dZoom)
+SIZE* CRichTextAttachment::GetDisplaySize(SIZE& size, CSkin* pSkin, int nMaxWidth, int nMaxHeight, int nDpiX, int nDpiY,
+                                          double dZoom)
 {
     const SIZE box = {std::max(nMaxWidth - 2, 0), std::max(nMaxHeight - 2, 0)};
     EnsureImage();
@@ -628,8 +628,7 @@ void CRichTextAttachment::Draw(CDC* pDC, const RECT& rect, bool bSelected, const
     }
 }
 
-void CRichTextAttachment::DrawPicture(CDC* pDC, const RECT& rect, CDibImage* pImage,
-                                      const AttachmentDrawParams& params)
+void CRichTextAttachment::DrawPicture(CDC* pDC, const RECT& rect, CDibImage* pImage, const AttachmentDrawParams& params)
 {
     const RECT rcSource = {0, 0, pImage->GetWidth() - 1, pImage->GetHeight() - 1};
     const BITMAPINFOHEADER* pHeader = pImage->GetHeader();
@@ -692,9 +691,8 @@ void CRichTextAttachment::DrawCaption(CDC* pDC, const RECT& rect, const CString&
     const COLORREF crOld = ::SetTextColor(hDC, pSkin != nullptr ? pSkin->GetColor(SkinColorFont) : RGB(0, 0, 0));
     const int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
     CFont* pFont = pSkin != nullptr ? pSkin->GetNormalFont() : nullptr;
-    HGDIOBJ hOldFont = pFont != nullptr && pFont->GetSafeHandle() != nullptr
-                           ? ::SelectObject(hDC, pFont->GetSafeHandle())
-                           : nullptr;
+    HGDIOBJ hOldFont =
+        pFont != nullptr && pFont->GetSafeHandle() != nullptr ? ::SelectObject(hDC, pFont->GetSafeHandle()) : nullptr;
     UINT nFormat = DT_BOTTOM | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
     if (IsMirroredLayout(false))
     {
@@ -757,8 +755,7 @@ int CRichTextAttachment::Serialize(CArchive& ar, WORD nVersion)
     {
         if (nVersion > kMaxVersion)
         {
-            LogPrintf(L"Error: Cannot load Rich Text Attachment object, version number is unsupported - %d",
-                      nVersion);
+            LogPrintf(L"Error: Cannot load Rich Text Attachment object, version number is unsupported - %d", nVersion);
             return 1;
         }
         try

@@ -27,11 +27,11 @@ const wchar_t ObjectCharacter = 0x0014;
 // Options of CRichTextAttachment::Draw. Every pointer is optional.
 struct AttachmentDrawParams
 {
-    CSkin* pSkin = nullptr;                 // null: the process's skin
+    CSkin* pSkin = nullptr;                  // null: the process's skin
     CBufferedPaintDC* pBufferedDC = nullptr; // enables the halo caption and the selection frame
     const DibBlendParams* pBlend = nullptr;
-    bool bNoScaledPreview = false;          // printing draws from the full picture
-    CString* pCaption = nullptr;            // receives the caption drawn
+    bool bNoScaledPreview = false; // printing draws from the full picture
+    CString* pCaption = nullptr;   // receives the caption drawn
 };
 
 // An inline object of a paragraph: picture, attached file, check box or
@@ -80,8 +80,7 @@ public:
     void ConvertImageToPngFile();
 
     // Zoom 0 counts as 1; dpi 0 means none.
-    SIZE* GetDisplaySize(SIZE& size, CSkin* pSkin, int nMaxWidth, int nMaxHeight, int nDpiX, int nDpiY,
-                         double dZoom);
+    SIZE* GetDisplaySize(SIZE& size, CSkin* pSkin, int nMaxWidth, int nMaxHeight, int nDpiX, int nDpiY, double dZoom);
     SIZE* SetDisplaySize(SIZE& size, int nWidth, int nHeight);
     SIZE* ResetDisplaySize(SIZE& size);
 

@@ -7,9 +7,9 @@
 #include "Shared/core/TextSearch.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextFormattingBlock.h"
-#include "Shared/themes/Skin.h"
 #include "Shared/themes/FontCache.h"
 #include "Shared/themes/InstalledFontList.h"
+#include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "Shared/tree/AlarmInfoArray.h"
 
@@ -52,11 +52,10 @@ enum FontModification
     FontModShrink
 };
 
-const wchar_t kBulletCharacters[] = {0x00B7, 0x2022, 0x25A0, 0x25A1, 0x25AA, 0x25AB, 0x25CA, 0x25CF, 0x25BA,
-                                     0x25CD, 0x25CF, 0x25D8, 0x25D9, 0x25E6, 0x2666, L'*',   L'-',   L'+',
-                                     0xFFBB, 0xFFAB, L'>',   L'<',   L'_',   L'^',   L'#',   L'$',   L'&',
-                                     0x0040, L'=',   L'|',   L'~',   L'?',   L'!',   L'%',   L';',   L':',
-                                     0};
+const wchar_t kBulletCharacters[] = {0x00B7, 0x2022, 0x25A0, 0x25A1, 0x25AA, 0x25AB, 0x25CA, 0x25CF, 0x25BA, 0x25CD,
+                                     0x25CF, 0x25D8, 0x25D9, 0x25E6, 0x2666, L'*',   L'-',   L'+',   0xFFBB, 0xFFAB,
+                                     L'>',   L'<',   L'_',   L'^',   L'#',   L'$',   L'&',   0x0040, L'=',   L'|',
+                                     L'~',   L'?',   L'!',   L'%',   L';',   L':',   0};
 
 bool IsBlank(wchar_t ch)
 {
@@ -1028,7 +1027,7 @@ bool CRichTextLine::HighlightText()
     const CString strKey = pPrefs->m_strFindReplDlgFindLine;
     const bool bMatchCase = pPrefs->m_bFindReplDlgMatchCase;
     const COLORREF crHighlight = CColor::Mix(SkinColorOr(SkinColorTextEditorSelection, RGB(0, 120, 215)),
-                                                 SkinColorOr(SkinColorTextEditorBackground, RGB(255, 255, 255)), 40);
+                                             SkinColorOr(SkinColorTextEditorBackground, RGB(255, 255, 255)), 40);
     int nStart = 0;
     for (;;)
     {
@@ -1563,8 +1562,7 @@ BYTE CRichTextLine::GetBlockRunFlags(int nBlock) const
         return nFlags;
     }
     const CRichTextFormattingBlock& block = *m_blocks[nBlock];
-    if (block.GetTextColor() != nullptr || block.GetBackColor(false) != nullptr ||
-        block.GetHighlightColor() != nullptr)
+    if (block.GetTextColor() != nullptr || block.GetBackColor(false) != nullptr || block.GetHighlightColor() != nullptr)
     {
         nFlags |= TextRunColor;
     }

@@ -86,8 +86,8 @@ public:
     // Text editing.
     const CString& GetText() const { return m_strText; }
     int GetLength() const { return m_strText.GetLength(); }
-    void SetText(const CString& strText, bool bClearAll = true, bool bDetectDates = false,
-                 bool* pDateAdded = nullptr, bool bConvertCheckBoxText = false);
+    void SetText(const CString& strText, bool bClearAll = true, bool bDetectDates = false, bool* pDateAdded = nullptr,
+                 bool bConvertCheckBoxText = false);
     void SetPlainText(LPCWSTR pch, int nCount);
     void InsertText(int nPos, const CString& strText);
     void DeleteText(int nPos, int nCount);
@@ -153,8 +153,7 @@ public:
 
     // Link, date and check-box recognition (built with the recognition code).
     void DetectUrls();
-    CString GetLinkAt(int nIndex, CString* pVisibleText = nullptr, int* pFirst = nullptr,
-                      int* pLast = nullptr) const;
+    CString GetLinkAt(int nIndex, CString* pVisibleText = nullptr, int* pFirst = nullptr, int* pLast = nullptr) const;
     void RemoveLinkAt(int nIndex);
     void ClearLinks(bool bAutoOnly);
     bool DetectDateReminders();

@@ -35,7 +35,8 @@ public:
     {
         LARGE_INTEGER now;
         ::QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(m_frequency.QuadPart);
+        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) /
+               static_cast<double>(m_frequency.QuadPart);
     }
 
 private:
@@ -166,8 +167,8 @@ void BenchArchive()
         dCopy = std::min(dCopy, copy.Milliseconds());
     }
     std::printf("Note: %d paragraphs, %d objects, %d table(s), %llu bytes stored (result %d)\n",
-                 document.GetLineCount(), kObjects, document.GetTables().GetTableCount(),
-                 static_cast<unsigned long long>(bytes.size()), nResult);
+                document.GetLineCount(), kObjects, document.GetTables().GetTableCount(),
+                static_cast<unsigned long long>(bytes.size()), nResult);
     std::printf("  store: %8.2f ms (best of %d)\n", dStore, kRepeats);
     std::printf("  load:  %8.2f ms (best of %d)\n", dLoad, kRepeats);
     std::printf("  copy:  %8.2f ms (best of %d)\n", dCopy, kRepeats);

@@ -1,6 +1,6 @@
+#include "Shared/document/RichTextAttachment.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/SharedBufferRegistry.h"
-#include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/BufferedPaintDC.h"

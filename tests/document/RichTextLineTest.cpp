@@ -1,6 +1,7 @@
+#include "Shared/document/RichTextLine.h"
+#include "Shared/core/PrefsBase.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextFormattingBlock.h"
-#include "Shared/document/RichTextLine.h"
 #include "Shared/themes/FontCache.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/document/DocumentTestUtils.h"
@@ -39,6 +40,23 @@ CString LinkAt(const CRichTextLine& line, int nIndex, BYTE* pFlag = nullptr)
     }
     return strLink;
 }
+
+// Engine preferences with only what paragraphs read.
+class LinePrefs : public CPrefsBase
+{
+public:
+    LinePrefs() : CPrefsBase(CPrefsParts()) {}
+
+protected:
+    void LoadProductPrefs(const CConfigFile&) override {}
+    void SaveProductPrefs(CConfigFile&) override {}
+    void SetProductDefaults() override {}
+    CString MakeDefaultSkinName() override { return CString(); }
+    CString MakeDefaultSoundFolder() override { return CString(); }
+    CString MakeDefaultFontName() override { return L"Arial"; }
+    void MakeDefaultLogFont(LOGFONTW& lf, const CString&, int) override { lf = LOGFONTW{}; }
+    void GetBuiltInSearchProvider(CString&, CString&) override {}
+};
 
 CRichTextAttachment CheckBox(int nState)
 {
@@ -133,10 +151,15 @@ TEST(RichTextLineTest, DeletingRangeRemovesObjectsAndMovesLaterOnes)
     CRichTextLine line = MakeLine(L"abcdef");
     line.InsertAttachment(2, CheckBox(1));
     line.InsertAttachment(5, CheckBox(0));
-    ASSERT_EQ(CString(L"ab\x14" L"cd\x14" L"ef"), line.GetText());
+    ASSERT_EQ(CString(L"ab\x14"
+                      L"cd\x14"
+                      L"ef"),
+              line.GetText());
     line.SetTextColor(6, 7, kRed);
     line.DeleteText(1, 3); // "b", the first box, "c"
-    EXPECT_EQ(CString(L"ad\x14" L"ef"), line.GetText());
+    EXPECT_EQ(CString(L"ad\x14"
+                      L"ef"),
+              line.GetText());
     ASSERT_EQ(1, line.GetAttachmentCount());
     EXPECT_EQ(2, line.GetAttachment(0)->GetPosition());
     EXPECT_EQ(0, line.GetAttachment(0)->GetCheckState());
@@ -181,8 +204,9 @@ TEST(RichTextLineTest, StepFontHeight)
         int nExpected;
     };
     const Case cases[] = {
-        {-13, true, 15}, {0, true, 0},    {1, false, 1},   {11, true, 12},  {12, true, 14},   {12, false, 11},
-        {28, false, 26}, {29, false, 26}, {90, true, 100}, {300, true, 300}, {299, true, 299}, {290, true, 300}, {-200, false, 190},
+        {-13, true, 15},  {0, true, 0},     {1, false, 1},      {11, true, 12},  {12, true, 14},
+        {12, false, 11},  {28, false, 26},  {29, false, 26},    {90, true, 100}, {300, true, 300},
+        {299, true, 299}, {290, true, 300}, {-200, false, 190},
     };
     for (const Case& c : cases)
     {
@@ -263,8 +287,9 @@ TEST(RichTextLineTest, ListPrefixes)
         LPCWSTR pszPrefix;
     };
     const Case cases[] = {
-        {L"-a", true, true, L"-"},           {L"  a", true, false, L"  "},   {L"  a", false, true, L"  "},
-        {L" \x2022  item", true, true, L" \x2022  "}, {L"plain", false, false, L""}, {L"", false, false, L""},
+        {L"-a", true, true, L"-"},     {L"  a", true, false, L"  "},
+        {L"  a", false, true, L"  "},  {L" \x2022  item", true, true, L" \x2022  "},
+        {L"plain", false, false, L""}, {L"", false, false, L""},
     };
     for (const Case& c : cases)
     {
@@ -418,4 +443,39 @@ TEST(RichTextLineTest, EqualityAndCopies)
     EXPECT_EQ(LineAlignRight, copy.GetAlignment());
     EXPECT_FALSE(copy.IsEqual(line));
     EXPECT_GT(line.GetMemorySize(), 368 + 2 * 4);
+}
+
+TEST(RichTextLineTest, PreferencesDriveHighlightBulletsAndRules)
+{
+    LinePrefs prefs;
+    prefs.m_strFindReplDlgFindLine = L"ab";
+    prefs.m_bFindReplDlgMatchCase = false;
+    prefs.m_strRichTextBulletCharacter = L"\x00BB";
+    prefs.m_strRichTextHorizontalLineText = L"===";
+
+    CRichTextLine line = MakeLine(L"xAbyab");
+    EXPECT_TRUE(line.HighlightText());
+    const bool highlighted[] = {false, true, true, false, true, true};
+    for (int i = 0; i < 6; ++i)
+    {
+        COLORREF cr = 0;
+        line.GetFormatAt(i, nullptr, nullptr, &cr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(highlighted[i], cr != DefaultColor) << i;
+    }
+    EXPECT_TRUE(line.ClearHighlight());
+    EXPECT_FALSE(line.ClearHighlight());
+    EXPECT_EQ(1, line.GetBlockCount());
+    prefs.m_bFindReplDlgMatchCase = true;
+    EXPECT_TRUE(line.HighlightText());
+    COLORREF crAt1 = 0;
+    line.GetFormatAt(1, nullptr, nullptr, &crAt1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(DefaultColor, crAt1);
+
+    EXPECT_TRUE(IsBulletChar(0x00BB));
+    CRichTextLine item = MakeLine(L"  text");
+    EXPECT_EQ(2, item.ApplyListPrefix(nullptr, false, NoCheckState));
+    EXPECT_EQ(CString(L"  \x00BB text"), item.GetText());
+    EXPECT_TRUE(MakeLine(L"===").IsHorizontalLine());
+    EXPECT_TRUE(MakeLine(L"---").IsHorizontalLine());
+    EXPECT_FALSE(MakeLine(L"==").IsHorizontalLine());
 }
