@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 class CArchive;
 
@@ -184,7 +186,10 @@ private:
     bool SerializeRecordsCache(CArchive& ar);
     bool LoadFreeList(CArchive& ar);
     bool ScanWithRepair();
-    bool ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone);
+    typedef std::pair<RecordHeader, ULONGLONG> ScannedRecord; // header and its position
+    typedef std::vector<ScannedRecord> ScannedRecords;
+    bool ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone, ScannedRecords& scanned);
+    bool CacheScannedRecords(ScannedRecords& scanned);
 
     // Repair (DataFileRepair.cpp).
     bool RepairRecord(ULONGLONG& nPosition, RepairState& state);

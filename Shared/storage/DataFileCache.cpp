@@ -4,6 +4,7 @@
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -195,33 +196,52 @@ bool CDataFile::ScanWithRepair()
 bool CDataFile::BuildCacheByScan()
 {
     CDataFileLock lock(*this);
+    ScannedRecords scanned;
     try
     {
         ClearCache();
         const ULONGLONG nLength = m_file.GetLength();
         ULONGLONG nPosition = m_header.m_nHeaderSize;
         bool bDone = false;
-        while (nPosition < nLength && !bDone)
+        bool bValid = true;
+        while (nPosition < nLength && !bDone && bValid)
         {
-            if (!ScanRecord(nPosition, nLength, bDone))
-            {
-                ClearCache();
-                return false;
-            }
+            bValid = ScanRecord(nPosition, nLength, bDone, scanned);
         }
-        return true;
+        if (bValid && CacheScannedRecords(scanned))
+        {
+            return true;
+        }
     }
     catch (CException& e)
     {
         LogException(e, L"Error: CFileException caught on loading data file cache. File name - %s, cause - %d",
                      L"Error: General exception caught on loading %s data file cache.");
-        ClearCache();
-        return false;
     }
+    ClearCache();
+    return false;
+}
+
+// Records in use are entered in id order, so the maps only ever append, and
+// a repeated id (two records in use with one id) fails the scan.
+bool CDataFile::CacheScannedRecords(ScannedRecords& scanned)
+{
+    std::stable_sort(scanned.begin(), scanned.end(),
+                     [](const ScannedRecord& a, const ScannedRecord& b) { return a.first.GetId() < b.first.GetId(); });
+    for (size_t i = 0; i < scanned.size(); ++i)
+    {
+        if (i > 0 && scanned[i].first.GetId() == scanned[i - 1].first.GetId())
+        {
+            return false;
+        }
+        CacheRecord(scanned[i].first, scanned[i].second, nullptr, 0);
+    }
+    return true;
 }
 
 // One step of the scan; false fails the scan, bDone ends it successfully.
-bool CDataFile::ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone)
+// Free records go to the free list at once, records in use to scanned.
+bool CDataFile::ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone, ScannedRecords& scanned)
 {
     if (nLength - nPosition < kRecordHeaderSize)
     {
@@ -273,11 +293,14 @@ bool CDataFile::ScanRecord(ULONGLONG& nPosition, ULONGLONG nLength, bool& bDone)
         nPosition = nEnd;
         return true;
     }
-    if (header.m_nState != RECSTATE_DELETED && FindCacheEntry(id) != nullptr)
+    if (header.m_nState == RECSTATE_DELETED)
     {
-        return false;
+        CacheRecord(header, nPosition, nullptr, 0);
     }
-    CacheRecord(header, nPosition, nullptr, 0);
+    else
+    {
+        scanned.emplace_back(header, nPosition);
+    }
     nPosition = nEnd;
     return true;
 }
