@@ -334,6 +334,17 @@ TEST_F(DataFileTest, SaveAsCopiesAndSwitchesOrKeeps)
     }
 }
 
+TEST_F(DataFileTest, SecondOpenerIsToldTheFileIsLocked)
+{
+    CDataFile second;
+    CFileException error;
+    EXPECT_FALSE(second.Open(Path(), nullptr, &error));
+    EXPECT_EQ(CFileException::sharingViolation, error.m_cause);
+    EXPECT_TRUE(LogContains(L"Possible reason - file does not exists or no access rights to the file"));
+    EXPECT_FALSE(second.Open(Path(L"missing.ddb"), nullptr, &error));
+    EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
+}
+
 TEST_F(DataFileTest, SaveAsOntoItselfFails)
 {
     AddSized(10);
