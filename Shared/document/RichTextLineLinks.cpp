@@ -254,6 +254,27 @@ bool CRichTextLine::DetectDateReminders()
     return bInserted;
 }
 
+namespace
+{
+// One pass over the text for the first unit of any check-box text, so that
+// lines without one skip the searches for every text.
+bool MayHoldCheckBoxText(const CString& strText, const CheckBoxText* pTexts, int nCount)
+{
+    for (int nPos = 0; nPos < strText.GetLength(); ++nPos)
+    {
+        wchar_t ch = strText.GetString()[nPos];
+        for (int i = 0; i < nCount; ++i)
+        {
+            if (pTexts[i].pszText[0] == ch)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool CRichTextLine::ConvertCheckBoxText()
 {
     bool bReplaced = false;
@@ -261,6 +282,10 @@ bool CRichTextLine::ConvertCheckBoxText()
     {
         int nCount = 0;
         const CheckBoxText* pTexts = GetCheckBoxTexts(&nCount);
+        if (!MayHoldCheckBoxText(m_strText, pTexts, nCount))
+        {
+            return false;
+        }
         for (;;)
         {
             int nPos = -1;
