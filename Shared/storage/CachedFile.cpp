@@ -29,10 +29,10 @@ void CCachedFile::SetRecoveryDelay(DWORD nMilliseconds)
 }
 
 CCachedFile::CCachedFile(CFile* pSystemFile)
-    : m_pSystem(pSystemFile != nullptr ? pSystemFile : new CFile), m_nOpenFlags(0), m_nPosition(0),
-      m_bReseek(false), m_nLength(0), m_nWindowStart(0), m_nWindowLength(0), m_window(kWindowSize),
-      m_nWriteCount(0), m_nBytesWritten(0), m_nHits(0), m_nMisses(0), m_nSystemReads(0), m_dLastPrompt(0),
-      m_nLastCause(CFileException::genericException), m_lLastOsError(0)
+    : m_pSystem(pSystemFile != nullptr ? pSystemFile : new CFile), m_nOpenFlags(0), m_nPosition(0), m_bReseek(false),
+      m_nLength(0), m_nWindowStart(0), m_nWindowLength(0), m_window(kWindowSize), m_nWriteCount(0), m_nBytesWritten(0),
+      m_nHits(0), m_nMisses(0), m_nSystemReads(0), m_dLastPrompt(0), m_nLastCause(CFileException::genericException),
+      m_lLastOsError(0)
 {
 }
 

@@ -41,9 +41,8 @@ CDataFileLock::~CDataFileLock()
 }
 
 CDataFile::CDataFile()
-    : m_pKey(nullptr), m_external(this), m_internal(this), m_nHeldBytes(0),
-      m_nCacheTotalLimit(kDefaultCacheTotalLimit), m_nCachePerRecordLimit(kDefaultCachePerRecordLimit),
-      m_nHeaderReads(0)
+    : m_pKey(nullptr), m_external(this), m_internal(this), m_nHeldBytes(0), m_nCacheTotalLimit(kDefaultCacheTotalLimit),
+      m_nCachePerRecordLimit(kDefaultCachePerRecordLimit), m_nHeaderReads(0)
 {
     memset(&m_header, 0, sizeof(m_header));
 }

@@ -69,7 +69,7 @@ public:
     bool DeleteRecord(const CRecordId& id);
     // pData and pType are optional; without pData nothing is read from disk.
     bool ReadRecord(const CRecordId& id, CByteBuffer* pData = nullptr, WORD* pType = nullptr);
-    WORD GetRecordType(const CRecordId& id);             // 0xFFFF when unknown
+    WORD GetRecordType(const CRecordId& id); // 0xFFFF when unknown
     void GetRecordSizes(const CRecordId& id, UINT32* pTotalLength, UINT32* pDataSize);
     UINT32 GetRecordCount(WORD nType, bool bInternal);
     // The nIndex-th (0-based) record of the type in ascending id order.
@@ -170,8 +170,7 @@ private:
     void RecoverAfterFailedWrite();
 
     // Records cache (DataFileCache.cpp).
-    RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData,
-                                  UINT32 nSize);
+    RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData, UINT32 nSize);
     void UncacheRecord(const CRecordId& id, bool bAddToFreeList);
     RecordCacheEntry* FindCacheEntry(const CRecordId& id) const;
     bool LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const;

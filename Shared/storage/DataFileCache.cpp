@@ -382,9 +382,10 @@ bool CDataFile::SerializeRecordsCache(CArchive& ar)
         ar >> nVersion;
         if (nVersion != kRecordsCacheFormatVersion)
         {
-            LogPrintf(L"Warning: Unknown cache record format, skipping it. File name - %s, actual version - %d, expected "
-                      L"version - %d.",
-                      static_cast<LPCWSTR>(LogPath()), nVersion, kRecordsCacheFormatVersion);
+            LogPrintf(
+                L"Warning: Unknown cache record format, skipping it. File name - %s, actual version - %d, expected "
+                L"version - %d.",
+                static_cast<LPCWSTR>(LogPath()), nVersion, kRecordsCacheFormatVersion);
             return false;
         }
         bool bLoaded = LoadFreeList(ar);
@@ -470,8 +471,8 @@ void CDataFile::SaveRecordsCache()
 bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
 {
     bConsistent = false;
-    CRecordId cacheId = m_internal.GetTypeCount(STOREREC_CACHE) != 0 ? m_internal.GetTypeId(0, STOREREC_CACHE)
-                                                                     : CRecordId();
+    CRecordId cacheId =
+        m_internal.GetTypeCount(STOREREC_CACHE) != 0 ? m_internal.GetTypeId(0, STOREREC_CACHE) : CRecordId();
     if (cacheId.CompareInt(0) == 0)
     {
         cacheId = AddRecordUnlocked(nullptr, 0, STOREREC_CACHE, RECSTATE_CACHE, kSnapshotCreateReserve);
@@ -496,7 +497,8 @@ bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
         }
         if (!bStored)
         {
-            LogPrintf(L"Error: Cannot serialize records cache record for %s data file.", static_cast<LPCWSTR>(LogPath()));
+            LogPrintf(L"Error: Cannot serialize records cache record for %s data file.",
+                      static_cast<LPCWSTR>(LogPath()));
             return false;
         }
     }

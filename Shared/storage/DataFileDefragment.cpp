@@ -80,9 +80,10 @@ bool CDataFile::DefragmentUnlocked(int nBudgetMs)
             }
             if (walk.m_nPosition > walk.m_nLength)
             {
-                LogPrintf(L"  Error: Invalid file size or data corruption detected on defragmenting data file (file name "
-                          L"- %s, record size - %d). Unable to proceed.",
-                          static_cast<LPCWSTR>(LogPath()), walk.m_nLastAllocated);
+                LogPrintf(
+                    L"  Error: Invalid file size or data corruption detected on defragmenting data file (file name "
+                    L"- %s, record size - %d). Unable to proceed.",
+                    static_cast<LPCWSTR>(LogPath()), walk.m_nLastAllocated);
                 return false;
             }
             if (nBudgetMs >= 0 && ::GetTickCount64() - nStart > static_cast<ULONGLONG>(nBudgetMs))
@@ -108,10 +109,11 @@ bool CDataFile::DefragmentUnlocked(int nBudgetMs)
 
 void CDataFile::LogBadDefragmentSize(ULONGLONG nExcess)
 {
-    LogPrintf(L"  Error: Invalid record data size values, seems like corrupted file (file name - %s, data size limit "
-              L"exceed - %d). Unable to proceed defragmentation. Try to re-start the app and keep the Shift key pressed "
-              L"down, to perform file auto-repair sequence.",
-              static_cast<LPCWSTR>(LogPath()), static_cast<int>(nExcess));
+    LogPrintf(
+        L"  Error: Invalid record data size values, seems like corrupted file (file name - %s, data size limit "
+        L"exceed - %d). Unable to proceed defragmentation. Try to re-start the app and keep the Shift key pressed "
+        L"down, to perform file auto-repair sequence.",
+        static_cast<LPCWSTR>(LogPath()), static_cast<int>(nExcess));
 }
 
 void CDataFile::LogDefragmentCorruption(LPCWSTR pszWhat, LPCWSTR pszKeyName)
@@ -185,8 +187,8 @@ void CDataFile::TruncateWalk(DefragmentWalk& walk, ULONGLONG nLength)
     walk.m_nLength = nLength;
 }
 
-CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk, RecordHeader& header,
-                                                            bool bHasNext, RecordHeader& next)
+CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk, RecordHeader& header, bool bHasNext,
+                                                            RecordHeader& next)
 {
     const ULONGLONG nPosition = walk.m_nPosition;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();

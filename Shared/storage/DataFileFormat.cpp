@@ -93,8 +93,9 @@ void ScrambleBuffer(BYTE* pData, UINT32 nCount, ULONGLONG nOffset, const BYTE* p
         return;
     }
     const UINT32 nPos = static_cast<UINT32>(nOffset);
-    UINT32 nWalk = (nKeyLength * kScrambleLengthFactor + nPos * kScrambleOffsetMultiplier +
-                    nCount * kScrambleCountFactor) % nKeyLength;
+    UINT32 nWalk =
+        (nKeyLength * kScrambleLengthFactor + nPos * kScrambleOffsetMultiplier + nCount * kScrambleCountFactor) %
+        nKeyLength;
     BYTE nPrevious = pKey[nWalk];
     ++nWalk;
     for (UINT32 i = 0; i < nCount; ++i)

@@ -47,12 +47,12 @@ const UINT32 kDataFileDataVersion = 7000;
 const int kCreatorSignatureUnits = 201; // terminating NUL included
 
 // Record header flags.
-const UINT32 kRecordFlagReserveMask = 0x3FF;  // reserve percentage, 0..1023
-const UINT32 kRecordFlagClearData = 0x400;    // data stored unscrambled
+const UINT32 kRecordFlagReserveMask = 0x3FF; // reserve percentage, 0..1023
+const UINT32 kRecordFlagClearData = 0x400;   // data stored unscrambled
 
 // Allocation rule.
-const UINT32 kMinReservedAllocation = 64;   // small records with a reserve get this much
-const UINT32 kMaxReserveBytes = 1048576;    // reserve part never exceeds 1 MiB
+const UINT32 kMinReservedAllocation = 64;                        // small records with a reserve get this much
+const UINT32 kMaxReserveBytes = 1048576;                         // reserve part never exceeds 1 MiB
 const UINT32 kMaxAllocatedSize = 0xFFFFFFFF - kRecordHeaderSize; // total length fits 32 bits
 
 const UINT32 kRecordsCacheFormatVersion = 101;
@@ -81,21 +81,21 @@ const UINT32 kScrambleModulus = 5;
 // The file header, 1464 bytes at offset 0.
 struct DataFileHeader
 {
-    UINT32 m_nSignature;            // 0
-    UINT32 m_nHeaderVersion;        // 4
-    UINT32 m_nHeaderSize;           // 8: offset of the first record
+    UINT32 m_nSignature;                       // 0
+    UINT32 m_nHeaderVersion;                   // 4
+    UINT32 m_nHeaderSize;                      // 8: offset of the first record
     WCHAR m_szCreator[kCreatorSignatureUnits]; // 12: NUL-terminated
-    BYTE m_nReadOnly;               // 414: 1 = must not be changed
-    BYTE m_nUnused1;                // 415
-    UINT32 m_nDataType;             // 416
-    UINT32 m_nDataVersion;          // 420
-    UINT32 m_nKeyChecksum;          // 424
-    BYTE m_nextRecordId[16];        // 428: id of the next new record
-    BYTE m_resumeId[16];            // 444: where an interrupted defragmentation stopped
-    BYTE m_nUnused2[4];             // 460
-    UINT64 m_nCachePosition;        // 464: records cache snapshot, 0 = none
-    BYTE m_cacheRecordId[16];       // 472
-    BYTE m_reserved[976];           // 488
+    BYTE m_nReadOnly;                          // 414: 1 = must not be changed
+    BYTE m_nUnused1;                           // 415
+    UINT32 m_nDataType;                        // 416
+    UINT32 m_nDataVersion;                     // 420
+    UINT32 m_nKeyChecksum;                     // 424
+    BYTE m_nextRecordId[16];                   // 428: id of the next new record
+    BYTE m_resumeId[16];                       // 444: where an interrupted defragmentation stopped
+    BYTE m_nUnused2[4];                        // 460
+    UINT64 m_nCachePosition;                   // 464: records cache snapshot, 0 = none
+    BYTE m_cacheRecordId[16];                  // 472
+    BYTE m_reserved[976];                      // 488
 
     CRecordId GetNextRecordId() const;
     void SetNextRecordId(const CRecordId& id);
@@ -108,14 +108,14 @@ struct DataFileHeader
 // In front of every record, 40 bytes.
 struct RecordHeader
 {
-    BYTE m_id[16];        // 0: zero only for split-off free space
-    UINT32 m_nState;      // 16: RECSTATE_*
-    WORD m_nType;         // 20
-    WORD m_nUnused;       // 22
-    UINT32 m_nDataSize;   // 24
-    UINT32 m_nAllocated;  // 28: bytes after the header, >= data size
-    UINT32 m_nFlags;      // 32: kRecordFlag*
-    UINT32 m_nReserved;   // 36
+    BYTE m_id[16];       // 0: zero only for split-off free space
+    UINT32 m_nState;     // 16: RECSTATE_*
+    WORD m_nType;        // 20
+    WORD m_nUnused;      // 22
+    UINT32 m_nDataSize;  // 24
+    UINT32 m_nAllocated; // 28: bytes after the header, >= data size
+    UINT32 m_nFlags;     // 32: kRecordFlag*
+    UINT32 m_nReserved;  // 36
 
     CRecordId GetId() const;
     void SetId(const CRecordId& id);

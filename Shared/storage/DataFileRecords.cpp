@@ -7,7 +7,7 @@
 namespace
 {
 
-const UINT32 kSplitSlack = 60;       // a free block this much longer than wanted is split
+const UINT32 kSplitSlack = 60;        // a free block this much longer than wanted is split
 const UINT32 kMinReusableBlock = 104; // least block reused for a record without data
 
 } // namespace
@@ -36,8 +36,7 @@ CRecordId CDataFile::AddLiveRecord(const void* pData, UINT32 nSize, WORD nType, 
     return AddRecord(pData, nSize, nType, RECSTATE_LIVE, nReservePercent);
 }
 
-CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState,
-                                       int nReservePercent)
+CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent)
 {
     if (!IsOpen())
     {
@@ -52,7 +51,8 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
     }
     if ((nSize != 0 && pData == nullptr) || (nState != RECSTATE_LIVE && nState != RECSTATE_CACHE))
     {
-        LogPrintf(L"Error: Invalid arguments on adding new record to the %s data file.", static_cast<LPCWSTR>(LogPath()));
+        LogPrintf(L"Error: Invalid arguments on adding new record to the %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
         return CRecordId();
     }
     try
@@ -78,7 +78,8 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
     }
     catch (CException& e)
     {
-        LogException(e, L"Error: CFileException caught on adding new record to the data file. File name - %s, cause - %d",
+        LogException(e,
+                     L"Error: CFileException caught on adding new record to the data file. File name - %s, cause - %d",
                      L"Error: General exception caught on adding new record to the %s data file.");
         RecoverAfterFailedWrite();
         return CRecordId();
@@ -190,12 +191,14 @@ bool CDataFile::ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UIN
     RecordCacheEntry* pEntry = FindCacheEntry(id);
     if (pEntry == nullptr)
     {
-        LogPrintf(L"Error: attempt to modify not existing record. Data file name - %s", static_cast<LPCWSTR>(LogPath()));
+        LogPrintf(L"Error: attempt to modify not existing record. Data file name - %s",
+                  static_cast<LPCWSTR>(LogPath()));
         return false;
     }
     if (nSize != 0 && pData == nullptr)
     {
-        LogPrintf(L"Error: Invalid arguments on modifying record in the %s data file.", static_cast<LPCWSTR>(LogPath()));
+        LogPrintf(L"Error: Invalid arguments on modifying record in the %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
         return false;
     }
     if (nSize == pEntry->m_nDataSize && pEntry->m_data.GetSize() == nSize &&
@@ -229,7 +232,8 @@ bool CDataFile::ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UIN
     }
     catch (CException& e)
     {
-        LogException(e, L"Error: CFileException caught on modifying record in the data file. File name - %s, cause - %d",
+        LogException(e,
+                     L"Error: CFileException caught on modifying record in the data file. File name - %s, cause - %d",
                      L"Error: General exception caught on modifying record in the %s data file.");
         RecoverAfterFailedWrite();
         return false;
@@ -312,7 +316,8 @@ void CDataFile::ReleaseRecord(const CRecordId& id)
     RecordCacheEntry* pEntry = FindCacheEntry(id);
     if (pEntry == nullptr)
     {
-        LogPrintf(L"Error: attempt to delete not existing record. Data file name - %s", static_cast<LPCWSTR>(LogPath()));
+        LogPrintf(L"Error: attempt to delete not existing record. Data file name - %s",
+                  static_cast<LPCWSTR>(LogPath()));
         return;
     }
     ULONGLONG nPosition = pEntry->m_nPosition;

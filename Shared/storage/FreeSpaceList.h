@@ -7,8 +7,8 @@
 // One record in state 2.
 struct FreeSpaceEntry
 {
-    ULONGLONG m_nPosition = 0;  // of the free record's header
-    UINT32 m_nLength = 0;       // allocated size + 40
+    ULONGLONG m_nPosition = 0; // of the free record's header
+    UINT32 m_nLength = 0;      // allocated size + 40
 };
 
 // The free records of the open file, in no particular order.

@@ -177,7 +177,8 @@ bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
     ar >> nCount;
     if (nCount > ar.GetBytesRemaining() / kMinStoredEntryBytes)
     {
-        LogPrintf(L"Error: Cache record data is invalid. File name - %s.", static_cast<LPCWSTR>(m_pStore->GetFilePath()));
+        LogPrintf(L"Error: Cache record data is invalid. File name - %s.",
+                  static_cast<LPCWSTR>(m_pStore->GetFilePath()));
         return false;
     }
     m_entries.SetSize(0, std::max<INT_PTR>(kEntryGrowBy, nCount));
@@ -227,8 +228,7 @@ bool RecordCacheMap::LoadEntry(CArchive& ar, const CRecordId& previous, bool bFi
     BYTE nHasData = 0;
     ar >> entry.m_nType >> entry.m_nDataSize >> entry.m_nTotalLength >> entry.m_nPosition >> nHasData;
     const ULONGLONG nFileLength = m_pStore->m_file.GetLength();
-    bool bValid = entry.m_nPosition >= m_pStore->m_header.m_nHeaderSize &&
-                  entry.m_nTotalLength >= kRecordHeaderSize &&
+    bool bValid = entry.m_nPosition >= m_pStore->m_header.m_nHeaderSize && entry.m_nTotalLength >= kRecordHeaderSize &&
                   entry.m_nPosition + entry.m_nTotalLength <= nFileLength &&
                   entry.m_nDataSize <= entry.m_nTotalLength - kRecordHeaderSize &&
                   (bFirst || previous.Compare(entry.m_id) < 0) && nHasData <= 1 &&

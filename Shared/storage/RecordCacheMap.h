@@ -12,10 +12,10 @@ struct RecordCacheEntry
 {
     CRecordId m_id;
     WORD m_nType = 0;
-    ULONGLONG m_nPosition = 0;  // of the record header
-    UINT32 m_nTotalLength = 0;  // allocated size + 40
+    ULONGLONG m_nPosition = 0; // of the record header
+    UINT32 m_nTotalLength = 0; // allocated size + 40
     UINT32 m_nDataSize = 0;
-    CByteBuffer m_data;         // empty, or exactly the record's data in the clear
+    CByteBuffer m_data; // empty, or exactly the record's data in the clear
 };
 
 typedef CArray<RecordCacheEntry*, RecordCacheEntry*> RecordCacheEntryArray;

@@ -136,7 +136,8 @@ TEST_F(CachedFileTest, CloseLogsWindowAndWriteStatistics)
     file.Seek(0, CFile::begin);
     file.Write(data.data(), 40, false);
     file.Close();
-    EXPECT_TRUE(LogContains(L"Info - Low-level file cache stats. Successfull cache hits 1 (out of 2) - 50% of success"));
+    EXPECT_TRUE(
+        LogContains(L"Info - Low-level file cache stats. Successfull cache hits 1 (out of 2) - 50% of success"));
     EXPECT_TRUE(LogContains(L"Data writing operations: 1, 40 bytes of data"));
     EXPECT_EQ(0u, file.GetWindowHits());
     EXPECT_EQ(1u, file.GetWriteCount()) << "write counters survive the close";

@@ -23,10 +23,10 @@ const size_t kSecondEntry = kFirstEntry + kEntryBytes + 20;
 
 enum class Outcome
 {
-    Refused,        // the open fails with cause 6 and leaves the file as it was
-    AllRecords,     // a, b and c read back
-    AllButB,        // a and c read back
-    BUnderA         // b's copy under a's id won over a (more data); c reads back
+    Refused,    // the open fails with cause 6 and leaves the file as it was
+    AllRecords, // a, b and c read back
+    AllButB,    // a and c read back
+    BUnderA     // b's copy under a's id won over a (more data); c reads back
 };
 
 struct CorruptionCase
@@ -165,14 +165,13 @@ const CorruptionCase kCases[] = {
      L"Error: Cache record data is invalid."},
     {"SnapshotTruncated", false, [](Bytes& bytes) { WriteAt<UINT32>(bytes, kPosSnapshot + 24, 30); },
      Outcome::AllRecords, L"Error: Cannot serialize external records cache"},
-    {"TrailingPartialHeader", true, [](Bytes& bytes) { bytes.resize(bytes.size() + 20, 0x33); },
-     Outcome::AllRecords, L"Error: Invalid record header size, seems like corrupted file"},
+    {"TrailingPartialHeader", true, [](Bytes& bytes) { bytes.resize(bytes.size() + 20, 0x33); }, Outcome::AllRecords,
+     L"Error: Invalid record header size, seems like corrupted file"},
     {"AllocationPastTheEnd", true, Put<UINT32>(kPosA + 28, 0x7FFFFFF0), Outcome::AllRecords,
      L"DB ERROR DETECTED: Next record is corrupted"},
     {"DataSizeAboveAllocation", true, Put<UINT32>(kPosB + 24, 500), Outcome::AllButB,
      L"DB ERROR DETECTED: Invalid record size - actual size (500)"},
-    {"DuplicateId", true, Put<UINT32>(kPosB + 12, 1), Outcome::BUnderA,
-     L"DB ERROR DETECTED: Duplicate record found"},
+    {"DuplicateId", true, Put<UINT32>(kPosB + 12, 1), Outcome::BUnderA, L"DB ERROR DETECTED: Duplicate record found"},
     {"CounterBehindTheRecords", true, Put<UINT32>(440, 2), Outcome::AllRecords,
      L"Error: Invalid record ID detected in the data storage file."},
     {"UnknownStateAfterARecord", true, Put<UINT32>(kPosB + 16, 7), Outcome::AllButB,

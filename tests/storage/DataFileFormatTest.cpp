@@ -16,8 +16,14 @@ TEST(DataFileFormat, AllocationRule)
         UINT32 m_nExpected;
     };
     const Case cases[] = {
-        {0, 0, 0},         {10, 50, 64},      {10, 0, 10},        {63, 1, 64},       {64, 1, 64},
-        {1000, 20, 1200},  {1000, -5, 1000},  {1000, 1024 + 20, 1200},
+        {0, 0, 0},
+        {10, 50, 64},
+        {10, 0, 10},
+        {63, 1, 64},
+        {64, 1, 64},
+        {1000, 20, 1200},
+        {1000, -5, 1000},
+        {1000, 1024 + 20, 1200},
         {10000000, 20, 11048576},
     };
     for (const Case& c : cases)
@@ -119,10 +125,10 @@ TEST_F(NewFileTest, RecordHeaderBytesAndClearOrScrambledData)
         ASSERT_EQ(1464u + 104, bytes.size());
         Bytes header(bytes.begin() + 1464, bytes.begin() + 1504);
         Bytes expected(40, 0);
-        expected[12] = 1;                        // id value 1, word 3 little-endian
-        WriteAt<WORD>(expected, 20, 0x1234);     // type
-        WriteAt<UINT32>(expected, 24, 10);       // data size
-        WriteAt<UINT32>(expected, 28, 64);       // allocated
+        expected[12] = 1;                    // id value 1, word 3 little-endian
+        WriteAt<WORD>(expected, 20, 0x1234); // type
+        WriteAt<UINT32>(expected, 24, 10);   // data size
+        WriteAt<UINT32>(expected, 28, 64);   // allocated
         WriteAt<UINT32>(expected, 32, bKey ? 50 : 50 | 0x400);
         EXPECT_EQ(expected, header) << (bKey ? "with key" : "without key");
         Bytes stored(bytes.begin() + 1504, bytes.begin() + 1514);

@@ -87,8 +87,8 @@ protected:
     void BuildOperations()
     {
         m_operations = {
-            Modify(0, 40, 101, 50),  // in place
-            Modify(1, 400, 102, 0),  // moves
+            Modify(0, 40, 101, 50), // in place
+            Modify(1, 400, 102, 0), // moves
             Delete(2),
             AddNew(1000, 104, 7, 0), // into the freed block, split
             Modify(4, 0, 0, 0),      // identical data: nothing written

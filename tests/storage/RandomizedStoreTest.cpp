@@ -12,8 +12,8 @@ namespace
 struct RandomRun
 {
     bool m_bKey;
-    bool m_bHoldData;    // records cache keeps small records' data
-    bool m_bSnapshot;    // reopen from the snapshot, else by a scan
+    bool m_bHoldData; // records cache keeps small records' data
+    bool m_bSnapshot; // reopen from the snapshot, else by a scan
     unsigned m_nSeed;
 };
 

@@ -70,8 +70,8 @@ TEST_F(RecordsCacheTest, ReopeningWithASnapshotReadsOneRecordHowEverLargeTheFile
         EXPECT_EQ(1u, store.GetRecordHeaderReads());
         // File header, snapshot header, snapshot data, header compare before withdrawing the snapshot.
         EXPECT_LE(store.GetCachedFile().GetSystemReadCount(), 4u);
-        EXPECT_EQ(5000u, store.GetRecordCount(1, false) + store.GetRecordCount(2, false) +
-                             store.GetRecordCount(3, false));
+        EXPECT_EQ(5000u,
+                  store.GetRecordCount(1, false) + store.GetRecordCount(2, false) + store.GetRecordCount(3, false));
         EXPECT_EQ(MakeData(20 + 4999 % 50, 4999), ReadData(store, ids[4999]));
         store.Close(false);
     }

@@ -88,7 +88,7 @@ TEST_F(MaintenanceTest, SurplusIsCutOnlyWhenMoreThan44Bytes)
 {
     struct Case
     {
-        UINT32 m_nFirstSize;  // written with m_nFirstReserve, then shrunk
+        UINT32 m_nFirstSize; // written with m_nFirstReserve, then shrunk
         int m_nFirstReserve;
         UINT32 m_nSize;
         int m_nReserve;
@@ -257,7 +257,7 @@ TEST_F(MaintenanceTest, ShiftRepairFindsNoErrorsInAHealthyFile)
         ids.push_back(Add(store, MakeData(300, i), 5, 10));
     }
     ASSERT_TRUE(store.DeleteRecord(ids[1]));
-    Add(store, MakeData(20, 99)); // splits the gap: a free record with the zero id
+    Add(store, MakeData(20, 99));                         // splits the gap: a free record with the zero id
     ASSERT_TRUE(Modify(store, ids[4], MakeData(900, 4))); // moves: a free record keeps its id
     store.Close(false);
 

@@ -23,8 +23,8 @@ typedef std::vector<BYTE> Bytes;
 inline Bytes ReadFileBytes(const CString& strPath)
 {
     Bytes bytes;
-    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+    HANDLE hFile =
+        ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
         return bytes;
@@ -132,8 +132,8 @@ struct FaultPlan
     };
 
     Mode m_mode = None;
-    int m_nFailAt = 0;  // 1-based write number
-    int m_nWrites = 0;  // writes seen
+    int m_nFailAt = 0; // 1-based write number
+    int m_nWrites = 0; // writes seen
     bool m_bDead = false;
 };
 
@@ -289,8 +289,7 @@ protected:
 
     static bool Modify(CDataFile& store, const CRecordId& id, const Bytes& data, int nReserve = 0)
     {
-        return store.ModifyRecord(id, data.empty() ? nullptr : data.data(), static_cast<UINT32>(data.size()),
-                                  nReserve);
+        return store.ModifyRecord(id, data.empty() ? nullptr : data.data(), static_cast<UINT32>(data.size()), nReserve);
     }
 
     TestLogHost m_host;
