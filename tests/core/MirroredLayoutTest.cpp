@@ -38,7 +38,7 @@ TEST(MirroredLayoutTest, CachedFlagIsReadAgainOnRefreshOrWhileSet)
     {
         CLanguage language(host.Folder().Path() + L"\\");
         ASSERT_TRUE(language.Load(L"Hebrew"));
-        EXPECT_FALSE(IsMirroredLayout(false)); // the cache still says left-to-right
+        EXPECT_TRUE(IsMirroredLayout(false)); // the load refreshed the cache
         EXPECT_TRUE(IsMirroredLayout(true));
         EXPECT_TRUE(IsMirroredLayout(false));
         ASSERT_TRUE(language.Load(L"English (Default)"));
