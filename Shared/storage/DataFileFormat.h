@@ -74,7 +74,7 @@ const UINT32 kScramblePeriod = 7;
 const UINT32 kScrambleRemainder = 3;
 const UINT32 kScrambleModulus = 5;
 // Host name inside the creator text "<product word> [<host>]".
-#define DATAFILE_CREATOR_HOST L"www.tarvessa.com"
+#define DATAFILE_CREATOR_HOST L"www.tarvessa.example"
 
 #pragma pack(push, 1)
 

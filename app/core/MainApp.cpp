@@ -11,6 +11,7 @@
 #include "Shared/core/Md5.h"
 #include "Shared/core/PrefsLocation.h"
 #include "Shared/themes/DefaultUIFonts.h"
+#include "Shared/storage/CachedFile.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "app/dialogs/FirstLaunchWizardDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
@@ -27,6 +28,7 @@ const wchar_t CMainApp::kLogFileName[] = L"Quillmarsh.log";
 namespace
 {
 const wchar_t kInstanceMutexPrefix[] = L"QRZ_MUTEX_FILE_ACCESS_";
+const UINT kRetryQuestionStyle = 0x1E;
 const DWORD kRetryDelayMs = 5333;
 const int kOpenCancelled = 4;
 
@@ -95,6 +97,18 @@ BOOL CALLBACK OfferPathToWindow(HWND hWnd, LPARAM lParam)
     }
     return TRUE;
 }
+// The data file's writes ask the user before giving up: Retry goes on.
+bool AskRetryFileWrite(LPCWSTR)
+{
+    CLanguage* pLanguage = GetLanguage();
+    if (pLanguage == nullptr)
+    {
+        return false;
+    }
+    CString text = pLanguage->GetString(L"ERR_CANNOT_WRITE_FILE");
+    CString caption = pLanguage->GetString(L"MSG_ERROR_CAPTION");
+    return AppMessageBox(text, kRetryQuestionStyle, caption) == IDRETRY;
+}
 } // namespace
 
 bool FindRunningInstance(const CString& strPath, HWND& hWndInstance)
@@ -157,6 +171,7 @@ BOOL CMainApp::InitInstance()
     {
         return FALSE;
     }
+    CCachedFile::SetRetryPrompt(&AskRetryFileWrite);
     if (!LoadSkin())
     {
         return FALSE;
