@@ -70,10 +70,14 @@ BOOL CWinApp::PumpMessage()
     return TRUE;
 }
 
+// Without a main window there is nothing to run: the application ends at once.
 int CWinApp::Run()
 {
-    while (PumpMessage())
+    if (m_pMainWnd != nullptr)
     {
+        while (PumpMessage())
+        {
+        }
     }
     return ExitInstance();
 }

@@ -9,7 +9,8 @@ class CWnd;
 
 // The one application object of the process. Its constructor publishes it
 // (AfxGetApp); AfxWinMain runs InitInstance, then the message loop (Run) and
-// ExitInstance, or ExitInstance straight away when InitInstance fails.
+// ExitInstance, or ExitInstance straight away when InitInstance fails. A
+// successful start without a main window ends without a message loop.
 class CWinApp : public CObject
 {
     DECLARE_DYNAMIC(CWinApp)

@@ -214,3 +214,19 @@ TEST(ProgramStartup, FirstStartWritesPreferencesAndSecondStartReadsThem)
     int secondStart = log.Find(L"Application started at", log.Find(L"Application started at") + 1);
     EXPECT_EQ(-1, log.Left(secondStart).Find(L"Init: Loading data [1]..."));
 }
+
+TEST(ProgramStartup, PermissionsSwitchGrantsAccessAndEndsWithoutWindow)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString dataFile = run.File(L"granted.ddb");
+    CreateEmptyFile(dataFile);
+    ASSERT_TRUE(run.Start(L"/initpermissionsoninstall " + dataFile));
+    EXPECT_NE(-1, run.WaitForExit(kStartTimeoutMs));
+    CString log = run.ReadLog();
+    ExpectInOrder(log, {L"Init: Starting app initialization...", L"Init: Loading app preferences...",
+                        L"Attempting to grant file/folder access permissions for program needs...",
+                        L"Shutdown: Saving preferences...", L"Shutdown: Deinitializing lib connector..."});
+    EXPECT_EQ(-1, log.Find(L"Application version:"));
+    EXPECT_EQ(-1, log.Find(L"Init: Loading language..."));
+}
