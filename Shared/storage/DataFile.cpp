@@ -154,29 +154,46 @@ void CDataFile::LogOpenException(const CException& e, LPCWSTR pszPath)
     }
 }
 
+// pszAction names the caller's step in the warning.
+void CDataFile::CloseStaleFile(LPCWSTR pszAction)
+{
+    if (IsOpen())
+    {
+        LogPrintf(L"Warning: Attempt to %s data file while old instance is still open.", pszAction);
+        Close(true);
+    }
+}
+
+// Opens the file with an empty cache and takes a copy of the key (none when
+// pKey is null or empty); false, logged, when the file cannot be opened.
+bool CDataFile::OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer* pKey, CFileException* pError)
+{
+    ClearCache();
+    m_nHeaderReads = 0;
+    if (!OpenCachedFile(pszPath, nFlags, pError))
+    {
+        LogPrintf(L"Error: Cannot open data file %s. Possible reason - file does not exists or no access rights to "
+                  L"the file",
+                  pszPath);
+        return false;
+    }
+    DropKey();
+    if (pKey != nullptr && pKey->GetSize() != 0)
+    {
+        m_pKey = new CByteBuffer(*pKey);
+    }
+    return true;
+}
+
 bool CDataFile::Open(LPCWSTR pszPath, const CByteBuffer* pKey, CFileException* pError)
 {
     CDataFileLock lock(*this);
-    if (IsOpen())
-    {
-        LogPrintf(L"Warning: Attempt to open data file while old instance is still open.");
-        Close(true);
-    }
+    CloseStaleFile(L"open");
     try
     {
-        ClearCache();
-        m_nHeaderReads = 0;
-        if (!OpenCachedFile(pszPath, kOpenFlags, pError))
+        if (!OpenFileWithKey(pszPath, kOpenFlags, pKey, pError))
         {
-            LogPrintf(L"Error: Cannot open data file %s. Possible reason - file does not exists or no access rights to "
-                      L"the file",
-                      pszPath);
             return false;
-        }
-        DropKey();
-        if (pKey != nullptr && pKey->GetSize() != 0)
-        {
-            m_pKey = new CByteBuffer(*pKey);
         }
         if (!LoadHeader())
         {
@@ -206,26 +223,12 @@ bool CDataFile::Open(LPCWSTR pszPath, const CByteBuffer* pKey, CFileException* p
 bool CDataFile::Create(LPCWSTR pszPath, const CByteBuffer* pKey)
 {
     CDataFileLock lock(*this);
-    if (IsOpen())
-    {
-        LogPrintf(L"Warning: Attempt to create data file while old instance is still open.");
-        Close(true);
-    }
+    CloseStaleFile(L"create");
     try
     {
-        ClearCache();
-        m_nHeaderReads = 0;
-        if (!OpenCachedFile(pszPath, kCreateFlags, nullptr))
+        if (!OpenFileWithKey(pszPath, kCreateFlags, pKey, nullptr))
         {
-            LogPrintf(L"Error: Cannot open data file %s. Possible reason - file does not exists or no access rights to "
-                      L"the file",
-                      pszPath);
             return false;
-        }
-        DropKey();
-        if (pKey != nullptr && pKey->GetSize() != 0)
-        {
-            m_pKey = new CByteBuffer(*pKey);
         }
         FillNewHeader();
         if (!SaveHeader())

@@ -136,6 +136,8 @@ private:
     bool ValidateHeader();
     void FillNewHeader();
     bool OpenCachedFile(LPCWSTR pszPath, UINT nFlags, CFileException* pError);
+    void CloseStaleFile(LPCWSTR pszAction);
+    bool OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer* pKey, CFileException* pError);
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
