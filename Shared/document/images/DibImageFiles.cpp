@@ -19,22 +19,102 @@ const WORD kBmpSignature = 0x4D42; // "BM"
 const DWORD kPlainBmpBitsOffset = 54;
 const int kBmpArchiveBuffer = 0x40000;
 
+const wchar_t kBmpLoadFailure[] = L"Error: Cannot load deviceDependantBitmap file - general exception.";
+const wchar_t kGifLoadFailure[] = L"Error: Cannot load GIF file - general exception.";
+const wchar_t kPngLoadFailure[] = L"Error: Cannot load PNG file - general exception.";
+
+// A new zeroed movable global block, locked; null (and no block) when either step fails.
+void* LockNewGlobal(SIZE_T nLength, HGLOBAL& hGlobal)
+{
+    hGlobal = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nLength);
+    void* pTarget = hGlobal != nullptr ? ::GlobalLock(hGlobal) : nullptr;
+    if (pTarget == nullptr && hGlobal != nullptr)
+    {
+        ::GlobalFree(hGlobal);
+        hGlobal = nullptr;
+    }
+    return pTarget;
+}
+
 // A copy of the bytes in a movable global block, or null.
 HGLOBAL CopyToGlobal(const void* pData, SIZE_T nLength)
 {
-    HGLOBAL hGlobal = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nLength);
-    void* pTarget = hGlobal != nullptr ? ::GlobalLock(hGlobal) : nullptr;
+    HGLOBAL hGlobal = nullptr;
+    void* pTarget = LockNewGlobal(nLength, hGlobal);
     if (pTarget == nullptr)
     {
-        if (hGlobal != nullptr)
-        {
-            ::GlobalFree(hGlobal);
-        }
         return nullptr;
     }
     memcpy(pTarget, pData, nLength);
     ::GlobalUnlock(hGlobal);
     return hGlobal;
+}
+
+// The file's first nLength bytes in a movable global block; null when the
+// block cannot be had or the file is shorter. A read exception goes on up.
+HGLOBAL ReadToGlobal(CFile& file, ULONGLONG nLength)
+{
+    HGLOBAL hGlobal = nullptr;
+    void* pTarget = LockNewGlobal(static_cast<SIZE_T>(nLength), hGlobal);
+    if (pTarget == nullptr)
+    {
+        return nullptr;
+    }
+    UINT nRead = 0;
+    try
+    {
+        nRead = file.Read(pTarget, static_cast<UINT>(nLength));
+    }
+    catch (CException&)
+    {
+        ::GlobalUnlock(hGlobal);
+        ::GlobalFree(hGlobal);
+        throw;
+    }
+    ::GlobalUnlock(hGlobal);
+    if (nRead < nLength)
+    {
+        ::GlobalFree(hGlobal);
+        return nullptr;
+    }
+    return hGlobal;
+}
+
+// Empties the image and runs the loader; an exception is logged as
+// pszFailure and leaves the image empty.
+template <typename Loader> bool LoadGuarded(CDibImage& image, LPCWSTR pszFailure, Loader load)
+{
+    image.Free();
+    try
+    {
+        return load();
+    }
+    catch (CException&)
+    {
+        LogPrintf(L"%s", pszFailure);
+    }
+    image.Free();
+    return false;
+}
+
+// Runs the writer on a new image-to-PNG converter, which it must destroy; an
+// exception is logged. An invalid image writes nothing.
+template <typename Writer> bool SavePngGuarded(const CDibImage& image, Writer write)
+{
+    if (!image.IsValid())
+    {
+        return false;
+    }
+    try
+    {
+        PngDibConverter* pConverter = CreatePngDibConverter(DibToPngConverter);
+        return pConverter != nullptr && write(pConverter);
+    }
+    catch (CException&)
+    {
+        LogPrintf(L"Error: Cannot save PNG file - general exception.");
+    }
+    return false;
 }
 
 // Runs the system picture loader over the block, which the stream takes
@@ -94,36 +174,24 @@ int AppendPngBytes(void* pUserValue, const BYTE* pBytes, int nLength)
 
 bool CDibImage::LoadBmpFile(LPCWSTR pszPath)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         CFile file(pszPath, CFile::modeRead | CFile::shareDenyWrite);
         return LoadBmpFrom(file);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load deviceDependantBitmap file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kBmpLoadFailure, load);
 }
 
 bool CDibImage::LoadBmpFromMemory(const void* pData, ULONGLONG nLength)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         // BMP sizes are 32-bit: a longer block cannot match its header.
         const UINT nFileLength = pData != nullptr && nLength <= 0xFFFFFFFFull ? static_cast<UINT>(nLength) : 0;
         CMemFile file(static_cast<BYTE*>(const_cast<void*>(pData)), nFileLength, 0);
         return LoadBmpFrom(file);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load deviceDependantBitmap file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kBmpLoadFailure, load);
 }
 
 // Only uncompressed BMPs without colour table or masks pass the file header test.
@@ -156,8 +224,7 @@ bool CDibImage::LoadBmpFrom(CFile& file)
 
 bool CDibImage::LoadPictureFile(LPCWSTR pszPath)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         CFile file(pszPath, CFile::modeRead | CFile::shareDenyWrite);
         const ULONGLONG nLength = file.GetLength();
@@ -165,41 +232,10 @@ bool CDibImage::LoadPictureFile(LPCWSTR pszPath)
         {
             return false;
         }
-        HGLOBAL hGlobal = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(nLength));
-        void* pTarget = hGlobal != nullptr ? ::GlobalLock(hGlobal) : nullptr;
-        if (pTarget == nullptr)
-        {
-            if (hGlobal != nullptr)
-            {
-                ::GlobalFree(hGlobal);
-            }
-            return false;
-        }
-        UINT nRead = 0;
-        try
-        {
-            nRead = file.Read(pTarget, static_cast<UINT>(nLength));
-        }
-        catch (CException&)
-        {
-            ::GlobalUnlock(hGlobal);
-            ::GlobalFree(hGlobal);
-            throw;
-        }
-        ::GlobalUnlock(hGlobal);
-        if (nRead < nLength)
-        {
-            ::GlobalFree(hGlobal);
-            return false;
-        }
-        return LoadPictureFromGlobal(*this, hGlobal, static_cast<LONG>(nLength));
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load Jpeg/Gif file - general exception.");
-    }
-    Free();
-    return false;
+        HGLOBAL hGlobal = ReadToGlobal(file, nLength);
+        return hGlobal != nullptr && LoadPictureFromGlobal(*this, hGlobal, static_cast<LONG>(nLength));
+    };
+    return LoadGuarded(*this, L"Error: Cannot load Jpeg/Gif file - general exception.", load);
 }
 
 bool CDibImage::LoadPictureFromMemory(const void* pData, ULONGLONG nLength)
@@ -230,8 +266,7 @@ bool CDibImage::LoadGifFrom(CFile& file)
 
 bool CDibImage::LoadGifFile(LPCWSTR pszPath)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         CFile file(pszPath, CFile::modeRead | CFile::shareDenyWrite);
         if (file.GetLength() == 0)
@@ -240,24 +275,18 @@ bool CDibImage::LoadGifFile(LPCWSTR pszPath)
             return false;
         }
         return LoadGifFrom(file);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load GIF file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kGifLoadFailure, load);
 }
 
 bool CDibImage::LoadGifFromMemory(const void* pData, ULONGLONG nLength)
 {
-    Free();
-    if (pData == nullptr || nLength < 1)
+    auto load = [&]()
     {
-        return false;
-    }
-    try
-    {
+        if (pData == nullptr || nLength < 1)
+        {
+            return false;
+        }
         if (nLength > 0xFFFFFFFFull)
         {
             LogPrintf(L"Error: Cannot load GIF file - file loading error.");
@@ -265,21 +294,15 @@ bool CDibImage::LoadGifFromMemory(const void* pData, ULONGLONG nLength)
         }
         CMemFile file(static_cast<BYTE*>(const_cast<void*>(pData)), static_cast<UINT>(nLength), 0);
         return LoadGifFrom(file);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load GIF file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kGifLoadFailure, load);
 }
 
 // ---- PNG ---------------------------------------------------------------------
 
 bool CDibImage::LoadPngFile(LPCWSTR pszPath)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         PngDibConverter* pConverter = CreatePngDibConverter(PngToDibConverter);
         if (pConverter != nullptr && SetConverterFileName(pConverter, pszPath))
@@ -287,19 +310,13 @@ bool CDibImage::LoadPngFile(LPCWSTR pszPath)
             PngToDib(pConverter);
         }
         return LoadPngWith(pConverter);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load PNG file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kPngLoadFailure, load);
 }
 
 bool CDibImage::LoadPngFromMemory(const void* pData, ULONGLONG nLength)
 {
-    Free();
-    try
+    auto load = [&]()
     {
         PngDibConverter* pConverter = CreatePngDibConverter(PngToDibConverter);
         if (pConverter != nullptr && nLength <= 0x7FFFFFFFFFFFFFFFull &&
@@ -308,13 +325,8 @@ bool CDibImage::LoadPngFromMemory(const void* pData, ULONGLONG nLength)
             PngToDib(pConverter);
         }
         return LoadPngWith(pConverter);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot load PNG file - general exception.");
-    }
-    Free();
-    return false;
+    };
+    return LoadGuarded(*this, kPngLoadFailure, load);
 }
 
 // Takes the converter's result (if any) and destroys the converter.
@@ -352,44 +364,22 @@ bool CDibImage::LoadPngResource(UINT nResourceId)
 
 bool CDibImage::SavePngFile(LPCWSTR pszPath) const
 {
-    if (!IsValid())
+    auto write = [&](PngDibConverter* pConverter)
     {
-        return false;
-    }
-    try
-    {
-        PngDibConverter* pConverter = CreatePngDibConverter(DibToPngConverter);
-        if (pConverter == nullptr)
-        {
-            return false;
-        }
         if (!SetConverterFileName(pConverter, pszPath))
         {
             DestroyPngDibConverter(pConverter);
             return false;
         }
         return SavePngWith(pConverter);
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot save PNG file - general exception.");
-    }
-    return false;
+    };
+    return SavePngGuarded(*this, write);
 }
 
 bool CDibImage::SavePngToBuffer(CChunkedBuffer& buffer) const
 {
-    if (!IsValid())
+    auto write = [&](PngDibConverter* pConverter)
     {
-        return false;
-    }
-    try
-    {
-        PngDibConverter* pConverter = CreatePngDibConverter(DibToPngConverter);
-        if (pConverter == nullptr)
-        {
-            return false;
-        }
         buffer.Free();
         SetConverterBufferOutput(pConverter);
         SetConverterUserValue(pConverter, &buffer);
@@ -398,12 +388,9 @@ bool CDibImage::SavePngToBuffer(CChunkedBuffer& buffer) const
             return true;
         }
         buffer.Free();
-    }
-    catch (CException&)
-    {
-        LogPrintf(L"Error: Cannot save PNG file - general exception.");
-    }
-    return false;
+        return false;
+    };
+    return SavePngGuarded(*this, write);
 }
 
 // Runs the prepared converter on this image (on a 32-bit copy of a
