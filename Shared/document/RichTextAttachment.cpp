@@ -37,6 +37,16 @@ const SIZE kFallbackGlyphSize = {16, 16};
 const wchar_t kTooSmallMessage[] =
     L"Error: Cannot load Rich Text Attachment object, object size is too small in storage file/location";
 
+// Loads or stores the alarm, made first when there is none yet.
+void SerializeAlarm(CAlarmInfo*& pAlarm, CArchive& ar)
+{
+    if (pAlarm == nullptr)
+    {
+        pAlarm = new CAlarmInfo();
+    }
+    pAlarm->Serialize(ar);
+}
+
 CSkin* ResolveSkin(CSkin* pSkin)
 {
     return pSkin != nullptr ? pSkin : CSkin::GetSkin();
@@ -827,11 +837,7 @@ int CRichTextAttachment::Load(CArchive& ar)
         ar >> m_nValue;
         return 0;
     case AttachmentTypeAlarm:
-        if (m_pAlarm == nullptr)
-        {
-            m_pAlarm = new CAlarmInfo();
-        }
-        m_pAlarm->Serialize(ar);
+        SerializeAlarm(m_pAlarm, ar);
         return 0;
     default:
         LogPrintf(L"Error: Cannot load Rich Text Attachment object, unsupported Object Typesize is too small in "
@@ -901,11 +907,7 @@ int CRichTextAttachment::Store(CArchive& ar)
         ar << m_nValue;
         return 0;
     case AttachmentTypeAlarm:
-        if (m_pAlarm == nullptr)
-        {
-            m_pAlarm = new CAlarmInfo();
-        }
-        m_pAlarm->Serialize(ar);
+        SerializeAlarm(m_pAlarm, ar);
         return 0;
     default:
         LogPrintf(L"Error: Cannot save Rich Text Attachment object, unsupported Object Typesize is too small in "
