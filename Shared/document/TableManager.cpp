@@ -192,9 +192,20 @@ bool CTableManager::IsEqual(const CTableManager& other) const
     return true;
 }
 
+// An exception anywhere in the load or store ends it with 2.
 int CTableManager::Serialize(CArchive& ar, WORD nVersion)
 {
-    return ar.IsLoading() ? Load(ar, nVersion) : Store(ar, nVersion);
+    const bool bLoading = ar.IsLoading() != FALSE;
+    try
+    {
+        return bLoading ? Load(ar, nVersion) : Store(ar, nVersion);
+    }
+    catch (...)
+    {
+        LogPrintf(bLoading ? L"Error: General exception caught on loading Table Manager object"
+                           : L"Error: General exception caught on saving Table Manager object");
+        return 2;
+    }
 }
 
 int CTableManager::Load(CArchive& ar, WORD nVersion)
@@ -205,54 +216,37 @@ int CTableManager::Load(CArchive& ar, WORD nVersion)
                   static_cast<int>(nVersion));
         return 1;
     }
-    try
+    RemoveAll();
+    int nCount = 0;
+    ar >> nCount;
+    // A count the remaining data cannot hold is damaged data.
+    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * CTableStructure::kMinArchiveSize > ar.GetBytesRemaining())
     {
-        RemoveAll();
-        int nCount = 0;
-        ar >> nCount;
-        // A count the remaining data cannot hold is damaged data.
-        if (nCount < 0 ||
-            static_cast<ULONGLONG>(nCount) * CTableStructure::kMinArchiveSize > ar.GetBytesRemaining())
-        {
-            AfxThrowArchiveException(CArchiveException::endOfFile);
-        }
-        m_tables.SetSize(0, nCount);
-        for (int i = 0; i < nCount; ++i)
-        {
-            AddTable(CTableStructure());
-            int nResult = m_tables[i]->Serialize(ar, nVersion);
-            if (nResult != 0)
-            {
-                return nResult;
-            }
-        }
-        return 0;
+        AfxThrowArchiveException(CArchiveException::endOfFile);
     }
-    catch (...)
+    m_tables.SetSize(0, nCount);
+    for (int i = 0; i < nCount; ++i)
     {
-        LogPrintf(L"Error: General exception caught on loading Table Manager object");
-        return 2;
+        AddTable(CTableStructure());
+        int nResult = m_tables[i]->Serialize(ar, nVersion);
+        if (nResult != 0)
+        {
+            return nResult;
+        }
     }
+    return 0;
 }
 
 int CTableManager::Store(CArchive& ar, WORD nVersion)
 {
-    try
+    ar << static_cast<int>(m_tables.GetSize());
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
     {
-        ar << static_cast<int>(m_tables.GetSize());
-        for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+        int nResult = m_tables[i]->Serialize(ar, nVersion);
+        if (nResult != 0)
         {
-            int nResult = m_tables[i]->Serialize(ar, nVersion);
-            if (nResult != 0)
-            {
-                return nResult;
-            }
+            return nResult;
         }
-        return 0;
     }
-    catch (...)
-    {
-        LogPrintf(L"Error: General exception caught on saving Table Manager object");
-        return 2;
-    }
+    return 0;
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     void CopyFrom(const CTableManager& other);
+    // Both may throw; Serialize turns an exception into 2.
     int Load(CArchive& ar, WORD nVersion);
     int Store(CArchive& ar, WORD nVersion);
 
