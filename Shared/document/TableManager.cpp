@@ -7,6 +7,30 @@
 namespace
 {
 const WORD kMaxVersion = 100;
+
+// Every table but nSkipTable that starts after nLine moves by nDelta lines;
+// a cell that holds nLine gains nDelta lines instead.
+void ShiftTables(CArray<CTableStructure*, CTableStructure*>& tables, int nLine, int nDelta, int nSkipTable)
+{
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
+    {
+        CTableStructure* pTable = tables[i];
+        if (i == nSkipTable)
+        {
+            continue;
+        }
+        int nCol = 0;
+        int nRow = 0;
+        if (nLine < pTable->GetFirstLine())
+        {
+            pTable->SetFirstLine(pTable->GetFirstLine() + nDelta);
+        }
+        else if (pTable->GetCellOfLine(nLine, &nCol, &nRow, false))
+        {
+            pTable->SetCellLineCount(nCol, nRow, pTable->GetCellLineCount(nCol, nRow) + nDelta);
+        }
+    }
+}
 } // namespace
 
 CTableManager::CTableManager() = default;
@@ -104,46 +128,12 @@ int CTableManager::GetTableOfLine(int nLine) const
 
 void CTableManager::OnLinesInserted(int nLine, int nCount, int nSkipTable)
 {
-    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
-    {
-        CTableStructure* pTable = m_tables[i];
-        if (i == nSkipTable)
-        {
-            continue;
-        }
-        int nCol = 0;
-        int nRow = 0;
-        if (nLine < pTable->GetFirstLine())
-        {
-            pTable->SetFirstLine(pTable->GetFirstLine() + nCount);
-        }
-        else if (pTable->GetCellOfLine(nLine, &nCol, &nRow, false))
-        {
-            pTable->SetCellLineCount(nCol, nRow, pTable->GetCellLineCount(nCol, nRow) + nCount);
-        }
-    }
+    ShiftTables(m_tables, nLine, nCount, nSkipTable);
 }
 
 void CTableManager::OnLineRemoved(int nLine, int nSkipTable)
 {
-    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
-    {
-        CTableStructure* pTable = m_tables[i];
-        if (i == nSkipTable)
-        {
-            continue;
-        }
-        int nCol = 0;
-        int nRow = 0;
-        if (nLine < pTable->GetFirstLine())
-        {
-            pTable->SetFirstLine(pTable->GetFirstLine() - 1);
-        }
-        else if (pTable->GetCellOfLine(nLine, &nCol, &nRow, false))
-        {
-            pTable->SetCellLineCount(nCol, nRow, pTable->GetCellLineCount(nCol, nRow) - 1);
-        }
-    }
+    ShiftTables(m_tables, nLine, -1, nSkipTable);
 }
 
 bool CTableManager::RemoveTablesInRange(int nFirstLine, int nLastLine)
