@@ -23,3 +23,14 @@ CAppConnector* GetAppConnector()
 {
     return g_pAppConnector;
 }
+
+CString GetProductShortName()
+{
+    if (g_pAppConnector == nullptr)
+    {
+        return CString();
+    }
+    CString strTitle = g_pAppConnector->GetAppTitle();
+    int nBlank = strTitle.Find(L' ');
+    return nBlank >= 0 ? strTitle.Left(nBlank) : strTitle;
+}

@@ -47,3 +47,7 @@ public:
 };
 
 CAppConnector* GetAppConnector();
+
+// The first word of the host's application title (the product's short name,
+// used in names the engine writes); empty without a host.
+CString GetProductShortName();

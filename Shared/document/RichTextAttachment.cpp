@@ -1,5 +1,6 @@
 #include "RichTextAttachment.h"
 
+#include "Shared/core/AppConnector.h"
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
@@ -145,8 +146,17 @@ CString FormatNowForImageName()
     localtime_s(&local, &now);
     wchar_t szTime[128] = {};
     std::wcsftime(szTime, 128, L"%Y_%b_%d_%a_%H-%M-%S", &local);
+    // The product's short name ends the name ("image_<time>_<product>.png").
+    CString strProduct = GetProductShortName();
     CString strName;
-    strName.Format(L"image_%s_Quillmarsh.png", szTime);
+    if (strProduct.IsEmpty())
+    {
+        strName.Format(L"image_%s.png", szTime);
+    }
+    else
+    {
+        strName.Format(L"image_%s_%s.png", szTime, strProduct.GetString());
+    }
     return strName;
 }
 

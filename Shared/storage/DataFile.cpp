@@ -86,17 +86,7 @@ void CDataFile::SetCreatorText(LPCWSTR pszCreator)
 
 CString CDataFile::GetDefaultCreatorText()
 {
-    CString strProduct;
-    CAppConnector* pConnector = GetAppConnector();
-    if (pConnector != nullptr)
-    {
-        strProduct = pConnector->GetAppTitle();
-        int nBlank = strProduct.Find(L' ');
-        if (nBlank >= 0)
-        {
-            strProduct = strProduct.Left(nBlank);
-        }
-    }
+    CString strProduct = GetProductShortName();
     CString strText = L"[" DATAFILE_CREATOR_HOST L"]";
     return strProduct.IsEmpty() ? strText : strProduct + L" " + strText;
 }

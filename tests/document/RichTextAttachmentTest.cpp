@@ -169,7 +169,8 @@ TEST_F(RichTextAttachmentTest, StoringPictureMakesPngFileThatStillDraws)
     EXPECT_EQ(AttachmentTypeFile, picture.GetType());
     const CString strName = picture.GetFileName();
     EXPECT_EQ(0, strName.Find(L"image_"));
-    EXPECT_EQ(strName.GetLength() - 15, strName.Find(L"_Quillmarsh.png"));
+    // The name ends with the host's short name; the test host is titled "Test".
+    EXPECT_EQ(strName.GetLength() - 9, strName.Find(L"_Test.png"));
     ASSERT_NE(nullptr, picture.GetImage());
     EXPECT_EQ(40, picture.GetImage()->GetWidth());
 
