@@ -765,3 +765,31 @@ bool ParseHexColor(LPCWSTR pszText, DWORD& dwValue)
     dwValue = dwResult;
     return true;
 }
+
+bool ReadConfigBool(const CConfigFile& file, LPCWSTR pszKey, bool bDefault)
+{
+    bool bValue = bDefault;
+    file.GetBool(pszKey, bValue);
+    return bValue;
+}
+
+int ReadConfigInt(const CConfigFile& file, LPCWSTR pszKey, int nDefault)
+{
+    int nValue = nDefault;
+    file.GetUInt(pszKey, nValue);
+    return nValue;
+}
+
+UINT ReadConfigUInt(const CConfigFile& file, LPCWSTR pszKey, UINT nDefault)
+{
+    UINT nValue = nDefault;
+    file.GetUInt(pszKey, nValue);
+    return nValue;
+}
+
+CString ReadConfigString(const CConfigFile& file, LPCWSTR pszKey, LPCWSTR pszDefault)
+{
+    CString strValue = pszDefault;
+    file.GetString(pszKey, strValue);
+    return strValue;
+}

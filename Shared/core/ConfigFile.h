@@ -122,3 +122,10 @@ bool BufferToBase64Text(const CByteBuffer& buffer, CString& strText);
 // "#" followed by at most 8 hex digits (either case); the value of the digits
 // (a lone "#" gives 0). False for any other text.
 bool ParseHexColor(LPCWSTR pszText, DWORD& dwValue);
+
+// A key's value, or the default when the key is missing or unreadable. Ints
+// are read as GetUInt reads them (the low 32 bits).
+bool ReadConfigBool(const CConfigFile& file, LPCWSTR pszKey, bool bDefault);
+int ReadConfigInt(const CConfigFile& file, LPCWSTR pszKey, int nDefault);
+UINT ReadConfigUInt(const CConfigFile& file, LPCWSTR pszKey, UINT nDefault);
+CString ReadConfigString(const CConfigFile& file, LPCWSTR pszKey, LPCWSTR pszDefault = L"");

@@ -33,13 +33,6 @@ bool IsValidPlacement(const WINDOWPLACEMENT& placement)
     return placement.length == CPrefsBase::kPlacementBytes && rc.left < rc.right && rc.top < rc.bottom;
 }
 
-CString ReadString(const CConfigFile& file, LPCWSTR pszKey)
-{
-    CString strValue;
-    file.GetString(pszKey, strValue);
-    return strValue;
-}
-
 struct CLanguageRange
 {
     LANGID m_first;
@@ -193,9 +186,9 @@ void CPrefsBase::LoadSingleValues(const CConfigFile& file)
     {
         m_strLanguagePath = GetDefaultLanguageDescription();
     }
-    m_strLastAccessedFileOpenPath = ReadString(file, L"LastAccessedFileOpenPath");
-    m_strLastAccessedFileSavePath = ReadString(file, L"LastAccessedFileSavePath");
-    m_strAppVerToIgnoreOnCheckingUpdates = ReadString(file, L"AppVerToIgnoreOnCheckingUpdates");
+    m_strLastAccessedFileOpenPath = ReadConfigString(file, L"LastAccessedFileOpenPath");
+    m_strLastAccessedFileSavePath = ReadConfigString(file, L"LastAccessedFileSavePath");
+    m_strAppVerToIgnoreOnCheckingUpdates = ReadConfigString(file, L"AppVerToIgnoreOnCheckingUpdates");
     double dLastBackup = 0.0;
     if (!file.GetDouble(L"BackupPrefsLastBackupDate", dLastBackup) || dLastBackup > CurrentLocalDate().m_dt)
     {

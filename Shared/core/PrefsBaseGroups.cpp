@@ -22,34 +22,6 @@ const wchar_t kDefaultBullet[] = L"\x00B7";
 const wchar_t kUrlListSeparator[] = L"\\r\\n"; // the four characters \ r \ n
 const wchar_t kSearchQueryTag[] = L"{SEARCH_QUERY}";
 
-bool ReadBool(const CConfigFile& file, LPCWSTR pszKey, bool bDefault)
-{
-    bool bValue = bDefault;
-    file.GetBool(pszKey, bValue);
-    return bValue;
-}
-
-int ReadInt(const CConfigFile& file, LPCWSTR pszKey, int nDefault)
-{
-    int nValue = nDefault;
-    file.GetUInt(pszKey, nValue);
-    return nValue;
-}
-
-UINT ReadUInt(const CConfigFile& file, LPCWSTR pszKey, UINT nDefault)
-{
-    UINT nValue = nDefault;
-    file.GetUInt(pszKey, nValue);
-    return nValue;
-}
-
-CString ReadString(const CConfigFile& file, LPCWSTR pszKey, LPCWSTR pszDefault)
-{
-    CString strValue = pszDefault;
-    file.GetString(pszKey, strValue);
-    return strValue;
-}
-
 // Stored negative numbers compare as very large ones here.
 bool InUnsignedRange(int nValue, UINT nLow, UINT nHigh)
 {
@@ -76,11 +48,11 @@ bool IsUsableBullet(const CString& strBullet)
 
 void CPrefsBase::LoadSysTray(const CConfigFile& file)
 {
-    m_bSysTrayShow = ReadBool(file, L"SysTrayShow", true);
-    m_bSysTrayMin = ReadBool(file, L"SysTrayMin", false);
-    m_bSysTrayClose = ReadBool(file, L"SysTrayClose", false);
-    m_bSysTrayRightClkOnly = ReadBool(file, L"SysTrayRightClkOnly", true);
-    m_bAlwaysOnTop = ReadBool(file, L"AlwaysOnTop", false);
+    m_bSysTrayShow = ReadConfigBool(file, L"SysTrayShow", true);
+    m_bSysTrayMin = ReadConfigBool(file, L"SysTrayMin", false);
+    m_bSysTrayClose = ReadConfigBool(file, L"SysTrayClose", false);
+    m_bSysTrayRightClkOnly = ReadConfigBool(file, L"SysTrayRightClkOnly", true);
+    m_bAlwaysOnTop = ReadConfigBool(file, L"AlwaysOnTop", false);
 }
 
 void CPrefsBase::SaveSysTray(CConfigFile& file) const
@@ -103,11 +75,11 @@ void CPrefsBase::ResetSysTray()
 
 void CPrefsBase::LoadFindReplace(const CConfigFile& file)
 {
-    m_strFindReplDlgFindLine = ReadString(file, L"FindReplDlgFindLine", L"");
+    m_strFindReplDlgFindLine = ReadConfigString(file, L"FindReplDlgFindLine", L"");
     file.GetStringArray(L"FindReplDlgFindHistory", m_findReplDlgFindHistory);
-    m_strFindReplDlgReplaceLine = ReadString(file, L"FindReplDlgReplaceLine", L"");
+    m_strFindReplDlgReplaceLine = ReadConfigString(file, L"FindReplDlgReplaceLine", L"");
     file.GetStringArray(L"FindReplDlgReplaceHistory", m_findReplDlgReplaceHistory);
-    m_bFindReplDlgMatchCase = ReadBool(file, L"FindReplDlgMatchCase", false);
+    m_bFindReplDlgMatchCase = ReadConfigBool(file, L"FindReplDlgMatchCase", false);
 }
 
 void CPrefsBase::SaveFindReplace(CConfigFile& file) const
@@ -130,14 +102,14 @@ void CPrefsBase::ResetFindReplace()
 
 void CPrefsBase::LoadPrinting(const CConfigFile& file)
 {
-    m_nPrintingPrintColumnsNum = ReadUInt(file, L"PrintingPrintColumnsNum", 1);
-    m_nPrintingPrintScaleRationPercents = ReadUInt(file, L"PrintingPrintScaleRationPercents", 100);
-    m_bPrintingPrintOnlyCaptions = ReadBool(file, L"PrintingPrintOnlyCaptions", false);
-    m_bPrintingPrintOnlyFiltered = ReadBool(file, L"PrintingPrintOnlyFiltered", false);
-    m_bPrintingPrintOnlyVisible = ReadBool(file, L"PrintingPrintOnlyVisible", false);
-    m_bPrintingPrintCaptions = ReadBool(file, L"PrintingPrintCaptions", true);
-    m_bPrintingPrintPageFooters = ReadBool(file, L"PrintingPrintPageFooters", true);
-    m_strPrintingLastUsedPrinterName = ReadString(file, L"PrintingLastUsedPrinterName", L"");
+    m_nPrintingPrintColumnsNum = ReadConfigUInt(file, L"PrintingPrintColumnsNum", 1);
+    m_nPrintingPrintScaleRationPercents = ReadConfigUInt(file, L"PrintingPrintScaleRationPercents", 100);
+    m_bPrintingPrintOnlyCaptions = ReadConfigBool(file, L"PrintingPrintOnlyCaptions", false);
+    m_bPrintingPrintOnlyFiltered = ReadConfigBool(file, L"PrintingPrintOnlyFiltered", false);
+    m_bPrintingPrintOnlyVisible = ReadConfigBool(file, L"PrintingPrintOnlyVisible", false);
+    m_bPrintingPrintCaptions = ReadConfigBool(file, L"PrintingPrintCaptions", true);
+    m_bPrintingPrintPageFooters = ReadConfigBool(file, L"PrintingPrintPageFooters", true);
+    m_strPrintingLastUsedPrinterName = ReadConfigString(file, L"PrintingLastUsedPrinterName", L"");
     m_printingLastUsedPrinterSettings.Free();
     file.GetBinaryBuffer(L"PrintingLastUsedPrinterSettings", m_printingLastUsedPrinterSettings);
 }
@@ -174,39 +146,39 @@ void CPrefsBase::LoadEditorDefaults(const CConfigFile& file)
     {
         m_strDefaultPrefsFontName = MakeDefaultFontName();
     }
-    m_nDefaultPrefsFontSize = ReadInt(file, L"DefaultPrefsFontSize", kDefaultFontSize);
+    m_nDefaultPrefsFontSize = ReadConfigInt(file, L"DefaultPrefsFontSize", kDefaultFontSize);
     if (static_cast<UINT>(m_nDefaultPrefsFontSize) - 2u > 297u)
     {
         m_nDefaultPrefsFontSize = kDefaultFontSize;
     }
-    m_crDefaultPrefsFontColor = ReadUInt(file, L"DefaultPrefsFontColor", kDefaultFontColor);
-    m_strRichTextBulletCharacter = ReadString(file, L"RichTextBulletCharacter", kDefaultBullet);
+    m_crDefaultPrefsFontColor = ReadConfigUInt(file, L"DefaultPrefsFontColor", kDefaultFontColor);
+    m_strRichTextBulletCharacter = ReadConfigString(file, L"RichTextBulletCharacter", kDefaultBullet);
     if (!IsUsableBullet(m_strRichTextBulletCharacter))
     {
         m_strRichTextBulletCharacter = kDefaultBullet;
     }
     m_falsePositiveURLs.RemoveAll();
-    CString strUrls = ReadString(file, L"FalsePositiveURLs", L"");
+    CString strUrls = ReadConfigString(file, L"FalsePositiveURLs", L"");
     if (!strUrls.IsEmpty())
     {
         SplitString(strUrls, kUrlListSeparator, m_falsePositiveURLs);
         SortStringArray(m_falsePositiveURLs, false);
     }
-    m_nRichTextSpacesNumInSingleTabChar = ReadInt(file, L"RichTextSpacesNumInSingleTabChar", kDefaultTabSpaces);
+    m_nRichTextSpacesNumInSingleTabChar = ReadConfigInt(file, L"RichTextSpacesNumInSingleTabChar", kDefaultTabSpaces);
     if (m_nRichTextSpacesNumInSingleTabChar < 1 || m_nRichTextSpacesNumInSingleTabChar > 99)
     {
         m_nRichTextSpacesNumInSingleTabChar = kDefaultTabSpaces;
     }
     LoadUndoLimits(file);
-    m_nDefaultDateStampFormat = ReadInt(file, L"DefaultDateStampFormat", 1);
+    m_nDefaultDateStampFormat = ReadConfigInt(file, L"DefaultDateStampFormat", 1);
     m_nDefaultDateStampFormat = (m_nDefaultDateStampFormat == 0) ? 0 : 1;
-    m_nDefaultTimeStampFormat = ReadInt(file, L"DefaultTimeStampFormat", 1);
+    m_nDefaultTimeStampFormat = ReadConfigInt(file, L"DefaultTimeStampFormat", 1);
     m_nDefaultTimeStampFormat = (m_nDefaultTimeStampFormat == 0) ? 0 : 1;
-    m_bRichTextStampDateTimeForEachNewLine = ReadBool(file, L"RichTextStampDateTimeForEachNewLine", false);
-    m_bRichTextPasteSourcePageURL = ReadBool(file, L"RichTextPasteSourcePageURL", false);
-    m_strRichTextHorizontalLineText = ReadString(file, L"RichTextHorizontalLineText", L"---");
-    m_bRichTextAnimatedCursorHighlightingEffect = ReadBool(file, L"RichTextAnimatedCursorHighlightingEffect", true);
-    m_strLastUsedSpellDictionary = ReadString(file, L"LastUsedSpellDictionary", L"");
+    m_bRichTextStampDateTimeForEachNewLine = ReadConfigBool(file, L"RichTextStampDateTimeForEachNewLine", false);
+    m_bRichTextPasteSourcePageURL = ReadConfigBool(file, L"RichTextPasteSourcePageURL", false);
+    m_strRichTextHorizontalLineText = ReadConfigString(file, L"RichTextHorizontalLineText", L"---");
+    m_bRichTextAnimatedCursorHighlightingEffect = ReadConfigBool(file, L"RichTextAnimatedCursorHighlightingEffect", true);
+    m_strLastUsedSpellDictionary = ReadConfigString(file, L"LastUsedSpellDictionary", L"");
     if (m_strLastUsedSpellDictionary.IsEmpty())
     {
         m_strLastUsedSpellDictionary = L"English (US)";
@@ -222,31 +194,31 @@ void CPrefsBase::LoadEditorDefaults(const CConfigFile& file)
 void CPrefsBase::LoadUndoLimits(const CConfigFile& file)
 {
     m_bUndoRedoEnableSavingHistoryOnSwithingNotes =
-        ReadBool(file, L"UndoRedoEnableSavingHistoryOnSwithingNotes", true);
+        ReadConfigBool(file, L"UndoRedoEnableSavingHistoryOnSwithingNotes", true);
     m_nUndoRedoMaxDocsCountToKeepHistoryOnSwitchingNotes =
-        ReadInt(file, L"UndoRedoMaxDocsCountToKeepHistoryOnSwitchingNotes", kDefaultUndoDocs);
-    m_nUndoRedoMinStepsPerDoc = ReadInt(file, L"UndoRedoMinStepsPerDoc", kDefaultUndoMinSteps);
+        ReadConfigInt(file, L"UndoRedoMaxDocsCountToKeepHistoryOnSwitchingNotes", kDefaultUndoDocs);
+    m_nUndoRedoMinStepsPerDoc = ReadConfigInt(file, L"UndoRedoMinStepsPerDoc", kDefaultUndoMinSteps);
     if (!InUnsignedRange(m_nUndoRedoMinStepsPerDoc, 1, UINT_MAX))
     {
         m_nUndoRedoMinStepsPerDoc = kDefaultUndoMinSteps;
     }
-    m_nUndoRedoMaxStepsPerDoc = ReadInt(file, L"UndoRedoMaxStepsPerDoc", kDefaultUndoMaxSteps);
+    m_nUndoRedoMaxStepsPerDoc = ReadConfigInt(file, L"UndoRedoMaxStepsPerDoc", kDefaultUndoMaxSteps);
     if (!InUnsignedRange(m_nUndoRedoMaxStepsPerDoc, static_cast<UINT>(m_nUndoRedoMinStepsPerDoc), 100000))
     {
         m_nUndoRedoMaxStepsPerDoc = kDefaultUndoMaxSteps;
     }
     m_nUndoRedoMaxSizeInMbForAllSavedDocs =
-        ReadInt(file, L"UndoRedoMaxSizeInMbForAllSavedDocs", kDefaultUndoMbAllSaved);
+        ReadConfigInt(file, L"UndoRedoMaxSizeInMbForAllSavedDocs", kDefaultUndoMbAllSaved);
     if (m_nUndoRedoMaxSizeInMbForAllSavedDocs == 0)
     {
         m_nUndoRedoMaxSizeInMbForAllSavedDocs = kDefaultUndoMbAllSaved;
     }
-    m_nUndoRedoMaxSizeInMbForEditedDoc = ReadInt(file, L"UndoRedoMaxSizeInMbForEditedDoc", kDefaultUndoMbEdited);
+    m_nUndoRedoMaxSizeInMbForEditedDoc = ReadConfigInt(file, L"UndoRedoMaxSizeInMbForEditedDoc", kDefaultUndoMbEdited);
     if (m_nUndoRedoMaxSizeInMbForEditedDoc == 0)
     {
         m_nUndoRedoMaxSizeInMbForEditedDoc = kDefaultUndoMbEdited;
     }
-    m_nUndoRedoMaxSizeInMbForSavedDoc = ReadInt(file, L"UndoRedoMaxSizeInMbForSavedDoc", kDefaultUndoMbSaved);
+    m_nUndoRedoMaxSizeInMbForSavedDoc = ReadConfigInt(file, L"UndoRedoMaxSizeInMbForSavedDoc", kDefaultUndoMbSaved);
     if (m_nUndoRedoMaxSizeInMbForSavedDoc == 0)
     {
         m_nUndoRedoMaxSizeInMbForSavedDoc = kDefaultUndoMbSaved;
@@ -348,10 +320,10 @@ void CPrefsBase::ResetEditorDefaults()
 
 void CPrefsBase::LoadView(const CConfigFile& file)
 {
-    m_bViewShowStatusBar = ReadBool(file, L"ViewShowStatusBar", true);
-    m_bViewShowMainToolBar = ReadBool(file, L"ViewShowMainToolBar", true);
-    m_bViewShowTextEditorToolBar = ReadBool(file, L"ViewShowTextEditorToolBar", true);
-    m_nViewInterfaceScalingPercents = ReadInt(file, L"ViewInterfaceScalingPercents", 0);
+    m_bViewShowStatusBar = ReadConfigBool(file, L"ViewShowStatusBar", true);
+    m_bViewShowMainToolBar = ReadConfigBool(file, L"ViewShowMainToolBar", true);
+    m_bViewShowTextEditorToolBar = ReadConfigBool(file, L"ViewShowTextEditorToolBar", true);
+    m_nViewInterfaceScalingPercents = ReadConfigInt(file, L"ViewInterfaceScalingPercents", 0);
     if (!InUnsignedRange(m_nViewInterfaceScalingPercents, 50, 800))
     {
         m_nViewInterfaceScalingPercents = 0;
@@ -376,11 +348,11 @@ void CPrefsBase::ResetView()
 
 void CPrefsBase::LoadUsageCounters(const CConfigFile& file)
 {
-    m_nAIDCounter = ReadUInt(file, L"AIDCounter", 0) + 1;
-    m_nNCounter = ReadUInt(file, L"NCounter", 0);
-    m_nFCounter = ReadUInt(file, L"FCounter", 0);
-    m_nS1Counter = ReadUInt(file, L"S1Counter", 0);
-    m_nS2Counter = ReadUInt(file, L"S2Counter", 0);
+    m_nAIDCounter = ReadConfigUInt(file, L"AIDCounter", 0) + 1;
+    m_nNCounter = ReadConfigUInt(file, L"NCounter", 0);
+    m_nFCounter = ReadConfigUInt(file, L"FCounter", 0);
+    m_nS1Counter = ReadConfigUInt(file, L"S1Counter", 0);
+    m_nS2Counter = ReadConfigUInt(file, L"S2Counter", 0);
     if (!file.GetUInt(L"LastAID", m_nLastAID) || m_nLastAID == kRegenerateAid)
     {
         m_nLastAID = NewRandomAid();

@@ -38,20 +38,6 @@ CPrefsParts MakeEngineParts(std::unique_ptr<CPrefsSection> pServerNotices)
     return parts;
 }
 
-bool ReadBool(const CConfigFile& file, LPCWSTR pszKey, bool bDefault)
-{
-    bool bValue = bDefault;
-    file.GetBool(pszKey, bValue);
-    return bValue;
-}
-
-UINT ReadUInt(const CConfigFile& file, LPCWSTR pszKey, UINT nDefault)
-{
-    UINT nValue = nDefault;
-    file.GetUInt(pszKey, nValue);
-    return nValue;
-}
-
 // The value, or the default when the key is missing or the value empty.
 CString ReadNonEmpty(const CConfigFile& file, LPCWSTR pszKey, const CString& strDefault)
 {
@@ -116,9 +102,9 @@ void CPrefs::LoadFilesAndSearch(const CConfigFile& file)
     m_strGlobalSrchText.Empty();
     file.GetString(L"GlobalSrchText", m_strGlobalSrchText);
     file.GetStringArray(L"GlobalSrchOld", m_globalSrchOld);
-    m_bGlobalSrchMatchCase = ReadBool(file, L"GlobalSrchMatchCase", false);
-    m_bGlobalSrchWholeWords = ReadBool(file, L"GlobalSrchWholeWords", false);
-    m_bGlobalSrchBool = ReadBool(file, L"GlobalSrchBool", false);
+    m_bGlobalSrchMatchCase = ReadConfigBool(file, L"GlobalSrchMatchCase", false);
+    m_bGlobalSrchWholeWords = ReadConfigBool(file, L"GlobalSrchWholeWords", false);
+    m_bGlobalSrchBool = ReadConfigBool(file, L"GlobalSrchBool", false);
 }
 
 void CPrefs::LoadWindowAndStartup(const CConfigFile& file)
@@ -136,31 +122,31 @@ void CPrefs::LoadWindowAndStartup(const CConfigFile& file)
     bCardSize = file.GetUInt(L"FolderListCardHeight", nHeight) && bCardSize;
     m_nFolderListCardWidth = bCardSize ? nWidth : kDefaultCardWidth;
     m_nFolderListCardHeight = bCardSize ? nHeight : kDefaultCardHeight;
-    m_bStartupRunWithOSStart = ReadBool(file, L"StartupRunWithOSStart", !IsPortableMode());
-    m_bStartupHideWhenRunWithOSStart = ReadBool(file, L"StartupHideWhenRunWithOSStart", true);
-    m_bStartupShowFirstLaunchWizard = ReadBool(file, L"StartupShowFirstLaunchWizard", true);
-    m_bInternetCheckForAutoUpdate = ReadBool(file, L"InternetCheckForAutoUpdate", true);
-    m_bInternetIncludeBetaWhenCheck = ReadBool(file, L"InternetIncludeBetaWhenCheck", true);
+    m_bStartupRunWithOSStart = ReadConfigBool(file, L"StartupRunWithOSStart", !IsPortableMode());
+    m_bStartupHideWhenRunWithOSStart = ReadConfigBool(file, L"StartupHideWhenRunWithOSStart", true);
+    m_bStartupShowFirstLaunchWizard = ReadConfigBool(file, L"StartupShowFirstLaunchWizard", true);
+    m_bInternetCheckForAutoUpdate = ReadConfigBool(file, L"InternetCheckForAutoUpdate", true);
+    m_bInternetIncludeBetaWhenCheck = ReadConfigBool(file, L"InternetIncludeBetaWhenCheck", true);
 }
 
 void CPrefs::LoadSavingAndTools(const CConfigFile& file)
 {
-    m_bOtherPrefsAutoSaveData = ReadBool(file, L"OtherPrefsAutoSaveData", true);
-    m_nOtherPrefsAutoSaveMinutes = ReadUInt(file, L"OtherPrefsAutoSaveMinutes", 3);
-    m_bPromptOnSavingChanges = ReadBool(file, L"PromptOnSavingChanges", false);
-    m_bBackupPrefsEnableAutobackup = ReadBool(file, L"BackupPrefsEnableAutobackup", !IsPortableMode());
-    m_bBackupPrefsBackupOnExit = ReadBool(file, L"BackupPrefsBackupOnExit", false);
-    m_nBackupPrefsBackupInterval = ReadUInt(file, L"BackupPrefsBackupInterval", kMissingBackupInterval);
-    m_nBackupPrefsDelOldBackupDays = ReadUInt(file, L"BackupPrefsDelOldBackupDays", 14);
+    m_bOtherPrefsAutoSaveData = ReadConfigBool(file, L"OtherPrefsAutoSaveData", true);
+    m_nOtherPrefsAutoSaveMinutes = ReadConfigUInt(file, L"OtherPrefsAutoSaveMinutes", 3);
+    m_bPromptOnSavingChanges = ReadConfigBool(file, L"PromptOnSavingChanges", false);
+    m_bBackupPrefsEnableAutobackup = ReadConfigBool(file, L"BackupPrefsEnableAutobackup", !IsPortableMode());
+    m_bBackupPrefsBackupOnExit = ReadConfigBool(file, L"BackupPrefsBackupOnExit", false);
+    m_nBackupPrefsBackupInterval = ReadConfigUInt(file, L"BackupPrefsBackupInterval", kMissingBackupInterval);
+    m_nBackupPrefsDelOldBackupDays = ReadConfigUInt(file, L"BackupPrefsDelOldBackupDays", 14);
     m_strBackupPrefsBackupFolder.Empty();
     file.GetString(L"BackupPrefsBackupFolder", m_strBackupPrefsBackupFolder);
-    m_nPwdGenPrefsPdwsNumTogenerate = ReadUInt(file, L"PwdGenPrefsPdwsNumTogenerate", 1);
-    m_nPwdGenPrefsPwdLen = ReadUInt(file, L"PwdGenPrefsPwdLen", 10);
-    m_bPwdGenPrefsAllowLowercase = ReadBool(file, L"PwdGenPrefsAllowLowercase", true);
-    m_bPwdGenPrefsAllowuppercase = ReadBool(file, L"PwdGenPrefsAllowuppercase", true);
-    m_bPwdGenPrefsAllowNumeric = ReadBool(file, L"PwdGenPrefsAllowNumeric", true);
-    m_bPwdGenPrefsAllowPucnt = ReadBool(file, L"PwdGenPrefsAllowPucnt", false);
-    m_bPwdGenPrefsNoSimilarChars = ReadBool(file, L"PwdGenPrefsNoSimilarChars", false);
+    m_nPwdGenPrefsPdwsNumTogenerate = ReadConfigUInt(file, L"PwdGenPrefsPdwsNumTogenerate", 1);
+    m_nPwdGenPrefsPwdLen = ReadConfigUInt(file, L"PwdGenPrefsPwdLen", 10);
+    m_bPwdGenPrefsAllowLowercase = ReadConfigBool(file, L"PwdGenPrefsAllowLowercase", true);
+    m_bPwdGenPrefsAllowuppercase = ReadConfigBool(file, L"PwdGenPrefsAllowuppercase", true);
+    m_bPwdGenPrefsAllowNumeric = ReadConfigBool(file, L"PwdGenPrefsAllowNumeric", true);
+    m_bPwdGenPrefsAllowPucnt = ReadConfigBool(file, L"PwdGenPrefsAllowPucnt", false);
+    m_bPwdGenPrefsNoSimilarChars = ReadConfigBool(file, L"PwdGenPrefsNoSimilarChars", false);
     ReadAlarmFile(file, L"AlarmsSnoozed", m_alarmsSnoozed);
     ReadAlarmFile(file, L"AlarmsDismissed", m_alarmsDismissed);
 }
