@@ -594,13 +594,53 @@ void CTableStructure::SetMergeFlags(int nCol, int nRow, bool bMergedUp, bool bMe
     Normalize();
 }
 
+// Grows the rectangle until every merged area it touches lies inside it, so
+// that its top-left cell is a plain master and no area is cut in two.
+void CTableStructure::WidenToWholeAreas(int& nFirstCol, int& nFirstRow, int& nLastCol, int& nLastRow) const
+{
+    bool bGrown = true;
+    while (bGrown)
+    {
+        bGrown = false;
+        for (int nRow = nFirstRow; nRow <= nLastRow && !bGrown; ++nRow)
+        {
+            for (int nCol = nFirstCol; nCol <= nLastCol && !bGrown; ++nCol)
+            {
+                int nMasterCol = nCol;
+                int nMasterRow = nRow;
+                GetMergeMaster(nCol, nRow, &nMasterCol, &nMasterRow, false);
+                int nAreaFirstCol = 0;
+                int nAreaFirstRow = 0;
+                int nAreaLastCol = 0;
+                int nAreaLastRow = 0;
+                GetMergeExtent(nMasterCol, nMasterRow, &nAreaFirstCol, &nAreaFirstRow, &nAreaLastCol, &nAreaLastRow);
+                nAreaFirstCol = nMasterCol < nAreaFirstCol ? nMasterCol : nAreaFirstCol;
+                nAreaFirstRow = nMasterRow < nAreaFirstRow ? nMasterRow : nAreaFirstRow;
+                bGrown = nAreaFirstCol < nFirstCol || nAreaFirstRow < nFirstRow || nAreaLastCol > nLastCol ||
+                         nAreaLastRow > nLastRow;
+                nFirstCol = nAreaFirstCol < nFirstCol ? nAreaFirstCol : nFirstCol;
+                nFirstRow = nAreaFirstRow < nFirstRow ? nAreaFirstRow : nFirstRow;
+                nLastCol = nAreaLastCol > nLastCol ? nAreaLastCol : nLastCol;
+                nLastRow = nAreaLastRow > nLastRow ? nAreaLastRow : nLastRow;
+            }
+        }
+    }
+}
+
+// Only plain cells own lines: the master takes theirs, so the table keeps
+// covering the same paragraphs.
 void CTableStructure::MergeCells(int nFirstCol, int nFirstRow, int nLastCol, int nLastRow)
 {
     try
     {
+        if (GetCell(nFirstCol, nFirstRow) == nullptr || GetCell(nLastCol, nLastRow) == nullptr ||
+            nLastCol < nFirstCol || nLastRow < nFirstRow)
+        {
+            return;
+        }
+        WidenToWholeAreas(nFirstCol, nFirstRow, nLastCol, nLastRow);
         CTableCellAttributes* pMaster = GetCell(nFirstCol, nFirstRow);
-        if (pMaster == nullptr || GetCell(nLastCol, nLastRow) == nullptr || nLastCol < nFirstCol ||
-            nLastRow < nFirstRow)
+        if (!pMaster->IsPlain())
         {
             return;
         }
@@ -613,10 +653,13 @@ void CTableStructure::MergeCells(int nFirstCol, int nFirstRow, int nLastCol, int
                     continue;
                 }
                 CTableCellAttributes* pCell = GetCell(nCol, nRow);
+                if (pCell->IsPlain())
+                {
+                    pMaster->m_nLineCount += pCell->m_nLineCount;
+                }
+                pCell->m_nLineCount = 0;
                 pCell->m_bMergedLeft = pCell->m_bMergedLeft || nCol > nFirstCol;
                 pCell->m_bMergedUp = pCell->m_bMergedUp || nRow > nFirstRow;
-                pMaster->m_nLineCount += pCell->m_nLineCount;
-                pCell->m_nLineCount = 0;
             }
         }
         Normalize();

@@ -123,6 +123,7 @@ private:
     int LineOfCellIndex(int nIndex) const;
     bool IsMergedLeft(int nCol, int nRow) const;
     bool IsMergedUp(int nCol, int nRow) const;
+    void WidenToWholeAreas(int& nFirstCol, int& nFirstRow, int& nLastCol, int& nLastRow) const;
     bool ColumnHasPlainCell(int nCol) const;
     bool RowHasPlainCell(int nRow) const;
     void AppendNewCellLine(int nCol, int nRow, CIntArray* pNewLines) const;

@@ -302,6 +302,38 @@ TEST_F(TableTest, CellOfLineAndLinesOfCell)
               (std::vector<bool>{bFlags[0], bFlags[1], bFlags[2], bFlags[3]}));
 }
 
+TEST_F(TableTest, MergingOverMergedCellsTakesTheirWholeAreasAndKeepsEveryLine)
+{
+    struct Case
+    {
+        const char* pszName;
+        int nColumns, nRows;
+        int first[4];  // merged first
+        int second[4]; // then this rectangle, which reaches into the first area
+        int nExpectedColumns, nExpectedRows;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"top-left cell merged up", 2, 3, {0, 0, 0, 1}, {0, 1, 1, 2}, 1, 1, {6}},
+        {"bottom-right cell heads an area", 3, 3, {1, 1, 2, 2}, {0, 0, 1, 1}, 1, 1, {9}},
+        {"area reaches above", 3, 3, {1, 0, 1, 1}, {0, 1, 1, 1}, 3, 3, {4, 0, 1, 0, 0, 1, 1, 1, 1}},
+        {"area reaches right", 3, 1, {1, 0, 2, 0}, {0, 0, 1, 0}, 1, 1, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CTableStructure table = MakeTable(c.nColumns, c.nRows);
+        const int nLines = table.GetLineCount();
+        table.MergeCells(c.first[0], c.first[1], c.first[2], c.first[3]);
+        table.MergeCells(c.second[0], c.second[1], c.second[2], c.second[3]);
+        EXPECT_EQ(nLines, table.GetLineCount());
+        EXPECT_EQ(c.nExpectedColumns, table.GetColumnCount());
+        EXPECT_EQ(c.nExpectedRows, table.GetRowCount());
+        EXPECT_EQ(c.lines, LineCounts(table));
+        EXPECT_TRUE(table.IsValid(nLines));
+    }
+}
+
 TEST_F(TableTest, RowFirstLineOfARowWhoseFirstCellIsMerged)
 {
     // Column 0 merged over rows 0 and 1: row 1 starts at its second cell.
