@@ -2,6 +2,8 @@
 
 #include "Shared/core/Logger.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -298,7 +300,14 @@ int CTableStructure::GetRowCount() const
 
 int CTableStructure::GetLineCount() const
 {
-    int nLines = 0;
+    const LONGLONG nLines = SumOfLineCounts();
+    return nLines > INT_MAX ? INT_MAX : static_cast<int>(nLines);
+}
+
+// In 64 bits: counts come from stored data and may add up beyond int.
+LONGLONG CTableStructure::SumOfLineCounts() const
+{
+    LONGLONG nLines = 0;
     for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
     {
         if (m_cells[i].IsPlain())
@@ -1090,10 +1099,28 @@ void CTableStructure::RescaleWidthsTo100()
 
 void CTableStructure::NormalizeWidths()
 {
-    if (SumOfWidths() != 100.0)
+    if (HasDamagedWidths())
+    {
+        ResetWidthsEqual();
+    }
+    else if (SumOfWidths() != 100.0)
     {
         RescaleWidthsTo100();
     }
+}
+
+// A width that is not a finite number of at least 0, or widths whose sum is
+// not finite, cannot be laid out: they come from damaged data.
+bool CTableStructure::HasDamagedWidths() const
+{
+    for (INT_PTR i = 0; i < m_widths.GetSize(); ++i)
+    {
+        if (!std::isfinite(m_widths[i]) || m_widths[i] < 0.0)
+        {
+            return true;
+        }
+    }
+    return !std::isfinite(SumOfWidths());
 }
 
 int CTableStructure::GetTableWidthPx(const RECT& area) const
@@ -1245,9 +1272,11 @@ void CTableStructure::NormalizeCore()
     {
         CompleteLastRow();
     }
+    ClampLineCounts();
     MergeEmptyCells();
     double dSum = SumOfWidths();
-    if (dSum < 99.99 || dSum > 100.01 || m_widths.GetSize() != m_nColumns || bColumnsChanged)
+    bool bSumInRange = dSum >= 99.99 && dSum <= 100.01; // false for NaN
+    if (!bSumInRange || HasDamagedWidths() || m_widths.GetSize() != m_nColumns || bColumnsChanged)
     {
         ResetWidthsEqual();
     }
@@ -1288,6 +1317,18 @@ void CTableStructure::CompleteLastRow()
     }
 }
 
+// A cell cannot own fewer than no lines; negative counts are damage.
+void CTableStructure::ClampLineCounts()
+{
+    for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
+    {
+        if (m_cells[i].m_nLineCount < 0)
+        {
+            m_cells[i].m_nLineCount = 0;
+        }
+    }
+}
+
 // A plain cell without lines continues its left neighbour, else the one above.
 void CTableStructure::MergeEmptyCells()
 {
@@ -1317,5 +1358,13 @@ bool CTableStructure::IsValid(int nLineLimit) const
     {
         return bValid;
     }
-    return m_nFirstLine + GetLineCount() - 1 < nLineLimit;
+    // Every cell's lines must lie in [first line, nLineLimit).
+    for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
+    {
+        if (m_cells[i].m_nLineCount < 0)
+        {
+            return false;
+        }
+    }
+    return static_cast<LONGLONG>(m_nFirstLine) + SumOfLineCounts() <= nLineLimit;
 }

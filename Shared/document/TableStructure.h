@@ -130,6 +130,9 @@ private:
     void SetBorderColorOf(int nCol, int nRow, COLORREF CTableCellAttributes::*member, const COLORREF* pColor);
     int DragLastColumnBorder(const RECT& area, int x, bool bPreview);
     double SumOfWidths() const;
+    bool HasDamagedWidths() const;
+    LONGLONG SumOfLineCounts() const;
+    void ClampLineCounts();
     void ResetWidthsEqual();
     void RescaleWidthsTo100();
     void RemoveColumnAt(int nCol);

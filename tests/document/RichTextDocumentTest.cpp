@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace doctest;
@@ -90,6 +91,65 @@ void BuildRichDocument(CRichTextDocument& document)
     table.SetFirstLine(3);
     document.GetTables().AddTable(table);
     document.InsertLine(MakeLine(L"after the table"));
+}
+
+// Every loaded table must be usable by the editor as it stands: finite,
+// non-negative widths that add up to 100 and cells whose lines all lie in
+// the document.
+void ExpectTablesInsideDocument(const CRichTextDocument& document, int nCase)
+{
+    const CTableManager& tables = document.GetTables();
+    for (int t = 0; t < tables.GetTableCount(); ++t)
+    {
+        const CTableStructure& table = *tables.GetTable(t);
+        double dSum = 0.0;
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+        {
+            const double dWidth = table.GetColumnWidth(c);
+            EXPECT_TRUE(std::isfinite(dWidth) && dWidth >= 0.0) << nCase << " width " << dWidth;
+            dSum += dWidth;
+        }
+        EXPECT_NEAR(100.0, dSum, 0.01) << nCase;
+        const RECT area = {0, 0, 1000, 100};
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+        {
+            int nX = -1;
+            int nWidth = -1;
+            table.GetColumnPosition(c, area, &nX, &nWidth);
+            EXPECT_TRUE(nX >= 0 && nWidth >= 0 && nX + nWidth <= 1000) << nCase << " column " << c << " x " << nX;
+        }
+        for (int r = 0; r < table.GetRowCount(); ++r)
+        {
+            for (int c = 0; c < table.GetColumnCount(); ++c)
+            {
+                int nFirst = -1;
+                int nCount = -1;
+                table.GetCellLines(c, r, &nFirst, &nCount);
+                EXPECT_GE(nCount, 0) << nCase;
+                EXPECT_GE(nFirst, 0) << nCase;
+                EXPECT_LE(static_cast<LONGLONG>(nFirst) + nCount, document.GetLineCount()) << nCase;
+            }
+        }
+    }
+}
+
+// The table list of a stored document is its tail.
+size_t TableListOffset(CRichTextDocument& document, const Bytes& stored)
+{
+    return stored.size() - StoreObject(document.GetTables()).size();
+}
+
+void PutAt(Bytes& bytes, size_t nAt, DWORD nValue)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        bytes[nAt + k] = static_cast<BYTE>(nValue >> (8 * k));
+    }
+}
+
+void PutDoubleAt(Bytes& bytes, size_t nAt, double dValue)
+{
+    memcpy(&bytes[nAt], &dValue, sizeof(dValue));
 }
 
 class RichTextDocumentTest : public ::testing::Test
@@ -309,6 +369,55 @@ TEST_F(RichTextDocumentTest, DamagedArchivesFailWithPartResults)
     EXPECT_TRUE(m_host.LogContains(L"Error: General exception caught on loading Rich Text object"));
 }
 
+// Line counts and widths come from the data: a table whose cells reach past
+// the document is dropped, damaged widths become equal ones.
+TEST_F(RichTextDocumentTest, DamagedTableCellsAndWidthsAreRepairedOrDropped)
+{
+    CRichTextDocument document;
+    BuildRichDocument(document); // 8 paragraphs, a 2 x 2 table on lines 3..6
+    const Bytes good = StoreDocument(document);
+    const size_t nTable = TableListOffset(document, good) + 4;
+    const size_t nWidths = nTable + 16;
+    const size_t nCells = nWidths + 2 * 8 + 8 + 4;
+    const size_t nCellBytes = StoreObject(*document.GetTables().GetTable(0)->GetCellAt(0)).size();
+    struct Case
+    {
+        const char* pszName;
+        std::vector<std::pair<int, DWORD>> lineCounts; // cell index, stored count
+        double widths[2];
+        bool bKept;
+    };
+    const double kNaN = std::nan("");
+    const Case cases[] = {
+        {"negative count", {{0, static_cast<DWORD>(-3)}}, {50, 50}, true},
+        {"negative count hides a long cell", {{0, 100}, {1, static_cast<DWORD>(-97)}}, {50, 50}, false},
+        {"counts overflow 32 bits", {{0, 0x7FFFFFFF}, {1, 0x7FFFFFFF}}, {50, 50}, false},
+        {"NaN width", {}, {kNaN, 50}, true},
+        {"negative width", {}, {150, -50}, true},
+        {"infinite width", {}, {INFINITY, 50}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        Bytes bytes = good;
+        for (const auto& count : c.lineCounts)
+        {
+            PutAt(bytes, nCells + nCellBytes * static_cast<size_t>(count.first), count.second);
+        }
+        PutDoubleAt(bytes, nWidths, c.widths[0]);
+        PutDoubleAt(bytes, nWidths + 8, c.widths[1]);
+        CRichTextDocument loaded;
+        ASSERT_EQ(0, LoadDocument(bytes, loaded));
+        EXPECT_EQ(8, loaded.GetLineCount());
+        EXPECT_EQ(c.bKept ? 1 : 0, loaded.GetTables().GetTableCount());
+        ExpectTablesInsideDocument(loaded, 0);
+        if (c.bKept)
+        {
+            EXPECT_EQ(50.0, loaded.GetTables().GetTable(0)->GetColumnWidth(0));
+        }
+    }
+}
+
 // Mutated archives from files, the clipboard and other processes must fail
 // cleanly: no crash, no unbounded allocation, a Part result code.
 TEST_F(RichTextDocumentTest, MutatedArchivesNeverCrash)
@@ -368,6 +477,7 @@ TEST_F(RichTextDocumentTest, MutatedArchivesNeverCrash)
         if (nResult == 0)
         {
             ++nOk;
+            ExpectTablesInsideDocument(loaded, n);
             CString strText;
             DocumentToPlainText(loaded, strText);
             int nStore = -1;
