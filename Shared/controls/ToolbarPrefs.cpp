@@ -112,7 +112,7 @@ void CToolbarPrefs::Read(CArchive& ar)
 {
     int nCount = 0;
     ar >> nCount;
-    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * kEntryBytes > ar.GetBytesRemaining())
+    if (!ar.CanHold(nCount, kEntryBytes))
     {
         AfxThrowArchiveException(CArchiveException::badIndex);
     }

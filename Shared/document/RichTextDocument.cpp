@@ -276,7 +276,7 @@ namespace
 {
 bool CheckLineCount(CArchive& ar, int nCount)
 {
-    if (nCount >= 0 && static_cast<ULONGLONG>(nCount) <= ar.GetBytesRemaining() / kMinLineBytes)
+    if (ar.CanHold(nCount, kMinLineBytes))
     {
         return true;
     }

@@ -1716,7 +1716,7 @@ int CRichTextLine::Load(CArchive& ar, WORD nVersion)
 // allocating without limit.
 bool CRichTextLine::CheckCount(CArchive& ar, int nCount, ULONGLONG nMinBytes)
 {
-    if (nCount >= 0 && static_cast<ULONGLONG>(nCount) <= ar.GetBytesRemaining() / nMinBytes)
+    if (ar.CanHold(nCount, nMinBytes))
     {
         return true;
     }

@@ -210,7 +210,7 @@ int CTableManager::Load(CArchive& ar, WORD nVersion)
     int nCount = 0;
     ar >> nCount;
     // A count the remaining data cannot hold is damaged data.
-    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * CTableStructure::kMinArchiveSize > ar.GetBytesRemaining())
+    if (!ar.CanHold(nCount, CTableStructure::kMinArchiveSize))
     {
         AfxThrowArchiveException(CArchiveException::endOfFile);
     }

@@ -13,9 +13,9 @@ const int kMinDragGap = 8;
 
 // A count read from an archive must fit in the bytes left; anything else is
 // damaged data and takes the exception path of the loader.
-void CheckArchiveCount(const CArchive& ar, int nCount, int nMinElementSize)
+void CheckArchiveCount(const CArchive& ar, int nCount, ULONGLONG nMinElementSize)
 {
-    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * nMinElementSize > ar.GetBytesRemaining())
+    if (!ar.CanHold(nCount, nMinElementSize))
     {
         AfxThrowArchiveException(CArchiveException::endOfFile);
     }
@@ -217,7 +217,7 @@ int CTableStructure::LoadFrom(CArchive& ar, WORD nVersion)
     try
     {
         ar >> m_nColumns >> m_nFirstLine >> m_nWidth >> m_nPercent;
-        CheckArchiveCount(ar, m_nColumns, static_cast<int>(sizeof(double)));
+        CheckArchiveCount(ar, m_nColumns, sizeof(double));
         m_widths.SetSize(m_nColumns);
         for (int i = 0; i < m_nColumns; ++i)
         {

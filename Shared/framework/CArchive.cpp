@@ -258,6 +258,19 @@ ULONGLONG CArchive::GetBytesRemaining() const
     return nLength > nLogical ? nLength - nLogical : 0;
 }
 
+bool CArchive::CanHold(LONGLONG nCount, ULONGLONG nMinElementBytes) const
+{
+    if (nCount < 0)
+    {
+        return false;
+    }
+    if (nCount == 0 || nMinElementBytes == 0)
+    {
+        return true;
+    }
+    return static_cast<ULONGLONG>(nCount) <= GetBytesRemaining() / nMinElementBytes;
+}
+
 DWORD_PTR CArchive::ReadCount()
 {
     WORD wCount = 0;

@@ -50,6 +50,10 @@ public:
     // Bytes between the logical position and the end of the file, counting
     // what is buffered. Use it to bound counts read from untrusted data.
     ULONGLONG GetBytesRemaining() const;
+    // True when nCount elements of at least nMinElementBytes each fit in the
+    // bytes remaining (never for a negative count; no overflow). Loaders call
+    // it on every count read from data before allocating for it.
+    bool CanHold(LONGLONG nCount, ULONGLONG nMinElementBytes) const;
 
     // Element counts: u16 below 0xFFFF, else u16 0xFFFF + u32 (and u32
     // 0xFFFFFFFF + u64 beyond that).

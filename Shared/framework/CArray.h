@@ -291,8 +291,9 @@ public:
         }
         DWORD_PTR nCount = ar.ReadCount();
         // Every stored element takes at least one byte: refuse counts the
-        // data cannot hold before allocating for them.
-        if (nCount > ar.GetBytesRemaining())
+        // data cannot hold before allocating for them (a count above the
+        // signed range turns negative and is refused too).
+        if (!ar.CanHold(static_cast<LONGLONG>(nCount), 1))
         {
             AfxThrowArchiveException(CArchiveException::endOfFile);
         }

@@ -422,7 +422,7 @@ bool CDataFile::LoadFreeList(CArchive& ar)
 {
     UINT32 nCount = 0;
     ar >> nCount;
-    bool bValid = nCount <= ar.GetBytesRemaining() / kStoredFreeEntryBytes;
+    bool bValid = ar.CanHold(nCount, kStoredFreeEntryBytes);
     const ULONGLONG nLength = m_file.GetLength();
     for (UINT32 i = 0; i < nCount && bValid; ++i)
     {

@@ -175,7 +175,7 @@ bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
     Clear();
     UINT32 nCount = 0;
     ar >> nCount;
-    if (nCount > ar.GetBytesRemaining() / kMinStoredEntryBytes)
+    if (!ar.CanHold(nCount, kMinStoredEntryBytes))
     {
         LogPrintf(L"Error: Cache record data is invalid. File name - %s.",
                   static_cast<LPCWSTR>(m_pStore->GetFilePath()));

@@ -326,7 +326,7 @@ void CAlarmInfo::Load(CArchive& ar)
     ReadExact(ar, loaded.m_reserved, sizeof(loaded.m_reserved));
     int nCount = 0;
     ar >> nCount;
-    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * 8 > ar.GetBytesRemaining())
+    if (!ar.CanHold(nCount, 8))
     {
         AfxThrowArchiveException(CArchiveException::badIndex);
     }

@@ -15,7 +15,7 @@ const wchar_t kValueName[] = L"GLOBAL_SEARCH_HASH";
 // from the file before anything is allocated for them.
 void CheckCount(CArchive& ar, int nCount, ULONGLONG nMinBytes)
 {
-    if (nCount < 0 || static_cast<ULONGLONG>(nCount) * nMinBytes > ar.GetBytesRemaining())
+    if (!ar.CanHold(nCount, nMinBytes))
     {
         AfxThrowArchiveException(CArchiveException::badIndex);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -337,6 +338,37 @@ TEST(CArchiveBuffer, FlushAndPositionsAgreeWithTheFile)
     EXPECT_EQ(22004u - 8u - buf.size(), ar.GetBytesRemaining());
     ar.Close();
     EXPECT_EQ(8u + buf.size(), file.GetPosition());
+}
+
+TEST(CArchiveBuffer, CanHoldBoundsCountsByTheBytesRemaining)
+{
+    CMemFile file;
+    Fill(file, std::vector<BYTE>(100, 0));
+    CArchive ar(&file, CArchive::load, 16);
+    int nSkipped = 0;
+    ar >> nSkipped; // 96 bytes left, part of them buffered
+    struct Case
+    {
+        LONGLONG nCount;
+        ULONGLONG nMinBytes;
+        bool bFits;
+    };
+    const Case cases[] = {
+        {0, 1000, true},
+        {96, 1, true},
+        {97, 1, false},
+        {12, 8, true},
+        {13, 8, false},
+        {-1, 1, false},
+        {LLONG_MIN, 1, false},
+        {5, 0, true},
+        {0x4000000000000001LL, 4, false}, // count x size wraps around in 64 bits
+        {3, 0x8000000000000000ULL, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.bFits, ar.CanHold(c.nCount, c.nMinBytes)) << c.nCount << " x " << c.nMinBytes;
+    }
 }
 
 TEST(CArchiveBuffer, StoresIntoARealFile)
