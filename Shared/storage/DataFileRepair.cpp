@@ -88,7 +88,8 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     bool bRewrite = false;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();
     bool bPlausible = nNext == state.m_nLength;
-    if (nNext + kRecordHeaderSize < state.m_nLength)
+    // A bare header (allocation 0) may end exactly at the end of the file.
+    if (nNext + kRecordHeaderSize <= state.m_nLength)
     {
         RecordHeader next;
         if (!TryReadRecordHeader(nNext, next))
@@ -261,7 +262,7 @@ ULONGLONG CDataFile::FindNextValidRecord(ULONGLONG nStart)
     try
     {
         const ULONGLONG nLength = m_file.GetLength();
-        for (ULONGLONG nCandidate = nStart; nCandidate + kRecordHeaderSize < nLength; ++nCandidate)
+        for (ULONGLONG nCandidate = nStart; nCandidate + kRecordHeaderSize <= nLength; ++nCandidate)
         {
             RecordHeader header;
             m_file.Seek(static_cast<LONGLONG>(nCandidate), CFile::begin);
