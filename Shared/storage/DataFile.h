@@ -167,7 +167,8 @@ private:
                        UINT32 nReserve);
     void WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, const BYTE* pData);
     ULONGLONG FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated);
-    void ReleaseRecord(const CRecordId& id);
+    bool ReleaseRecord(const CRecordId& id);
+    bool HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const;
     void ExtendFileTo(ULONGLONG nLength);
     void RecoverAfterFailedWrite();
 

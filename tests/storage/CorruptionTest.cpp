@@ -180,6 +180,55 @@ const CorruptionCase kCases[] = {
      L"DB ERROR DETECTED: Record status is unknown - 7"},
 };
 
+// A header on disk that disagrees with a trusted snapshot: changing the
+// record must neither truncate the file nor write over its neighbour.
+TEST_F(StoreTest, ChangesRefuseAHeaderThatDisagreesWithTheCache)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        size_t m_nField;
+        UINT32 m_nXor;
+        bool m_bDelete; // else a rewrite that outgrows the record
+    };
+    const Case cases[] = {{"allocation bit, delete", 28, 0x100, true},
+                          {"allocation bit, grow", 28, 0x4, false},
+                          {"state, delete", 16, RECSTATE_DELETED, true},
+                          {"type, grow", 20, 0x10, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        StoreModel model;
+        std::vector<CRecordId> ids;
+        {
+            CDataFile store;
+            ASSERT_TRUE(store.Create(Path()));
+            for (UINT32 i = 0; i < 6; ++i)
+            {
+                ModelRecord record{5, MakeData(300 + i, i)};
+                ids.push_back(Add(store, record.m_data));
+                model[ids.back()] = record;
+            }
+            store.Close(false);
+        }
+        Bytes bytes = ReadFileBytes(Path());
+        const size_t nSecond = kDataFileHeaderSize + 340 + c.m_nField;
+        WriteAt<UINT32>(bytes, nSecond, ReadAt<UINT32>(bytes, nSecond) ^ c.m_nXor);
+        WriteFileBytes(Path(), bytes);
+
+        CDataFile store;
+        ASSERT_TRUE(store.Open(Path()));
+        const int nLines = CountInLog(L"Error: Data file cache corruption detected");
+        EXPECT_FALSE(c.m_bDelete ? store.DeleteRecord(ids[1]) : Modify(store, ids[1], MakeData(2000, 9)));
+        EXPECT_EQ(nLines + 1, CountInLog(L"Error: Data file cache corruption detected"));
+        EXPECT_EQ(bytes.size(), store.GetFileLength());
+        std::set<CRecordId> uncertain = {ids[1]};
+        ExpectStoreMatches(store, model, uncertain);
+        store.Close(false);
+        ExpectFileMatches(ReadFileBytes(Path()), nullptr, model, uncertain);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Patches, CorruptionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CorruptionCase>& info) { return info.param.m_pszName; });
 
