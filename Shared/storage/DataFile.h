@@ -187,6 +187,7 @@ private:
     bool TrySaveRecordsCache(bool& bConsistent);
     bool SerializeRecordsCache(CArchive& ar);
     bool LoadFreeList(CArchive& ar);
+    bool CacheTilesFile() const;
     bool ScanWithRepair();
     typedef std::pair<RecordHeader, ULONGLONG> ScannedRecord; // header and its position
     typedef std::vector<ScannedRecord> ScannedRecords;

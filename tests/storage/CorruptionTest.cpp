@@ -229,6 +229,57 @@ TEST_F(StoreTest, ChangesRefuseAHeaderThatDisagreesWithTheCache)
     }
 }
 
+// Snapshot entries must tile the file: a free entry that overlaps a live
+// record (or leaves a gap) is not trusted, so no add overwrites that record.
+TEST_F(StoreTest, SnapshotWhoseEntriesDoNotTileTheFileIsRebuilt)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        LONGLONG m_nPositionShift; // of the one free entry
+        int m_nLengthShift;
+    };
+    const Case cases[] = {{"free entry inside the next record", 200, 0},
+                          {"free entry too short", 0, -40},
+                          {"free entry too long", 0, 40}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        StoreModel model;
+        std::vector<CRecordId> ids;
+        {
+            CDataFile store;
+            ASSERT_TRUE(store.Create(Path()));
+            for (UINT32 i = 0; i < 4; ++i)
+            {
+                ModelRecord record{5, MakeData(300, i)};
+                ids.push_back(Add(store, record.m_data));
+                model[ids.back()] = record;
+            }
+            ASSERT_TRUE(store.DeleteRecord(ids[1]));
+            model.erase(ids[1]);
+            store.Close(false);
+        }
+        Bytes bytes = ReadFileBytes(Path());
+        const size_t nSnapshotData = static_cast<size_t>(ReadAt<ULONGLONG>(bytes, 464)) + kRecordHeaderSize;
+        ASSERT_EQ(1u, ReadAt<UINT32>(bytes, nSnapshotData + 4));
+        const size_t nFree = nSnapshotData + 8;
+        WriteAt<ULONGLONG>(bytes, nFree, ReadAt<ULONGLONG>(bytes, nFree) + c.m_nPositionShift);
+        WriteAt<UINT32>(bytes, nFree + 8, ReadAt<UINT32>(bytes, nFree + 8) + c.m_nLengthShift);
+        WriteFileBytes(Path(), bytes);
+
+        const int nLines = CountInLog(L"Info: Invalid cache record data");
+        CDataFile store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_EQ(nLines + 1, CountInLog(L"Info: Invalid cache record data"));
+        ModelRecord added{6, MakeData(300, 9)};
+        model[Add(store, added.m_data, 6)] = added;
+        ExpectStoreMatches(store, model);
+        store.Close(false);
+        ExpectFileMatches(ReadFileBytes(Path()), nullptr, model);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Patches, CorruptionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CorruptionCase>& info) { return info.param.m_pszName; });
 
