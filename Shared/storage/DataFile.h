@@ -79,6 +79,9 @@ public:
 
     // Repair and defragmentation.
     void Repair();
+    // What the repairs since the last open or create changed in the file,
+    // one line per change (empty when nothing was changed).
+    const std::vector<CString>& GetRepairChanges() const { return m_repairChanges; }
     ULONGLONG FindNextValidRecord(ULONGLONG nStart);
     bool DefragmentFull();
     // nBudgetMs -1 = no time limit; true when the walk reached the end.
@@ -199,7 +202,9 @@ private:
     void RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
-    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const;
+    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPosition,
+                         ULONGLONG nLength) const;
+    void NoteRepair(LPCWSTR pszFormat, ...);
     bool LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const;
 
     // Defragmentation (DataFileDefragment.cpp).
@@ -229,6 +234,7 @@ private:
     CString m_strCreator;
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
+    std::vector<CString> m_repairChanges;
 };
 
 // Holds the store's lock for a scope.

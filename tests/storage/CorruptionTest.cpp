@@ -25,6 +25,7 @@ enum class Outcome
 {
     Refused,    // the open fails with cause 6 and leaves the file as it was
     AllRecords, // a, b and c read back
+    AllButA,    // b and c read back
     AllButB,    // a and c read back
     BUnderA     // b's copy under a's id won over a (more data); c reads back
 };
@@ -100,9 +101,9 @@ TEST_P(CorruptionTest, OpensAsFarAsTheDamageAllows)
     model[m_b] = {2, MakeData(100, 2)};
     model[m_c] = {3, MakeData(50, 3)};
     std::set<CRecordId> uncertain;
-    if (c.m_outcome == Outcome::AllButB)
+    if (c.m_outcome == Outcome::AllButA || c.m_outcome == Outcome::AllButB)
     {
-        uncertain.insert(m_b);
+        uncertain.insert(c.m_outcome == Outcome::AllButA ? m_a : m_b);
     }
     if (c.m_outcome == Outcome::BUnderA)
     {
@@ -175,9 +176,9 @@ const CorruptionCase kCases[] = {
     {"CounterBehindTheRecords", true, Put<UINT32>(440, 2), Outcome::AllRecords,
      L"Error: Invalid record ID detected in the data storage file."},
     {"UnknownStateAfterARecord", true, Put<UINT32>(kPosB + 16, 7), Outcome::AllButB,
-     L"DB ERROR DETECTED: Next record is corrupted"},
-    {"UnknownStateOfTheFirstRecord", true, Put<UINT32>(kPosA + 16, 7), Outcome::Refused,
-     L"DB ERROR DETECTED: Record status is unknown - 7"},
+     L"DB ERROR DETECTED: Record status is unknown - 7. Turning the record into free space"},
+    {"UnknownStateOfTheFirstRecord", true, Put<UINT32>(kPosA + 16, 7), Outcome::AllButA,
+     L"DB ERROR DETECTED: Record status is unknown - 7. Turning the record into free space"},
 };
 
 // A header on disk that disagrees with a trusted snapshot: changing the
