@@ -160,6 +160,7 @@ bool CDataFile::OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer*
 {
     ClearCache();
     m_nHeaderReads = 0;
+    m_repairChanges.clear();
     if (!OpenCachedFile(pszPath, nFlags, pError))
     {
         LogPrintf(L"Error: Cannot open data file %s. Possible reason - file does not exists or no access rights to "

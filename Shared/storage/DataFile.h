@@ -79,6 +79,9 @@ public:
 
     // Repair and defragmentation.
     void Repair();
+    // What the repairs since the last open or create changed in the file,
+    // one line per change (empty when nothing was changed).
+    const std::vector<CString>& GetRepairChanges() const { return m_repairChanges; }
     ULONGLONG FindNextValidRecord(ULONGLONG nStart);
     bool DefragmentFull();
     // nBudgetMs -1 = no time limit; true when the walk reached the end.
@@ -167,7 +170,8 @@ private:
                        UINT32 nReserve);
     void WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, const BYTE* pData);
     ULONGLONG FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated);
-    void ReleaseRecord(const CRecordId& id);
+    bool ReleaseRecord(const CRecordId& id);
+    bool HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const;
     void ExtendFileTo(ULONGLONG nLength);
     void RecoverAfterFailedWrite();
 
@@ -186,6 +190,7 @@ private:
     bool TrySaveRecordsCache(bool& bConsistent);
     bool SerializeRecordsCache(CArchive& ar);
     bool LoadFreeList(CArchive& ar);
+    bool CacheTilesFile() const;
     bool ScanWithRepair();
     typedef std::pair<RecordHeader, ULONGLONG> ScannedRecord; // header and its position
     typedef std::vector<ScannedRecord> ScannedRecords;
@@ -197,7 +202,9 @@ private:
     void RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
     void ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, bool& bRewrite, RepairState& state);
-    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const;
+    bool IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPosition,
+                         ULONGLONG nLength) const;
+    void NoteRepair(LPCWSTR pszFormat, ...);
     bool LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const;
 
     // Defragmentation (DataFileDefragment.cpp).
@@ -227,6 +234,7 @@ private:
     CString m_strCreator;
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
+    std::vector<CString> m_repairChanges;
 };
 
 // Holds the store's lock for a scope.

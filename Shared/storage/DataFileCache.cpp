@@ -341,7 +341,7 @@ bool CDataFile::RestoreRecordsCache()
         }
         RecordCacheEntry* pOwn = FindCacheEntry(cacheId);
         if (pOwn == nullptr || pOwn->m_nPosition != nPosition || pOwn->m_nTotalLength != header.GetTotalLength() ||
-            m_internal.Find(cacheId) < 0)
+            m_internal.Find(cacheId) < 0 || !CacheTilesFile())
         {
             LogPrintf(L"Info: Invalid cache record data (file name - %s). Trying to rebuild it.",
                       static_cast<LPCWSTR>(LogPath()));
@@ -360,6 +360,36 @@ bool CDataFile::RestoreRecordsCache()
         ClearCache();
         return false;
     }
+}
+
+// Whether the records and free blocks of the cache, sorted by position,
+// cover the file from the first record to its end without gap or overlap.
+bool CDataFile::CacheTilesFile() const
+{
+    std::vector<std::pair<ULONGLONG, ULONGLONG>> blocks; // position, total length
+    blocks.reserve(static_cast<size_t>(m_freeList.GetCount() + m_external.GetCount() + m_internal.GetCount()));
+    for (INT_PTR i = 0; i < m_freeList.GetCount(); ++i)
+    {
+        blocks.emplace_back(m_freeList.GetAt(i).m_nPosition, m_freeList.GetAt(i).m_nLength);
+    }
+    for (const RecordCacheMap* pMap : {&m_external, &m_internal})
+    {
+        for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+        {
+            blocks.emplace_back(pMap->GetAt(i)->m_nPosition, pMap->GetAt(i)->m_nTotalLength);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    ULONGLONG nExpected = m_header.m_nHeaderSize;
+    for (const auto& block : blocks)
+    {
+        if (block.first != nExpected)
+        {
+            return false;
+        }
+        nExpected += block.second;
+    }
+    return nExpected == m_file.GetLength();
 }
 
 bool CDataFile::SerializeRecordsCache(CArchive& ar)

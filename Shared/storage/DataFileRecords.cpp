@@ -210,10 +210,11 @@ bool CDataFile::ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UIN
     {
         RecordHeader header;
         ReadRecordHeader(pEntry->m_nPosition, header);
-        if (header.GetId() != id)
+        if (!HeaderMatchesCache(header, *pEntry))
         {
             LogPrintf(L"Error: Data file cache corruption detected on modifying record content. Data file name - %s",
                       static_cast<LPCWSTR>(LogPath()));
+            RecoverAfterFailedWrite();
             return false;
         }
         UINT32 nReserve = NormalizeReservePercent(nReservePercent);
@@ -297,8 +298,7 @@ bool CDataFile::DeleteRecord(const CRecordId& id)
     }
     try
     {
-        ReleaseRecord(id);
-        return true;
+        return ReleaseRecord(id);
     }
     catch (CException& e)
     {
@@ -309,16 +309,28 @@ bool CDataFile::DeleteRecord(const CRecordId& id)
     }
 }
 
+// The header read before a change must describe the record its cache entry
+// describes; a cache that disagrees would make the change truncate the file
+// or overwrite a neighbour.
+bool CDataFile::HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const
+{
+    const UINT32 nState = m_external.Find(entry.m_id) >= 0 ? RECSTATE_LIVE : RECSTATE_CACHE;
+    return header.GetId() == entry.m_id && header.m_nState == nState && header.m_nType == entry.m_nType &&
+           header.GetTotalLength() == entry.m_nTotalLength;
+}
+
 // Turns the record into free space merged with free neighbours, or cuts the
 // file when the record is at its end. The cache changes only after the file did.
-void CDataFile::ReleaseRecord(const CRecordId& id)
+// False when the cache disagrees with the header on disk (the cache is then
+// rebuilt and nothing is changed); an unknown id is logged and counts as done.
+bool CDataFile::ReleaseRecord(const CRecordId& id)
 {
     RecordCacheEntry* pEntry = FindCacheEntry(id);
     if (pEntry == nullptr)
     {
         LogPrintf(L"Error: attempt to delete not existing record. Data file name - %s",
                   static_cast<LPCWSTR>(LogPath()));
-        return;
+        return true;
     }
     ULONGLONG nPosition = pEntry->m_nPosition;
     RecordHeader header;
@@ -328,11 +340,12 @@ void CDataFile::ReleaseRecord(const CRecordId& id)
                   static_cast<LPCWSTR>(LogPath()));
         AfxThrowFileException(CFileException::endOfFile, -1, LogPath());
     }
-    if (header.GetId() != id)
+    if (!HeaderMatchesCache(header, *pEntry))
     {
         LogPrintf(L"Error: Data file cache corruption detected on deleting record content. Data file name - %s",
                   static_cast<LPCWSTR>(LogPath()));
-        return;
+        RecoverAfterFailedWrite();
+        return false;
     }
     const ULONGLONG nLength = m_file.GetLength();
     CArray<ULONGLONG, ULONGLONG> absorbed; // free-list positions merged into this block
@@ -391,6 +404,7 @@ void CDataFile::ReleaseRecord(const CRecordId& id)
     {
         m_freeList.Add(nPosition, static_cast<UINT32>(header.GetTotalLength()));
     }
+    return true;
 }
 
 bool CDataFile::ReadRecord(const CRecordId& id, CByteBuffer* pData, WORD* pType)

@@ -3,6 +3,7 @@
 #include "Shared/core/Logger.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <map>
 #include <vector>
 
@@ -88,7 +89,8 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
     bool bRewrite = false;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();
     bool bPlausible = nNext == state.m_nLength;
-    if (nNext + kRecordHeaderSize < state.m_nLength)
+    // A bare header (allocation 0) may end exactly at the end of the file.
+    if (nNext + kRecordHeaderSize <= state.m_nLength)
     {
         RecordHeader next;
         if (!TryReadRecordHeader(nNext, next))
@@ -96,7 +98,7 @@ bool CDataFile::RepairRecord(ULONGLONG& nPosition, RepairState& state)
             LogPrintf(L"ERROR: Unable to read next actual record while repairing data file %s", pszPath);
             return false;
         }
-        bPlausible = IsPlausibleNext(header, next);
+        bPlausible = IsPlausibleNext(header, next, nNext, state.m_nLength);
     }
     if (!bPlausible)
     {
@@ -135,6 +137,8 @@ void CDataFile::RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool
         LogPrintf(L"DB ERROR DETECTED: Next record is corrupted, likely the problem in this record size itself, "
                   L"searching for next record using binary signature search... Record pos #%d. File name - %s",
                   nPos, pszPath);
+        NoteRepair(L"record at %I64u: allocation %u -> %u, up to the next record found at %I64u", nPosition,
+                   header.m_nAllocated, static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize), nGuess);
         header.m_nAllocated = static_cast<UINT32>(nGuess - nPosition - kRecordHeaderSize);
         bRewrite = true;
         return;
@@ -144,6 +148,7 @@ void CDataFile::RelinkNextRecord(ULONGLONG nPosition, RecordHeader& header, bool
               static_cast<int>(state.m_nLength), static_cast<int>(nNext), nPos, pszPath);
     if (nNext < state.m_nLength)
     {
+        NoteRepair(L"file cut from %I64u to %I64u bytes after the record at %I64u", state.m_nLength, nNext, nPosition);
         m_file.SetLength(nNext);
         state.m_nLength = nNext;
     }
@@ -169,14 +174,22 @@ void CDataFile::CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, boo
         ++state.m_nFixes;
         CRecordId next = id;
         next.Increment();
+        CString strNext;
+        NoteRepair(L"next record id raised to %s", static_cast<LPCWSTR>(next.ToString(strNext)));
         m_header.SetNextRecordId(next);
         SaveHeader();
     }
     if (header.m_nState > RECSTATE_DELETED)
     {
-        LogPrintf(L"DB ERROR DETECTED: Record status is unknown - %d. Don't know how to correct it... Record pos #%d. "
-                  L"File name - %s",
+        // Its sizes led to a sound next record, so only this block is lost:
+        // it becomes free space and the records around it stay reachable.
+        LogPrintf(L"DB ERROR DETECTED: Record status is unknown - %d. Turning the record into free space... Record "
+                  L"pos #%d. File name - %s",
                   header.m_nState, nPos, pszPath);
+        NoteRepair(L"record at %I64u: unknown state %u, now free space", nPosition, header.m_nState);
+        ++state.m_nFixes;
+        header.m_nState = RECSTATE_DELETED;
+        bRewrite = true;
     }
     if (nPosition + header.GetTotalLength() > state.m_nLength)
     {
@@ -185,6 +198,8 @@ void CDataFile::CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, boo
                   L"is %d!!! Record pos #%d. File name - %s",
                   header.m_nAllocated, nAvailable, nPos, pszPath);
         ++state.m_nFixes;
+        NoteRepair(L"record at %I64u: allocation %u -> %u, the end of the file", nPosition, header.m_nAllocated,
+                   nAvailable);
         header.m_nAllocated = nAvailable;
         bRewrite = true;
     }
@@ -194,6 +209,8 @@ void CDataFile::CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, boo
                   L"Record pos #%d. File name - %s",
                   header.m_nDataSize, header.m_nAllocated, nPos, pszPath);
         ++state.m_nFixes;
+        NoteRepair(L"record at %I64u: data size %u -> %u, its allocation", nPosition, header.m_nDataSize,
+                   header.m_nAllocated);
         header.m_nDataSize = header.m_nAllocated;
         bRewrite = true;
     }
@@ -217,10 +234,13 @@ void CDataFile::ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, boo
         ++state.m_nFixes;
         if (header.m_nDataSize < seen.m_header.m_nDataSize)
         {
+            NoteRepair(L"record at %I64u: same id as the record at %I64u, now free space", nPosition,
+                       seen.m_nPosition);
             header.m_nState = RECSTATE_DELETED;
             bRewrite = true;
             return;
         }
+        NoteRepair(L"record at %I64u: same id as the record at %I64u, now free space", seen.m_nPosition, nPosition);
         seen.m_header.m_nState = RECSTATE_DELETED;
         WriteRecordHeader(seen.m_nPosition, seen.m_header, false);
         it = earlier.erase(it);
@@ -228,16 +248,30 @@ void CDataFile::ResolveDuplicates(ULONGLONG nPosition, RecordHeader& header, boo
     earlier.push_back(state.m_seen.size());
 }
 
-// Whether the header after the current record is a record boundary. Only its
-// id and state are judged: wrong sizes of a sound header are fixed in its own
-// step, rather than the current record swallowing it.
-bool CDataFile::IsPlausibleNext(const RecordHeader& current, const RecordHeader& next) const
+// Whether the header after the current record is a record boundary. Its id
+// and state are judged: wrong sizes of a sound header are fixed in its own
+// step, rather than the current record swallowing it. A header whose state
+// is unknown counts when its id and sizes are sound (it is salvaged as free
+// space in its own step).
+bool CDataFile::IsPlausibleNext(const RecordHeader& current, const RecordHeader& next, ULONGLONG nNextPosition,
+                                ULONGLONG nLength) const
 {
     const CRecordId id = next.GetId();
     // Free space split off by the store carries the zero id.
     bool bIdValid = id.CompareInt(0) != 0 || next.m_nState == RECSTATE_DELETED;
-    return bIdValid && (id.Compare(m_header.GetNextRecordId()) < 0 || id.Compare(current.GetId()) < 0) &&
-           next.m_nState <= RECSTATE_DELETED;
+    bool bStateValid = next.m_nState <= RECSTATE_DELETED ||
+                       (next.m_nDataSize <= next.m_nAllocated && nNextPosition + next.GetTotalLength() <= nLength);
+    return bIdValid && (id.Compare(m_header.GetNextRecordId()) < 0 || id.Compare(current.GetId()) < 0) && bStateValid;
+}
+
+void CDataFile::NoteRepair(LPCWSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    CString strChange;
+    strChange.FormatV(pszFormat, args);
+    va_end(args);
+    m_repairChanges.push_back(strChange);
 }
 
 bool CDataFile::LooksLikeRecord(const RecordHeader& header, ULONGLONG nPosition, ULONGLONG nLength) const
@@ -261,7 +295,7 @@ ULONGLONG CDataFile::FindNextValidRecord(ULONGLONG nStart)
     try
     {
         const ULONGLONG nLength = m_file.GetLength();
-        for (ULONGLONG nCandidate = nStart; nCandidate + kRecordHeaderSize < nLength; ++nCandidate)
+        for (ULONGLONG nCandidate = nStart; nCandidate + kRecordHeaderSize <= nLength; ++nCandidate)
         {
             RecordHeader header;
             m_file.Seek(static_cast<LONGLONG>(nCandidate), CFile::begin);

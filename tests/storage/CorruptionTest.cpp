@@ -25,6 +25,7 @@ enum class Outcome
 {
     Refused,    // the open fails with cause 6 and leaves the file as it was
     AllRecords, // a, b and c read back
+    AllButA,    // b and c read back
     AllButB,    // a and c read back
     BUnderA     // b's copy under a's id won over a (more data); c reads back
 };
@@ -100,9 +101,9 @@ TEST_P(CorruptionTest, OpensAsFarAsTheDamageAllows)
     model[m_b] = {2, MakeData(100, 2)};
     model[m_c] = {3, MakeData(50, 3)};
     std::set<CRecordId> uncertain;
-    if (c.m_outcome == Outcome::AllButB)
+    if (c.m_outcome == Outcome::AllButA || c.m_outcome == Outcome::AllButB)
     {
-        uncertain.insert(m_b);
+        uncertain.insert(c.m_outcome == Outcome::AllButA ? m_a : m_b);
     }
     if (c.m_outcome == Outcome::BUnderA)
     {
@@ -175,10 +176,110 @@ const CorruptionCase kCases[] = {
     {"CounterBehindTheRecords", true, Put<UINT32>(440, 2), Outcome::AllRecords,
      L"Error: Invalid record ID detected in the data storage file."},
     {"UnknownStateAfterARecord", true, Put<UINT32>(kPosB + 16, 7), Outcome::AllButB,
-     L"DB ERROR DETECTED: Next record is corrupted"},
-    {"UnknownStateOfTheFirstRecord", true, Put<UINT32>(kPosA + 16, 7), Outcome::Refused,
-     L"DB ERROR DETECTED: Record status is unknown - 7"},
+     L"DB ERROR DETECTED: Record status is unknown - 7. Turning the record into free space"},
+    {"UnknownStateOfTheFirstRecord", true, Put<UINT32>(kPosA + 16, 7), Outcome::AllButA,
+     L"DB ERROR DETECTED: Record status is unknown - 7. Turning the record into free space"},
 };
+
+// A header on disk that disagrees with a trusted snapshot: changing the
+// record must neither truncate the file nor write over its neighbour.
+TEST_F(StoreTest, ChangesRefuseAHeaderThatDisagreesWithTheCache)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        size_t m_nField;
+        UINT32 m_nXor;
+        bool m_bDelete; // else a rewrite that outgrows the record
+    };
+    const Case cases[] = {{"allocation bit, delete", 28, 0x100, true},
+                          {"allocation bit, grow", 28, 0x4, false},
+                          {"state, delete", 16, RECSTATE_DELETED, true},
+                          {"type, grow", 20, 0x10, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        StoreModel model;
+        std::vector<CRecordId> ids;
+        {
+            CDataFile store;
+            ASSERT_TRUE(store.Create(Path()));
+            for (UINT32 i = 0; i < 6; ++i)
+            {
+                ModelRecord record{5, MakeData(300 + i, i)};
+                ids.push_back(Add(store, record.m_data));
+                model[ids.back()] = record;
+            }
+            store.Close(false);
+        }
+        Bytes bytes = ReadFileBytes(Path());
+        const size_t nSecond = kDataFileHeaderSize + 340 + c.m_nField;
+        WriteAt<UINT32>(bytes, nSecond, ReadAt<UINT32>(bytes, nSecond) ^ c.m_nXor);
+        WriteFileBytes(Path(), bytes);
+
+        CDataFile store;
+        ASSERT_TRUE(store.Open(Path()));
+        const int nLines = CountInLog(L"Error: Data file cache corruption detected");
+        EXPECT_FALSE(c.m_bDelete ? store.DeleteRecord(ids[1]) : Modify(store, ids[1], MakeData(2000, 9)));
+        EXPECT_EQ(nLines + 1, CountInLog(L"Error: Data file cache corruption detected"));
+        EXPECT_EQ(bytes.size(), store.GetFileLength());
+        std::set<CRecordId> uncertain = {ids[1]};
+        ExpectStoreMatches(store, model, uncertain);
+        store.Close(false);
+        ExpectFileMatches(ReadFileBytes(Path()), nullptr, model, uncertain);
+    }
+}
+
+// Snapshot entries must tile the file: a free entry that overlaps a live
+// record (or leaves a gap) is not trusted, so no add overwrites that record.
+TEST_F(StoreTest, SnapshotWhoseEntriesDoNotTileTheFileIsRebuilt)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        LONGLONG m_nPositionShift; // of the one free entry
+        int m_nLengthShift;
+    };
+    const Case cases[] = {{"free entry inside the next record", 200, 0},
+                          {"free entry too short", 0, -40},
+                          {"free entry too long", 0, 40}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        StoreModel model;
+        std::vector<CRecordId> ids;
+        {
+            CDataFile store;
+            ASSERT_TRUE(store.Create(Path()));
+            for (UINT32 i = 0; i < 4; ++i)
+            {
+                ModelRecord record{5, MakeData(300, i)};
+                ids.push_back(Add(store, record.m_data));
+                model[ids.back()] = record;
+            }
+            ASSERT_TRUE(store.DeleteRecord(ids[1]));
+            model.erase(ids[1]);
+            store.Close(false);
+        }
+        Bytes bytes = ReadFileBytes(Path());
+        const size_t nSnapshotData = static_cast<size_t>(ReadAt<ULONGLONG>(bytes, 464)) + kRecordHeaderSize;
+        ASSERT_EQ(1u, ReadAt<UINT32>(bytes, nSnapshotData + 4));
+        const size_t nFree = nSnapshotData + 8;
+        WriteAt<ULONGLONG>(bytes, nFree, ReadAt<ULONGLONG>(bytes, nFree) + c.m_nPositionShift);
+        WriteAt<UINT32>(bytes, nFree + 8, ReadAt<UINT32>(bytes, nFree + 8) + c.m_nLengthShift);
+        WriteFileBytes(Path(), bytes);
+
+        const int nLines = CountInLog(L"Info: Invalid cache record data");
+        CDataFile store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_EQ(nLines + 1, CountInLog(L"Info: Invalid cache record data"));
+        ModelRecord added{6, MakeData(300, 9)};
+        model[Add(store, added.m_data, 6)] = added;
+        ExpectStoreMatches(store, model);
+        store.Close(false);
+        ExpectFileMatches(ReadFileBytes(Path()), nullptr, model);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Patches, CorruptionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CorruptionCase>& info) { return info.param.m_pszName; });

@@ -3,6 +3,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CString.h"
 #include "tests/framework/TempFolder.h"
+#include "tests/storage/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +189,56 @@ TEST_F(DdbToolTest, CheckFindsATruncatedTailAndRepairFixesIt)
     EXPECT_EQ(1u, broken.m_nExitCode);
     EXPECT_TRUE(Contains(broken.m_output, "problem: fewer than 40 bytes after the last record")) << broken.m_output;
 
-    EXPECT_EQ(0u, Run(L"repair").m_nExitCode);
+    const ToolRun repair = Run(L"repair");
+    EXPECT_EQ(3u, repair.m_nExitCode) << "repair changed the file";
+    EXPECT_TRUE(Contains(repair.m_output, "repaired: file cut from")) << repair.m_output;
     const ToolRun fixed = Run(L"check");
     EXPECT_EQ(0u, fixed.m_nExitCode) << fixed.m_output;
     EXPECT_EQ("some record data", Run(L"read", strId).m_output);
+}
+
+TEST_F(DdbToolTest, RepairLeavesAHealthyFileEndingInABareHeaderAlone)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    Add(L"5 \"hello world\"");
+    Add(L"6 hex:");
+    ASSERT_EQ(0u, Run(L"defrag").m_nExitCode);
+    const CString strLast = Add(L"7 hex:");
+    const ULONGLONG nLength = storetest::ReadFileBytes(m_folder.File(L"tool.ddb")).size();
+    ASSERT_EQ(0u, Run(L"check").m_nExitCode);
+
+    const ToolRun repair = Run(L"repair");
+    EXPECT_EQ(0u, repair.m_nExitCode);
+    EXPECT_TRUE(Contains(repair.m_output, "repair: no changes")) << repair.m_output;
+    EXPECT_EQ(nLength, storetest::ReadFileBytes(m_folder.File(L"tool.ddb")).size());
+    EXPECT_EQ(0u, Run(L"read", strLast).m_nExitCode);
+}
+
+TEST_F(DdbToolTest, RepairTurnsARecordOfUnknownStateIntoFreeSpace)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    const CString strFirst = Add(L"5 first");
+    const CString strSecond = Add(L"5 second");
+    const CString strThird = Add(L"5 third");
+    storetest::Bytes bytes = storetest::ReadFileBytes(m_folder.File(L"tool.ddb"));
+    ULONGLONG nSecond = 0;
+    for (const storetest::WalkedRecord& record : storetest::WalkRecords(bytes))
+    {
+        nSecond = record.m_header.m_nDataSize == 6 ? record.m_nPosition : nSecond;
+    }
+    ASSERT_NE(0u, nSecond);
+    storetest::WriteAt<UINT32>(bytes, static_cast<size_t>(nSecond) + 16, 9);
+    memset(bytes.data() + 464, 0, 24); // no snapshot: the open scans
+    storetest::WriteFileBytes(m_folder.File(L"tool.ddb"), bytes);
+    EXPECT_TRUE(Contains(Run(L"check").m_output, "state 9"));
+
+    const ToolRun repair = Run(L"repair");
+    EXPECT_EQ(3u, repair.m_nExitCode);
+    const std::string expected = "repaired: record at " + std::to_string(nSecond) + ": unknown state 9, now free space";
+    EXPECT_TRUE(Contains(repair.m_output, expected.c_str())) << repair.m_output;
+    EXPECT_EQ(0u, Run(L"check").m_nExitCode);
+    EXPECT_EQ("first", Run(L"read", strFirst).m_output);
+    EXPECT_EQ("third", Run(L"read", strThird).m_output);
+    EXPECT_EQ(1u, Run(L"read", strSecond).m_nExitCode);
+    EXPECT_EQ(0u, Run(L"repair").m_nExitCode) << "nothing left to repair";
 }

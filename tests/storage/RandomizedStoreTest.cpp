@@ -63,6 +63,7 @@ protected:
     {
         m_store.Close(m_random() % 2 == 0);
         ExpectFileMatches(ReadFileBytes(Path()), Key(), m_model);
+        ExpectRepairLeavesFileAlone(Key());
         if (!GetParam().m_bSnapshot)
         {
             Bytes bytes = ReadFileBytes(Path());

@@ -270,6 +270,32 @@ TEST_F(MaintenanceTest, ShiftRepairFindsNoErrorsInAHealthyFile)
     EXPECT_EQ(MakeData(300, 9), ReadData(store, ids[9]));
 }
 
+TEST_F(MaintenanceTest, RepairKeepsABareHeaderThatEndsTheFile)
+{
+    CDataFile store;
+    ASSERT_TRUE(store.Create(Path()));
+    Add(store, {'h', 'e', 'l', 'l', 'o'});
+    store.Close(false);
+    ASSERT_TRUE(store.Open(Path()));
+    Add(store, Bytes(), 6);
+    store.Close(false);
+    ASSERT_TRUE(store.Open(Path()));
+    ASSERT_TRUE(store.DefragmentFull());
+    store.Close(false);
+    ASSERT_TRUE(store.Open(Path()));
+    const CRecordId last = Add(store, Bytes(), 7);
+    const ULONGLONG nLength = store.GetFileLength();
+    ASSERT_EQ(static_cast<LONGLONG>(nLength - 40), store.GetRecordPosition(last)) << "a bare header ends the file";
+    store.Close(false);
+
+    ExpectRepairLeavesFileAlone(nullptr);
+    EXPECT_FALSE(LogContains(L"DB ERROR DETECTED"));
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(nLength, store.GetFileLength());
+    EXPECT_EQ(7, store.GetRecordType(last));
+    EXPECT_EQ(nLength - 40, store.FindNextValidRecord(nLength - 40)) << "the search reaches the file's last header";
+}
+
 TEST_F(MaintenanceTest, SignatureSearchKeepsRecordsWithoutData)
 {
     CDataFile store;

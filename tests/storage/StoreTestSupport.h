@@ -260,6 +260,25 @@ protected:
     }
 
     static bool NoRepairRequest() { return false; }
+    static bool RepairRequest() { return true; }
+
+    // Opens the closed file with the repair requested: a healthy file must
+    // come out byte for byte as it was, apart from the snapshot reference
+    // that every open withdraws. The file's bytes are put back afterwards.
+    void ExpectRepairLeavesFileAlone(const CByteBuffer* pKey)
+    {
+        const Bytes before = ReadFileBytes(Path());
+        Bytes expected = before;
+        memset(expected.data() + 464, 0, 24);
+        CDataFile::SetRepairRequestProbe(&StoreTest::RepairRequest);
+        CDataFile store;
+        const bool bOpened = store.Open(Path(), pKey);
+        CDataFile::SetRepairRequestProbe(&StoreTest::NoRepairRequest);
+        ASSERT_TRUE(bOpened);
+        EXPECT_TRUE(expected == ReadFileBytes(Path())) << "repair changed a healthy file";
+        store.Close(false);
+        WriteFileBytes(Path(), before);
+    }
 
     CString Path(LPCWSTR pszName = L"test.ddb") const { return m_host.Folder().File(pszName); }
     bool LogContains(LPCWSTR pszText) const { return m_host.LogContains(pszText); }

@@ -136,7 +136,8 @@ void CDdbTool::PrintUsage()
                L"  header                      print the file header\n"
                L"  list                        print the record chain\n"
                L"  check                       check the file's structure (exit 1 on problems)\n"
-               L"  repair                      run the store's repair sequence\n"
+               L"  repair                      run the store's repair sequence; prints its changes\n"
+               L"                              (exit 3 when it changed the file)\n"
                L"  defrag                      full defragmentation\n"
                L"data: text, @file or hex:0A1B...; id: 32 hex digits or a decimal number\n"
                L"options: --key <text>  --key-file <file>  --reserve <percent>  --out <file>  --log <folder>\n");
@@ -278,12 +279,24 @@ int CDdbTool::Delete()
     return Finish(m_store.DeleteRecord(id));
 }
 
+// Prints every change the repair made; exit code 3 when it changed the file.
 int CDdbTool::Repair()
 {
     CDataFile::SetRepairRequestProbe(&AlwaysRepair);
     const bool bOpened = OpenStore();
     CDataFile::SetRepairRequestProbe(nullptr);
-    return bOpened ? Finish(true) : 1;
+    if (!bOpened)
+    {
+        return 1;
+    }
+    const std::vector<CString> changes = m_store.GetRepairChanges();
+    for (const CString& strChange : changes)
+    {
+        PrintOut(L"repaired: %s\n", static_cast<LPCWSTR>(strChange));
+    }
+    PrintOut(changes.empty() ? L"repair: no changes\n" : L"repair: %u change(s)\n", static_cast<UINT>(changes.size()));
+    const int nResult = Finish(true);
+    return nResult == 0 && !changes.empty() ? kExitRepaired : nResult;
 }
 
 int CDdbTool::Defragment()

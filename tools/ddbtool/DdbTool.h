@@ -21,10 +21,13 @@ struct DdbToolOptions
 
 // The tool's commands. Those that change a file go through the record store;
 // the read-only views walk the file as it lies (CFileWalker).
-// Exit codes: 0 done, 1 failed, 2 bad arguments.
+// Exit codes: 0 done, 1 failed, 2 bad arguments, 3 repaired (repair changed
+// the file).
 class CDdbTool
 {
 public:
+    static const int kExitRepaired = 3;
+
     explicit CDdbTool(const DdbToolOptions& options);
 
     int Run();
