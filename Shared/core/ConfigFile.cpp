@@ -216,18 +216,24 @@ void CConfigFile::ParseLine(LPCWSTR pszLine, int nLength)
     m_entries.Add(entry);
 }
 
+CString CConfigFile::BuildText() const
+{
+    CString text(L'\xFEFF');
+    for (const CConfigEntry& entry : m_entries)
+    {
+        text += entry.m_strKey;
+        text += L'=';
+        text += entry.m_strValue;
+        text += L"\r\n";
+    }
+    return text;
+}
+
 bool CConfigFile::Save()
 {
     try
     {
-        CString text(L'\xFEFF');
-        for (const CConfigEntry& entry : m_entries)
-        {
-            text += entry.m_strKey;
-            text += L'=';
-            text += entry.m_strValue;
-            text += L"\r\n";
-        }
+        const CString text = BuildText();
         CFile file(m_strFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         file.Write(text.GetString(), static_cast<UINT>(text.GetLength()) * sizeof(wchar_t));
         file.Close();

@@ -40,6 +40,9 @@ public:
     bool Parse(const BYTE* pText, UINT nBytes, LPCWSTR pszName);
     // Writes every entry to the file name, replacing the file.
     bool Save();
+    // The content Save writes: a byte-order mark, then key=value CR LF per
+    // entry, in UTF-16LE.
+    CString BuildText() const;
 
     // Sets the file name (null = empty) and marks the object as loaded.
     void SetFileNameForSave(LPCWSTR pszPath);

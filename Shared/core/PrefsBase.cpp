@@ -252,23 +252,43 @@ void CPrefsBase::SaveToFile(CConfigFile& file)
     SaveProductPrefs(file);
 }
 
+std::unique_ptr<CConfigFileSaver> CPrefsBase::MakeSaver() const
+{
+    return std::make_unique<CConfigFileSaver>();
+}
+
 bool CPrefsBase::WriteFile(CConfigFile& file)
 {
-    CConfigFileSaver saver;
-    if (saver.Save(file))
-    {
-        return true;
-    }
-    CString strNewPath = GetConfigFilePath(false, true);
-    file.SetFileName(strNewPath);
-    LogPrintf(L"Error: cannot save config to old file location, possibly due to file access permissions, "
-              L"attempting to save it to %s",
-              strNewPath.GetString());
-    if (saver.Save(file))
+    std::unique_ptr<CConfigFileSaver> pSaver = MakeSaver();
+    if (pSaver->Save(file) || WriteAtNumberedName(file, *pSaver))
     {
         return true;
     }
     LogAssertion(L"ERROR: Cannot save settings file!", L"PrefsBase", 325);
+    return false;
+}
+
+// A numbered name is kept (cached and in the registry) only when its save
+// succeeds; otherwise the next start must still find the old file.
+bool CPrefsBase::WriteAtNumberedName(CConfigFile& file, CConfigFileSaver& saver)
+{
+    const CString strOldPath = file.GetFileName();
+    const CConfigPathSnapshot previous = TakeConfigPathSnapshot();
+    const CString strNewPath = GetConfigFilePath(false, true);
+    file.SetFileName(strNewPath);
+    LogPrintf(L"Error: cannot save config to old file location, possibly due to file access permissions, "
+              L"attempting to save it to %s",
+              strNewPath.GetString());
+    const bool bExisted = FileExists(strNewPath);
+    if (saver.Save(file))
+    {
+        return true;
+    }
+    RestoreConfigPathSnapshot(previous);
+    if (!bExisted && strNewPath.CompareNoCase(strOldPath) != 0)
+    {
+        DeleteFileW(strNewPath);
+    }
     return false;
 }
 
