@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CByteBuffer;
@@ -23,7 +28,8 @@ using CConfigEntryArray = CArray<CConfigEntry, const CConfigEntry&>;
 // byte-order mark, read as UTF-16 or as text in the ANSI code page. Entries
 // keep file (or Add) order; keys compare exactly and the first of repeated
 // keys wins. Entries are never changed in place: the Add setters only append
-// keys that are not present yet.
+// keys that are not present yet. Keys are indexed, so lookups, loads and
+// saves take time linear in the number of entries.
 //
 // Nothing here throws: getters return false for a missing key or a failure
 // (leaving the out-parameter alone unless stated), setters log and do nothing.
@@ -100,6 +106,15 @@ public:
     CConfigFile& operator=(const CConfigFile&) = delete;
 
 private:
+    // Hashes keys given as views, so that lookups need no copy of the key.
+    struct CKeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>()(key); }
+    };
+    using CKeyIndex = std::unordered_map<std::wstring, int, CKeyHash, std::equal_to<>>;
+
+    void AppendEntry(const CConfigEntry& entry);
     const CString* FindValue(LPCWSTR pszKey) const;
     bool GetPointValue(LPCWSTR pszKey, LONG& x, LONG& y) const;
     void LogGetterFailure(LPCWSTR pszKey) const;
@@ -112,6 +127,7 @@ private:
     bool m_bLoaded;
     CString m_strFileName;
     CConfigEntryArray m_entries;
+    CKeyIndex m_index; // key -> index of its first entry
 };
 
 // Value-text helpers of the binary forms. The decoders give true only when
