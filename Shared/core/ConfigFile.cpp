@@ -534,7 +534,12 @@ void CConfigFile::AddString(LPCWSTR pszKey, LPCWSTR pszValue)
 {
     try
     {
-        if (!IsValueAcceptable(pszKey, pszValue) || FindKey(pszKey) >= 0)
+        if (!IsValueAcceptable(pszKey, pszValue))
+        {
+            AddCarriedValue(pszKey);
+            return;
+        }
+        if (FindKey(pszKey) >= 0)
         {
             return;
         }
@@ -546,6 +551,21 @@ void CConfigFile::AddString(LPCWSTR pszKey, LPCWSTR pszValue)
     catch (...)
     {
         LogSetterFailure(pszKey);
+    }
+}
+
+// The carried value is added as it stands: read from a line, it holds no
+// CR LF pair and reads back the same.
+void CConfigFile::AddCarriedValue(LPCWSTR pszKey)
+{
+    if (m_pCarryOver == nullptr || pszKey == nullptr || FindKey(pszKey) >= 0)
+    {
+        return;
+    }
+    const CString* pStored = m_pCarryOver->FindValue(pszKey);
+    if (pStored != nullptr)
+    {
+        AppendEntry(CConfigEntry{pszKey, *pStored});
     }
 }
 

@@ -86,8 +86,12 @@ public:
     bool GetStringArray(LPCWSTR pszKey, CStringArray& strings) const;
 
     // Appends key=value unless the key is present. A key or value holding CR
-    // or LF is refused (logged), as it would add lines to the file.
+    // or LF is refused (logged), as it would add lines to the file; the
+    // carry-over file's value of that key, when it has one, is added instead.
     void AddString(LPCWSTR pszKey, LPCWSTR pszValue);
+    // The file whose values replace refused ones (null for none); not owned,
+    // it must outlive the Add calls.
+    void SetCarryOver(const CConfigFile* pStored) { m_pCarryOver = pStored; }
     void AddBool(LPCWSTR pszKey, bool bValue);
     // Written as the unsigned 32-bit decimal (-1 gives "4294967295").
     void AddInt(LPCWSTR pszKey, int nValue);
@@ -115,6 +119,7 @@ private:
     using CKeyIndex = std::unordered_map<std::wstring, int, CKeyHash, std::equal_to<>>;
 
     void AppendEntry(const CConfigEntry& entry);
+    void AddCarriedValue(LPCWSTR pszKey);
     const CString* FindValue(LPCWSTR pszKey) const;
     bool GetPointValue(LPCWSTR pszKey, LONG& x, LONG& y) const;
     void LogGetterFailure(LPCWSTR pszKey) const;
@@ -128,6 +133,7 @@ private:
     CString m_strFileName;
     CConfigEntryArray m_entries;
     CKeyIndex m_index; // key -> index of its first entry
+    const CConfigFile* m_pCarryOver = nullptr;
 };
 
 // Value-text helpers of the binary forms. The decoders give true only when

@@ -125,13 +125,14 @@ void CPrefsBase::Load()
 {
     try
     {
-        CConfigFile file;
+        auto pFile = std::make_unique<CConfigFile>();
         CString strPath = GetConfigFilePath(true, false);
         LogPrintf(L"Loading preferences from file %s", strPath.GetString());
-        if (file.Load(strPath))
+        if (pFile->Load(strPath))
         {
             LogPrintf(L"Init: Loading data [1]...");
-            LoadFromFile(file);
+            m_pStoredFile = std::move(pFile);
+            LoadFromFile(*m_pStoredFile);
             m_bLoaded = true;
         }
         else
@@ -207,10 +208,16 @@ bool CPrefsBase::Save()
     try
     {
         LogPrintf(L"Info: Saving prefs...");
-        CConfigFile file;
-        file.SetFileNameForSave(GetConfigFilePath(false, false));
-        SaveToFile(file);
-        bSaved = WriteFile(file);
+        auto pFile = std::make_unique<CConfigFile>();
+        pFile->SetFileNameForSave(GetConfigFilePath(false, false));
+        pFile->SetCarryOver(m_pStoredFile.get());
+        SaveToFile(*pFile);
+        bSaved = WriteFile(*pFile);
+        if (bSaved)
+        {
+            pFile->SetCarryOver(nullptr);
+            m_pStoredFile = std::move(pFile);
+        }
         LogPrintf(L"  Saving prefs complete");
     }
     catch (...)

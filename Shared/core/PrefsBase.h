@@ -230,6 +230,8 @@ private:
     std::unique_ptr<CPrefsSection> m_pSoundThemes;
     std::unique_ptr<CPrefsSection> m_pEditorToolbar;
     std::unique_ptr<CPrefsSection> m_pServerNotices;
+    // The file as last loaded or saved; its values stand in for refused ones.
+    std::unique_ptr<CConfigFile> m_pStoredFile;
 };
 
 // The process's preferences object, null before start-up and after shut-down.

@@ -583,6 +583,36 @@ TEST_F(PrefsBaseTest, StampsAndRecentLists)
     EXPECT_STREQ(L"F4", prefs.m_recentlyOpenedFiles[15]);
 }
 
+TEST_F(PrefsBaseTest, ValueWithALineBreakKeepsTheStoredValue)
+{
+    // A lone line feed read from the file is written back as it was read.
+    auto pPrefs = LoadFrom({L"FindReplDlgFindLine=stored", L"TestProductKey=a\nb"});
+    ASSERT_STREQ(L"a\nb", pPrefs->m_strProduct);
+    pPrefs->m_strFindReplDlgFindLine = L"two\r\nlines";
+    pPrefs->m_strFindReplDlgReplaceLine = L"no\nstored value";
+    for (int nSave = 0; nSave < 2; ++nSave)
+    {
+        ASSERT_TRUE(pPrefs->Save());
+        EXPECT_STREQ(L"stored", SavedValue(L"FindReplDlgFindLine")) << nSave;
+        EXPECT_STREQ(L"a\nb", SavedValue(L"TestProductKey")) << nSave;
+        EXPECT_STREQ(L"<missing>", SavedValue(L"FindReplDlgReplaceLine")) << nSave;
+    }
+    EXPECT_STREQ(L"two\r\nlines", pPrefs->m_strFindReplDlgFindLine); // the object keeps its value
+
+    ResetPrefsLocationCache();
+    TestPrefs next(m_strRegistryKey);
+    next.Load();
+    EXPECT_STREQ(L"stored", next.m_strFindReplDlgFindLine);
+    EXPECT_STREQ(L"a\nb", next.m_strProduct);
+
+    // A value saved later is the one carried from then on.
+    next.m_strFindReplDlgFindLine = L"newer";
+    ASSERT_TRUE(next.Save());
+    next.m_strFindReplDlgFindLine = L"broken\r\n";
+    ASSERT_TRUE(next.Save());
+    EXPECT_STREQ(L"newer", SavedValue(L"FindReplDlgFindLine"));
+}
+
 TEST_F(PrefsBaseTest, LocationUsesTheRegistryOverrideWhenItExists)
 {
     CString strOther = DataFile(L"elsewhere.cnfg");
