@@ -20,6 +20,7 @@ namespace
 const ULONGLONG kMaxFileBytes = 0x7FFFFFF0;
 const int kArchiveBufferBytes = 4096;
 const UINT kArrayGrowBytes = 1024;
+const INT_PTR kMinEntryGrowStep = 16;
 
 LPCWSTR Printable(LPCWSTR psz)
 {
@@ -89,6 +90,7 @@ bool CConfigFile::Load(LPCWSTR pszPath)
     m_bLoaded = false;
     m_strFileName = pszPath != nullptr ? pszPath : L"";
     m_entries.RemoveAll();
+    m_index.clear();
     std::vector<BYTE> buffer;
     bool bRead = false;
     try
@@ -213,21 +215,47 @@ void CConfigFile::ParseLine(LPCWSTR pszLine, int nLength)
     CConfigEntry entry;
     entry.m_strKey.SetString(pszLine, nEquals);
     entry.m_strValue.SetString(pszLine + nEquals + 1, nLength - nEquals - 1);
-    m_entries.Add(entry);
+    AppendEntry(entry);
+}
+
+// A repeated key keeps the index of its first entry.
+void CConfigFile::AppendEntry(const CConfigEntry& entry)
+{
+    // The array's own step stops growing at 1024 entries; doubling keeps
+    // appends linear on large files.
+    const INT_PTR nSize = m_entries.GetSize();
+    m_entries.SetSize(nSize, nSize > kMinEntryGrowStep ? nSize : kMinEntryGrowStep);
+    const int nIndex = static_cast<int>(m_entries.Add(entry));
+    try
+    {
+        m_index.emplace(std::wstring(entry.m_strKey.GetString(), static_cast<size_t>(entry.m_strKey.GetLength())),
+                        nIndex);
+    }
+    catch (...)
+    {
+        m_entries.SetSize(nIndex); // no entry outside the index
+        throw;
+    }
+}
+
+CString CConfigFile::BuildText() const
+{
+    CString text(L'\xFEFF');
+    for (const CConfigEntry& entry : m_entries)
+    {
+        text += entry.m_strKey;
+        text += L'=';
+        text += entry.m_strValue;
+        text += L"\r\n";
+    }
+    return text;
 }
 
 bool CConfigFile::Save()
 {
     try
     {
-        CString text(L'\xFEFF');
-        for (const CConfigEntry& entry : m_entries)
-        {
-            text += entry.m_strKey;
-            text += L'=';
-            text += entry.m_strValue;
-            text += L"\r\n";
-        }
+        const CString text = BuildText();
         CFile file(m_strFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         file.Write(text.GetString(), static_cast<UINT>(text.GetLength()) * sizeof(wchar_t));
         file.Close();
@@ -267,14 +295,8 @@ int CConfigFile::FindKey(LPCWSTR pszKey) const
         }
         return -1;
     }
-    for (INT_PTR i = 0; i < m_entries.GetSize(); ++i)
-    {
-        if (wcscmp(m_entries[i].m_strKey, pszKey) == 0)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const auto found = m_index.find(std::wstring_view(pszKey));
+    return found != m_index.end() ? found->second : -1;
 }
 
 const CString* CConfigFile::FindValue(LPCWSTR pszKey) const
@@ -512,18 +534,38 @@ void CConfigFile::AddString(LPCWSTR pszKey, LPCWSTR pszValue)
 {
     try
     {
-        if (!IsValueAcceptable(pszKey, pszValue) || FindKey(pszKey) >= 0)
+        if (!IsValueAcceptable(pszKey, pszValue))
+        {
+            AddCarriedValue(pszKey);
+            return;
+        }
+        if (FindKey(pszKey) >= 0)
         {
             return;
         }
         CConfigEntry entry;
         entry.m_strKey = pszKey;
         entry.m_strValue = pszValue != nullptr ? pszValue : L"";
-        m_entries.Add(entry);
+        AppendEntry(entry);
     }
     catch (...)
     {
         LogSetterFailure(pszKey);
+    }
+}
+
+// The carried value is added as it stands: read from a line, it holds no
+// CR LF pair and reads back the same.
+void CConfigFile::AddCarriedValue(LPCWSTR pszKey)
+{
+    if (m_pCarryOver == nullptr || pszKey == nullptr || FindKey(pszKey) >= 0)
+    {
+        return;
+    }
+    const CString* pStored = m_pCarryOver->FindValue(pszKey);
+    if (pStored != nullptr)
+    {
+        AppendEntry(CConfigEntry{pszKey, *pStored});
     }
 }
 

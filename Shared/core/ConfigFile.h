@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CByteBuffer;
@@ -23,7 +28,8 @@ using CConfigEntryArray = CArray<CConfigEntry, const CConfigEntry&>;
 // byte-order mark, read as UTF-16 or as text in the ANSI code page. Entries
 // keep file (or Add) order; keys compare exactly and the first of repeated
 // keys wins. Entries are never changed in place: the Add setters only append
-// keys that are not present yet.
+// keys that are not present yet. Keys are indexed, so lookups, loads and
+// saves take time linear in the number of entries.
 //
 // Nothing here throws: getters return false for a missing key or a failure
 // (leaving the out-parameter alone unless stated), setters log and do nothing.
@@ -40,6 +46,9 @@ public:
     bool Parse(const BYTE* pText, UINT nBytes, LPCWSTR pszName);
     // Writes every entry to the file name, replacing the file.
     bool Save();
+    // The content Save writes: a byte-order mark, then key=value CR LF per
+    // entry, in UTF-16LE.
+    CString BuildText() const;
 
     // Sets the file name (null = empty) and marks the object as loaded.
     void SetFileNameForSave(LPCWSTR pszPath);
@@ -77,8 +86,12 @@ public:
     bool GetStringArray(LPCWSTR pszKey, CStringArray& strings) const;
 
     // Appends key=value unless the key is present. A key or value holding CR
-    // or LF is refused (logged), as it would add lines to the file.
+    // or LF is refused (logged), as it would add lines to the file; the
+    // carry-over file's value of that key, when it has one, is added instead.
     void AddString(LPCWSTR pszKey, LPCWSTR pszValue);
+    // The file whose values replace refused ones (null for none); not owned,
+    // it must outlive the Add calls.
+    void SetCarryOver(const CConfigFile* pStored) { m_pCarryOver = pStored; }
     void AddBool(LPCWSTR pszKey, bool bValue);
     // Written as the unsigned 32-bit decimal (-1 gives "4294967295").
     void AddInt(LPCWSTR pszKey, int nValue);
@@ -97,6 +110,16 @@ public:
     CConfigFile& operator=(const CConfigFile&) = delete;
 
 private:
+    // Hashes keys given as views, so that lookups need no copy of the key.
+    struct CKeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>()(key); }
+    };
+    using CKeyIndex = std::unordered_map<std::wstring, int, CKeyHash, std::equal_to<>>;
+
+    void AppendEntry(const CConfigEntry& entry);
+    void AddCarriedValue(LPCWSTR pszKey);
     const CString* FindValue(LPCWSTR pszKey) const;
     bool GetPointValue(LPCWSTR pszKey, LONG& x, LONG& y) const;
     void LogGetterFailure(LPCWSTR pszKey) const;
@@ -109,6 +132,8 @@ private:
     bool m_bLoaded;
     CString m_strFileName;
     CConfigEntryArray m_entries;
+    CKeyIndex m_index; // key -> index of its first entry
+    const CConfigFile* m_pCarryOver = nullptr;
 };
 
 // Value-text helpers of the binary forms. The decoders give true only when

@@ -2,6 +2,7 @@
 
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/Logger.h"
 
 #include <windows.h>
 
@@ -26,26 +27,16 @@ bool CConfigFileSaver::Save(CConfigFile& file)
 {
     const CString strTarget = file.GetFileName();
     CString strTempPath;
-    TempResult result = TempResult::NotWritten;
-    if (!strTarget.IsEmpty() && CreateTempFile(strTarget, strTempPath))
+    if (strTarget.IsEmpty() || !CreateTempFile(strTarget, strTempPath))
     {
-        result = SaveThroughTemp(file, strTarget, strTempPath);
-        file.SetFileName(strTarget);
-        if (result != TempResult::Saved)
-        {
-            DeleteFileW(strTempPath);
-        }
+        return WriteFile(file, strTarget);
     }
-    switch (result)
+    if (WriteFile(file, strTempPath) && MoveTempOver(strTarget, strTempPath))
     {
-    case TempResult::Saved:
         return true;
-    case TempResult::NotReplaced:
-        return false;
-    case TempResult::NotWritten:
-        break;
     }
-    return file.Save();
+    DeleteFileW(strTempPath);
+    return false;
 }
 
 bool CConfigFileSaver::CreateTempFile(const CString& strTarget, CString& strTempPath)
@@ -64,15 +55,37 @@ bool CConfigFileSaver::CreateTempFile(const CString& strTarget, CString& strTemp
     return true;
 }
 
-CConfigFileSaver::TempResult CConfigFileSaver::SaveThroughTemp(CConfigFile& file, const CString& strTarget,
-                                                               const CString& strTempPath)
+bool CConfigFileSaver::WriteFile(const CConfigFile& file, const CString& strPath)
 {
-    file.SetFileName(strTempPath);
-    if (!file.Save())
+    try
     {
-        return TempResult::NotWritten;
+        const CString strText = file.BuildText();
+        const UINT nBytes = static_cast<UINT>(strText.GetLength()) * sizeof(wchar_t);
+        return WriteContent(strPath, reinterpret_cast<const BYTE*>(strText.GetString()), nBytes);
     }
-    return MoveTempOver(strTarget, strTempPath) ? TempResult::Saved : TempResult::NotReplaced;
+    catch (...)
+    {
+        LogPrintf(L"Error: An error ocurred on saving configuration file %s", strPath.GetString());
+        return false;
+    }
+}
+
+bool CConfigFileSaver::WriteContent(const CString& strPath, const BYTE* pData, UINT nBytes)
+{
+    HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool bWritten = false;
+    if (hFile != INVALID_HANDLE_VALUE)
+    {
+        DWORD nWritten = 0;
+        bWritten = ::WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes &&
+                   FlushFileBuffers(hFile);
+        CloseHandle(hFile);
+    }
+    if (!bWritten)
+    {
+        LogPrintf(L"Error: An error ocurred on saving configuration file %s", strPath.GetString());
+    }
+    return bWritten;
 }
 
 bool CConfigFileSaver::MoveTempOver(const CString& strTarget, const CString& strTempPath)

@@ -65,12 +65,15 @@ CString LowerCase(const CString& strText)
 }
 
 // UTF-16 units as stored, up to the first 0 unit.
+// A leading byte-order mark is dropped, so that a header on the first line
+// is read like any other line.
 CString TextFromBytes(const std::vector<BYTE>& bytes, size_t nBytes)
 {
     size_t nUnits = nBytes / 2;
     std::vector<wchar_t> units(nUnits + 1, 0);
     memcpy(units.data(), bytes.data(), nUnits * sizeof(wchar_t));
-    return CString(units.data());
+    const size_t nSkip = units[0] == L'\xFEFF' ? 1 : 0;
+    return CString(units.data() + nSkip);
 }
 
 CString ExpectedBuildText()

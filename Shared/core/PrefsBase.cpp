@@ -125,13 +125,14 @@ void CPrefsBase::Load()
 {
     try
     {
-        CConfigFile file;
+        auto pFile = std::make_unique<CConfigFile>();
         CString strPath = GetConfigFilePath(true, false);
         LogPrintf(L"Loading preferences from file %s", strPath.GetString());
-        if (file.Load(strPath))
+        if (pFile->Load(strPath))
         {
             LogPrintf(L"Init: Loading data [1]...");
-            LoadFromFile(file);
+            m_pStoredFile = std::move(pFile);
+            LoadFromFile(*m_pStoredFile);
             m_bLoaded = true;
         }
         else
@@ -207,10 +208,16 @@ bool CPrefsBase::Save()
     try
     {
         LogPrintf(L"Info: Saving prefs...");
-        CConfigFile file;
-        file.SetFileNameForSave(GetConfigFilePath(false, false));
-        SaveToFile(file);
-        bSaved = WriteFile(file);
+        auto pFile = std::make_unique<CConfigFile>();
+        pFile->SetFileNameForSave(GetConfigFilePath(false, false));
+        pFile->SetCarryOver(m_pStoredFile.get());
+        SaveToFile(*pFile);
+        bSaved = WriteFile(*pFile);
+        if (bSaved)
+        {
+            pFile->SetCarryOver(nullptr);
+            m_pStoredFile = std::move(pFile);
+        }
         LogPrintf(L"  Saving prefs complete");
     }
     catch (...)
@@ -252,23 +259,43 @@ void CPrefsBase::SaveToFile(CConfigFile& file)
     SaveProductPrefs(file);
 }
 
+std::unique_ptr<CConfigFileSaver> CPrefsBase::MakeSaver() const
+{
+    return std::make_unique<CConfigFileSaver>();
+}
+
 bool CPrefsBase::WriteFile(CConfigFile& file)
 {
-    CConfigFileSaver saver;
-    if (saver.Save(file))
-    {
-        return true;
-    }
-    CString strNewPath = GetConfigFilePath(false, true);
-    file.SetFileName(strNewPath);
-    LogPrintf(L"Error: cannot save config to old file location, possibly due to file access permissions, "
-              L"attempting to save it to %s",
-              strNewPath.GetString());
-    if (saver.Save(file))
+    std::unique_ptr<CConfigFileSaver> pSaver = MakeSaver();
+    if (pSaver->Save(file) || WriteAtNumberedName(file, *pSaver))
     {
         return true;
     }
     LogAssertion(L"ERROR: Cannot save settings file!", L"PrefsBase", 325);
+    return false;
+}
+
+// A numbered name is kept (cached and in the registry) only when its save
+// succeeds; otherwise the next start must still find the old file.
+bool CPrefsBase::WriteAtNumberedName(CConfigFile& file, CConfigFileSaver& saver)
+{
+    const CString strOldPath = file.GetFileName();
+    const CConfigPathSnapshot previous = TakeConfigPathSnapshot();
+    const CString strNewPath = GetConfigFilePath(false, true);
+    file.SetFileName(strNewPath);
+    LogPrintf(L"Error: cannot save config to old file location, possibly due to file access permissions, "
+              L"attempting to save it to %s",
+              strNewPath.GetString());
+    const bool bExisted = FileExists(strNewPath);
+    if (saver.Save(file))
+    {
+        return true;
+    }
+    RestoreConfigPathSnapshot(previous);
+    if (!bExisted && strNewPath.CompareNoCase(strOldPath) != 0)
+    {
+        DeleteFileW(strNewPath);
+    }
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CConfigFile;
+class CConfigFileSaver;
 
 // One remembered window position, under the window's settings name.
 struct CWindowPlacementEntry
@@ -188,12 +189,15 @@ protected:
     // Sets lf to the given face and size (points) for the editor's default font.
     virtual void MakeDefaultLogFont(LOGFONTW& lf, const CString& strFaceName, int nPointSize) = 0;
     virtual void GetBuiltInSearchProvider(CString& strName, CString& strQueryPattern) = 0;
+    // The writer of the preferences file.
+    virtual std::unique_ptr<CConfigFileSaver> MakeSaver() const;
 
 private:
     void LoadFromFile(const CConfigFile& file);
     void LoadSingleValues(const CConfigFile& file);
     void SaveToFile(CConfigFile& file);
     bool WriteFile(CConfigFile& file);
+    bool WriteAtNumberedName(CConfigFile& file, CConfigFileSaver& saver);
     void ResetSingleValues();
 
     void LoadSysTray(const CConfigFile& file);
@@ -226,6 +230,8 @@ private:
     std::unique_ptr<CPrefsSection> m_pSoundThemes;
     std::unique_ptr<CPrefsSection> m_pEditorToolbar;
     std::unique_ptr<CPrefsSection> m_pServerNotices;
+    // The file as last loaded or saved; its values stand in for refused ones.
+    std::unique_ptr<CConfigFile> m_pStoredFile;
 };
 
 // The process's preferences object, null before start-up and after shut-down.

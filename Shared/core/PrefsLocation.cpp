@@ -152,6 +152,45 @@ CString GetConfigFilePath(bool bLegacyLookup, bool bNewUniqueName)
     return state.m_strCachedPath;
 }
 
+CConfigPathSnapshot TakeConfigPathSnapshot()
+{
+    CConfigPathSnapshot snapshot;
+    snapshot.m_strCachedPath = State().m_strCachedPath;
+    CRegistryKey key;
+    if (!key.OpenCurrentUser(State().m_names.m_strRegistryKey, KEY_QUERY_VALUE))
+    {
+        return snapshot;
+    }
+    DWORD cbData = 0;
+    if (RegQueryValueExW(key.GetHandle(), GetOverrideValueName(), nullptr, &snapshot.m_dwType, nullptr, &cbData) !=
+        ERROR_SUCCESS)
+    {
+        return snapshot;
+    }
+    snapshot.m_value.resize(cbData);
+    snapshot.m_bHadValue = RegQueryValueExW(key.GetHandle(), GetOverrideValueName(), nullptr, &snapshot.m_dwType,
+                                            snapshot.m_value.data(), &cbData) == ERROR_SUCCESS;
+    snapshot.m_value.resize(cbData);
+    return snapshot;
+}
+
+void RestoreConfigPathSnapshot(const CConfigPathSnapshot& snapshot)
+{
+    State().m_strCachedPath = snapshot.m_strCachedPath;
+    CRegistryKey key;
+    if (!key.OpenCurrentUser(State().m_names.m_strRegistryKey, KEY_SET_VALUE))
+    {
+        return;
+    }
+    if (!snapshot.m_bHadValue)
+    {
+        RegDeleteValueW(key.GetHandle(), GetOverrideValueName());
+        return;
+    }
+    RegSetValueExW(key.GetHandle(), GetOverrideValueName(), 0, snapshot.m_dwType, snapshot.m_value.data(),
+                   static_cast<DWORD>(snapshot.m_value.size()));
+}
+
 void ResetPrefsLocationCache()
 {
     State().m_strCachedPath.Empty();

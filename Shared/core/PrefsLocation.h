@@ -2,6 +2,10 @@
 
 #include "Shared/framework/CString.h"
 
+#include <windows.h>
+
+#include <vector>
+
 // Names under which the host keeps its preferences; the engine names no
 // product. Registered once by the preferences object before its first load.
 struct CPrefsFileNames
@@ -27,6 +31,21 @@ CString GetAppDataFolder();
 // caching it; bNewUniqueName moves the cache to the first free numbered name
 // in the data folder and records it in the registry.
 CString GetConfigFilePath(bool bLegacyLookup, bool bNewUniqueName);
+
+// The cached path and the registry override as they stand, so that a move to
+// a numbered name whose save then failed can be taken back.
+struct CConfigPathSnapshot
+{
+    CString m_strCachedPath;
+    bool m_bHadValue = false; // the override value existed
+    DWORD m_dwType = REG_NONE;
+    std::vector<BYTE> m_value; // its raw data
+};
+
+CConfigPathSnapshot TakeConfigPathSnapshot();
+// Puts back the cached path and the override value (deleted when it did not
+// exist).
+void RestoreConfigPathSnapshot(const CConfigPathSnapshot& snapshot);
 
 // Forgets the cached path and portable-mode answer (for tests).
 void ResetPrefsLocationCache();

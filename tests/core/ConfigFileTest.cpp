@@ -177,6 +177,9 @@ TEST_F(ConfigFileTest, LoadOfAMissingFileFailsAndDropsOldEntries)
     ParseInto(config, Utf16Bytes(L"Old=1", true));
     EXPECT_FALSE(config.Load(PathOf(L"missing.cnfg")));
     EXPECT_TRUE(config.GetEntries().IsEmpty());
+    EXPECT_EQ(-1, config.FindKey(L"Old"));
+    config.AddString(L"Old", L"2"); // the dropped key can be added again
+    EXPECT_EQ(0, config.FindKey(L"Old"));
     EXPECT_TRUE(m_host.LogContains(L"Error: An error ocurred on reading/parsing configuration file"));
 }
 

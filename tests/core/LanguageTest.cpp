@@ -155,6 +155,18 @@ TEST_F(LanguageTest, ChosenModuleIsCompletedAndCheckedAgainstEnglish)
     EXPECT_STREQ(L"", language.GetString(L"// Note"));
 }
 
+TEST_F(LanguageTest, HeaderRightAfterTheByteOrderMarkIsTheModulesOwn)
+{
+    WriteModule(L"English.lng", Header(L"English (Default)").substr(16) + kEnglishBody);
+    WriteModule(L"Dansk.lng", Header(L"Dansk").substr(16) + kGermanBody);
+    CLanguage language(Folder());
+    ASSERT_TRUE(language.Load(L"Dansk"));
+    EXPECT_FALSE(language.IsDefault());
+    EXPECT_EQ(CString(L"Dansk"), language.GetDescription());
+    EXPECT_EQ(CString(L"dan"), language.GetLanguageCode());
+    EXPECT_STREQ(L"Dansk", language.GetString(L"FileDescription"));
+}
+
 TEST_F(LanguageTest, FailingModulesFallBackToEnglish)
 {
     WriteEnglish();

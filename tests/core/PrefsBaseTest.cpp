@@ -583,6 +583,36 @@ TEST_F(PrefsBaseTest, StampsAndRecentLists)
     EXPECT_STREQ(L"F4", prefs.m_recentlyOpenedFiles[15]);
 }
 
+TEST_F(PrefsBaseTest, ValueWithALineBreakKeepsTheStoredValue)
+{
+    // A lone line feed read from the file is written back as it was read.
+    auto pPrefs = LoadFrom({L"FindReplDlgFindLine=stored", L"TestProductKey=a\nb"});
+    ASSERT_STREQ(L"a\nb", pPrefs->m_strProduct);
+    pPrefs->m_strFindReplDlgFindLine = L"two\r\nlines";
+    pPrefs->m_strFindReplDlgReplaceLine = L"no\nstored value";
+    for (int nSave = 0; nSave < 2; ++nSave)
+    {
+        ASSERT_TRUE(pPrefs->Save());
+        EXPECT_STREQ(L"stored", SavedValue(L"FindReplDlgFindLine")) << nSave;
+        EXPECT_STREQ(L"a\nb", SavedValue(L"TestProductKey")) << nSave;
+        EXPECT_STREQ(L"<missing>", SavedValue(L"FindReplDlgReplaceLine")) << nSave;
+    }
+    EXPECT_STREQ(L"two\r\nlines", pPrefs->m_strFindReplDlgFindLine); // the object keeps its value
+
+    ResetPrefsLocationCache();
+    TestPrefs next(m_strRegistryKey);
+    next.Load();
+    EXPECT_STREQ(L"stored", next.m_strFindReplDlgFindLine);
+    EXPECT_STREQ(L"a\nb", next.m_strProduct);
+
+    // A value saved later is the one carried from then on.
+    next.m_strFindReplDlgFindLine = L"newer";
+    ASSERT_TRUE(next.Save());
+    next.m_strFindReplDlgFindLine = L"broken\r\n";
+    ASSERT_TRUE(next.Save());
+    EXPECT_STREQ(L"newer", SavedValue(L"FindReplDlgFindLine"));
+}
+
 TEST_F(PrefsBaseTest, LocationUsesTheRegistryOverrideWhenItExists)
 {
     CString strOther = DataFile(L"elsewhere.cnfg");
@@ -663,21 +693,53 @@ protected:
     bool CreateTempFile(const CString&, CString&) override { return false; }
 };
 
-// Hands out a temporary path that cannot be written (a folder of that name).
-class BrokenTempSaver : public CConfigFileSaver
+using TargetTest = std::function<bool(const CString&)>;
+
+// A full disk: writes the first half of the content, then fails. Targets
+// that inPlace accepts get no temporary file.
+class ShortWriteSaver : public CConfigFileSaver
 {
 public:
-    explicit BrokenTempSaver(const CString& strTemp) : m_strTemp(strTemp) {}
+    explicit ShortWriteSaver(TargetTest inPlace = [](const CString&) { return false; }) : m_inPlace(inPlace) {}
+
+    std::vector<CString> m_writtenPaths;
 
 protected:
-    bool CreateTempFile(const CString&, CString& strTempPath) override
+    bool CreateTempFile(const CString& strTarget, CString& strTempPath) override
     {
-        strTempPath = m_strTemp;
-        return true;
+        return !m_inPlace(strTarget) && CConfigFileSaver::CreateTempFile(strTarget, strTempPath);
+    }
+    bool WriteContent(const CString& strPath, const BYTE* pData, UINT nBytes) override
+    {
+        m_writtenPaths.push_back(strPath);
+        CConfigFileSaver::WriteContent(strPath, pData, nBytes / 2);
+        return false;
     }
 
 private:
-    CString m_strTemp;
+    TargetTest m_inPlace;
+};
+
+// Preferences whose every save meets a full disk; with bNumberedInPlace the
+// numbered name gets no temporary file.
+class FullDiskPrefs : public TestPrefs
+{
+public:
+    FullDiskPrefs(const CString& strRegistryKey, bool bNumberedInPlace)
+        : TestPrefs(strRegistryKey), m_bNumberedInPlace(bNumberedInPlace)
+    {
+    }
+
+protected:
+    std::unique_ptr<CConfigFileSaver> MakeSaver() const override
+    {
+        const bool bNumberedInPlace = m_bNumberedInPlace;
+        return std::make_unique<ShortWriteSaver>(
+            [bNumberedInPlace](const CString& strTarget) { return bNumberedInPlace && strTarget.Right(10) == L"Test1.cnfg"; });
+    }
+
+private:
+    bool m_bNumberedInPlace;
 };
 
 void FillFile(CConfigFile& file, const CString& strPath, LPCWSTR pszValue)
@@ -687,7 +749,7 @@ void FillFile(CConfigFile& file, const CString& strPath, LPCWSTR pszValue)
 }
 } // namespace
 
-TEST_F(PrefsBaseTest, SaverWritesInPlaceOnlyWhenNoTemporaryFileCanBeWritten)
+TEST_F(PrefsBaseTest, SaverWritesInPlaceOnlyWhenNoTemporaryFileCanBeCreated)
 {
     WriteUtf16File(DataFile(), L"Key=old\r\n");
     CConfigFile file;
@@ -697,14 +759,58 @@ TEST_F(PrefsBaseTest, SaverWritesInPlaceOnlyWhenNoTemporaryFileCanBeWritten)
     EXPECT_STREQ(L"in place", SavedValue(L"Key"));
     EXPECT_STREQ(DataFile(), file.GetFileName());
 
-    CString strBlocked = DataFile(L"blocked.tmp");
-    ASSERT_TRUE(CreateDirectoryW(strBlocked, nullptr));
+    // A temporary file that cannot be written whole fails the save and
+    // leaves the target as it was.
     CConfigFile second;
     FillFile(second, DataFile(), L"second");
-    BrokenTempSaver broken(strBlocked);
-    EXPECT_TRUE(broken.Save(second));
-    EXPECT_STREQ(L"second", SavedValue(L"Key"));
-    RemoveDirectoryW(strBlocked);
+    ShortWriteSaver fullDisk;
+    EXPECT_FALSE(fullDisk.Save(second));
+    ASSERT_EQ(1u, fullDisk.m_writtenPaths.size());
+    EXPECT_STRNE(DataFile(), fullDisk.m_writtenPaths[0]);
+    EXPECT_STREQ(L"in place", SavedValue(L"Key"));
+    EXPECT_STREQ(DataFile(), second.GetFileName());
+    EXPECT_EQ(0, CountTempFiles(m_host.Folder().Path()));
+
+    // Without a temporary file the short write in place is reported.
+    ShortWriteSaver fullDiskNoTemp([](const CString&) { return true; });
+    EXPECT_FALSE(fullDiskNoTemp.Save(second));
+    ASSERT_EQ(1u, fullDiskNoTemp.m_writtenPaths.size());
+    EXPECT_STREQ(DataFile(), fullDiskNoTemp.m_writtenPaths[0]);
+}
+
+TEST_F(PrefsBaseTest, FullDiskKeepsTheFileAndTheRegistryAsTheyWere)
+{
+    const struct
+    {
+        bool bHadOverride;
+        bool bNumberedInPlace;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases)
+    {
+        ResetPrefsLocationCache();
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_strRegistryKey);
+        CString strTarget = c.bHadOverride ? DataFile(L"chosen.cnfg") : DataFile();
+        WriteUtf16File(strTarget, L"TestProductKey=good\r\n");
+        if (c.bHadOverride)
+        {
+            SetOverride(L"DesktopINIFilePath", strTarget);
+        }
+        FullDiskPrefs prefs(m_strRegistryKey, c.bNumberedInPlace);
+        prefs.Load();
+        prefs.m_strProduct = L"lost";
+        EXPECT_FALSE(prefs.Save());
+
+        EXPECT_NE(-1, ReadUtf16File(strTarget).Find(L"TestProductKey=good")) << c.bHadOverride;
+        EXPECT_STREQ(L"<missing>", ReadUtf16File(DataFile(L"Test1.cnfg"))) << c.bNumberedInPlace;
+        EXPECT_STREQ(c.bHadOverride ? strTarget.GetString() : L"", GetOverride(L"DesktopINIFilePath"));
+        EXPECT_EQ(0, CountTempFiles(m_host.Folder().Path()));
+        EXPECT_STREQ(strTarget, GetConfigFilePath(false, false)); // the next save tries the same file
+
+        ResetPrefsLocationCache();
+        TestPrefs next(m_strRegistryKey);
+        next.Load();
+        EXPECT_STREQ(L"good", next.m_strProduct) << c.bHadOverride;
+    }
 }
 
 TEST_F(PrefsBaseTest, SaverReplacesOrCreatesAndReportsFailure)
