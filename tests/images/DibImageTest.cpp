@@ -1,6 +1,7 @@
 #include "Shared/document/images/DibImage.h"
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/ChunkedBuffer.h"
+#include "Shared/core/Color.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "tests/core/TestLogHost.h"
@@ -691,21 +692,27 @@ TEST(DibImageDraw, BlendsWithAlphaAndWithAKeyColour)
 
     // Key white over black: the key stays transparent, near-white greys fade
     // toward black by their distance, colours are copied.
+    // The fade rounds as CColor::BlendTo does: 251 by 13 % toward 0 is 219.
     CDibImage keyed;
-    keyed.Create(3, 1, 24);
+    keyed.Create(4, 1, 24);
     keyed.SetPixelValue(0, 0, 0xFAFAFA);
     keyed.SetPixelValue(1, 0, 0xFAF0FA);
     keyed.SetPixelValue(2, 0, 0xFFFFFF);
+    keyed.SetPixelValue(3, 0, 0xFBFBFB);
     DibBlendParams key;
     key.SetKeyColor(RGB(255, 255, 255));
-    Canvas keyCanvas(3, 1, RGB(0, 0, 0));
-    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 2, 0}, RECT{0, 0, 2, 0}, &key);
+    Canvas keyCanvas(4, 1, RGB(0, 0, 0));
+    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 3, 0}, RECT{0, 0, 3, 0}, &key);
     EXPECT_EQ(RGB(210, 210, 210), keyCanvas.Pixel(0, 0));
     EXPECT_EQ(RGB(250, 240, 250), keyCanvas.Pixel(1, 0));
     EXPECT_EQ(RGB(0, 0, 0), keyCanvas.Pixel(2, 0));
+    CColor faded251(251, 251, 251);
+    faded251.BlendTo(RGB(0, 0, 0), 13);
+    EXPECT_EQ(RGB(219, 219, 219), static_cast<COLORREF>(faded251));
+    EXPECT_EQ(static_cast<COLORREF>(faded251), keyCanvas.Pixel(3, 0));
 
     // A source rectangle outside the image draws nothing.
-    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 3, 0}, RECT{0, 0, 2, 0}, nullptr);
+    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 4, 0}, RECT{0, 0, 3, 0}, nullptr);
     EXPECT_EQ(RGB(0, 0, 0), keyCanvas.Pixel(2, 0));
 }
 
