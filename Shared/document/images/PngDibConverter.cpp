@@ -31,6 +31,8 @@ struct PngReadRun
     png_structp png;
     png_infop info;
     FILE* pFile;
+    ULONGLONG nFileLength;
+    ULONGLONG nFileOffset; // bytes read from the file so far
     png_bytep* pRows;
     BYTE* pSpare;
     BYTE* pDib;
@@ -102,6 +104,19 @@ void PNGCBAPI PngWarningHandler(png_structp, png_const_charp)
 {
 }
 
+// Called after every read with the bytes left in the source. A chunk whose
+// data and CRC do not fit in them cannot be complete; it is refused at its
+// header, before libpng allocates and clears a buffer of the claimed length
+// (libpng only warns about oversized chunks while reading).
+void CheckChunkHeader(png_structp png, png_const_bytep pData, size_t nLength, ULONGLONG nLeft)
+{
+    if (nLength == 8 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR &&
+        static_cast<ULONGLONG>(png_get_uint_32(pData)) + 4 > nLeft)
+    {
+        png_error(png, "Read error: Chunk longer than the data left");
+    }
+}
+
 void PNGCBAPI ReadPngFromMemory(png_structp png, png_bytep pData, size_t nLength)
 {
     PngDibConverter* p = static_cast<PngReadRun*>(png_get_io_ptr(png))->pConverter;
@@ -111,6 +126,29 @@ void PNGCBAPI ReadPngFromMemory(png_structp png, png_bytep pData, size_t nLength
     }
     memcpy(pData, p->m_pSource + p->m_nSourceOffset, nLength);
     p->m_nSourceOffset += nLength;
+    CheckChunkHeader(png, pData, nLength, p->m_nSourceSize - p->m_nSourceOffset);
+}
+
+// libpng's standard file reader with the chunk check.
+void PNGCBAPI ReadPngFromFile(png_structp png, png_bytep pData, size_t nLength)
+{
+    PngReadRun* pRun = static_cast<PngReadRun*>(png_get_io_ptr(png));
+    if (fread(pData, 1, nLength, pRun->pFile) != nLength)
+    {
+        png_error(png, "Read Error");
+    }
+    pRun->nFileOffset += nLength;
+    const ULONGLONG nLeft = pRun->nFileLength > pRun->nFileOffset ? pRun->nFileLength - pRun->nFileOffset : 0;
+    CheckChunkHeader(png, pData, nLength, nLeft);
+}
+
+// Only IHDR, PLTE, tRNS, pHYs, IDAT and IEND are used: every other chunk is
+// passed over unread instead of being parsed, checked and stored.
+void SkipUnusedChunks(png_structp png)
+{
+    static const png_byte kPhys[] = {'p', 'H', 'Y', 's', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPhys, 1);
 }
 
 void PNGCBAPI WritePngToCallback(png_structp png, png_bytep pData, size_t nLength)
@@ -148,12 +186,7 @@ void FreeConverterDib(PngDibConverter* p)
 
 ULONGLONG SourceLength(const PngReadRun& run)
 {
-    if (run.pFile != nullptr)
-    {
-        const __int64 nLength = _filelengthi64(_fileno(run.pFile));
-        return nLength > 0 ? static_cast<ULONGLONG>(nLength) : 0;
-    }
-    return run.pConverter->m_nSourceSize;
+    return run.pFile != nullptr ? run.nFileLength : run.pConverter->m_nSourceSize;
 }
 
 void RecordPngHeader(PngReadRun& run)
@@ -374,13 +407,16 @@ int RunPngRead(PngReadRun* pRun)
         {
             return PngDibReadError;
         }
-        png_init_io(pRun->png, pRun->pFile);
+        const __int64 nLength = _filelengthi64(_fileno(pRun->pFile));
+        pRun->nFileLength = nLength > 0 ? static_cast<ULONGLONG>(nLength) : 0;
+        png_set_read_fn(pRun->png, pRun, ReadPngFromFile);
     }
     else
     {
         p->m_nSourceOffset = 0;
         png_set_read_fn(pRun->png, pRun, ReadPngFromMemory);
     }
+    SkipUnusedChunks(pRun->png);
     return ReadPngInto(*pRun);
 }
 
