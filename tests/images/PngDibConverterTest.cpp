@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -249,6 +250,53 @@ TEST(PngDibConverter, TransparencyAndDeepSamples)
     EXPECT_EQ(0x1234ABu, sixteen.image.GetPixel(0, 0));
     EXPECT_EQ(2835, sixteen.image.GetHeader()->biXPelsPerMeter);
     EXPECT_EQ(1417, sixteen.image.GetHeader()->biYPelsPerMeter);
+}
+
+TEST(PngDibConverter, ShortPalettesArePaddedToTheIndicesUsed)
+{
+    struct Case
+    {
+        int nDepth;
+        std::vector<png_color> palette;
+        Bytes row; // packed indices
+        int nWidth;
+        WORD nDibBits;
+        ULONGLONG nColors;
+        int nHighIndex;
+    };
+    const Case cases[] = {
+        {8, {{255, 0, 0}, {0, 255, 0}}, Row({0, 1, 5}), 3, 8, 6, 5},
+        {8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, Row({2, 255}), 2, 8, 256, 255},
+        {4, {{255, 0, 0}}, Row({0x09, 0x00}), 3, 4, 10, 9},
+        {2, {{255, 0, 0}, {0, 255, 0}}, Row({0x1C}), 3, 4, 4, 3},
+        {1, {{255, 0, 0}}, Row({0x40}), 2, 1, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TestPng spec;
+        spec.nWidth = c.nWidth;
+        spec.nColorType = PNG_COLOR_TYPE_PALETTE;
+        spec.nBitDepth = c.nDepth;
+        spec.palette = c.palette;
+        spec.rows = {c.row};
+        const Bytes png = WriteTestPng(spec);
+        ASSERT_FALSE(png.empty()) << c.nDepth;
+        DecodeResult result = Decode(png);
+        ASSERT_EQ(PngDibOk, result.nCode) << c.nDepth;
+        EXPECT_EQ(c.nDibBits, result.image.GetBitCount()) << c.nDepth;
+        ASSERT_EQ(c.nColors, result.image.GetColorCount()) << c.nDepth;
+        // The PNG's own entries first, black after them.
+        EXPECT_EQ(0xFF0000u, result.image.GetPaletteColor(0)) << c.nDepth;
+        EXPECT_EQ(0u, result.image.GetPaletteColor(c.nHighIndex)) << c.nDepth;
+
+        // What loads can be saved, and reads back with the same indices.
+        CChunkedBuffer buffer;
+        ASSERT_TRUE(result.image.SavePngToBuffer(buffer)) << c.nDepth;
+        DecodeResult back = Decode(ToBytes(buffer));
+        ASSERT_EQ(PngDibOk, back.nCode) << c.nDepth;
+        EXPECT_TRUE(SameBits(result.image, back.image)) << c.nDepth;
+        EXPECT_EQ(c.nColors, back.image.GetColorCount()) << c.nDepth;
+    }
 }
 
 TEST(PngDibConverter, ReadFailuresLeaveNoDib)

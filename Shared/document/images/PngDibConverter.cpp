@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -308,6 +309,54 @@ void WidenTwoBitRow(BYTE* pRow, BYTE* pSpare, png_uint_32 nWidth)
     }
 }
 
+// Largest colour index in the rows of a 1-, 4- or 8-bit DIB.
+int MaxColorIndex(const BYTE* pBits, ULONGLONG nStride, png_uint_32 nWidth, png_uint_32 nHeight, WORD nBitCount)
+{
+    const unsigned nMask = (1u << nBitCount) - 1;
+    const unsigned nPerByte = 8u / nBitCount;
+    int nMax = 0;
+    for (png_uint_32 y = 0; y < nHeight; ++y)
+    {
+        const BYTE* pRow = pBits + nStride * y;
+        for (png_uint_32 x = 0; x < nWidth; ++x)
+        {
+            const unsigned nShift = 8 - nBitCount * (x % nPerByte + 1);
+            nMax = std::max(nMax, static_cast<int>((pRow[x / nPerByte] >> nShift) & nMask));
+        }
+    }
+    return nMax;
+}
+
+// Pixels of a palette PNG may use entries that its palette lacks. The table
+// is padded (black) up to the largest index used, so that the DIB is
+// consistent and the PNG writer, which refuses such indices, can save it.
+// The bits move up behind the longer table. False when memory runs out.
+bool PadColorTable(PngReadRun& run, WORD nBitCount, int& nColors, ULONGLONG nStride, png_uint_32 nWidth,
+                   png_uint_32 nHeight)
+{
+    if (nColors >= (1 << png_get_bit_depth(run.png, run.info)))
+    {
+        return true;
+    }
+    const ULONGLONG nOldOffset = sizeof(BITMAPINFOHEADER) + 4ull * static_cast<ULONGLONG>(nColors);
+    const int nUsed = MaxColorIndex(run.pDib + nOldOffset, nStride, nWidth, nHeight, nBitCount) + 1;
+    if (nUsed <= nColors)
+    {
+        return true;
+    }
+    const ULONGLONG nGrowth = 4ull * static_cast<ULONGLONG>(nUsed - nColors);
+    BYTE* pLarger = static_cast<BYTE*>(realloc(run.pDib, run.nDibSize + nGrowth));
+    if (pLarger == nullptr)
+    {
+        return false;
+    }
+    run.pDib = pLarger;
+    memmove(run.pDib + nOldOffset + nGrowth, run.pDib + nOldOffset, nStride * nHeight);
+    run.nDibSize += nGrowth;
+    nColors = nUsed;
+    return true;
+}
+
 int ReadPngInto(PngReadRun& run)
 {
     PngDibConverter* p = run.pConverter;
@@ -324,7 +373,7 @@ int ReadPngInto(PngReadRun& run)
     SetReadTransformations(run);
     png_read_update_info(run.png, run.info);
     WORD nBitCount = 0;
-    RGBQUAD table[256];
+    RGBQUAD table[256] = {};
     int nColors = 0;
     if (!ChooseDibForm(run, nBitCount, table, nColors))
     {
@@ -365,6 +414,10 @@ int ReadPngInto(PngReadRun& run)
     free(run.pRows);
     run.pRows = nullptr;
     png_read_end(run.png, nullptr);
+    if (nBitCount <= 8 && !PadColorTable(run, nBitCount, nColors, nStride, nWidth, nHeight))
+    {
+        return PngDibNoMemory;
+    }
 
     BITMAPINFOHEADER* pHeader = reinterpret_cast<BITMAPINFOHEADER*>(run.pDib);
     pHeader->biSize = sizeof(BITMAPINFOHEADER);
