@@ -1,6 +1,7 @@
 #include "Shared/document/images/DibImage.h"
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/ChunkedBuffer.h"
+#include "Shared/core/Color.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "tests/core/TestLogHost.h"
@@ -452,6 +453,67 @@ TEST(DibImageArchive, RefusesShortAndInconsistentRecords)
     EXPECT_FALSE(Load(badHeader, image));
 }
 
+TEST(DibImageArchive, TwoBitImagesWidenAndOtherUnusualDepthsAreRefused)
+{
+    // 5 x 2 pixels of 2 bits, rows of 4 bytes, bottom row first:
+    // bottom 0, 1, 2, 3, 2; top 3, 2, 1, 0, 0.
+    const Bytes bits = {0x1B, 0x80, 0, 0, 0xE4, 0x00, 0, 0};
+    CDibImage grey;
+    ASSERT_TRUE(Load(Concat(HeaderBytes(5, 2, 2), bits), grey));
+    EXPECT_EQ(4, grey.GetBitCount());
+    // Without a colour table the four indices are grey levels.
+    const Bytes greyPixels = {255, 255, 255, 255, 170, 170, 170, 255, 85,  85,  85,  255, 0,  0,
+                              0,   255, 0,   0,   0,   255, 0,   0,   0,   255, 85,  85,  85, 255,
+                              170, 170, 170, 255, 255, 255, 255, 255, 170, 170, 170, 255};
+    EXPECT_EQ(greyPixels, ImageToRgba(grey));
+
+    // The packed form keeps its colour table; entries it lacks are black.
+    Bytes block = HeaderBytes(5, 2, 2);
+    block[32] = 3; // biClrUsed
+    AppendDword(block, 0x0000FF);
+    AppendDword(block, 0x00FF00);
+    AppendDword(block, 0xFF0000);
+    block.insert(block.end(), bits.begin(), bits.end());
+    Bytes packed;
+    AppendDword(packed, static_cast<DWORD>(block.size()));
+    packed.insert(packed.end(), block.begin(), block.end());
+    CDibImage coloured;
+    ASSERT_TRUE(Load(packed, coloured));
+    EXPECT_EQ(4, coloured.GetBitCount());
+    EXPECT_EQ(0x0000FFu, coloured.GetPaletteColor(0));
+    EXPECT_EQ(0xFF0000u, coloured.GetPaletteColor(2));
+    EXPECT_EQ(0u, coloured.GetPaletteColor(3));
+    CDibImage fromBlock;
+    ASSERT_TRUE(fromBlock.SetPackedDib(block.data(), block.size()));
+    EXPECT_TRUE(coloured.IsEqual(fromBlock));
+
+    // Both draw and save as PNG.
+    Canvas canvas(5, 2, RGB(9, 9, 9));
+    coloured.Draw(canvas.Dc(), 0, 0);
+    EXPECT_EQ(RGB(0, 0, 0), canvas.Pixel(0, 0));
+    EXPECT_EQ(RGB(0, 255, 0), canvas.Pixel(2, 0));
+    EXPECT_EQ(RGB(0, 255, 0), canvas.Pixel(1, 1));
+    EXPECT_EQ(RGB(255, 0, 0), canvas.Pixel(2, 1));
+    CChunkedBuffer buffer;
+    EXPECT_TRUE(grey.SavePngToBuffer(buffer));
+    EXPECT_TRUE(coloured.SavePngToBuffer(buffer));
+
+    // Depths that nothing can draw are refused, in both forms.
+    for (WORD nBitCount : {WORD(3), WORD(5), WORD(15), WORD(20), WORD(48)})
+    {
+        const Bytes record = Concat(HeaderBytes(4, 2, nBitCount), Bytes(GetDibBitsSize(4, 2, nBitCount), 0));
+        CDibImage image;
+        EXPECT_FALSE(Load(record, image)) << nBitCount;
+        EXPECT_TRUE(image.IsEmpty()) << nBitCount;
+        Bytes odd;
+        AppendDword(odd, static_cast<DWORD>(record.size()));
+        odd.insert(odd.end(), record.begin(), record.end());
+        EXPECT_FALSE(Load(odd, image)) << nBitCount;
+        EXPECT_TRUE(image.IsEmpty()) << nBitCount;
+        EXPECT_FALSE(image.SetPackedDib(record.data(), record.size())) << nBitCount;
+    }
+}
+
 TEST(DibImageBmp, LoadsPlainBmpsAndRefusesOthers)
 {
     const Bytes bits24 = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
@@ -691,21 +753,27 @@ TEST(DibImageDraw, BlendsWithAlphaAndWithAKeyColour)
 
     // Key white over black: the key stays transparent, near-white greys fade
     // toward black by their distance, colours are copied.
+    // The fade rounds as CColor::BlendTo does: 251 by 13 % toward 0 is 219.
     CDibImage keyed;
-    keyed.Create(3, 1, 24);
+    keyed.Create(4, 1, 24);
     keyed.SetPixelValue(0, 0, 0xFAFAFA);
     keyed.SetPixelValue(1, 0, 0xFAF0FA);
     keyed.SetPixelValue(2, 0, 0xFFFFFF);
+    keyed.SetPixelValue(3, 0, 0xFBFBFB);
     DibBlendParams key;
     key.SetKeyColor(RGB(255, 255, 255));
-    Canvas keyCanvas(3, 1, RGB(0, 0, 0));
-    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 2, 0}, RECT{0, 0, 2, 0}, &key);
+    Canvas keyCanvas(4, 1, RGB(0, 0, 0));
+    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 3, 0}, RECT{0, 0, 3, 0}, &key);
     EXPECT_EQ(RGB(210, 210, 210), keyCanvas.Pixel(0, 0));
     EXPECT_EQ(RGB(250, 240, 250), keyCanvas.Pixel(1, 0));
     EXPECT_EQ(RGB(0, 0, 0), keyCanvas.Pixel(2, 0));
+    CColor faded251(251, 251, 251);
+    faded251.BlendTo(RGB(0, 0, 0), 13);
+    EXPECT_EQ(RGB(219, 219, 219), static_cast<COLORREF>(faded251));
+    EXPECT_EQ(static_cast<COLORREF>(faded251), keyCanvas.Pixel(3, 0));
 
     // A source rectangle outside the image draws nothing.
-    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 3, 0}, RECT{0, 0, 2, 0}, nullptr);
+    keyed.DrawBlended(keyCanvas.Dc(), RECT{0, 0, 4, 0}, RECT{0, 0, 3, 0}, nullptr);
     EXPECT_EQ(RGB(0, 0, 0), keyCanvas.Pixel(2, 0));
 }
 

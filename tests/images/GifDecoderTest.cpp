@@ -101,6 +101,29 @@ Bytes EncodeWithoutClears(int nCount)
     return writer.Finish();
 }
 
+// The densest LZW data there is: one index repeated, each code the string
+// just added to the table (lengths 1, 2, 3, ...), codes of minimum size 2,
+// until nPixels indices are encoded or the table is full.
+Bytes EncodeRun(ULONGLONG nPixels)
+{
+    CodeWriter writer;
+    int nBits = 3;
+    writer.Put(4, nBits);
+    writer.Put(1, nBits);
+    ULONGLONG nDone = 1;
+    for (int nCode = 6; nCode <= 4095 && nDone < nPixels; ++nCode)
+    {
+        if (nCode > (1 << nBits) - 1)
+        {
+            ++nBits;
+        }
+        writer.Put(nCode, nBits);
+        nDone += static_cast<ULONGLONG>(nCode - 4);
+    }
+    writer.Put(5, nBits);
+    return writer.Finish();
+}
+
 // Data sub-blocks of at most 255 bytes and the zero terminator.
 Bytes SubBlocks(const Bytes& data)
 {
@@ -487,6 +510,30 @@ TEST(GifDecoderTest, SizesBeyondWhatTheDataCanHoldAreRefused)
     gif.push_back(0x3B);
     CGifDecoder decoder;
     EXPECT_EQ(1, LoadBytes(decoder, gif));
+    EXPECT_EQ(0, decoder.GetFrameCount());
+}
+
+TEST(GifDecoderTest, SizesAreBoundByTheDensestLzwData)
+{
+    // 2048 x 2048 pixels in about 4 KB of data: the densest stream decodes whole.
+    const Bytes run = EncodeRun(2048ULL * 2048);
+    Bytes dense = Header("89a", 1, 1);
+    PutDescriptor(dense, 2048, 2048);
+    PutImageData(dense, run, 2);
+    dense.push_back(0x3B);
+    CGifDecoder decoder;
+    ASSERT_EQ(0, LoadBytes(decoder, dense));
+    const Bytes indices = FrameIndices(decoder);
+    EXPECT_EQ(Bytes(2048 * 2048, 1), indices);
+
+    // The same data cannot fill 8192 x 4096 pixels; the size is refused
+    // before anything is allocated for it.
+    Bytes forged = Header("89a", 1, 1);
+    PutDescriptor(forged, 8192, 4096);
+    PutImageData(forged, run, 2);
+    forged.push_back(0x3B);
+    EXPECT_LT(forged.size(), 4500u);
+    EXPECT_EQ(1, LoadBytes(decoder, forged));
     EXPECT_EQ(0, decoder.GetFrameCount());
 }
 

@@ -62,6 +62,8 @@ inline Bytes WriteTestPng(const TestPng& spec)
         return out;
     }
     png_set_write_fn(png, &out, TestPngWrite, TestPngFlush);
+    // Pixels may use palette entries that the palette lacks, as some files do.
+    png_set_check_for_invalid_index(png, 0);
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.nWidth), static_cast<png_uint_32>(spec.nHeight),
                  spec.nBitDepth, spec.nColorType, spec.bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -5,11 +5,13 @@
 #include "tests/images/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -98,6 +100,51 @@ void AppendDword(Bytes& bytes, DWORD value)
     {
         bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
     }
+}
+
+void AppendBigEndian(Bytes& bytes, DWORD value)
+{
+    for (int i = 3; i >= 0; --i)
+    {
+        bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
+    }
+}
+
+// A chunk with its length and CRC, inserted right after IHDR.
+Bytes InsertChunk(const Bytes& png, const char* pszType, const Bytes& data)
+{
+    Bytes chunk;
+    AppendBigEndian(chunk, static_cast<DWORD>(data.size()));
+    chunk.insert(chunk.end(), pszType, pszType + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong nCrc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+    AppendBigEndian(chunk, static_cast<DWORD>(nCrc));
+    Bytes out = png;
+    out.insert(out.begin() + 33, chunk.begin(), chunk.end());
+    return out;
+}
+
+Bytes Text(const char* psz)
+{
+    return Bytes(psz, psz + strlen(psz) + 1);
+}
+
+TestPng SmallRgbPng()
+{
+    TestPng rgb;
+    rgb.nWidth = 2;
+    rgb.rows = {Row({1, 2, 3, 4, 5, 6})};
+    return rgb;
+}
+
+CString WriteBytesToFile(const TempFolder& folder, LPCWSTR pszName, const Bytes& bytes)
+{
+    const CString strPath = folder.File(pszName);
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD nWritten = 0;
+    ::WriteFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr);
+    ::CloseHandle(hFile);
+    return strPath;
 }
 } // namespace
 
@@ -205,6 +252,53 @@ TEST(PngDibConverter, TransparencyAndDeepSamples)
     EXPECT_EQ(1417, sixteen.image.GetHeader()->biYPelsPerMeter);
 }
 
+TEST(PngDibConverter, ShortPalettesArePaddedToTheIndicesUsed)
+{
+    struct Case
+    {
+        int nDepth;
+        std::vector<png_color> palette;
+        Bytes row; // packed indices
+        int nWidth;
+        WORD nDibBits;
+        ULONGLONG nColors;
+        int nHighIndex;
+    };
+    const Case cases[] = {
+        {8, {{255, 0, 0}, {0, 255, 0}}, Row({0, 1, 5}), 3, 8, 6, 5},
+        {8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, Row({2, 255}), 2, 8, 256, 255},
+        {4, {{255, 0, 0}}, Row({0x09, 0x00}), 3, 4, 10, 9},
+        {2, {{255, 0, 0}, {0, 255, 0}}, Row({0x1C}), 3, 4, 4, 3},
+        {1, {{255, 0, 0}}, Row({0x40}), 2, 1, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TestPng spec;
+        spec.nWidth = c.nWidth;
+        spec.nColorType = PNG_COLOR_TYPE_PALETTE;
+        spec.nBitDepth = c.nDepth;
+        spec.palette = c.palette;
+        spec.rows = {c.row};
+        const Bytes png = WriteTestPng(spec);
+        ASSERT_FALSE(png.empty()) << c.nDepth;
+        DecodeResult result = Decode(png);
+        ASSERT_EQ(PngDibOk, result.nCode) << c.nDepth;
+        EXPECT_EQ(c.nDibBits, result.image.GetBitCount()) << c.nDepth;
+        ASSERT_EQ(c.nColors, result.image.GetColorCount()) << c.nDepth;
+        // The PNG's own entries first, black after them.
+        EXPECT_EQ(0xFF0000u, result.image.GetPaletteColor(0)) << c.nDepth;
+        EXPECT_EQ(0u, result.image.GetPaletteColor(c.nHighIndex)) << c.nDepth;
+
+        // What loads can be saved, and reads back with the same indices.
+        CChunkedBuffer buffer;
+        ASSERT_TRUE(result.image.SavePngToBuffer(buffer)) << c.nDepth;
+        DecodeResult back = Decode(ToBytes(buffer));
+        ASSERT_EQ(PngDibOk, back.nCode) << c.nDepth;
+        EXPECT_TRUE(SameBits(result.image, back.image)) << c.nDepth;
+        EXPECT_EQ(c.nColors, back.image.GetColorCount()) << c.nDepth;
+    }
+}
+
 TEST(PngDibConverter, ReadFailuresLeaveNoDib)
 {
     TestPng rgb;
@@ -237,6 +331,66 @@ TEST(PngDibConverter, ReadFailuresLeaveNoDib)
     SetConverterFileName(pConverter.get(), L"Z:\\no such folder\\none.png");
     EXPECT_EQ(PngDibReadError, PngToDib(pConverter.get()));
     EXPECT_STREQ(L"Unable to read file", pConverter->m_pszMessage);
+}
+
+TEST(PngDibConverter, ChunksLongerThanTheDataLeftAreRefusedAtTheirHeader)
+{
+    // Signature, IHDR, then a chunk header claiming 2 GB and four bytes: 45 bytes.
+    const Bytes png = WriteTestPng(SmallRgbPng());
+    const wchar_t* const kRefusal = L"[libpng] Read error: Chunk longer than the data left";
+    TempFolder folder;
+    for (const char* pszType : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "IDAT", "quIt"})
+    {
+        Bytes forged(png.begin(), png.begin() + 33);
+        AppendBigEndian(forged, 0x7FFFFFFF);
+        forged.insert(forged.end(), pszType, pszType + 4);
+        forged.insert(forged.end(), {'a', 'b', 'c', 'd'});
+        ASSERT_EQ(45u, forged.size());
+        DecodeResult result = Decode(forged);
+        EXPECT_EQ(PngDibLibpngError, result.nCode) << pszType;
+        EXPECT_STREQ(kRefusal, result.strMessage) << pszType;
+        EXPECT_TRUE(result.image.IsEmpty()) << pszType;
+
+        ConverterPtr pConverter(CreatePngDibConverter(PngToDibConverter));
+        SetConverterFileName(pConverter.get(), WriteBytesToFile(folder, L"forged.png", forged));
+        EXPECT_EQ(PngDibLibpngError, PngToDib(pConverter.get())) << pszType;
+        EXPECT_STREQ(kRefusal, pConverter->m_pszMessage) << pszType;
+    }
+}
+
+TEST(PngDibConverter, ChunksTheConverterDoesNotUseAreSkipped)
+{
+    const Bytes png = WriteTestPng(SmallRgbPng());
+    // Well-formed and malformed forms alike: none of them changes the pixels.
+    const struct
+    {
+        const char* pszType;
+        Bytes data;
+    } chunks[] = {
+        {"tEXt", Text("Title")},
+        {"zTXt", Bytes{'C', 0, 0, 0x78, 0x9C, 0xFF, 0xFF}},
+        {"iTXt", Bytes{'T', 0, 1, 7}},
+        {"sPLT", Text("none")},
+        {"pCAL", Bytes{'x', 0, 1, 2}},
+        {"sCAL", Bytes{9, '1', 0}},
+        {"iCCP", Bytes{'p', 0, 0, 1, 2, 3}},
+        {"gAMA", Bytes{0, 0, 0, 0}},
+        {"tIME", Bytes{0xFF, 0xFF, 99, 99, 99, 99, 99}},
+    };
+    for (const auto& chunk : chunks)
+    {
+        DecodeResult result = Decode(InsertChunk(png, chunk.pszType, chunk.data));
+        ASSERT_EQ(PngDibOk, result.nCode) << chunk.pszType;
+        EXPECT_EQ(0x010203u, result.image.GetPixel(0, 0)) << chunk.pszType;
+        EXPECT_EQ(0x040506u, result.image.GetPixel(1, 0)) << chunk.pszType;
+    }
+
+    // The resolution is still read from pHYs.
+    const Bytes phys = {0, 0, 0x0B, 0x13, 0, 0, 0x05, 0x89, 1};
+    DecodeResult withPhys = Decode(InsertChunk(png, "pHYs", phys));
+    ASSERT_EQ(PngDibOk, withPhys.nCode);
+    EXPECT_EQ(2835, withPhys.image.GetHeader()->biXPelsPerMeter);
+    EXPECT_EQ(1417, withPhys.image.GetHeader()->biYPelsPerMeter);
 }
 
 TEST(PngDibConverter, WritesSrgbAndGammaAndNoText)

@@ -39,6 +39,29 @@ BYTE* AllocateBlock(ULONGLONG nSize)
     return static_cast<BYTE*>(malloc(static_cast<size_t>(nSize)));
 }
 
+bool IsUsualDepth(WORD nBitCount)
+{
+    return nBitCount == 1 || nBitCount == 4 || nBitCount == 8 || nBitCount == 16 || nBitCount == 24 || nBitCount == 32;
+}
+
+// Rows of 2-bit indices into rows of 4-bit indices, high nibble first.
+void WidenTwoBitRows(const BYTE* pIn, BYTE* pOut, LONG nWidth, LONG nHeight)
+{
+    const ULONGLONG nInStride = GetDibRowStride(nWidth, 2);
+    const ULONGLONG nOutStride = GetDibRowStride(nWidth, 4);
+    for (LONG y = 0; y < nHeight; ++y)
+    {
+        const BYTE* pInRow = pIn + nInStride * static_cast<ULONGLONG>(y);
+        BYTE* pOutRow = pOut + nOutStride * static_cast<ULONGLONG>(y);
+        memset(pOutRow, 0, static_cast<size_t>(nOutStride));
+        for (LONG x = 0; x < nWidth; ++x)
+        {
+            const BYTE nIndex = static_cast<BYTE>((pInRow[x / 4] >> (6 - 2 * (x % 4))) & 3);
+            pOutRow[x / 2] |= static_cast<BYTE>(x % 2 == 0 ? nIndex << 4 : nIndex);
+        }
+    }
+}
+
 BYTE ChannelOf(DWORD value, int nChannel)
 {
     return static_cast<BYTE>(value >> (8 * nChannel));
@@ -292,6 +315,35 @@ bool CDibImage::Create(int nWidth, int nHeight, WORD nBitCount)
     return true;
 }
 
+bool CDibImage::NormalizeDepth()
+{
+    if (!IsValid() || IsUsualDepth(GetBitCount()))
+    {
+        return IsValid();
+    }
+    CDibImage wide;
+    if (GetBitCount() != 2 || GetHeader()->biCompression != BI_RGB || !wide.Create(GetWidth(), GetHeight(), 4))
+    {
+        Free();
+        return false;
+    }
+    // The image's own entries, black beyond them; grey levels without a table.
+    RGBQUAD* pTable = wide.GetColorTable();
+    memset(pTable, 0, 16 * sizeof(RGBQUAD));
+    const ULONGLONG nColors = GetColorCount();
+    for (ULONGLONG i = 0; i < 4; ++i)
+    {
+        const BYTE nLevel = static_cast<BYTE>(i * 85);
+        pTable[i] = nColors == 0 ? RGBQUAD{nLevel, nLevel, nLevel, 0} : (i < nColors ? GetColorTable()[i] : RGBQUAD{});
+    }
+    WidenTwoBitRows(GetBits(), wide.GetBits(), GetWidth(), GetHeight());
+    BITMAPINFOHEADER* pHeader = reinterpret_cast<BITMAPINFOHEADER*>(wide.m_pDib);
+    pHeader->biXPelsPerMeter = GetHeader()->biXPelsPerMeter;
+    pHeader->biYPelsPerMeter = GetHeader()->biYPelsPerMeter;
+    Attach(wide.Detach());
+    return true;
+}
+
 bool CDibImage::SetPackedDib(const void* pDib, ULONGLONG nSize)
 {
     Free();
@@ -313,7 +365,7 @@ bool CDibImage::SetPackedDib(const void* pDib, ULONGLONG nSize)
     {
         memcpy(m_pDib, pDib, static_cast<size_t>(nSize));
     }
-    return IsValid();
+    return NormalizeDepth();
 }
 
 void CDibImage::CopyFrom(const CDibImage& src)
@@ -687,7 +739,11 @@ void CDibImage::Serialize(CArchive& ar)
     {
         LoadHeaderAndBitsForm(ar, nSize);
     }
-    if (IsValid() && GetBitCount() == 32 && !HasAlpha())
+    if (!NormalizeDepth())
+    {
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+    if (GetBitCount() == 32 && !HasAlpha())
     {
         ConvertTo24Bit();
     }

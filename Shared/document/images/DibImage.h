@@ -139,6 +139,10 @@ public:
     const BYTE* GetPixelAddress(int x, int y) const;
 
 private:
+    // Loaded images are kept at depths that GDI and the PNG writer take
+    // (1, 4, 8, 16, 24, 32 bits): 2 bits widen to 4; any other depth empties
+    // the image. False when the image is then not valid.
+    bool NormalizeDepth();
     void LoadPackedForm(CArchive& ar, DWORD nSize);
     void LoadHeaderAndBitsForm(CArchive& ar, DWORD nHeaderSize);
     bool LoadBmpFrom(CFile& file);

@@ -1,6 +1,7 @@
 #include "DibImage.h"
 
 #include "Shared/core/ByteBuffer.h"
+#include "Shared/core/Color.h"
 #include "Shared/core/Logger.h"
 
 #include <algorithm>
@@ -34,16 +35,12 @@ Bgr BgrOf(COLORREF cr)
     return {GetBValue(cr), GetGValue(cr), GetRValue(cr)};
 }
 
-// Moves a channel toward the target by a percentage, in double, truncated.
-BYTE BlendChannelTo(BYTE channel, BYTE target, int nPercent)
-{
-    return static_cast<BYTE>(channel + (nPercent * static_cast<double>(target - channel) / 100.0));
-}
-
+// The skin's colour fade, so keyed images fade exactly as skin pieces do.
 Bgr BlendTo(const Bgr& colour, const Bgr& target, int nPercent)
 {
-    return {BlendChannelTo(colour.b, target.b, nPercent), BlendChannelTo(colour.g, target.g, nPercent),
-            BlendChannelTo(colour.r, target.r, nPercent)};
+    CColor result(colour.r, colour.g, colour.b);
+    result.BlendTo(RGB(target.r, target.g, target.b), nPercent);
+    return {result.m_blue, result.m_green, result.m_red};
 }
 
 // Source alpha over the colour behind, after the extra transparency.

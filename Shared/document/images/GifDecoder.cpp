@@ -17,8 +17,10 @@ const BYTE kGraphicControlLabel = 0xF9;
 const int kMaxCodeBits = 12;
 const int kTableEntries = 4097;
 const int kMaxPushes = 4096;
-// Each code takes at least 2 bits and yields at most kTableEntries indices.
-const ULONGLONG kMaxPixelsPerByte = 4ULL * kTableEntries;
+// No code yields more than kMaxPushes indices, and a code can yield that
+// many only once the table has grown to 12-bit codes: LZW data cannot give
+// more than 4096 indices per 12 bits, about 2,731 per byte.
+const ULONGLONG kMaxPixelsPerByte = (kMaxPushes * 8ULL + kMaxCodeBits - 1) / kMaxCodeBits;
 
 bool ReadExact(CFile& file, void* pBuffer, UINT nCount)
 {

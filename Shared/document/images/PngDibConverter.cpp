@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@ struct PngReadRun
     png_structp png;
     png_infop info;
     FILE* pFile;
+    ULONGLONG nFileLength;
+    ULONGLONG nFileOffset; // bytes read from the file so far
     png_bytep* pRows;
     BYTE* pSpare;
     BYTE* pDib;
@@ -102,6 +105,19 @@ void PNGCBAPI PngWarningHandler(png_structp, png_const_charp)
 {
 }
 
+// Called after every read with the bytes left in the source. A chunk whose
+// data and CRC do not fit in them cannot be complete; it is refused at its
+// header, before libpng allocates and clears a buffer of the claimed length
+// (libpng only warns about oversized chunks while reading).
+void CheckChunkHeader(png_structp png, png_const_bytep pData, size_t nLength, ULONGLONG nLeft)
+{
+    if (nLength == 8 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR &&
+        static_cast<ULONGLONG>(png_get_uint_32(pData)) + 4 > nLeft)
+    {
+        png_error(png, "Read error: Chunk longer than the data left");
+    }
+}
+
 void PNGCBAPI ReadPngFromMemory(png_structp png, png_bytep pData, size_t nLength)
 {
     PngDibConverter* p = static_cast<PngReadRun*>(png_get_io_ptr(png))->pConverter;
@@ -111,6 +127,29 @@ void PNGCBAPI ReadPngFromMemory(png_structp png, png_bytep pData, size_t nLength
     }
     memcpy(pData, p->m_pSource + p->m_nSourceOffset, nLength);
     p->m_nSourceOffset += nLength;
+    CheckChunkHeader(png, pData, nLength, p->m_nSourceSize - p->m_nSourceOffset);
+}
+
+// libpng's standard file reader with the chunk check.
+void PNGCBAPI ReadPngFromFile(png_structp png, png_bytep pData, size_t nLength)
+{
+    PngReadRun* pRun = static_cast<PngReadRun*>(png_get_io_ptr(png));
+    if (fread(pData, 1, nLength, pRun->pFile) != nLength)
+    {
+        png_error(png, "Read Error");
+    }
+    pRun->nFileOffset += nLength;
+    const ULONGLONG nLeft = pRun->nFileLength > pRun->nFileOffset ? pRun->nFileLength - pRun->nFileOffset : 0;
+    CheckChunkHeader(png, pData, nLength, nLeft);
+}
+
+// Only IHDR, PLTE, tRNS, pHYs, IDAT and IEND are used: every other chunk is
+// passed over unread instead of being parsed, checked and stored.
+void SkipUnusedChunks(png_structp png)
+{
+    static const png_byte kPhys[] = {'p', 'H', 'Y', 's', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPhys, 1);
 }
 
 void PNGCBAPI WritePngToCallback(png_structp png, png_bytep pData, size_t nLength)
@@ -148,12 +187,7 @@ void FreeConverterDib(PngDibConverter* p)
 
 ULONGLONG SourceLength(const PngReadRun& run)
 {
-    if (run.pFile != nullptr)
-    {
-        const __int64 nLength = _filelengthi64(_fileno(run.pFile));
-        return nLength > 0 ? static_cast<ULONGLONG>(nLength) : 0;
-    }
-    return run.pConverter->m_nSourceSize;
+    return run.pFile != nullptr ? run.nFileLength : run.pConverter->m_nSourceSize;
 }
 
 void RecordPngHeader(PngReadRun& run)
@@ -275,6 +309,54 @@ void WidenTwoBitRow(BYTE* pRow, BYTE* pSpare, png_uint_32 nWidth)
     }
 }
 
+// Largest colour index in the rows of a 1-, 4- or 8-bit DIB.
+int MaxColorIndex(const BYTE* pBits, ULONGLONG nStride, png_uint_32 nWidth, png_uint_32 nHeight, WORD nBitCount)
+{
+    const unsigned nMask = (1u << nBitCount) - 1;
+    const unsigned nPerByte = 8u / nBitCount;
+    int nMax = 0;
+    for (png_uint_32 y = 0; y < nHeight; ++y)
+    {
+        const BYTE* pRow = pBits + nStride * y;
+        for (png_uint_32 x = 0; x < nWidth; ++x)
+        {
+            const unsigned nShift = 8 - nBitCount * (x % nPerByte + 1);
+            nMax = std::max(nMax, static_cast<int>((pRow[x / nPerByte] >> nShift) & nMask));
+        }
+    }
+    return nMax;
+}
+
+// Pixels of a palette PNG may use entries that its palette lacks. The table
+// is padded (black) up to the largest index used, so that the DIB is
+// consistent and the PNG writer, which refuses such indices, can save it.
+// The bits move up behind the longer table. False when memory runs out.
+bool PadColorTable(PngReadRun& run, WORD nBitCount, int& nColors, ULONGLONG nStride, png_uint_32 nWidth,
+                   png_uint_32 nHeight)
+{
+    if (nColors >= (1 << png_get_bit_depth(run.png, run.info)))
+    {
+        return true;
+    }
+    const ULONGLONG nOldOffset = sizeof(BITMAPINFOHEADER) + 4ull * static_cast<ULONGLONG>(nColors);
+    const int nUsed = MaxColorIndex(run.pDib + nOldOffset, nStride, nWidth, nHeight, nBitCount) + 1;
+    if (nUsed <= nColors)
+    {
+        return true;
+    }
+    const ULONGLONG nGrowth = 4ull * static_cast<ULONGLONG>(nUsed - nColors);
+    BYTE* pLarger = static_cast<BYTE*>(realloc(run.pDib, run.nDibSize + nGrowth));
+    if (pLarger == nullptr)
+    {
+        return false;
+    }
+    run.pDib = pLarger;
+    memmove(run.pDib + nOldOffset + nGrowth, run.pDib + nOldOffset, nStride * nHeight);
+    run.nDibSize += nGrowth;
+    nColors = nUsed;
+    return true;
+}
+
 int ReadPngInto(PngReadRun& run)
 {
     PngDibConverter* p = run.pConverter;
@@ -291,7 +373,7 @@ int ReadPngInto(PngReadRun& run)
     SetReadTransformations(run);
     png_read_update_info(run.png, run.info);
     WORD nBitCount = 0;
-    RGBQUAD table[256];
+    RGBQUAD table[256] = {};
     int nColors = 0;
     if (!ChooseDibForm(run, nBitCount, table, nColors))
     {
@@ -332,6 +414,10 @@ int ReadPngInto(PngReadRun& run)
     free(run.pRows);
     run.pRows = nullptr;
     png_read_end(run.png, nullptr);
+    if (nBitCount <= 8 && !PadColorTable(run, nBitCount, nColors, nStride, nWidth, nHeight))
+    {
+        return PngDibNoMemory;
+    }
 
     BITMAPINFOHEADER* pHeader = reinterpret_cast<BITMAPINFOHEADER*>(run.pDib);
     pHeader->biSize = sizeof(BITMAPINFOHEADER);
@@ -374,13 +460,16 @@ int RunPngRead(PngReadRun* pRun)
         {
             return PngDibReadError;
         }
-        png_init_io(pRun->png, pRun->pFile);
+        const __int64 nLength = _filelengthi64(_fileno(pRun->pFile));
+        pRun->nFileLength = nLength > 0 ? static_cast<ULONGLONG>(nLength) : 0;
+        png_set_read_fn(pRun->png, pRun, ReadPngFromFile);
     }
     else
     {
         p->m_nSourceOffset = 0;
         png_set_read_fn(pRun->png, pRun, ReadPngFromMemory);
     }
+    SkipUnusedChunks(pRun->png);
     return ReadPngInto(*pRun);
 }
 
