@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/FaultGuard.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/framework/COleDateTime.h"
 
@@ -220,23 +221,57 @@ CLogger* CurrentLogger()
     return pConnector != nullptr ? pConnector->GetLogger() : nullptr;
 }
 
-void WriteFormatFallback(CLogger* pLogger, LPCWSTR pszFormat)
+struct FormatJob
+{
+    wchar_t* m_pBuffer; // kLineBufferUnits units
+    LPCWSTR m_pszFormat;
+    va_list* m_pArgs;
+};
+
+// Cut to the buffer and always terminated.
+void FormatIntoBuffer(void* pContext)
+{
+    FormatJob* pJob = static_cast<FormatJob*>(pContext);
+    _vsnwprintf(pJob->m_pBuffer, CLogger::kLineBufferUnits - 1, pJob->m_pszFormat, *pJob->m_pArgs);
+    pJob->m_pBuffer[CLogger::kLineBufferUnits - 1] = 0;
+}
+
+// The raw format text, cut to the buffer; reads no further than its terminator.
+void CopyFormatIntoBuffer(void* pContext)
+{
+    FormatJob* pJob = static_cast<FormatJob*>(pContext);
+    int n = 0;
+    while (n < CLogger::kLineBufferUnits - 1 && pJob->m_pszFormat[n] != 0)
+    {
+        pJob->m_pBuffer[n] = pJob->m_pszFormat[n];
+        ++n;
+    }
+    pJob->m_pBuffer[n] = 0;
+}
+
+// Formatting and copying may fault on a bad pointer; both run under a fault
+// guard and never while the logger's lock is held.
+void WriteFormatFallback(CLogger* pLogger, FormatJob& job)
 {
     try
     {
         pLogger->WriteLine(L"Unknown exception occured on formating following log line:");
-        pLogger->WriteLine(pszFormat != nullptr ? pszFormat : L"<invalid address>");
-    }
-    catch (...)
-    {
-        try
+        if (job.m_pszFormat == nullptr)
+        {
+            pLogger->WriteLine(L"<invalid address>");
+        }
+        else if (CFaultGuard::Run(&CopyFormatIntoBuffer, &job))
+        {
+            pLogger->WriteLine(job.m_pBuffer);
+        }
+        else
         {
             pLogger->WriteLine(
                 L"Error: Unable to display log line because of either invalid pointer or missed zero terminator");
         }
-        catch (...)
-        {
-        }
+    }
+    catch (...)
+    {
     }
 }
 } // namespace
@@ -248,24 +283,24 @@ void LogPrintf(LPCWSTR pszFormat, ...)
     {
         return;
     }
-    if (pszFormat == nullptr)
+    wchar_t buffer[CLogger::kLineBufferUnits];
+    va_list args;
+    va_start(args, pszFormat);
+    FormatJob job = {buffer, pszFormat, &args};
+    bool bFormatted = pszFormat != nullptr && CFaultGuard::Run(&FormatIntoBuffer, &job);
+    va_end(args);
+    if (!bFormatted)
     {
-        WriteFormatFallback(pLogger, pszFormat);
+        WriteFormatFallback(pLogger, job);
         return;
     }
     try
     {
-        wchar_t buffer[CLogger::kLineBufferUnits];
-        va_list args;
-        va_start(args, pszFormat);
-        _vsnwprintf(buffer, CLogger::kLineBufferUnits - 1, pszFormat, args);
-        va_end(args);
-        buffer[CLogger::kLineBufferUnits - 1] = 0;
         pLogger->WriteLine(buffer);
     }
     catch (...)
     {
-        WriteFormatFallback(pLogger, pszFormat);
+        WriteFormatFallback(pLogger, job);
     }
 }
 

@@ -352,7 +352,7 @@ bool COleDateTime::operator==(const COleDateTime& date) const noexcept
     {
         return false;
     }
-    return m_status == valid ? m_dt == date.m_dt : m_status == null;
+    return m_status != valid || m_dt == date.m_dt;
 }
 
 bool COleDateTime::operator!=(const COleDateTime& date) const noexcept
@@ -367,17 +367,17 @@ bool COleDateTime::operator<(const COleDateTime& date) const noexcept
 
 bool COleDateTime::operator>(const COleDateTime& date) const noexcept
 {
-    return m_status == valid && date.m_status == valid && LinearFromDate(m_dt) > LinearFromDate(date.m_dt);
+    return date < *this;
 }
 
 bool COleDateTime::operator<=(const COleDateTime& date) const noexcept
 {
-    return m_status == valid && date.m_status == valid && LinearFromDate(m_dt) <= LinearFromDate(date.m_dt);
+    return *this < date || *this == date;
 }
 
 bool COleDateTime::operator>=(const COleDateTime& date) const noexcept
 {
-    return m_status == valid && date.m_status == valid && LinearFromDate(m_dt) >= LinearFromDate(date.m_dt);
+    return date < *this || *this == date;
 }
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& dateSpan) const noexcept

@@ -80,9 +80,11 @@ public:
 
     operator DATE() const noexcept { return m_dt; }
 
+    // Equal when the status is the same and, for valid dates, the value too:
+    // two invalid (or two null) values are equal. < and > hold only between
+    // valid dates; <= and >= hold where < or > or == does.
     bool operator==(const COleDateTime& date) const noexcept;
     bool operator!=(const COleDateTime& date) const noexcept;
-    // Ordering is false unless both dates are valid.
     bool operator<(const COleDateTime& date) const noexcept;
     bool operator>(const COleDateTime& date) const noexcept;
     bool operator<=(const COleDateTime& date) const noexcept;

@@ -97,7 +97,7 @@ bool COleDateTimeSpan::operator==(const COleDateTimeSpan& other) const noexcept
     {
         return false;
     }
-    return m_status == valid ? m_span == other.m_span : m_status == null;
+    return m_status != valid || m_span == other.m_span;
 }
 
 bool COleDateTimeSpan::operator!=(const COleDateTimeSpan& other) const noexcept
@@ -112,17 +112,17 @@ bool COleDateTimeSpan::operator<(const COleDateTimeSpan& other) const noexcept
 
 bool COleDateTimeSpan::operator>(const COleDateTimeSpan& other) const noexcept
 {
-    return m_status == valid && other.m_status == valid && m_span > other.m_span;
+    return other < *this;
 }
 
 bool COleDateTimeSpan::operator<=(const COleDateTimeSpan& other) const noexcept
 {
-    return m_status == valid && other.m_status == valid && m_span <= other.m_span;
+    return *this < other || *this == other;
 }
 
 bool COleDateTimeSpan::operator>=(const COleDateTimeSpan& other) const noexcept
 {
-    return m_status == valid && other.m_status == valid && m_span >= other.m_span;
+    return other < *this || *this == other;
 }
 
 COleDateTimeSpan COleDateTimeSpan::operator+(const COleDateTimeSpan& other) const noexcept

@@ -41,9 +41,11 @@ public:
 
     COleDateTimeSpan& operator=(double dblSpanSrc) noexcept;
 
+    // Equal when the status is the same and, for valid spans, the value too:
+    // two invalid (or two null) values are equal. < and > hold only between
+    // valid spans; <= and >= hold where < or > or == does.
     bool operator==(const COleDateTimeSpan& other) const noexcept;
     bool operator!=(const COleDateTimeSpan& other) const noexcept;
-    // Ordering is false unless both spans are valid.
     bool operator<(const COleDateTimeSpan& other) const noexcept;
     bool operator>(const COleDateTimeSpan& other) const noexcept;
     bool operator<=(const COleDateTimeSpan& other) const noexcept;

@@ -1,5 +1,7 @@
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/FaultGuard.h"
 #include "Shared/core/Logger.h"
+#include "tests/framework/ChildTest.h"
 #include "tests/framework/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +259,120 @@ TEST_F(LoggerTest, WithoutConnectorNothingIsLoggedButTheFinishLineIsWritten)
     CString text = AsText(ReadBytes(LogPath()));
     EXPECT_EQ(-1, text.Find(L"Info: lost"));
     EXPECT_GE(text.Find(L"Application finished at"), 0);
+}
+
+namespace
+{
+const wchar_t kFaultChildFolder[] = L"QM_LOGGER_FAULT_FOLDER";
+const wchar_t kUnreadable[] = L"Error: Unable to display log line because of either invalid pointer or missed zero terminator";
+const wchar_t kFallback[] = L"Unknown exception occured on formating following log line:";
+
+// Text that runs up to a page the process may not read, with no terminator.
+LPCWSTR UnterminatedText()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    BYTE* pPages = static_cast<BYTE*>(VirtualAlloc(nullptr, info.dwPageSize * 2, MEM_COMMIT, PAGE_READWRITE));
+    if (pPages == nullptr)
+    {
+        return nullptr;
+    }
+    DWORD old = 0;
+    VirtualProtect(pPages + info.dwPageSize, info.dwPageSize, PAGE_NOACCESS, &old);
+    wchar_t* pText = reinterpret_cast<wchar_t*>(pPages + info.dwPageSize) - 8;
+    wmemset(pText, L'z', 8);
+    return pText;
+}
+
+DWORD WINAPI LogBadArgumentOnThread(LPVOID)
+{
+    LogPrintf(L"Info: thread %s", reinterpret_cast<LPCWSTR>(0x20));
+    return 0;
+}
+
+void GuardedFault(void*)
+{
+    int* volatile pBad = reinterpret_cast<int*>(0x18); // opaque to the compiler
+    *pBad = 1;
+}
+
+void GuardedNested(void* pContext)
+{
+    bool* pInnerReturned = static_cast<bool*>(pContext);
+    *pInnerReturned = CFaultGuard::Run(&GuardedFault, nullptr);
+}
+
+void GuardedThrow(void*)
+{
+    throw 1;
+}
+
+// Lines of the log without their time stamps, from the start line on.
+std::vector<CString> LoggedTexts(const CString& strLog)
+{
+    std::vector<CString> texts;
+    int at = 0;
+    while (at < strLog.GetLength())
+    {
+        int end = strLog.Find(L"\r\n", at);
+        end = end < 0 ? strLog.GetLength() : end;
+        CString line = strLog.Mid(at, end - at);
+        if (line.GetLength() > 11 && line[0] == L'[' && line[9] == L']')
+        {
+            texts.push_back(line.Mid(11));
+        }
+        at = end + 2;
+    }
+    return texts;
+}
+} // namespace
+
+// Runs only as the child of the test below: each log call here faults while
+// formatting, which ends the process unless the logger survives it.
+TEST(LoggerFaultChild, DISABLED_LogsFormattingFaults)
+{
+    CString folder = GetChildTestVariable(kFaultChildFolder);
+    ASSERT_FALSE(folder.IsEmpty());
+    FolderHost host(folder + L"\\");
+    CLogger logger(L"fault.log");
+    LogPrintf(L"Info: argument %s", reinterpret_cast<LPCWSTR>(0x10));
+    LogPrintf(reinterpret_cast<LPCWSTR>(0x10));
+    LPCWSTR pszUnterminated = UnterminatedText();
+    ASSERT_NE(nullptr, pszUnterminated);
+    LogPrintf(pszUnterminated);
+    HANDLE hThread = CreateThread(nullptr, 0, &LogBadArgumentOnThread, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, hThread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, 30000));
+    CloseHandle(hThread);
+
+    bool bInnerReturned = true;
+    EXPECT_TRUE(CFaultGuard::Run(&GuardedNested, &bInnerReturned));
+    EXPECT_FALSE(bInnerReturned);
+    EXPECT_FALSE(CFaultGuard::Run(&GuardedThrow, nullptr));
+    SetLastError(1234);
+    EXPECT_FALSE(CFaultGuard::Run(&GuardedFault, nullptr));
+    EXPECT_EQ(1234u, GetLastError());
+    LogPrintf(L"Info: still logging %d", 42);
+}
+
+TEST(LoggerFault, FormattingFaultsWriteTheFallbackLinesAndLoggingGoesOn)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    EXPECT_EQ(0, RunChildTest(L"LoggerFaultChild.DISABLED_LogsFormattingFaults", kFaultChildFolder, folder.Path()));
+    CString log = AsText(ReadBytes(folder.File(L"fault.log")));
+    std::vector<CString> expected = {
+        kFallback, L"Info: argument %s", // the raw format
+        kFallback, kUnreadable,          // format pointer not readable
+        kFallback, kUnreadable,          // format without terminator
+        kFallback, L"Info: thread %s",   // another thread
+        L"Info: still logging 42",
+    };
+    std::vector<CString> texts = LoggedTexts(log);
+    ASSERT_EQ(expected.size(), texts.size()) << CStringA(log).GetString();
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_STREQ(expected[i], texts[i]) << i;
+    }
+    EXPECT_GE(log.Find(L"---------------------- Application finished at "), 0);
 }

@@ -290,24 +290,85 @@ TEST(COleDateTimeCompare, NegativeDatesAreOrderedByTimeOfDay)
     EXPECT_TRUE(morning != evening);
 }
 
+namespace
+{
+template <typename T> struct Comparison
+{
+    T a;
+    T b;
+    bool eq, lt, gt, le, ge;
+};
+
+template <typename T> T WithStatus(double value, int status)
+{
+    T result(value);
+    result.m_status = static_cast<decltype(result.m_status)>(status);
+    return result;
+}
+
+// All six operators on each pair, both ways round.
+template <typename T> void ExpectComparisons(const std::vector<Comparison<T>>& cases)
+{
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const Comparison<T>& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.eq, c.a == c.b);
+        EXPECT_EQ(c.eq, c.b == c.a);
+        EXPECT_EQ(!c.eq, c.a != c.b);
+        EXPECT_EQ(c.lt, c.a < c.b);
+        EXPECT_EQ(c.lt, c.b > c.a);
+        EXPECT_EQ(c.gt, c.a > c.b);
+        EXPECT_EQ(c.gt, c.b < c.a);
+        EXPECT_EQ(c.le, c.a <= c.b);
+        EXPECT_EQ(c.le, c.b >= c.a);
+        EXPECT_EQ(c.ge, c.a >= c.b);
+        EXPECT_EQ(c.ge, c.b <= c.a);
+    }
+}
+} // namespace
+
+// Status first: values of one status that is not valid are equal whatever
+// their numbers; different statuses are unequal and unordered.
 TEST(COleDateTimeCompare, StatusDecides)
 {
-    COleDateTime valid(36526.0);
-    COleDateTime invalid(36526.0);
-    invalid.SetStatus(COleDateTime::invalid);
-    COleDateTime nullA(1.0);
-    nullA.SetStatus(COleDateTime::null);
-    COleDateTime nullB(2.0);
-    nullB.SetStatus(COleDateTime::null);
+    using D = COleDateTime;
+    const D valid = WithStatus<D>(36526.0, D::valid);
+    const D later = WithStatus<D>(36527.0, D::valid);
+    const D invalidA = WithStatus<D>(36526.0, D::invalid);
+    const D invalidB = WithStatus<D>(-1.0, D::invalid);
+    const D nullA = WithStatus<D>(1.0, D::null);
+    const D nullB = WithStatus<D>(2.0, D::null);
+    const D errorA = WithStatus<D>(3.0, D::error);
+    ExpectComparisons<D>({
+        {valid, valid, true, false, false, true, true},
+        {valid, later, false, true, false, true, false},
+        {invalidA, invalidA, true, false, false, true, true},
+        {invalidA, invalidB, true, false, false, true, true},
+        {nullA, nullB, true, false, false, true, true},
+        {errorA, errorA, true, false, false, true, true},
+        {valid, invalidA, false, false, false, false, false},
+        {valid, nullA, false, false, false, false, false},
+        {invalidA, nullA, false, false, false, false, false},
+        {errorA, invalidA, false, false, false, false, false},
+    });
+}
 
-    EXPECT_TRUE(nullA == nullB);
-    EXPECT_FALSE(invalid == invalid);
-    EXPECT_TRUE(invalid != invalid);
-    EXPECT_FALSE(valid == invalid);
-    EXPECT_FALSE(invalid < valid);
-    EXPECT_FALSE(valid < invalid);
-    EXPECT_FALSE(valid >= nullA);
-    EXPECT_FALSE(nullA <= valid);
+TEST(COleDateTimeSpanCompare, StatusDecides)
+{
+    using S = COleDateTimeSpan;
+    const S valid = WithStatus<S>(1.5, S::valid);
+    const S longer = WithStatus<S>(2.0, S::valid);
+    const S invalidA = WithStatus<S>(1.5, S::invalid);
+    const S invalidB = WithStatus<S>(-7.0, S::invalid);
+    const S nullA = WithStatus<S>(0.0, S::null);
+    ExpectComparisons<S>({
+        {valid, longer, false, true, false, true, false},
+        {invalidA, invalidB, true, false, false, true, true},
+        {nullA, nullA, true, false, false, true, true},
+        {valid, invalidA, false, false, false, false, false},
+        {invalidA, nullA, false, false, false, false, false},
+    });
 }
 
 TEST(COleDateTimeArithmetic, AddsAndSubtractsSpans)
@@ -493,7 +554,7 @@ TEST(COleDateTimeSpanArithmetic, SumsDifferencesAndComparisons)
     EXPECT_EQ(COleDateTimeSpan::invalid, (invalidSpan + a).GetStatus());
     EXPECT_EQ(COleDateTimeSpan::invalid, (-invalidSpan).GetStatus());
     EXPECT_TRUE(nullSpan == nullSpan);
-    EXPECT_FALSE(invalidSpan == invalidSpan);
+    EXPECT_TRUE(invalidSpan == invalidSpan);
     EXPECT_FALSE(invalidSpan < a);
     EXPECT_FALSE(a <= invalidSpan);
 }
