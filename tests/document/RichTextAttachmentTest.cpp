@@ -1,15 +1,19 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/core/ChunkedBuffer.h"
+#include "Shared/core/Color.h"
 #include "Shared/core/SharedBufferRegistry.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/BufferedPaintDC.h"
+#include "Shared/themes/DrawPrimitives.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/document/DocumentTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace doctest;
 
@@ -245,16 +249,93 @@ TEST_F(RichTextAttachmentTest, AlarmObjectsCopyAndCompareTheirAlarm)
     EXPECT_GT(alarm.GetMemorySize(), 80);
 }
 
-TEST_F(RichTextAttachmentTest, DrawsEveryKindIntoMemoryDc)
+namespace
+{
+const COLORREF kCanvasColor = RGB(0, 128, 0);
+
+// A screen-compatible bitmap in a memory DC, filled with kCanvasColor. Its
+// pixels are read back by copying them with BitBlt into a 32-bit section.
+class DrawTarget
+{
+public:
+    DrawTarget(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight)
+    {
+        m_dc.CreateCompatibleDC(nullptr);
+        HDC hScreen = ::GetDC(nullptr);
+        m_hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
+        ::ReleaseDC(nullptr, hScreen);
+        m_hOld = ::SelectObject(m_dc.GetSafeHdc(), m_hBitmap);
+        m_dc.FillSolidRect(0, 0, nWidth, nHeight, kCanvasColor);
+    }
+
+    ~DrawTarget()
+    {
+        ::SelectObject(m_dc.GetSafeHdc(), m_hOld);
+        ::DeleteObject(m_hBitmap);
+    }
+
+    DrawTarget(const DrawTarget&) = delete;
+    DrawTarget& operator=(const DrawTarget&) = delete;
+
+    CDC* Dc() { return &m_dc; }
+
+    // Copies the drawing; Pixel and CountInside read the copy.
+    void Capture()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = m_nWidth;
+        info.bmiHeader.biHeight = -m_nHeight; // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        HDC hCopyDC = ::CreateCompatibleDC(m_dc.GetSafeHdc());
+        void* pBits = nullptr;
+        HBITMAP hSection = ::CreateDIBSection(hCopyDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ hOld = ::SelectObject(hCopyDC, hSection);
+        ::BitBlt(hCopyDC, 0, 0, m_nWidth, m_nHeight, m_dc.GetSafeHdc(), 0, 0, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* pPixels = static_cast<const DWORD*>(pBits);
+        m_pixels.assign(pPixels, pPixels + static_cast<size_t>(m_nWidth) * m_nHeight);
+        ::SelectObject(hCopyDC, hOld);
+        ::DeleteObject(hSection);
+        ::DeleteDC(hCopyDC);
+    }
+
+    COLORREF Pixel(int x, int y) const
+    {
+        const DWORD value = m_pixels[static_cast<size_t>(y) * m_nWidth + x];
+        return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    }
+
+    // Pixels of colour cr in the exclusive rectangle.
+    int CountInside(const RECT& rect, COLORREF cr) const
+    {
+        int nCount = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+        {
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                nCount += Pixel(x, y) == cr ? 1 : 0;
+            }
+        }
+        return nCount;
+    }
+
+private:
+    CDC m_dc;
+    HBITMAP m_hBitmap;
+    HGDIOBJ m_hOld;
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<DWORD> m_pixels;
+};
+} // namespace
+
+TEST_F(RichTextAttachmentTest, DrawsPicturesWithTheirSelectionFrame)
 {
     CSkin skin;
-    CDC dc;
-    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-    HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 200, 200);
-    ::ReleaseDC(nullptr, hScreen);
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hBitmap);
-    CBufferedPaintDC buffered(dc.GetSafeHdc(), nullptr);
+    DrawTarget target(200, 200);
+    CBufferedPaintDC buffered(target.Dc()->GetSafeHdc(), nullptr);
     AttachmentDrawParams params;
     params.pSkin = &skin;
     params.pBufferedDC = &buffered;
@@ -273,24 +354,108 @@ TEST_F(RichTextAttachmentTest, DrawsEveryKindIntoMemoryDc)
     }
     CRichTextAttachment picture(AttachmentTypeImage);
     picture.SetImage(pImage, 1);
-    picture.Draw(&dc, rect, true, params);
-    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc.GetSafeHdc(), 60, 45));
+    picture.Draw(target.Dc(), rect, true, params);
+    target.Capture();
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(60, 45));
     EXPECT_TRUE(strCaption.IsEmpty());
 
-    CRichTextAttachment file(AttachmentTypeFile);
-    file.SetFileData(MakeData(Bytes{1, 2, 3, 4, 5}), L"notes.bin");
-    file.Draw(&dc, rect, false, params);
-    EXPECT_EQ(CString(L"notes.bin (5 Bytes)"), strCaption);
+    // Four one-pixel rings inside the rectangle, outer colour first; between
+    // the handles each edge shows them.
+    const COLORREF crOuter = skin.GetColor(SkinColorTextEditorSelection);
+    const COLORREF crInner = skin.GetColor(SkinColorTextEditorBackground);
+    const COLORREF rings[] = {crOuter, crInner, crOuter, crInner};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(rings[i], target.Pixel(10 + i, 25)) << "left ring " << i;
+        EXPECT_EQ(rings[i], target.Pixel(109 - i, 60)) << "right ring " << i;
+        EXPECT_EQ(rings[i], target.Pixel(30, 10 + i)) << "top ring " << i;
+        EXPECT_EQ(rings[i], target.Pixel(80, 79 - i)) << "bottom ring " << i;
+    }
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(14, 25));
+    // Eight 9 x 9 handles centred on the corners and the edge middles,
+    // framed in the selection colour's glass frame; none in the middle.
+    const COLORREF crHandle = GetGlassColors(crOuter, 100.0).crFrame;
+    const int xs[] = {10, 59, 109};
+    const int ys[] = {10, 44, 79};
+    for (int x : xs)
+    {
+        for (int y : ys)
+        {
+            const bool bHandle = x != 59 || y != 44;
+            EXPECT_EQ(bHandle, target.Pixel(x - 4, y - 4) == crHandle) << x << ", " << y;
+            EXPECT_EQ(bHandle, target.Pixel(x + 4, y + 4) == crHandle) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(kCanvasColor, target.Pixel(5, 5));
+    EXPECT_EQ(kCanvasColor, target.Pixel(115, 85));
 
-    CRichTextAttachment box(AttachmentTypeCheckBox);
-    CRichTextAttachment alarm(AttachmentTypeAlarm);
-    alarm.GetAlarm()->m_bEnabled = false;
-    box.Draw(&dc, rect, true, params);
-    alarm.Draw(&dc, rect, false, params);
+    // Printing: the full picture, and no frame without a buffered DC.
     AttachmentDrawParams printing;
     printing.bNoScaledPreview = true;
-    picture.Draw(&dc, rect, false, printing);
-    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc.GetSafeHdc(), 60, 45));
-    ::SelectObject(dc.GetSafeHdc(), hOld);
-    ::DeleteObject(hBitmap);
+    picture.Draw(target.Dc(), rect, true, printing);
+    target.Capture();
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(60, 45));
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(10, 25));
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(13, 25));
+
+    // A file without picture draws the attachment icon and its caption.
+    CRichTextAttachment file(AttachmentTypeFile);
+    file.SetFileData(MakeData(Bytes{1, 2, 3, 4, 5}), L"notes.bin");
+    file.Draw(target.Dc(), RECT{120, 10, 195, 90}, false, params);
+    EXPECT_EQ(CString(L"notes.bin (5 Bytes)"), strCaption);
+}
+
+TEST_F(RichTextAttachmentTest, DrawsCheckBoxesAndAlarmsAsSkinGlyphs)
+{
+    CSkin skin;
+    const COLORREF crLine = skin.GetColor(SkinColorFont);
+    const COLORREF crFill = skin.GetColor(SkinColorViewBackground);
+    ASSERT_NE(crLine, crFill);
+    DrawTarget target(200, 60);
+    CBufferedPaintDC buffered(target.Dc()->GetSafeHdc(), nullptr);
+    AttachmentDrawParams params;
+    params.pSkin = &skin;
+    params.pBufferedDC = &buffered;
+    // 32 x 32 cells; the glyph is the centred square inset by an eighth.
+    const RECT cells[] = {{10, 10, 41, 41}, {50, 10, 81, 41}, {90, 10, 121, 41}, {130, 10, 161, 41}};
+    const RECT boxes[] = {{14, 14, 38, 38}, {54, 14, 78, 38}, {94, 14, 118, 38}, {134, 14, 158, 38}};
+
+    CRichTextAttachment checked(AttachmentTypeCheckBox);
+    checked.SetCheckState(1);
+    CRichTextAttachment unchecked(AttachmentTypeCheckBox);
+    CRichTextAttachment alarm(AttachmentTypeAlarm);
+    CRichTextAttachment disabled(AttachmentTypeAlarm);
+    disabled.GetAlarm()->m_bEnabled = false;
+    checked.Draw(target.Dc(), cells[0], false, params);
+    unchecked.Draw(target.Dc(), cells[1], true, params);
+    alarm.Draw(target.Dc(), cells[2], false, params);
+    disabled.Draw(target.Dc(), cells[3], false, params);
+    target.Capture();
+
+    // Check boxes: a framed square; only the checked one has a mark inside.
+    for (int i = 0; i < 2; ++i)
+    {
+        const RECT& box = boxes[i];
+        EXPECT_EQ(crLine, target.Pixel(box.left, box.top + 12)) << i;
+        EXPECT_EQ(crLine, target.Pixel(box.right - 1, box.top + 12)) << i;
+        EXPECT_EQ(crFill, target.Pixel(box.left + 2, box.bottom - 3)) << i;
+        EXPECT_EQ(kCanvasColor, target.Pixel(box.left - 2, box.top + 12)) << i;
+    }
+    const RECT inside0 = {boxes[0].left + 1, boxes[0].top + 1, boxes[0].right - 1, boxes[0].bottom - 1};
+    const RECT inside1 = {boxes[1].left + 1, boxes[1].top + 1, boxes[1].right - 1, boxes[1].bottom - 1};
+    EXPECT_GT(target.CountInside(inside0, crLine), 20);
+    EXPECT_EQ(0, target.CountInside(inside1, crLine));
+    // Selected, the unchecked box still gets no frame: only pictures do.
+    EXPECT_EQ(kCanvasColor, target.Pixel(cells[1].left, cells[1].top + 12));
+    EXPECT_EQ(kCanvasColor, target.Pixel(cells[1].left - 4, cells[1].top - 4));
+
+    // Alarms: a clock; a disabled one is drawn 60 % toward the fill colour,
+    // so none of its pixels has the full line colour.
+    const COLORREF crFaded = CColor::Mix(crLine, crFill, 60);
+    EXPECT_GT(target.CountInside(boxes[2], crLine), 40);
+    EXPECT_EQ(0, target.CountInside(boxes[2], crFaded));
+    EXPECT_EQ(0, target.CountInside(boxes[3], crLine));
+    EXPECT_EQ(target.CountInside(boxes[2], crLine), target.CountInside(boxes[3], crFaded));
+    EXPECT_EQ(crFill, target.Pixel(boxes[3].left + 6, boxes[3].bottom - 8));
+    EXPECT_EQ(kCanvasColor, target.Pixel(cells[3].left, cells[3].top));
 }
