@@ -6,9 +6,13 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <cwctype>
+
 namespace
 {
 const UINT kMaxTempPathUnits = MAX_PATH;
+const wchar_t kTempPrefix[] = L"cfg";
 
 bool PathExists(const CString& strPath)
 {
@@ -21,11 +25,73 @@ bool IsReplacementLeftBehind(DWORD dwError)
 {
     return dwError == ERROR_UNABLE_TO_MOVE_REPLACEMENT || dwError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
+// The folder of the target as GetTempFileNameW takes it.
+CString TempFolderOf(const CString& strTarget)
+{
+    CString strFolder = ExtractFolderPath(strTarget);
+    return strFolder.IsEmpty() ? CString(L".\\") : strFolder;
+}
+
+// The names GetTempFileNameW makes with the saver's prefix: "cfg", one to
+// four hexadecimal digits, ".tmp".
+bool IsTempFileName(LPCWSTR pszName)
+{
+    const size_t nLength = wcslen(pszName);
+    if (nLength < 8 || nLength > 11 || _wcsnicmp(pszName, kTempPrefix, 3) != 0 ||
+        _wcsicmp(pszName + nLength - 4, L".tmp") != 0)
+    {
+        return false;
+    }
+    for (size_t i = 3; i < nLength - 4; ++i)
+    {
+        if (!iswxdigit(pszName[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+FILETIME ProcessStartTime()
+{
+    FILETIME creation = {};
+    FILETIME exit = {};
+    FILETIME kernel = {};
+    FILETIME user = {};
+    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    return creation;
+}
+
+// Temporary files last written before this process started were left by a
+// save that never finished; newer ones may belong to a save in progress.
+void RemoveStaleTempFiles(const CString& strFolder)
+{
+    const FILETIME start = ProcessStartTime();
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW(strFolder + kTempPrefix + L"*.tmp", &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+    {
+        return;
+    }
+    do
+    {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTempFileName(data.cFileName) &&
+            CompareFileTime(&data.ftLastWriteTime, &start) < 0)
+        {
+            DeleteFileW(strFolder + data.cFileName);
+        }
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+}
 } // namespace
 
 bool CConfigFileSaver::Save(CConfigFile& file)
 {
     const CString strTarget = file.GetFileName();
+    if (!strTarget.IsEmpty())
+    {
+        RemoveStaleTempFiles(TempFolderOf(strTarget));
+    }
     CString strTempPath;
     if (strTarget.IsEmpty() || !CreateTempFile(strTarget, strTempPath))
     {
@@ -41,13 +107,8 @@ bool CConfigFileSaver::Save(CConfigFile& file)
 
 bool CConfigFileSaver::CreateTempFile(const CString& strTarget, CString& strTempPath)
 {
-    CString strFolder = ExtractFolderPath(strTarget);
-    if (strFolder.IsEmpty())
-    {
-        strFolder = L".\\";
-    }
     wchar_t szTemp[kMaxTempPathUnits] = {};
-    if (GetTempFileNameW(strFolder, L"cfg", 0, szTemp) == 0)
+    if (GetTempFileNameW(TempFolderOf(strTarget), kTempPrefix, 0, szTemp) == 0)
     {
         return false;
     }

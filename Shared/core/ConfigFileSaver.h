@@ -10,8 +10,10 @@ class CConfigFile;
 // save leaves it truncated: the entries go to a temporary file in the same
 // folder, which then replaces the old file (ReplaceFileW keeps its access
 // rights) or, on a first save, is moved to the name. Only when no temporary
-// file can be created there at all is the file written in place. The file
-// name of the settings object is the target before and after the call.
+// file can be created there at all is the file written in place. Temporary
+// files that an earlier process left beside the target (a crash mid-save)
+// are removed first. The file name of the settings object is the target
+// before and after the call.
 class CConfigFileSaver
 {
 public:

@@ -813,6 +813,55 @@ TEST_F(PrefsBaseTest, FullDiskKeepsTheFileAndTheRegistryAsTheyWere)
     }
 }
 
+namespace
+{
+// Creates the file; with bOld its last write lies years before this process.
+void MakeFile(const CString& strPath, bool bOld)
+{
+    HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    if (bOld)
+    {
+        SYSTEMTIME st = {2001, 1, 1, 1, 12, 0, 0, 0};
+        FILETIME ft = {};
+        SystemTimeToFileTime(&st, &ft);
+        SetFileTime(hFile, &ft, &ft, &ft);
+    }
+    CloseHandle(hFile);
+}
+} // namespace
+
+TEST_F(PrefsBaseTest, SaverRemovesTemporaryFilesLeftByAnEarlierProcess)
+{
+    const CString strSub = DataFile(L"sub");
+    ASSERT_TRUE(CreateDirectoryW(strSub, nullptr));
+    const struct
+    {
+        const wchar_t* pszName;
+        bool bOld;
+        bool bRemoved;
+    } files[] = {
+        {L"cfg1A2B.tmp", true, true},  {L"CFGf.TMP", true, true},   {L"cfg3C.tmp", false, false},
+        {L"cfgold.tmp", true, false},  {L"notes.tmp", true, false}, {L"cfg12345.tmp", true, false},
+        {L"sub\\cfg4D.tmp", true, false},
+    };
+    for (const auto& f : files)
+    {
+        MakeFile(DataFile(f.pszName), f.bOld);
+    }
+    CConfigFile file;
+    FillFile(file, DataFile(), L"saved");
+    CConfigFileSaver saver;
+    EXPECT_TRUE(saver.Save(file));
+    EXPECT_STREQ(L"saved", SavedValue(L"Key"));
+    for (const auto& f : files)
+    {
+        EXPECT_EQ(f.bRemoved, !FileExists(DataFile(f.pszName))) << f.pszName;
+        DeleteFileW(DataFile(f.pszName));
+    }
+    RemoveDirectoryW(strSub);
+}
+
 TEST_F(PrefsBaseTest, SaverReplacesOrCreatesAndReportsFailure)
 {
     CConfigFileSaver saver;
