@@ -268,6 +268,12 @@ public:
         return bStarted;
     }
 
+    bool OpenStartupFile(CWnd* pParent) override
+    {
+        m_hStartupParent = pParent != nullptr ? pParent->m_hWnd : nullptr;
+        return CMainApp::OpenStartupFile(pParent);
+    }
+
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         if (pMsg->message == kThrowMessage)
@@ -277,12 +283,15 @@ public:
         return CMainApp::PreTranslateMessage(pMsg);
     }
 
+    HWND m_hStartupParent = nullptr;
+
 private:
     bool m_bThrowInLoop;
 };
 
 // This process as the program: its static objects in the program's order,
-// then the application, run through the class library's entry.
+// then the application, run through the class library's entry. The data
+// file's dialogs must get the desktop window as their parent.
 int RunThrowingProgram(bool bThrowInLoop)
 {
     CFormatPainterBuffer formatPainterBuffer;
@@ -292,7 +301,9 @@ int RunThrowingProgram(bool bThrowInLoop)
     CUniscribeSupport uniscribeSupport;
     ThrowingApp app(bThrowInLoop);
     wchar_t commandLine[1] = {0};
-    return AfxWinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    int result = AfxWinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    EXPECT_EQ(GetDesktopWindow(), app.m_hStartupParent);
+    return result;
 }
 
 CString ThisProgramFile()
