@@ -15,7 +15,7 @@ wchar_t g_emptyCmdLine[1] = {0};
 
 CWinApp::CWinApp(LPCWSTR pszAppName)
     : m_hInstance(nullptr), m_lpCmdLine(g_emptyCmdLine), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(pszAppName),
-      m_pMainWnd(nullptr), m_msgCur()
+      m_pMainWnd(nullptr), m_msgCur(), m_bExitEntered(false)
 {
     g_pApp = this;
 }
@@ -79,6 +79,16 @@ int CWinApp::Run()
         {
         }
     }
+    return RunExitInstance();
+}
+
+int CWinApp::RunExitInstance()
+{
+    if (m_bExitEntered)
+    {
+        return -1;
+    }
+    m_bExitEntered = true;
     return ExitInstance();
 }
 
@@ -131,12 +141,20 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow)
     {
         if (!pApp->InitInstance())
         {
-            return pApp->ExitInstance();
+            return pApp->RunExitInstance();
         }
         return pApp->Run();
     }
     catch (...)
     {
-        return -1;
     }
+    // Start-up or the message loop ended by an exception: shut down all the same.
+    try
+    {
+        pApp->RunExitInstance();
+    }
+    catch (...)
+    {
+    }
+    return -1;
 }

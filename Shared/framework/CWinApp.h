@@ -10,7 +10,9 @@ class CWnd;
 // The one application object of the process. Its constructor publishes it
 // (AfxGetApp); AfxWinMain runs InitInstance, then the message loop (Run) and
 // ExitInstance, or ExitInstance straight away when InitInstance fails. A
-// successful start without a main window ends without a message loop.
+// successful start without a main window ends without a message loop. An
+// exception that leaves InitInstance or the message loop still ends the
+// application through ExitInstance (once: not when ExitInstance threw it).
 class CWinApp : public CObject
 {
     DECLARE_DYNAMIC(CWinApp)
@@ -26,6 +28,8 @@ public:
 
     // One pass of the message pump: FALSE when WM_QUIT was taken.
     BOOL PumpMessage();
+    // ExitInstance unless it has already been entered in this run; then -1.
+    int RunExitInstance();
 
     HINSTANCE m_hInstance;
     LPWSTR m_lpCmdLine;
@@ -37,6 +41,8 @@ protected:
     MSG m_msgCur;
 
 private:
+    bool m_bExitEntered;
+
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 };

@@ -141,6 +141,23 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
     return it == HandleMap().end() ? nullptr : it->second;
 }
 
+namespace
+{
+// Names a window it does not own: forgets the handle before CWnd's destructor.
+class CBorrowedWnd : public CWnd
+{
+public:
+    explicit CBorrowedWnd(HWND hWnd) { m_hWnd = hWnd; }
+    ~CBorrowedWnd() override { m_hWnd = nullptr; }
+};
+} // namespace
+
+CWnd* CWnd::GetDesktopWindow()
+{
+    static CBorrowedWnd s_desktop(::GetDesktopWindow());
+    return &s_desktop;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return Default(message, wParam, lParam);

@@ -44,6 +44,9 @@ public:
 
     // The object bound to hWnd, or null.
     static CWnd* FromHandlePermanent(HWND hWnd);
+    // The desktop window as a parent for dialogs: a process-wide object that
+    // only names the handle (never destroys it); not to be deleted.
+    static CWnd* GetDesktopWindow();
 
     HWND m_hWnd;
 

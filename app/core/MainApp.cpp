@@ -179,7 +179,7 @@ BOOL CMainApp::InitInstance()
     LogPrintf(L"Init: Initializing fonts...");
     CreateDefaultUIFonts();
     LogPrintf(L"Init: Loading data [2]...");
-    if (!OpenStartupFile(nullptr))
+    if (!OpenStartupFile(CWnd::GetDesktopWindow()))
     {
         return FALSE;
     }

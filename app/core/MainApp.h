@@ -27,8 +27,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Chooses the data file, hands it to a running instance or opens it here;
-    // true when a data file is open in this process.
-    bool OpenStartupFile(CWnd* pParent);
+    // true when a data file is open in this process. Start-up passes the
+    // desktop window as the parent of the data center's dialogs.
+    virtual bool OpenStartupFile(CWnd* pParent);
     // Gives the current account full access to the data, preferences and log
     // files; may restart the program elevated when bAllowElevation is set.
     bool GrantStartupFileAccess(const CString& strDataFilePath, bool bAllowElevation);

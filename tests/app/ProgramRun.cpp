@@ -64,7 +64,7 @@ BOOL CALLBACK AppendChildText(HWND hWnd, LPARAM lParam)
 }
 } // namespace
 
-ProgramRun::ProgramRun(int nResources) : m_bReady(false), m_process()
+ProgramRun::ProgramRun(int nResources, const CString& strProgramFile) : m_bReady(false), m_process()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -82,7 +82,9 @@ ProgramRun::ProgramRun(int nResources) : m_bReady(false), m_process()
         return;
     }
     CString root = BuildRoot();
-    bool ok = CopyFileW(root + L"\\app\\Quillmarsh64.exe", File(L"Quillmarsh64.exe"), FALSE) != FALSE;
+    CString program = strProgramFile.IsEmpty() ? root + L"\\app\\Quillmarsh64.exe" : strProgramFile;
+    m_strProgramName = program.Mid(program.ReverseFind(L'\\') + 1);
+    bool ok = CopyFileW(program, File(m_strProgramName), FALSE) != FALSE;
     HANDLE hSig = CreateFileW(File(L"Portable.sig"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ok = ok && hSig != INVALID_HANDLE_VALUE;
     if (hSig != INVALID_HANDLE_VALUE)
@@ -171,7 +173,7 @@ void ProgramRun::RemoveTree(const CString& strPath)
 bool ProgramRun::Start(const CString& strArguments)
 {
     Kill();
-    CString commandLine = L"\"" + File(L"Quillmarsh64.exe") + L"\"";
+    CString commandLine = L"\"" + File(m_strProgramName) + L"\"";
     if (!strArguments.IsEmpty())
     {
         commandLine += L" " + strArguments;

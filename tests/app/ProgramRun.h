@@ -19,7 +19,8 @@ public:
         WithAll = 3
     };
 
-    explicit ProgramRun(int nResources = WithAll);
+    // strProgramFile: the program to copy and run; empty for the built program.
+    explicit ProgramRun(int nResources = WithAll, const CString& strProgramFile = CString());
     ~ProgramRun();
 
     bool IsReady() const { return m_bReady; }
@@ -44,6 +45,7 @@ private:
 
     bool m_bReady;
     CString m_strFolder;
+    CString m_strProgramName;
     PROCESS_INFORMATION m_process;
 };
 

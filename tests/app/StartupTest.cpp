@@ -1,6 +1,17 @@
 #include "ProgramRun.h"
 
+#include "Shared/document/FormatPainterBuffer.h"
+#include "Shared/editor/ImeSupport.h"
+#include "Shared/editor/UniscribeSupport.h"
+#include "Shared/framework/CFile.h"
+#include "Shared/themes/DefaultUIFonts.h"
+#include "app/core/MainApp.h"
+#include "app/integration/ExternalFilesMgr.h"
+#include "app/mainwnd/MainFrame.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -229,4 +240,120 @@ TEST(ProgramStartup, PermissionsSwitchGrantsAccessAndEndsWithoutWindow)
                         L"Shutdown: Saving preferences...", L"Shutdown: Deinitializing lib connector..."});
     EXPECT_EQ(-1, log.Find(L"Application version:"));
     EXPECT_EQ(-1, log.Find(L"Init: Loading language..."));
+}
+
+namespace
+{
+const UINT kThrowMessage = WM_APP + 0x3E7;
+
+// The program's application object with an exception injected at the end of
+// start-up or into the message loop (through the message filter, which the
+// loop calls directly).
+class ThrowingApp : public CMainApp
+{
+public:
+    explicit ThrowingApp(bool bThrowInLoop) : m_bThrowInLoop(bThrowInLoop) {}
+
+    BOOL InitInstance() override
+    {
+        BOOL bStarted = CMainApp::InitInstance();
+        if (!m_bThrowInLoop)
+        {
+            throw std::runtime_error("start-up");
+        }
+        if (bStarted)
+        {
+            m_pMainFrame->PostMessage(kThrowMessage);
+        }
+        return bStarted;
+    }
+
+    bool OpenStartupFile(CWnd* pParent) override
+    {
+        m_hStartupParent = pParent != nullptr ? pParent->m_hWnd : nullptr;
+        return CMainApp::OpenStartupFile(pParent);
+    }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == kThrowMessage)
+        {
+            throw std::runtime_error("message loop");
+        }
+        return CMainApp::PreTranslateMessage(pMsg);
+    }
+
+    HWND m_hStartupParent = nullptr;
+
+private:
+    bool m_bThrowInLoop;
+};
+
+// This process as the program: its static objects in the program's order,
+// then the application, run through the class library's entry. The data
+// file's dialogs must get the desktop window as their parent.
+int RunThrowingProgram(bool bThrowInLoop)
+{
+    CFormatPainterBuffer formatPainterBuffer;
+    CDefaultUIFonts defaultUIFonts;
+    CImeSupport imeSupport;
+    CExternalFilesMgr externalFilesMgr;
+    CUniscribeSupport uniscribeSupport;
+    ThrowingApp app(bThrowInLoop);
+    wchar_t commandLine[1] = {0};
+    int result = AfxWinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    EXPECT_EQ(GetDesktopWindow(), app.m_hStartupParent);
+    return result;
+}
+
+CString ThisProgramFile()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+CString ReadUtf16File(const CString& strPath)
+{
+    CFile file;
+    CString text;
+    if (file.Open(strPath, CFile::modeRead | CFile::shareDenyNone))
+    {
+        UINT size = static_cast<UINT>(file.GetLength());
+        UINT read = file.Read(text.GetBuffer(static_cast<int>(size / 2) + 1), size);
+        text.ReleaseBuffer(static_cast<int>(read / 2));
+    }
+    return text;
+}
+} // namespace
+
+// Run only as children of the test below, from a portable copy of this program.
+TEST(ProgramThrowChild, DISABLED_StartUpThrows)
+{
+    EXPECT_EQ(-1, RunThrowingProgram(false));
+}
+
+TEST(ProgramThrowChild, DISABLED_MessageLoopThrows)
+{
+    EXPECT_EQ(-1, RunThrowingProgram(true));
+}
+
+TEST(ProgramStartup, ExceptionInStartUpOrMessageLoopStillShutsDown)
+{
+    for (LPCWSTR pszChild : {L"ProgramThrowChild.DISABLED_StartUpThrows", L"ProgramThrowChild.DISABLED_MessageLoopThrows"})
+    {
+        SCOPED_TRACE(CStringA(pszChild).GetString());
+        ProgramRun run(ProgramRun::WithAll, ThisProgramFile());
+        ASSERT_TRUE(run.IsReady());
+        WriteWizardOffPrefs(run);
+        ASSERT_TRUE(run.Start(CString(L"--gtest_also_run_disabled_tests --gtest_filter=") + pszChild));
+        EXPECT_EQ(0, run.WaitForExit(kStartTimeoutMs));
+        CString log = run.ReadLog();
+        std::vector<CString> expected = {L"Init: Done!", kShutdownLines[0], L"Info: Saving prefs...",
+                                         L"  Saving prefs complete"};
+        expected.insert(expected.end(), kShutdownLines.begin() + 1, kShutdownLines.end());
+        ExpectInOrder(log, expected);
+        // Saved as a whole new file: keys beyond the two written above.
+        EXPECT_GE(ReadUtf16File(run.File(L"Quillmarsh.cnfg")).Find(L"RecentFilePath="), 0);
+    }
 }
