@@ -383,8 +383,8 @@ TEST_F(RichTextDocumentTest, EmptyPayloadsAndOddWidthsAreStableThroughStoreAndLo
     CRichTextAttachment noPicture(AttachmentTypeImage);
     line.InsertAttachment(line.GetLength(), noPicture);
     document.InsertLine(line);
-    const double widthSets[][3] = {{0.1, 0.2, 99.7}, {100.0 / 3, 100.0 / 3, 100.0 / 3}, {33.3, 33.3, 33.40001},
-                                   {std::nan(""), 50.0, 50.0}};
+    const double widthSets[][3] = {
+        {0.1, 0.2, 99.7}, {100.0 / 3, 100.0 / 3, 100.0 / 3}, {33.3, 33.3, 33.40001}, {std::nan(""), 50.0, 50.0}};
     for (const auto& widths : widthSets)
     {
         CTableStructure table;
