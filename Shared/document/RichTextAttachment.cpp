@@ -878,7 +878,7 @@ int CRichTextAttachment::LoadFileData(CArchive& ar)
     {
         return 0;
     }
-    if (nSize > ar.GetBytesRemaining())
+    if (!ar.CanHold(nSize, 1))
     {
         LogPrintf(kTooSmallMessage);
         return 2;
