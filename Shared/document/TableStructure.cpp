@@ -1,6 +1,7 @@
 #include "TableStructure.h"
 
 #include "Shared/core/Logger.h"
+#include "Shared/core/StoredDouble.h"
 
 #include <climits>
 #include <cmath>
@@ -13,12 +14,6 @@ const int kMinDragGap = 8;
 // Widths whose sum lies this close to 100 are in normal form: rescaling them
 // again would only move them by rounding, a little on every load.
 const double kWidthSumTolerance = 1e-7;
-
-// Exact, except that NaN equals NaN: a table must equal its own copy.
-bool SameWidth(double a, double b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
 
 // A count read from an archive must fit in the bytes left; anything else is
 // damaged data and takes the exception path of the loader.
@@ -185,7 +180,7 @@ bool CTableStructure::IsEqual(const CTableStructure& other) const
     }
     for (INT_PTR i = 0; i < m_widths.GetSize(); ++i)
     {
-        if (!SameWidth(m_widths[i], other.m_widths[i]))
+        if (!SameStoredDouble(m_widths[i], other.m_widths[i]))
         {
             return false;
         }
