@@ -429,3 +429,33 @@ TEST(DrawPrimitivesTest, PrimitivesPutBackPenBrushAndFont)
         dc.SelectObject(hOldFont);
     }
 }
+
+TEST(BufferedPaintDCTest, CacheBitmapIsRecreatedOncePerResize)
+{
+    HWND hWnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hWnd);
+    CBitmap cache;
+    auto paint = [&]() {
+        HDC hdc = ::GetDC(hWnd);
+        {
+            CBufferedPaintDC dc(hdc, &cache);
+            EXPECT_TRUE(dc.IsBuffered());
+            dc.FillSolidRect(0, 0, 5, 5, kRed);
+        }
+        ::ReleaseDC(hWnd, hdc);
+        return cache.GetSafeHandle();
+    };
+    HGDIOBJ hFirst = paint();
+    ASSERT_NE(nullptr, hFirst);
+    EXPECT_EQ(CSize(50, 30), cache.GetBitmapDimension());
+    EXPECT_EQ(hFirst, paint()); // same size: reused
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), ::GetObjectType(hFirst));
+
+    ::SetWindowPos(hWnd, nullptr, 0, 0, 70, 40, SWP_NOMOVE | SWP_NOZORDER);
+    HGDIOBJ hSecond = paint();
+    EXPECT_NE(hFirst, hSecond);
+    EXPECT_EQ(0u, ::GetObjectType(hFirst)); // the old one is gone
+    EXPECT_EQ(CSize(70, 40), cache.GetBitmapDimension());
+    EXPECT_EQ(hSecond, paint());
+    ::DestroyWindow(hWnd);
+}
