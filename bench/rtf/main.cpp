@@ -1,6 +1,6 @@
 // Generates RTF files of about 1 MB and 10 MB (formatted paragraphs, accented
 // and Cyrillic text, tables) with the RTF writer, then times their import.
-// Usage: bench_convert FOLDER. The files stay in FOLDER for other readers to
+// Usage: bench_rtf FOLDER. The files stay in FOLDER for other readers to
 // be timed on. A report only: the exit code is 0 whatever the numbers.
 #include "Shared/convert/RtfReader.h"
 #include "Shared/convert/RtfWriter.h"
