@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Shared/document/RichTextFormattingBlock.h"
+#include "Shared/framework/CArray.h"
+
+// The character formats of the open elements of an HTML page; the last
+// entry (the top) is the format of every run appended. Each change of the
+// top bumps a version, so appenders can tell the format is unchanged
+// without comparing it.
+class CHtmlFormatStack
+{
+public:
+    CHtmlFormatStack();
+
+    int GetCount() const { return static_cast<int>(m_entries.GetSize()) + m_nShared; }
+    // The top entry; throws CInvalidArgException when the stack is empty.
+    const CRichTextFormattingBlock& GetTop() const;
+    // The top for a change (bumps the version); throws when empty.
+    CRichTextFormattingBlock& ModifyTop();
+    const CRichTextFormattingBlock& GetAt(int nIndex) const { return m_entries[nIndex]; }
+    // Pushes a copy of the top; throws when empty.
+    void PushCopy();
+    void Push(const CRichTextFormattingBlock& entry);
+    // Removes the top; throws when empty.
+    void Pop();
+    UINT GetVersion() const { return m_nVersion; }
+
+    // Index of the topmost entry whose import tag begins with the tag name
+    // and "|" (case-insensitive), -1 when none; pStyle receives the rest.
+    int FindTag(const CString& strTag, CString* pStyle) const;
+
+private:
+    void CheckNotEmpty() const;
+
+    CArray<CRichTextFormattingBlock, const CRichTextFormattingBlock&> m_entries;
+    UINT m_nVersion;
+    int m_nShared; // pushes beyond the depth limit, sharing the top
+};
