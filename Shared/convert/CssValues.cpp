@@ -6,6 +6,7 @@
 
 #include "Shared/core/Color.h"
 #include "Shared/core/StringUtils.h"
+#include "Shared/core/TextSearch.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/themes/InstalledFontList.h"
 #include "Shared/themes/ScreenMetrics.h"

@@ -80,7 +80,7 @@ void CHtmlParagraph::StartRun(const CRichTextFormattingBlock& format, const CStr
 }
 
 void CHtmlParagraph::AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattingBlock& format,
-                               const CString& strLink, UINT nFormatVersion)
+                               const CString& strLink, UINT64 nFormatVersion)
 {
     if (nCount <= 0)
     {

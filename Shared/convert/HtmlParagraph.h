@@ -32,7 +32,7 @@ public:
     // becomes a blank. nFormatVersion identifies format and link: equal
     // versions of consecutive appends promise an equal format.
     void AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattingBlock& format, const CString& strLink,
-                   UINT nFormatVersion);
+                   UINT64 nFormatVersion);
     // Appends a copy of the object at the end; its character continues the
     // format of the text before it.
     void AppendObject(const CRichTextAttachment& object);
@@ -60,6 +60,6 @@ private:
     int m_nAlignment;
     CArray<Run, const Run&> m_runs;
     CArray<CRichTextAttachment*, CRichTextAttachment*> m_objects;
-    UINT m_nLastVersion;
+    UINT64 m_nLastVersion;
     bool m_bHasVersion;
 };
