@@ -190,7 +190,7 @@ void CHtmlImporter::CollectStyleSheet(int nFirst, int nLast)
         nTag = FindHtmlTag(m_strHtml, L"style", nEnd, nLast, &nTagLength);
     }
     for (int nTag = FindHtmlTag(m_strHtml, L"link", nFrom, nLast, &nTagLength); nTag >= 0;
-         nTag = FindHtmlTag(m_strHtml, L"link", nTag, nLast, &nTagLength))
+         nTag = FindHtmlTag(m_strHtml, L"link", nTag + nTagLength - 1, nLast, &nTagLength))
     {
         const int nTagEnd = nTag + nTagLength - 1;
         const CString strType = GetHtmlAttribute(m_strHtml, nTag, nTagEnd, L"type");

@@ -690,7 +690,7 @@ int CHtmlImporter::SkipContent(const Tag& tag)
         {
             return nNext + nTagLength - 1;
         }
-        nFrom = nNext;
+        nFrom = nNext + nTagLength - 1;
     }
 }
 

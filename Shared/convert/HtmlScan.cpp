@@ -333,7 +333,7 @@ UINT DetectHtmlCodePage(const CString& strHtml)
 {
     int nTagLength = 0;
     for (int nTag = FindHtmlTag(strHtml, L"?xml", -1, -1, &nTagLength); nTag >= 0;
-         nTag = FindHtmlTag(strHtml, L"?xml", nTag, -1, &nTagLength))
+         nTag = FindHtmlTag(strHtml, L"?xml", nTag + nTagLength - 1, -1, &nTagLength))
     {
         const UINT nCodePage =
             GetCodePageOfCharsetText(GetHtmlAttribute(strHtml, nTag, nTag + nTagLength - 1, L"encoding"));
@@ -343,7 +343,7 @@ UINT DetectHtmlCodePage(const CString& strHtml)
         }
     }
     for (int nTag = FindHtmlTag(strHtml, L"meta", -1, -1, &nTagLength); nTag >= 0;
-         nTag = FindHtmlTag(strHtml, L"meta", nTag, -1, &nTagLength))
+         nTag = FindHtmlTag(strHtml, L"meta", nTag + nTagLength - 1, -1, &nTagLength))
     {
         const int nTagEnd = nTag + nTagLength - 1;
         if (GetHtmlAttribute(strHtml, nTag, nTagEnd, L"http-equiv").CompareNoCase(L"content-type") != 0)
