@@ -34,6 +34,21 @@ void CImportTableRows::StartRow()
     }
 }
 
+bool CImportTableRows::HasEndedCell() const
+{
+    for (const CImportTableRow& row : m_rows)
+    {
+        for (const CImportTableCell& cell : row.cells)
+        {
+            if (cell.lineCount > 0)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void CImportTableRows::OnRowLeft()
 {
     if (m_rows.empty())

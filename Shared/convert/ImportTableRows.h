@@ -60,6 +60,8 @@ public:
     void OnInTable(int nValue, CRichTextDocument& document);
 
     bool HasRows() const { return !m_rows.empty(); }
+    // Some cell received its paragraphs.
+    bool HasEndedCell() const;
     const std::vector<CImportTableRow>& GetRows() const { return m_rows; }
 
     // Builds the table over the document's paragraphs; paragraphs of merged
