@@ -2,6 +2,7 @@
 
 #include "Shared/framework/CException.h"
 
+
 namespace
 {
 const INT_PTR kGrowBy = 100;
@@ -36,7 +37,17 @@ CRichTextFormattingBlock& CHtmlFormatStack::ModifyTop()
     return m_entries[m_entries.GetSize() - 1];
 }
 
-void CHtmlFormatStack::PushCopy()
+std::wstring CHtmlFormatStack::LowerName(const CString& strTag)
+{
+    std::wstring name(strTag.GetString());
+    for (wchar_t& ch : name)
+    {
+        ch = (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch + (L'a' - L'A')) : ch;
+    }
+    return name;
+}
+
+void CHtmlFormatStack::PushCopy(const CString& strTag)
 {
     CheckNotEmpty();
     if (m_entries.GetSize() >= kMaxDepth)
@@ -46,11 +57,14 @@ void CHtmlFormatStack::PushCopy()
     }
     const CRichTextFormattingBlock top = GetTop();
     Push(top);
+    m_names.back() = LowerName(strTag);
+    ++m_nameCounts[m_names.back()];
 }
 
 void CHtmlFormatStack::Push(const CRichTextFormattingBlock& entry)
 {
     m_entries.Add(entry);
+    m_names.emplace_back();
     ++m_nVersion;
 }
 
@@ -63,24 +77,34 @@ void CHtmlFormatStack::Pop()
         return;
     }
     m_entries.RemoveAt(m_entries.GetSize() - 1);
+    if (!m_names.back().empty())
+    {
+        --m_nameCounts[m_names.back()];
+    }
+    m_names.pop_back();
     ++m_nVersion;
 }
 
 int CHtmlFormatStack::FindTag(const CString& strTag, CString* pStyle) const
 {
-    const CString strPrefix = strTag + L"|";
+    const std::wstring name = LowerName(strTag);
+    const auto count = m_nameCounts.find(name);
+    if (count == m_nameCounts.end() || count->second <= 0)
+    {
+        return -1;
+    }
     for (INT_PTR i = m_entries.GetSize() - 1; i >= 0; --i)
     {
-        const CString* pImportTag = m_entries[i].GetImportTag();
-        if (pImportTag != nullptr && pImportTag->GetLength() >= strPrefix.GetLength() &&
-            pImportTag->Left(strPrefix.GetLength()).CompareNoCase(strPrefix) == 0)
+        if (m_names[static_cast<size_t>(i)] != name)
         {
-            if (pStyle != nullptr)
-            {
-                *pStyle = pImportTag->Mid(strPrefix.GetLength());
-            }
-            return static_cast<int>(i);
+            continue;
         }
+        const CString* pImportTag = m_entries[i].GetImportTag();
+        if (pStyle != nullptr && pImportTag != nullptr && pImportTag->GetLength() > strTag.GetLength())
+        {
+            *pStyle = pImportTag->Mid(strTag.GetLength() + 1);
+        }
+        return static_cast<int>(i);
     }
     return -1;
 }

@@ -3,6 +3,10 @@
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/framework/CArray.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 // The character formats of the open elements of an HTML page; the last
 // entry (the top) is the format of every run appended. Each change of the
 // top bumps a version, so appenders can tell the format is unchanged
@@ -18,8 +22,8 @@ public:
     // The top for a change (bumps the version); throws when empty.
     CRichTextFormattingBlock& ModifyTop();
     const CRichTextFormattingBlock& GetAt(int nIndex) const { return m_entries[nIndex]; }
-    // Pushes a copy of the top; throws when empty.
-    void PushCopy();
+    // Pushes a copy of the top for the element strTag; throws when empty.
+    void PushCopy(const CString& strTag);
     void Push(const CRichTextFormattingBlock& entry);
     // Removes the top; throws when empty.
     void Pop();
@@ -31,8 +35,11 @@ public:
 
 private:
     void CheckNotEmpty() const;
+    static std::wstring LowerName(const CString& strTag);
 
     CArray<CRichTextFormattingBlock, const CRichTextFormattingBlock&> m_entries;
+    std::vector<std::wstring> m_names;                // lower-case element of each entry
+    std::unordered_map<std::wstring, int> m_nameCounts; // entries per element name
     UINT m_nVersion;
     int m_nShared; // pushes beyond the depth limit, sharing the top
 };

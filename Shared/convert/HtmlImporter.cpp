@@ -17,6 +17,7 @@
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/ScreenMetrics.h"
 
+#include <climits>
 #include <cstring>
 #include <cwctype>
 
@@ -47,7 +48,8 @@ bool ContainsAnyScheme(const CString& strAddress)
 CHtmlImporter::CHtmlImporter(CRichTextDocument& document, const CString& strHtml, const CString& strBaseAddress,
                              const EnexResourceArray* pResources, const HtmlResourcePolicy& policy)
     : m_document(document), m_strHtml(strHtml), m_strBaseAddress(strBaseAddress), m_pResources(pResources),
-      m_policy(policy), m_nLast(-1), m_bBlockTags(false), m_nWidth(0), m_nLinkVersion(0), m_nPreDepth(0)
+      m_policy(policy), m_nLast(-1), m_bBlockTags(false), m_nWidth(0), m_nLinkVersion(0), m_nPreDepth(0),
+      m_nUnclosedStyleFrom(INT_MAX), m_nUnclosedScriptFrom(INT_MAX)
 {
 }
 

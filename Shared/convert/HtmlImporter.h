@@ -111,6 +111,8 @@ private:
     UINT m_nLinkVersion;
     CString m_strStyleSheet;
     int m_nPreDepth;
+    int m_nUnclosedStyleFrom;  // no closing style tag follows this position
+    int m_nUnclosedScriptFrom; // likewise for script
     std::vector<unsigned> m_listCounters;
     CInstalledFontList m_fonts;
     std::unordered_map<std::wstring, CString> m_ruleCache;

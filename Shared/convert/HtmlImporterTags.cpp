@@ -169,7 +169,7 @@ void CHtmlImporter::PushOrPopFormat(const Tag& tag, CString* pClosedStyle)
 {
     if (!tag.bClosing)
     {
-        m_formats.PushCopy();
+        m_formats.PushCopy(tag.strName);
         ApplyCssToFormat(tag.strName, tag.strStyle, m_formats.ModifyTop(), m_line, m_fonts);
         return;
     }
@@ -674,6 +674,12 @@ void CHtmlImporter::OpenInput(const Tag& tag)
 // content is read as text.
 int CHtmlImporter::SkipContent(const Tag& tag)
 {
+    // Once a search found no closing tag, none lies behind a later start.
+    int& nUnclosedFrom = tag.strLower == L"style" ? m_nUnclosedStyleFrom : m_nUnclosedScriptFrom;
+    if (tag.nStart >= nUnclosedFrom)
+    {
+        return tag.nEnd;
+    }
     int nTagLength = 0;
     int nFrom = tag.nStart + 3;
     for (;;)
@@ -681,6 +687,7 @@ int CHtmlImporter::SkipContent(const Tag& tag)
         const int nNext = FindHtmlTag(m_strHtml, tag.strName, nFrom, -1, &nTagLength);
         if (nNext < 0)
         {
+            nUnclosedFrom = tag.nStart;
             return tag.nEnd;
         }
         int nNameLength = 0;
