@@ -26,7 +26,86 @@ void SetPerMonitorAwareness(HMODULE hUser32)
         LogPrintf(L"Error: Cannot init DPI awarnes. Error code = %d (%s)", static_cast<int>(error), text.GetString());
     }
 }
+const DWORD kDpiLifetimeMs = 3000;
+
+struct CachedDpi
+{
+    int nValue = 0;
+    DWORD nExpiry = 0;
+};
+
+int ReadScreenDpi(CachedDpi& cache, int nIndex, bool bForceRefresh)
+{
+    const DWORD nNow = GetTickCount();
+    const bool bValid = cache.nValue != 0 && nNow < cache.nExpiry && nNow >= cache.nExpiry - kDpiLifetimeMs;
+    if (bValid && !bForceRefresh)
+    {
+        return cache.nValue;
+    }
+    int nDpi = 96;
+    HDC hdc = GetDC(nullptr);
+    if (hdc != nullptr)
+    {
+        nDpi = GetDeviceCaps(hdc, nIndex);
+        ReleaseDC(nullptr, hdc);
+    }
+    cache.nValue = nDpi > 0 ? nDpi : 96;
+    cache.nExpiry = nNow + kDpiLifetimeMs;
+    return cache.nValue;
+}
+
+void SubtractTaskbar(HMONITOR hMonitor, RECT& rc)
+{
+    HWND hTray = FindWindowW(L"Shell_TrayWnd", L"");
+    RECT rcTray;
+    if (hTray != nullptr && MonitorFromWindow(hTray, MONITOR_DEFAULTTONEAREST) == hMonitor &&
+        GetWindowRect(hTray, &rcTray))
+    {
+        RECT rcOut;
+        if (SubtractRect(&rcOut, &rc, &rcTray))
+        {
+            rc = rcOut;
+        }
+    }
+}
 } // namespace
+
+int GetScreenDpiX(bool bForceRefresh)
+{
+    static CachedDpi s_cache;
+    return ReadScreenDpi(s_cache, LOGPIXELSX, bForceRefresh);
+}
+
+int GetScreenDpiY(bool bForceRefresh)
+{
+    static CachedDpi s_cache;
+    return ReadScreenDpi(s_cache, LOGPIXELSY, bForceRefresh);
+}
+
+RECT GetMonitorRectFromWindow(HWND hWnd, bool bWholeMonitor, bool bExcludeTaskbar)
+{
+    HMONITOR hMonitor = MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST);
+    RECT rc = {0, 0, 0, 0};
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (hMonitor != nullptr && GetMonitorInfoW(hMonitor, &info))
+    {
+        rc = bWholeMonitor ? info.rcMonitor : info.rcWork;
+    }
+    else if (bWholeMonitor)
+    {
+        GetWindowRect(GetDesktopWindow(), &rc);
+    }
+    else
+    {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0);
+    }
+    if (bExcludeTaskbar)
+    {
+        SubtractTaskbar(hMonitor, rc);
+    }
+    return rc;
+}
 
 void InitDpiAwareness()
 {
