@@ -156,7 +156,7 @@ int CRtfReader::ReadPicture(int nPos)
     {
         pImage->ConvertTo24Bit();
     }
-    FlushText();
+    MaterializeText();
     CRichTextAttachment object(AttachmentTypeImage);
     object.SetImage(pImage, 1);
     const int nAt = m_pLine->GetLength();

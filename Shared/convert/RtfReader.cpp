@@ -1,12 +1,12 @@
 #include "RtfReader.h"
 
 #include "Shared/controls/StatusMessageScope.h"
-#include "Shared/convert/AppendRun.h"
 #include "Shared/convert/RtfCodePages.h"
 #include "Shared/convert/RtfScan.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
 
 #include <cstring>
@@ -612,16 +612,47 @@ void CRtfReader::FlushText()
     {
         return;
     }
-    CString strText(m_pending.c_str(), static_cast<int>(m_pending.size()));
+    if (m_lineFormats.empty() || !SameFormat(m_lineFormats.back().second, m_pendingState))
+    {
+        m_lineFormats.emplace_back(static_cast<int>(m_lineText.size()), m_pendingState);
+    }
+    for (wchar_t& ch : m_pending)
+    {
+        ch = ch == ObjectCharacter ? L' ' : ch;
+    }
+    m_lineText.append(m_pending);
     m_pending.clear();
-    strText.Replace(ObjectCharacter, L' ');
-    AppendFormattedText(*m_pLine, strText, &m_pendingState.font, &m_pendingState.textColor, &m_pendingState.backColor,
-                        nullptr);
+}
+
+// Adds the collected text to the paragraph with one formatting block per
+// format change; the paragraph is brought to normal form once.
+void CRtfReader::MaterializeText()
+{
+    FlushText();
+    if (m_lineText.empty())
+    {
+        m_lineFormats.clear();
+        return;
+    }
+    const int nBase = m_pLine->GetLength();
+    m_pLine->InsertText(nBase, CString(m_lineText.c_str(), static_cast<int>(m_lineText.size())));
+    for (const auto& format : m_lineFormats)
+    {
+        CRichTextFormattingBlock* pBlock = new CRichTextFormattingBlock();
+        pBlock->SetStart(nBase + format.first);
+        pBlock->SetFont(&format.second.font);
+        pBlock->SetTextColor(&format.second.textColor);
+        pBlock->SetBackColor(&format.second.backColor);
+        m_pLine->AddBlock(pBlock);
+    }
+    m_pLine->Optimize();
+    m_lineText.clear();
+    m_lineFormats.clear();
 }
 
 void CRtfReader::EndParagraph()
 {
-    FlushText();
+    MaterializeText();
     const int nAlignment = m_pLine->GetAlignment();
     m_document.InsertLineOwned(m_pLine, -1);
     m_pLine = new CRichTextLine();
@@ -630,7 +661,7 @@ void CRtfReader::EndParagraph()
 
 void CRtfReader::FinishDocument()
 {
-    FlushText();
+    MaterializeText();
     if (m_pLine->GetLength() > 0 || m_document.GetLineCount() == 0)
     {
         m_document.InsertLineOwned(m_pLine, -1);

@@ -57,6 +57,7 @@ private:
 
     void AppendText(const std::wstring& text);
     void FlushText();
+    void MaterializeText();
     void EndParagraph();
     void FinishDocument();
     bool SameFormat(const State& a, const State& b) const;
@@ -72,6 +73,11 @@ private:
     std::vector<State> m_states;
     CImportTableRows m_rows;
     CRichTextLine* m_pLine;
+    // Text in one format not yet added to the paragraph text below.
     std::wstring m_pending;
     State m_pendingState;
+    // Paragraph text not yet in m_pLine, with the format changes in it
+    // (start within m_lineText), added in one step per paragraph.
+    std::wstring m_lineText;
+    std::vector<std::pair<int, State>> m_lineFormats;
 };

@@ -33,8 +33,13 @@ bool IsTokenChar(char ch)
 // The skipped destination that begins at nPos, if any.
 bool IsSkippedDestinationAt(const std::string& text, int nPos)
 {
+    const char chFirst = nPos + 1 < static_cast<int>(text.size()) ? text[nPos + 1] : '\0';
     for (const char* pszKeyword : SkippedRtfDestinations)
     {
+        if (pszKeyword[1] != chFirst)
+        {
+            continue;
+        }
         const int nLength = static_cast<int>(std::strlen(pszKeyword));
         if (text.compare(nPos, nLength, pszKeyword) != 0)
         {
