@@ -232,6 +232,12 @@ TEST(HtmlImport, Tables)
     EXPECT_EQ((std::vector<CString>{L"a", L"b"}), Lines(open));
     EXPECT_EQ(1, open.GetTables().GetTableCount()); // added although never closed
 
+    CRichTextDocument aligned;
+    ASSERT_TRUE(Import(aligned, L"<table><tr><td style=\"text-align:center\">a</td><td>b</td></tr></table>"));
+    ASSERT_EQ(2, aligned.GetLineCount());
+    EXPECT_EQ(1, aligned.GetLine(0)->GetAlignment()); // kept by the cell's paragraph
+    EXPECT_EQ(0, aligned.GetLine(1)->GetAlignment());
+
     CRichTextDocument single;
     ASSERT_TRUE(Import(single, L"<table><tr><td>only</td></tr></table>"));
     EXPECT_EQ(0, single.GetTables().GetTableCount());
