@@ -368,6 +368,7 @@ int CHtmlImporter::ReadPlainRun(int nPos)
     return nEnd;
 }
 
+// Never kUnknownFormatVersion: the two base entries count as versions.
 UINT64 CHtmlImporter::GetFormatVersion() const
 {
     return (static_cast<UINT64>(m_formats.GetVersion()) << 32) | m_nLinkVersion;
@@ -398,7 +399,7 @@ void CHtmlImporter::AppendTextLines(const CString& strText)
         const int nBreak = strLines.Find(L'\r', nFrom);
         const int nEnd = nBreak < 0 ? strLines.GetLength() : nBreak;
         m_line.AppendRun(strLines.GetString() + nFrom, nEnd - nFrom, m_formats.GetTop(), strNoLink,
-                         ~static_cast<UINT64>(0));
+                         CHtmlParagraph::kUnknownFormatVersion);
         if (nBreak < 0)
         {
             break;

@@ -479,7 +479,7 @@ void CHtmlImporter::InsertHorizontalLine()
     }
     m_line.SetAlignment(0);
     m_line.AppendRun(GetHorizontalLineText(), GetHorizontalLineText().GetLength(), m_formats.GetTop(), CString(),
-                     ~static_cast<UINT64>(0));
+                     CHtmlParagraph::kUnknownFormatVersion);
     Flush();
     m_line.SetAlignment(0);
 }
