@@ -350,7 +350,8 @@ int CHtmlImporter::ReadLineBreak(int nPos)
     return nPos + 1;
 }
 
-// A run of characters that need no rule, appended at once.
+// A run of characters that need no rule, appended at once. A single blank
+// behind such a character stays in every case, so it joins the run.
 int CHtmlImporter::ReadPlainRun(int nPos)
 {
     LPCWSTR pch = m_strHtml.GetString();
@@ -358,7 +359,7 @@ int CHtmlImporter::ReadPlainRun(int nPos)
     while (nEnd <= m_nLast)
     {
         const wchar_t ch = pch[nEnd];
-        if (ch < 0x20 || ch == L'<' || ch == L'&' || ch == L' ')
+        if (ch < 0x20 || ch == L'<' || ch == L'&' || (ch == L' ' && pch[nEnd - 1] == L' '))
         {
             break;
         }
