@@ -343,3 +343,30 @@ TEST(HtmlImport, SourceLinkParagraph)
     EXPECT_EQ(CString(L"https://x.test/p"), document.GetLine(0)->GetLinkAt(0));
     EXPECT_EQ(CString(L"b"), document.GetLine(1)->GetText());
 }
+
+namespace
+{
+bool OversizedDownload(const CString& strUrl, CByteBuffer& buffer)
+{
+    downloads.push_back(strUrl);
+    return buffer.Resize(kMaxDownloadBytes + 1) != nullptr;
+}
+} // namespace
+
+TEST(HtmlImport, DownloadsAreHttpOnlyAndBounded)
+{
+    downloads.clear();
+    SetDownloadFunction(OversizedDownload);
+    CByteBuffer buffer;
+    EXPECT_FALSE(DownloadImage(L"file:///C:/windows/win.ini", buffer));
+    EXPECT_FALSE(DownloadImage(L"\\\\server\\share\\a.png", buffer));
+    EXPECT_FALSE(DownloadImage(L"ftp://x.test/a.png", buffer));
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_FALSE(DownloadImage(L"HTTPS://x.test/big.png", buffer)); // over the size limit
+    EXPECT_EQ(0u, buffer.GetSize());
+    EXPECT_EQ(1u, downloads.size());
+    SetDownloadFunction(RecordingDownload);
+    EXPECT_TRUE(DownloadImage(L"http://x.test/a.png", buffer));
+    EXPECT_EQ(12u, buffer.GetSize());
+    SetDownloadFunction(nullptr);
+}
