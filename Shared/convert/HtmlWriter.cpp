@@ -18,6 +18,9 @@
 namespace
 {
 const COLORREF NoBorderColor = 0xFFFEFF;
+// The last cell and row are closed too, so readers that end cells only at
+// their closing tags keep the last cell.
+const wchar_t kTableEnd[] = L"</td>\r\n</tr>\r\n</table>\r\n";
 
 CString WithBackslash(const CString& strFolder)
 {
@@ -156,7 +159,7 @@ void CHtmlWriter::Write(CString& strHtml, const CString& strTitle)
     }
     if (m_nPrevTable >= 0)
     {
-        strHtml += L"</table>\r\n";
+        strHtml += kTableEnd;
     }
     strHtml += L"\t\t" + strBodyClose + L"\t</body>\r\n</html>\r\n";
 }
@@ -219,7 +222,7 @@ void CHtmlWriter::WriteTableChange(int nTable, int nCol, int nRow)
     CString& html = *m_pHtml;
     if (m_nPrevTable >= 0 && nTable != m_nPrevTable)
     {
-        html += L"</table>\r\n";
+        html += kTableEnd;
     }
     if (nTable < 0)
     {

@@ -137,6 +137,7 @@ void CRtfReader::Prepare()
     int nCodePage = 0;
     FindRtfControlWord(m_text, 0, "\\ansicpg#", nullptr, &nCodePage);
     m_bUnpaddedEscapes = HasUnpaddedEscapes(m_text);
+    m_groups.Build(m_text);
     State base = {};
     base.font = *GetDefaultFont();
     base.textColor = GetDefaultTextColor();
@@ -157,14 +158,14 @@ bool CRtfReader::Walk()
         const char ch = m_text[nPos];
         if (ch == '{')
         {
-            if (IsRtfGroupReadable(m_text, nPos + 1))
+            if (m_groups.IsReadable(m_text, nPos))
             {
                 m_states.push_back(Top());
                 ++nPos;
             }
             else
             {
-                nPos = FindRtfGroupEnd(m_text, nPos + 1) + 1;
+                nPos = m_groups.GetEnd(nPos) + 1;
             }
         }
         else if (ch == '}')

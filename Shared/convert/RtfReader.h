@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/convert/ImportTableRows.h"
+#include "Shared/convert/RtfScan.h"
 #include "Shared/convert/RtfTables.h"
 
 #include <windows.h>
@@ -68,6 +69,7 @@ private:
     bool m_bUnpaddedEscapes;
     bool m_bInTable;
     std::string m_text;
+    CRtfGroupMap m_groups;
     std::vector<RtfFontEntry> m_fonts;
     RtfColorTable m_colors;
     std::vector<State> m_states;

@@ -1,5 +1,6 @@
 #include "RtfScan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -198,6 +199,21 @@ int FindRtfControlWord(const std::string& text, int nStart, const char* pszPatte
     }
 }
 
+// At a backslash: the index of the last character the escape or "\bin"
+// data covers.
+static int SkipEscape(const std::string& text, int i)
+{
+    const int nLength = static_cast<int>(text.size());
+    int nCount = 0;
+    int nEnd = 0;
+    if (text.compare(i, 4, "\\bin") == 0 && ReadRtfNumber(text, i + 4, nCount, &nEnd) && nCount > 0 &&
+        nEnd < nLength && text[nEnd] == ' ' && nEnd - i < nCount + 5)
+    {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(nEnd) + nCount, nLength));
+    }
+    return i + 1;
+}
+
 int FindRtfGroupEnd(const std::string& text, int nPos)
 {
     const int nLength = static_cast<int>(text.size());
@@ -207,15 +223,7 @@ int FindRtfGroupEnd(const std::string& text, int nPos)
         const char ch = text[i];
         if (ch == '\\')
         {
-            int nCount = 0;
-            int nEnd = 0;
-            if (text.compare(i, 4, "\\bin") == 0 && ReadRtfNumber(text, i + 4, nCount, &nEnd) && nCount > 0 &&
-                nEnd < nLength && text[nEnd] == ' ' && nEnd - i < nCount + 5)
-            {
-                i = static_cast<int>(std::min<long long>(static_cast<long long>(nEnd) + nCount, nLength));
-                continue;
-            }
-            ++i;
+            i = SkipEscape(text, i);
         }
         else if (ch == '{')
         {
@@ -280,4 +288,59 @@ int FindPreviousRtfControlWord(const std::string& text, int nPos)
         }
     }
     return -1;
+}
+
+void CRtfGroupMap::Build(const std::string& text)
+{
+    m_nLength = static_cast<int>(text.size());
+    m_opens.clear();
+    m_ends.clear();
+    std::vector<size_t> open;
+    for (int i = 0; i < m_nLength; ++i)
+    {
+        const char ch = text[i];
+        if (ch == '\\')
+        {
+            i = SkipEscape(text, i);
+        }
+        else if (ch == '{')
+        {
+            open.push_back(m_opens.size());
+            m_opens.push_back(i);
+            m_ends.push_back(m_nLength);
+        }
+        else if (ch == '}' && !open.empty())
+        {
+            m_ends[open.back()] = i;
+            open.pop_back();
+        }
+    }
+}
+
+int CRtfGroupMap::GetEnd(int nOpen) const
+{
+    const auto it = std::lower_bound(m_opens.begin(), m_opens.end(), nOpen);
+    return (it != m_opens.end() && *it == nOpen) ? m_ends[it - m_opens.begin()] : m_nLength;
+}
+
+bool CRtfGroupMap::IsReadable(const std::string& text, int nOpen) const
+{
+    const int nEnd = std::min(GetEnd(nOpen), static_cast<int>(text.size()));
+    for (int i = nOpen + 1; i < nEnd; ++i)
+    {
+        const char ch = text[i];
+        if (ch == '\\')
+        {
+            if (IsSkippedDestinationAt(text, i))
+            {
+                return false;
+            }
+            i = SkipEscape(text, i);
+        }
+        else if (ch == '{')
+        {
+            i = GetEnd(i);
+        }
+    }
+    return true;
 }

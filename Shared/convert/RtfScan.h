@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Scanning helpers of the RTF reader. Texts are 8-bit RTF; positions are
 // 0-based byte indexes.
@@ -40,3 +41,21 @@ bool ReadRtfNumber(const std::string& text, int nPos, int& nValue, int* pEnd = n
 bool IsRtfWordAt(const std::string& text, int nPos, const char* pszKeyword);
 // The keyword stands at nPos (as a prefix).
 bool IsRtfPrefixAt(const std::string& text, int nPos, const char* pszKeyword);
+
+// The matching closing brace of every group of one text, found in one pass,
+// so that nested groups are not scanned again and again.
+class CRtfGroupMap
+{
+public:
+    void Build(const std::string& text);
+    // The closing brace of the group opened at nOpen (a "{" of the text), or
+    // the text length when it has none.
+    int GetEnd(int nOpen) const;
+    // As IsRtfGroupReadable for the group opened at nOpen.
+    bool IsReadable(const std::string& text, int nOpen) const;
+
+private:
+    std::vector<int> m_opens; // ascending
+    std::vector<int> m_ends;
+    int m_nLength = 0;
+};

@@ -189,7 +189,7 @@ TEST(HtmlWriter, TablesCellsAndMerges)
     EXPECT_FALSE(Contains(html, L"rowspan"));
     EXPECT_TRUE(Contains(html, L"</td>\r\n</tr>\r\n<tr><td"));
     EXPECT_TRUE(Contains(html, L"style='border-left: none ; border-top: solid #ff0000  1px; '")) << html;
-    EXPECT_TRUE(Contains(html, L">b</span><br />\r\n</table>\r\n<span")) << html;
+    EXPECT_TRUE(Contains(html, L">b</span><br />\r\n</td>\r\n</tr>\r\n</table>\r\n<span")) << html;
 }
 
 TEST(HtmlWriter, PicturesAndFilesBesideThePage)

@@ -305,3 +305,14 @@ TEST(RtfReader, MutatedInputNeverBreaksTheReader)
         }
     }
 }
+
+TEST(RtfReader, DeepNestingAndLongGroupsStayLinear)
+{
+    // Each group is scanned once however deep it lies.
+    const int nDepth = 200000;
+    std::string rtf = "{\\rtf1 " + std::string(nDepth, '{') + "x" + std::string(nDepth, '}') + "{\\*\\skip " +
+                      std::string(nDepth, '{') + std::string(nDepth, '}') + "}y}";
+    CRichTextDocument document;
+    ASSERT_TRUE(ImportRtf(document, rtf.data(), rtf.size(), true));
+    EXPECT_EQ(LinesText(document), L"xy");
+}
