@@ -61,6 +61,21 @@ std::vector<CString> ImportLines(const wchar_t* pszHtml)
     return Lines(document);
 }
 
+// A page and the paragraph texts it gives.
+struct LinesCase
+{
+    const wchar_t* html;
+    std::vector<CString> lines;
+};
+
+template <size_t N> void ExpectLines(const LinesCase (&cases)[N])
+{
+    for (const LinesCase& c : cases)
+    {
+        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
+    }
+}
+
 const LOGFONTW* FontAt(const CRichTextDocument& document, int nLine, int nChar)
 {
     return document.GetLine(nLine)->GetFontAt(nChar);
@@ -122,12 +137,7 @@ TEST(HtmlImport, BoldFragment)
 
 TEST(HtmlImport, WhiteSpaceRules)
 {
-    struct Case
-    {
-        const wchar_t* html;
-        std::vector<CString> lines;
-    };
-    const Case cases[] = {
+    const LinesCase cases[] = {
         // Without p, br or div tags source line breaks end paragraphs, except after ">".
         {L"<span>one\ntwo</span>\nthree", {L"one", L"two three"}},
         // With them, a line break is a blank; indentation before a tag goes.
@@ -152,20 +162,12 @@ TEST(HtmlImport, WhiteSpaceRules)
         {L"<select><option selected=\"1\">x</option><option>y</option></select>", {L"[+++x] [y] "}},
         {L"<p><input type=text value=\"v\"><textarea value=t></textarea></p>", {L"[v]t"}},
     };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
-    }
+    ExpectLines(cases);
 }
 
 TEST(HtmlImport, Lists)
 {
-    struct Case
-    {
-        const wchar_t* html;
-        std::vector<CString> lines;
-    };
-    const Case cases[] = {
+    const LinesCase cases[] = {
         {L"<ul style=\"list-style:circle\"><li>a<li>b</ul>", {L"\x25E6 a", L"\x25E6 b"}},
         {L"<ul style=\"list-style: disc inside\"><li>a</li></ul>", {L"\x2022 a"}},
         {L"<ul><li>a</li></ul>", {L"\x00B7 a"}},
@@ -174,10 +176,7 @@ TEST(HtmlImport, Lists)
         {L"<ol><li>a<p>b</p></li></ol>", {L"1. ab"}},
         {L"<ul><li style='list-style-type:none'>a<li style='list-style-type:none'>b</ul>", {L"a", L"b"}},
     };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
-    }
+    ExpectLines(cases);
 }
 
 TEST(HtmlImport, HeadingsLinksAndTitle)
