@@ -206,6 +206,40 @@ TEST(HtmlImport, HeadingsLinksAndTitle)
     EXPECT_EQ(400, link.GetFontAt(0)->lfWeight);
 }
 
+TEST(HtmlImport, FontsCenteringAndStyleRules)
+{
+    CRichTextDocument document;
+    ASSERT_TRUE(Import(document, L"<html><head><style>\n.big {font-size: 24pt}\np {color: #00ff00}\n</style></head>"
+                                 L"<body><p>a<font face=\"Courier New\" size=\"5\" color=\"#0000ff\">f</font>"
+                                 L"<span class=big>g</span></p><center>c</center>after</body></html>"));
+    ASSERT_EQ(3, document.GetLineCount());
+    const CRichTextLine& first = *document.GetLine(0);
+    EXPECT_EQ(CString(L"afg"), first.GetText());
+    COLORREF color = 0;
+    first.GetFormatAt(0, &color, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(RGB(0, 255, 0), color); // the tag rule of p
+    first.GetFormatAt(1, &color, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(RGB(0, 0, 255), color);
+    EXPECT_STREQ(L"Courier New", first.GetFontAt(1)->lfFaceName);
+    EXPECT_EQ(-18, first.GetFontAt(1)->lfHeight);
+    EXPECT_EQ(-24, first.GetFontAt(2)->lfHeight); // the class rule
+    EXPECT_EQ(CString(L"c"), document.GetLine(1)->GetText());
+    EXPECT_EQ(1, document.GetLine(1)->GetAlignment());
+    EXPECT_EQ(0, document.GetLine(2)->GetAlignment());
+}
+
+TEST(HtmlImport, NestedTableStartsTheGridAgain)
+{
+    CRichTextDocument document;
+    ASSERT_TRUE(Import(document, L"<table><tr><td>a</td><td><table><tr><td>x</td><td>y</td></tr></table></td>"
+                                 L"</tr><tr><td>b</td><td>c</td></tr></table>"));
+    EXPECT_EQ((std::vector<CString>{L"a", L"x", L"y", L"b", L"c"}), Lines(document));
+    EXPECT_GE(document.GetTables().GetTableCount(), 1);
+    int nTable = -1;
+    EXPECT_FALSE(document.GetTables().FindCellOfLine(0, &nTable, nullptr, nullptr, false)); // the outer cell read so far
+    EXPECT_TRUE(document.GetTables().FindCellOfLine(1, &nTable, nullptr, nullptr, false));  // the inner table
+}
+
 TEST(HtmlImport, StrayClosingTags)
 {
     EXPECT_EQ(std::vector<CString>{L"xy"}, ImportLines(L"<p>x</b>y</p>"));
