@@ -344,20 +344,23 @@ TEST(HtmlImport, FileImportStaysInsideItsFolder)
     WriteTestFile(strFolder + L"outside.png", "\x89PNG\r\n\x1a\n");
     WriteTestFile(strFolder + L"page\\in.png", "\x89PNG\r\n\x1a\n");
     WriteTestFile(strFolder + L"page\\s.css", ".c {font-weight:bold}");
+    WriteTestFile(strFolder + L"page\\my pic.png", "\x89PNG\r\n\x1a\n");
     const CString strPage = strFolder + L"page\\page.htm";
     const CString strHtml = L"<html><head><link type=\"text/css\" href=\"s.css\"></head><body><p>"
                             L"<img src=\"in.png\"><img src=\"./in.png\"><img src=\"../outside.png\">"
                             L"<img src=\"" + strFolder + L"outside.png\"><img src=\"file:///C:/windows/win.ini\">"
-                            L"<img src=\"//x.test/r.png\"><span class=c>b</span></p></body></html>";
+                            L"<img src=\"//x.test/r.png\"><img src=\"my%20pic.png\"><img src=\"%2E%2E/outside.png\">"
+                            L"<span class=c>b</span></p></body></html>";
     CRichTextDocument document;
     ASSERT_TRUE(ImportHtml(document, strHtml, strPage, -1, -1, false, 600, nullptr, nullptr,
                            MakeFileImportPolicy(strPage)));
     ASSERT_EQ(1, document.GetLineCount());
     const CRichTextLine& line = *document.GetLine(0);
-    ASSERT_EQ(3, line.GetAttachmentCount());
+    ASSERT_EQ(4, line.GetAttachmentCount());
     EXPECT_EQ(CString(L"in.png"), line.GetAttachment(0)->GetFileName());
     EXPECT_EQ(CString(L"in.png"), line.GetAttachment(1)->GetFileName());
     EXPECT_EQ(CString(L"r.png"), line.GetAttachment(2)->GetFileName());
+    EXPECT_EQ(CString(L"my%20pic.png"), line.GetAttachment(3)->GetFileName()); // escapes decoded, still inside
     ASSERT_EQ(1u, downloads.size());
     EXPECT_EQ(CString(L"http://x.test/r.png"), downloads[0]);
     EXPECT_EQ(700, line.GetFontAt(line.GetLength() - 1)->lfWeight); // the linked style sheet
