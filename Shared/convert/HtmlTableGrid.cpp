@@ -1,5 +1,6 @@
 #include "HtmlTableGrid.h"
 
+#include "Shared/convert/CssValues.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-const COLORREF NoBorderColor = 0xFFFEFF;
 
 CImportTableCell MakeFiller(const CImportTableCell& model, bool bMergedUp, bool bMergedLeft)
 {
@@ -26,30 +26,6 @@ CImportTableCell MakeFiller(const CImportTableCell& model, bool bMergedUp, bool 
     return filler;
 }
 } // namespace
-
-bool ParseTableWidth(const CString& strText, double& dValue, bool& bPercent)
-{
-    CString str(strText);
-    str.Trim();
-    const wchar_t* pszStart = str.GetString();
-    wchar_t* pszEnd = nullptr;
-    dValue = std::wcstod(pszStart, &pszEnd);
-    if (pszEnd == pszStart || !std::isfinite(dValue))
-    {
-        dValue = 0;
-        return false;
-    }
-    while (*pszEnd == L' ')
-    {
-        ++pszEnd;
-    }
-    bPercent = *pszEnd == L'%';
-    if (_wcsnicmp(pszEnd, L"pt", 2) == 0)
-    {
-        dValue = dValue * 96.0 / 72.0;
-    }
-    return true;
-}
 
 CHtmlTableGrid::CHtmlTableGrid()
     : m_nCellIndex(0), m_nNextStart(0), m_nDepth(0), m_bBorder(true), m_crBack(DefaultColor)
@@ -234,12 +210,8 @@ bool CHtmlTableGrid::EvenOutRows(int& nColumns)
 
 int CHtmlTableGrid::GetTablePercent(int nAvailableWidth) const
 {
-    double dWidth = 0;
     bool bPercent = false;
-    if (!ParseTableWidth(m_strWidth, dWidth, bPercent))
-    {
-        return 100;
-    }
+    const double dWidth = ParseCssLength(m_strWidth, &bPercent);
     if (bPercent)
     {
         return (dWidth >= 1 && dWidth <= 100) ? static_cast<int>(dWidth) : 100;
@@ -260,10 +232,9 @@ void CHtmlTableGrid::SetColumnWidths(CTableStructure& table, int nAvailableWidth
     {
         for (int c = 0; c < nColumns && c < static_cast<int>(row.cells.size()); ++c)
         {
-            double dWidth = 0;
             bool bPercent = false;
-            if (ParseTableWidth(row.cells[c].width, dWidth, bPercent) && dWidth > 0 &&
-                (given[c] == 0 || dWidth < given[c]))
+            const double dWidth = ParseCssLength(row.cells[c].width, &bPercent);
+            if (dWidth > 0 && (given[c] == 0 || dWidth < given[c]))
             {
                 given[c] = dWidth;
                 percent[c] = bPercent;

@@ -51,7 +51,3 @@ private:
 // Turns the collected grid into a document table when it forms one; the grid
 // is reset (its depth stays).
 void AppendGridAsTable(CRichTextDocument& document, CHtmlTableGrid& grid, int nAvailableWidth);
-
-// A CSS or attribute length as used for widths: a number, optionally followed
-// by "%" (bPercent) or a unit; false when no number leads the text.
-bool ParseTableWidth(const CString& strText, double& dValue, bool& bPercent);

@@ -1,5 +1,6 @@
 #include "HtmlWriter.h"
 
+#include "Shared/convert/CssValues.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-const COLORREF NoBorderColor = 0xFFFEFF;
 // The last cell and row are closed too, so readers that end cells only at
 // their closing tags keep the last cell.
 const wchar_t kTableEnd[] = L"</td>\r\n</tr>\r\n</table>\r\n";

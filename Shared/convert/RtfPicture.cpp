@@ -10,23 +10,6 @@
 
 namespace
 {
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-    {
-        return ch - '0';
-    }
-    if (ch >= 'a' && ch <= 'f')
-    {
-        return ch - 'a' + 10;
-    }
-    if (ch >= 'A' && ch <= 'F')
-    {
-        return ch - 'A' + 10;
-    }
-    return -1;
-}
-
 // "\bin N" data that lies whole inside the group.
 bool ReadBinaryData(const std::string& text, int nPos, int nEnd, std::string& data)
 {
@@ -59,7 +42,7 @@ void ReadHexData(const std::string& text, int nPos, int nEnd, std::string& data)
             i = FindRtfGroupEnd(text, i + 1);
             continue;
         }
-        const int nDigit = HexDigit(ch);
+        const int nDigit = RtfHexDigit(ch);
         if (!bStarted)
         {
             const char chBefore = i > 0 ? text[i - 1] : ' ';

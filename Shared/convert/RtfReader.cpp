@@ -9,6 +9,7 @@
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -18,23 +19,6 @@ const char kRtfStart[] = "{\\rtf";
 bool IsDigitAt(const std::string& text, int nPos)
 {
     return nPos < static_cast<int>(text.size()) && text[nPos] >= '0' && text[nPos] <= '9';
-}
-
-int HexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-    {
-        return ch - '0';
-    }
-    if (ch >= 'a' && ch <= 'f')
-    {
-        return ch - 'a' + 10;
-    }
-    if (ch >= 'A' && ch <= 'F')
-    {
-        return ch - 'A' + 10;
-    }
-    return 0;
 }
 
 // Set when escapes are not padded with blanks (so a blank between two
@@ -522,7 +506,7 @@ int CRtfReader::ReadHexRun(int nPos)
     {
         const char chHigh = i + 2 < nLength ? m_text[i + 2] : '0';
         const char chLow = i + 3 < nLength ? m_text[i + 3] : '0';
-        const char by = static_cast<char>(HexValue(chHigh) * 16 + HexValue(chLow));
+        const char by = static_cast<char>(std::max(0, RtfHexDigit(chHigh)) * 16 + std::max(0, RtfHexDigit(chLow)));
         if (by != 0 && by != '\n' && by != '\r')
         {
             bytes.push_back(by);

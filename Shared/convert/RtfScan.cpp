@@ -92,6 +92,23 @@ bool ReadRtfNumber(const std::string& text, int nPos, int& nValue, int* pEnd)
     return true;
 }
 
+int RtfHexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+    {
+        return ch - '0';
+    }
+    if (ch >= 'a' && ch <= 'f')
+    {
+        return ch - 'a' + 10;
+    }
+    if (ch >= 'A' && ch <= 'F')
+    {
+        return ch - 'A' + 10;
+    }
+    return -1;
+}
+
 bool IsRtfPrefixAt(const std::string& text, int nPos, const char* pszKeyword)
 {
     return text.compare(nPos, std::strlen(pszKeyword), pszKeyword) == 0;

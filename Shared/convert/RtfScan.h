@@ -37,6 +37,9 @@ int FindPreviousRtfControlWord(const std::string& text, int nPos);
 // false when no digit stands there. *pEnd receives the index behind it.
 bool ReadRtfNumber(const std::string& text, int nPos, int& nValue, int* pEnd = nullptr);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int RtfHexDigit(char ch);
+
 // The keyword stands at nPos and is not followed by a letter or digit.
 bool IsRtfWordAt(const std::string& text, int nPos, const char* pszKeyword);
 // The keyword stands at nPos (as a prefix).

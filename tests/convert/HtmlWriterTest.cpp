@@ -17,17 +17,10 @@
 #include <string>
 #include <vector>
 
+using converttest::AddLine;
+
 namespace
 {
-CRichTextLine* AddLine(CRichTextDocument& document, const wchar_t* pszText, int nAlignment = LineAlignLeft)
-{
-    CRichTextLine* pLine = new CRichTextLine();
-    pLine->SetText(CString(pszText));
-    pLine->SetAlignment(nAlignment);
-    document.InsertLineOwned(pLine, -1);
-    return pLine;
-}
-
 std::wstring Exported(const CRichTextDocument& document, const wchar_t* pszTitle = L"")
 {
     CString strHtml;

@@ -13,28 +13,10 @@
 #include <cwchar>
 #include <string>
 
-using converttest::LinesText;
+using namespace converttest;
 
 namespace
 {
-LOGFONTW MakeFont(const wchar_t* pszFace, int nHeight, LONG nWeight = FW_NORMAL)
-{
-    LOGFONTW font = *GetDefaultFont();
-    std::wcscpy(font.lfFaceName, pszFace);
-    font.lfHeight = nHeight;
-    font.lfWeight = nWeight;
-    return font;
-}
-
-CRichTextLine* AddLine(CRichTextDocument& document, const wchar_t* pszText, int nAlignment = LineAlignLeft)
-{
-    CRichTextLine* pLine = new CRichTextLine();
-    pLine->SetText(CString(pszText));
-    pLine->SetAlignment(nAlignment);
-    document.InsertLineOwned(pLine, -1);
-    return pLine;
-}
-
 std::string Written(const CRichTextDocument& document)
 {
     CStringA rtf;
@@ -156,62 +138,13 @@ TEST(RtfWriter, TableRowsEdgesAndMerges)
 TEST(RtfWriter, RoundTripKeepsTextFormatsAndTables)
 {
     CRichTextDocument document;
-    CRichTextLine* pTitle = AddLine(document, L"Title \x00E9\x0416\x20AC", LineAlignCenter);
-    const LOGFONTW bold = MakeFont(L"Arial", -18, FW_BOLD);
-    pTitle->SetFont(0, 4, &bold);
-    CRichTextLine* pBody = AddLine(document, L"plain italic under strike red", LineAlignRight);
-    LOGFONTW italic = MakeFont(L"Courier New", -10);
-    italic.lfItalic = TRUE;
-    LOGFONTW under = MakeFont(L"Courier New", -10);
-    under.lfUnderline = TRUE;
-    LOGFONTW strike = MakeFont(L"Courier New", -10);
-    strike.lfStrikeOut = TRUE;
-    pBody->SetFont(6, 11, &italic);
-    pBody->SetFont(13, 17, &under);
-    pBody->SetFont(19, 24, &strike);
-    pBody->SetTextColor(26, 28, RGB(255, 0, 0));
-    pBody->SetBackColor(0, 4, RGB(0, 255, 0));
-    for (const wchar_t* psz : {L"a", L"b", L"c", L"d"})
-    {
-        AddLine(document, psz);
-    }
-    AddTable(document, 2, 2, 2);
-    document.GetTables().GetTable(0)->SetCellBackColor(1, 1, RGB(0, 0, 128));
-    AddLine(document, L"after");
-
+    MakeSampleDocument(document, L"Title \x00E9\x0416\x20AC");
     const std::string rtf = Written(document);
     CRichTextDocument back;
     ASSERT_TRUE(ImportRtf(back, rtf.data(), rtf.size(), true));
     ASSERT_EQ(LinesText(back), LinesText(document));
-    for (int i = 0; i < document.GetLineCount(); ++i)
-    {
-        CRichTextLine& original = *document.GetLine(i);
-        CRichTextLine& read = *back.GetLine(i);
-        EXPECT_EQ(read.GetAlignment(), original.GetAlignment()) << i;
-        for (int c = 0; c < original.GetLength(); ++c)
-        {
-            COLORREF crText[2] = {};
-            COLORREF crBack[2] = {};
-            const LOGFONTW* fonts[2] = {};
-            original.GetFormatAt(c, &crText[0], &crBack[0], nullptr, &fonts[0], nullptr, nullptr);
-            read.GetFormatAt(c, &crText[1], &crBack[1], nullptr, &fonts[1], nullptr, nullptr);
-            EXPECT_EQ(crText[1], crText[0]) << i << ":" << c;
-            EXPECT_EQ(crBack[1], crBack[0]) << i << ":" << c;
-            EXPECT_STREQ(fonts[1]->lfFaceName, fonts[0]->lfFaceName) << i << ":" << c;
-            EXPECT_EQ(fonts[1]->lfHeight, fonts[0]->lfHeight) << i << ":" << c;
-            EXPECT_EQ(fonts[1]->lfWeight >= RtfBoldWeight, fonts[0]->lfWeight >= RtfBoldWeight) << i << ":" << c;
-            EXPECT_EQ(!fonts[1]->lfItalic, !fonts[0]->lfItalic) << i << ":" << c;
-            EXPECT_EQ(!fonts[1]->lfUnderline, !fonts[0]->lfUnderline) << i << ":" << c;
-            EXPECT_EQ(!fonts[1]->lfStrikeOut, !fonts[0]->lfStrikeOut) << i << ":" << c;
-        }
-    }
-    ASSERT_EQ(back.GetTables().GetTableCount(), 1);
-    const CTableStructure& table = *back.GetTables().GetTable(0);
-    EXPECT_EQ(table.GetFirstLine(), 2);
-    EXPECT_EQ(table.GetColumnCount(), 2);
-    EXPECT_EQ(table.GetRowCount(), 2);
-    EXPECT_EQ(table.GetCellBackColor(1, 1), RGB(0, 0, 128));
-    EXPECT_EQ(table.GetCellBackColor(0, 0), DefaultColor);
+    ExpectSameFormats(document, back, RtfBoldWeight, true);
+    ExpectSampleTable(back);
 }
 
 TEST(RtfWriter, ObjectsAsTextAndPictures)

@@ -24,6 +24,20 @@ void RtfCell(CRichTextDocument& document, CImportTableRows& rows, const wchar_t*
     rows.EndCell(document.GetLineCount());
 }
 
+// One row of two cells, the second merged into the first and holding the text.
+void AppendMergedRow(CRichTextDocument& document, const wchar_t* pszMergedText)
+{
+    CImportTableRows rows;
+    rows.OnRowDefinition();
+    rows.SetCellRight(1000, 0);
+    rows.MergeCellLeft();
+    rows.SetCellRight(2000, 0);
+    RtfCell(document, rows, L"wide");
+    RtfCell(document, rows, pszMergedText);
+    rows.EndRow(document.GetLineCount());
+    AppendRtfRowsAsTable(document, rows);
+}
+
 void HtmlCell(CRichTextDocument& document, CHtmlTableGrid& grid, const wchar_t* pszText, int nColSpan = 1,
               int nRowSpan = 1, const wchar_t* pszWidth = L"")
 {
@@ -70,15 +84,7 @@ TEST(ImportTableRows, TwoCellRowTakesWidthsFromEdges)
 TEST(ImportTableRows, MergedCellLosesItsEmptyParagraph)
 {
     CRichTextDocument document;
-    CImportTableRows rows;
-    rows.OnRowDefinition();
-    rows.SetCellRight(1000, 0);
-    rows.MergeCellLeft();
-    rows.SetCellRight(2000, 0);
-    RtfCell(document, rows, L"wide");
-    RtfCell(document, rows, L"");
-    rows.EndRow(document.GetLineCount());
-    AppendRtfRowsAsTable(document, rows);
+    AppendMergedRow(document, L"");
 
     EXPECT_EQ(document.GetLineCount(), 1);
     ASSERT_EQ(document.GetTables().GetTableCount(), 1);
@@ -111,15 +117,7 @@ TEST(ImportTableRows, RowsWithoutCellEdgesStayParagraphs)
 TEST(ImportTableRows, MergedCellHoldingTextIsAFailure)
 {
     CRichTextDocument document;
-    CImportTableRows rows;
-    rows.OnRowDefinition();
-    rows.SetCellRight(1000, 0);
-    rows.MergeCellLeft();
-    rows.SetCellRight(2000, 0);
-    RtfCell(document, rows, L"a");
-    RtfCell(document, rows, L"text");
-    rows.EndRow(document.GetLineCount());
-    AppendRtfRowsAsTable(document, rows);
+    AppendMergedRow(document, L"text");
     EXPECT_EQ(document.GetTables().GetTableCount(), 0);
     EXPECT_EQ(document.GetLineCount(), 2);
 }
