@@ -1,5 +1,7 @@
 #include "HtmlEntities.h"
 
+#include "Shared/core/StringUtils.h"
+
 #include <cwchar>
 
 namespace
@@ -27,23 +29,6 @@ int CompareName(LPCWSTR pszEntry, LPCWSTR pchName, int nLength)
         }
     }
     return pszEntry[nLength] == 0 ? 0 : 1;
-}
-
-int HexDigitValue(wchar_t ch)
-{
-    if (ch >= L'0' && ch <= L'9')
-    {
-        return ch - L'0';
-    }
-    if (ch >= L'a' && ch <= L'f')
-    {
-        return ch - L'a' + 10;
-    }
-    if (ch >= L'A' && ch <= L'F')
-    {
-        return ch - L'A' + 10;
-    }
-    return -1;
 }
 
 // The code point of "#" digits ";" text (decimal, or hexadecimal after an

@@ -350,7 +350,8 @@ int CHtmlImporter::ReadLineBreak(int nPos)
     return nPos + 1;
 }
 
-// A run of characters that need no rule, appended at once.
+// A run of characters that need no rule, appended at once. A single blank
+// behind such a character stays in every case, so it joins the run.
 int CHtmlImporter::ReadPlainRun(int nPos)
 {
     LPCWSTR pch = m_strHtml.GetString();
@@ -358,7 +359,7 @@ int CHtmlImporter::ReadPlainRun(int nPos)
     while (nEnd <= m_nLast)
     {
         const wchar_t ch = pch[nEnd];
-        if (ch < 0x20 || ch == L'<' || ch == L'&' || ch == L' ')
+        if (ch < 0x20 || ch == L'<' || ch == L'&' || (ch == L' ' && pch[nEnd - 1] == L' '))
         {
             break;
         }
@@ -368,6 +369,7 @@ int CHtmlImporter::ReadPlainRun(int nPos)
     return nEnd;
 }
 
+// Never kUnknownFormatVersion: the two base entries count as versions.
 UINT64 CHtmlImporter::GetFormatVersion() const
 {
     return (static_cast<UINT64>(m_formats.GetVersion()) << 32) | m_nLinkVersion;
@@ -398,7 +400,7 @@ void CHtmlImporter::AppendTextLines(const CString& strText)
         const int nBreak = strLines.Find(L'\r', nFrom);
         const int nEnd = nBreak < 0 ? strLines.GetLength() : nBreak;
         m_line.AppendRun(strLines.GetString() + nFrom, nEnd - nFrom, m_formats.GetTop(), strNoLink,
-                         ~static_cast<UINT64>(0));
+                         CHtmlParagraph::kUnknownFormatVersion);
         if (nBreak < 0)
         {
             break;

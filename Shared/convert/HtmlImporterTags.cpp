@@ -475,12 +475,11 @@ void CHtmlImporter::InsertHorizontalLine()
 {
     if (m_line.HasText())
     {
-        m_line.SetAlignment(0);
         Flush();
     }
     m_line.SetAlignment(0);
     m_line.AppendRun(GetHorizontalLineText(), GetHorizontalLineText().GetLength(), m_formats.GetTop(), CString(),
-                     ~static_cast<UINT64>(0));
+                     CHtmlParagraph::kUnknownFormatVersion);
     Flush();
     m_line.SetAlignment(0);
 }
@@ -723,8 +722,8 @@ int CHtmlImporter::HandleTableTag(const Tag& tag)
     {
         if (tag.bClosing && m_line.HasText())
         {
-            m_line.SetAlignment(0);
             Flush();
+            m_line.SetAlignment(0);
         }
         if (!tag.bClosing)
         {

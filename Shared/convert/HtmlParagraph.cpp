@@ -86,7 +86,8 @@ void CHtmlParagraph::AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattin
     {
         return;
     }
-    const bool bSameVersion = m_bHasVersion && nFormatVersion == m_nLastVersion && !m_runs.IsEmpty();
+    const bool bSameVersion = m_bHasVersion && nFormatVersion != kUnknownFormatVersion &&
+                              nFormatVersion == m_nLastVersion && !m_runs.IsEmpty();
     if (!bSameVersion && !SameAsLastRun(format, strLink))
     {
         StartRun(format, strLink);

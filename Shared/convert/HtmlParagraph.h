@@ -14,6 +14,8 @@ class CRichTextLine;
 class CHtmlParagraph
 {
 public:
+    static const UINT64 kUnknownFormatVersion = 0;
+
     CHtmlParagraph();
     ~CHtmlParagraph();
     CHtmlParagraph(const CHtmlParagraph&) = delete;
@@ -30,7 +32,8 @@ public:
     // Appends the text in the font and colours of the format, linked to
     // strLink (empty: no link). CR and LF are dropped, ObjectCharacter
     // becomes a blank. nFormatVersion identifies format and link: equal
-    // versions of consecutive appends promise an equal format.
+    // versions of consecutive appends promise an equal format;
+    // kUnknownFormatVersion promises nothing.
     void AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattingBlock& format, const CString& strLink,
                    UINT64 nFormatVersion);
     // Appends a copy of the object at the end; its character continues the

@@ -6,6 +6,7 @@
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/HttpDownload.h"
+#include "Shared/core/StringUtils.h"
 #include "Shared/core/TextEncoding.h"
 
 #include <windows.h>
@@ -96,6 +97,39 @@ CString FullPath(const CString& strPath)
     return (n == 0 || n >= MAX_PATH * 4) ? CString() : CString(szFull);
 }
 
+// "%XX" escapes of an address decoded as UTF-8 bytes; the text unchanged
+// when it holds none or a malformed one.
+CString DecodePercentEscapes(const CString& strText)
+{
+    if (strText.Find(L'%') < 0)
+    {
+        return strText;
+    }
+    CStringA strBytes;
+    CString strPlain; // characters since the last escape, converted together
+    for (int i = 0; i < strText.GetLength(); ++i)
+    {
+        const wchar_t ch = strText[i];
+        if (ch != L'%')
+        {
+            strPlain.AppendChar(ch);
+            continue;
+        }
+        strBytes += WideToUtf8(strPlain);
+        strPlain.Empty();
+        const int nHigh = i + 2 < strText.GetLength() ? HexDigitValue(strText[i + 1]) : -1;
+        const int nLow = nHigh >= 0 ? HexDigitValue(strText[i + 2]) : -1;
+        if (nLow < 0 || (nHigh == 0 && nLow == 0))
+        {
+            return strText;
+        }
+        strBytes.AppendChar(static_cast<char>(nHigh * 16 + nLow));
+        i += 2;
+    }
+    strBytes += WideToUtf8(strPlain);
+    return MultiByteToWide(strBytes, CP_UTF8);
+}
+
 bool IsRemoteAddress(const CString& strAddress)
 {
     return StartsWithNoCase(strAddress, L"http://") || StartsWithNoCase(strAddress, L"https://");
@@ -152,7 +186,11 @@ bool LoadUrlData(CString strAddress, CByteBuffer& buffer, const CString& strBase
         const bool bLocal = FindAsciiNoCase(strAddress, L"file:", 0) >= 0 || !IsRemoteAddress(strAddress);
         if (bLocal)
         {
-            const CString strPath = ResolveLocalAddress(strAddress, policy.strLocalFolder);
+            CString strPath = ResolveLocalAddress(strAddress, policy.strLocalFolder);
+            if (!strPath.IsEmpty() && !FileExists(strPath))
+            {
+                strPath = ResolveLocalAddress(DecodePercentEscapes(strAddress), policy.strLocalFolder);
+            }
             return !strPath.IsEmpty() && FileExists(strPath) && ReadFileToBuffer(strPath, buffer);
         }
         return policy.bAllowRemote && DownloadImage(strAddress, buffer);

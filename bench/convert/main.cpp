@@ -7,6 +7,8 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableManager.h"
 
+#include "bench/Stopwatch.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -28,27 +30,6 @@ const Page kPages[] = {{"page-1mb.html", 1u << 20, 5}, {"page-10mb.html", 10u <<
 const char* const kWords[] = {"organizer", "note", "reminder", "folder",  "table",  "picture",  "quick",
                               "brown",     "fox",  "jumps",    "over",    "lazy",   "dog",      "caf\xC3\xA9",
                               "na\xC3\xAFve", "\xE2\x86\x92", "data", "import", "export", "window"};
-
-class Stopwatch
-{
-public:
-    Stopwatch()
-    {
-        ::QueryPerformanceFrequency(&m_frequency);
-        ::QueryPerformanceCounter(&m_start);
-    }
-    double Milliseconds() const
-    {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) /
-               static_cast<double>(m_frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_frequency;
-    LARGE_INTEGER m_start;
-};
 
 // Deterministic pseudo-random numbers (a fixed linear congruential stream).
 class Numbers

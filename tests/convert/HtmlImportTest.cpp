@@ -61,6 +61,21 @@ std::vector<CString> ImportLines(const wchar_t* pszHtml)
     return Lines(document);
 }
 
+// A page and the paragraph texts it gives.
+struct LinesCase
+{
+    const wchar_t* html;
+    std::vector<CString> lines;
+};
+
+template <size_t N> void ExpectLines(const LinesCase (&cases)[N])
+{
+    for (const LinesCase& c : cases)
+    {
+        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
+    }
+}
+
 const LOGFONTW* FontAt(const CRichTextDocument& document, int nLine, int nChar)
 {
     return document.GetLine(nLine)->GetFontAt(nChar);
@@ -122,12 +137,7 @@ TEST(HtmlImport, BoldFragment)
 
 TEST(HtmlImport, WhiteSpaceRules)
 {
-    struct Case
-    {
-        const wchar_t* html;
-        std::vector<CString> lines;
-    };
-    const Case cases[] = {
+    const LinesCase cases[] = {
         // Without p, br or div tags source line breaks end paragraphs, except after ">".
         {L"<span>one\ntwo</span>\nthree", {L"one", L"two three"}},
         // With them, a line break is a blank; indentation before a tag goes.
@@ -152,20 +162,12 @@ TEST(HtmlImport, WhiteSpaceRules)
         {L"<select><option selected=\"1\">x</option><option>y</option></select>", {L"[+++x] [y] "}},
         {L"<p><input type=text value=\"v\"><textarea value=t></textarea></p>", {L"[v]t"}},
     };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
-    }
+    ExpectLines(cases);
 }
 
 TEST(HtmlImport, Lists)
 {
-    struct Case
-    {
-        const wchar_t* html;
-        std::vector<CString> lines;
-    };
-    const Case cases[] = {
+    const LinesCase cases[] = {
         {L"<ul style=\"list-style:circle\"><li>a<li>b</ul>", {L"\x25E6 a", L"\x25E6 b"}},
         {L"<ul style=\"list-style: disc inside\"><li>a</li></ul>", {L"\x2022 a"}},
         {L"<ul><li>a</li></ul>", {L"\x00B7 a"}},
@@ -174,10 +176,7 @@ TEST(HtmlImport, Lists)
         {L"<ol><li>a<p>b</p></li></ol>", {L"1. ab"}},
         {L"<ul><li style='list-style-type:none'>a<li style='list-style-type:none'>b</ul>", {L"a", L"b"}},
     };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.lines, ImportLines(c.html)) << c.html;
-    }
+    ExpectLines(cases);
 }
 
 TEST(HtmlImport, HeadingsLinksAndTitle)
@@ -207,6 +206,40 @@ TEST(HtmlImport, HeadingsLinksAndTitle)
     EXPECT_EQ(400, link.GetFontAt(0)->lfWeight);
 }
 
+TEST(HtmlImport, FontsCenteringAndStyleRules)
+{
+    CRichTextDocument document;
+    ASSERT_TRUE(Import(document, L"<html><head><style>\n.big {font-size: 24pt}\np {color: #00ff00}\n</style></head>"
+                                 L"<body><p>a<font face=\"Courier New\" size=\"5\" color=\"#0000ff\">f</font>"
+                                 L"<span class=big>g</span></p><center>c</center>after</body></html>"));
+    ASSERT_EQ(3, document.GetLineCount());
+    const CRichTextLine& first = *document.GetLine(0);
+    EXPECT_EQ(CString(L"afg"), first.GetText());
+    COLORREF color = 0;
+    first.GetFormatAt(0, &color, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(RGB(0, 255, 0), color); // the tag rule of p
+    first.GetFormatAt(1, &color, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(RGB(0, 0, 255), color);
+    EXPECT_STREQ(L"Courier New", first.GetFontAt(1)->lfFaceName);
+    EXPECT_EQ(-18, first.GetFontAt(1)->lfHeight);
+    EXPECT_EQ(-24, first.GetFontAt(2)->lfHeight); // the class rule
+    EXPECT_EQ(CString(L"c"), document.GetLine(1)->GetText());
+    EXPECT_EQ(1, document.GetLine(1)->GetAlignment());
+    EXPECT_EQ(0, document.GetLine(2)->GetAlignment());
+}
+
+TEST(HtmlImport, NestedTableStartsTheGridAgain)
+{
+    CRichTextDocument document;
+    ASSERT_TRUE(Import(document, L"<table><tr><td>a</td><td><table><tr><td>x</td><td>y</td></tr></table></td>"
+                                 L"</tr><tr><td>b</td><td>c</td></tr></table>"));
+    EXPECT_EQ((std::vector<CString>{L"a", L"x", L"y", L"b", L"c"}), Lines(document));
+    EXPECT_GE(document.GetTables().GetTableCount(), 1);
+    int nTable = -1;
+    EXPECT_FALSE(document.GetTables().FindCellOfLine(0, &nTable, nullptr, nullptr, false)); // the outer cell read so far
+    EXPECT_TRUE(document.GetTables().FindCellOfLine(1, &nTable, nullptr, nullptr, false));  // the inner table
+}
+
 TEST(HtmlImport, StrayClosingTags)
 {
     EXPECT_EQ(std::vector<CString>{L"xy"}, ImportLines(L"<p>x</b>y</p>"));
@@ -231,6 +264,12 @@ TEST(HtmlImport, Tables)
     ASSERT_TRUE(Import(open, L"<table border=0><tr><td>a</td><td>b</td>"));
     EXPECT_EQ((std::vector<CString>{L"a", L"b"}), Lines(open));
     EXPECT_EQ(1, open.GetTables().GetTableCount()); // added although never closed
+
+    CRichTextDocument aligned;
+    ASSERT_TRUE(Import(aligned, L"<table><tr><td style=\"text-align:center\">a</td><td>b</td></tr></table>"));
+    ASSERT_EQ(2, aligned.GetLineCount());
+    EXPECT_EQ(1, aligned.GetLine(0)->GetAlignment()); // kept by the cell's paragraph
+    EXPECT_EQ(0, aligned.GetLine(1)->GetAlignment());
 
     CRichTextDocument single;
     ASSERT_TRUE(Import(single, L"<table><tr><td>only</td></tr></table>"));
@@ -305,20 +344,23 @@ TEST(HtmlImport, FileImportStaysInsideItsFolder)
     WriteTestFile(strFolder + L"outside.png", "\x89PNG\r\n\x1a\n");
     WriteTestFile(strFolder + L"page\\in.png", "\x89PNG\r\n\x1a\n");
     WriteTestFile(strFolder + L"page\\s.css", ".c {font-weight:bold}");
+    WriteTestFile(strFolder + L"page\\my pic.png", "\x89PNG\r\n\x1a\n");
     const CString strPage = strFolder + L"page\\page.htm";
     const CString strHtml = L"<html><head><link type=\"text/css\" href=\"s.css\"></head><body><p>"
                             L"<img src=\"in.png\"><img src=\"./in.png\"><img src=\"../outside.png\">"
                             L"<img src=\"" + strFolder + L"outside.png\"><img src=\"file:///C:/windows/win.ini\">"
-                            L"<img src=\"//x.test/r.png\"><span class=c>b</span></p></body></html>";
+                            L"<img src=\"//x.test/r.png\"><img src=\"my%20pic.png\"><img src=\"%2E%2E/outside.png\">"
+                            L"<span class=c>b</span></p></body></html>";
     CRichTextDocument document;
     ASSERT_TRUE(ImportHtml(document, strHtml, strPage, -1, -1, false, 600, nullptr, nullptr,
                            MakeFileImportPolicy(strPage)));
     ASSERT_EQ(1, document.GetLineCount());
     const CRichTextLine& line = *document.GetLine(0);
-    ASSERT_EQ(3, line.GetAttachmentCount());
+    ASSERT_EQ(4, line.GetAttachmentCount());
     EXPECT_EQ(CString(L"in.png"), line.GetAttachment(0)->GetFileName());
     EXPECT_EQ(CString(L"in.png"), line.GetAttachment(1)->GetFileName());
     EXPECT_EQ(CString(L"r.png"), line.GetAttachment(2)->GetFileName());
+    EXPECT_EQ(CString(L"my%20pic.png"), line.GetAttachment(3)->GetFileName()); // escapes decoded, still inside
     ASSERT_EQ(1u, downloads.size());
     EXPECT_EQ(CString(L"http://x.test/r.png"), downloads[0]);
     EXPECT_EQ(700, line.GetFontAt(line.GetLength() - 1)->lfWeight); // the linked style sheet
@@ -336,4 +378,31 @@ TEST(HtmlImport, SourceLinkParagraph)
     EXPECT_EQ(CString(L"https://x.test/p"), document.GetLine(0)->GetText()); // not fetched from the clipboard
     EXPECT_EQ(CString(L"https://x.test/p"), document.GetLine(0)->GetLinkAt(0));
     EXPECT_EQ(CString(L"b"), document.GetLine(1)->GetText());
+}
+
+namespace
+{
+bool OversizedDownload(const CString& strUrl, CByteBuffer& buffer)
+{
+    downloads.push_back(strUrl);
+    return buffer.Resize(kMaxDownloadBytes + 1) != nullptr;
+}
+} // namespace
+
+TEST(HtmlImport, DownloadsAreHttpOnlyAndBounded)
+{
+    downloads.clear();
+    SetDownloadFunction(OversizedDownload);
+    CByteBuffer buffer;
+    EXPECT_FALSE(DownloadImage(L"file:///C:/windows/win.ini", buffer));
+    EXPECT_FALSE(DownloadImage(L"\\\\server\\share\\a.png", buffer));
+    EXPECT_FALSE(DownloadImage(L"ftp://x.test/a.png", buffer));
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_FALSE(DownloadImage(L"HTTPS://x.test/big.png", buffer)); // over the size limit
+    EXPECT_EQ(0u, buffer.GetSize());
+    EXPECT_EQ(1u, downloads.size());
+    SetDownloadFunction(RecordingDownload);
+    EXPECT_TRUE(DownloadImage(L"http://x.test/a.png", buffer));
+    EXPECT_EQ(12u, buffer.GetSize());
+    SetDownloadFunction(nullptr);
 }
