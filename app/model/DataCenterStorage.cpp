@@ -152,7 +152,7 @@ bool CDataCenter::WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuf
     ULONGLONG nHead = data.GetSize();
     if (pBlock != nullptr)
     {
-        data.Resize(nHead + CItemExtAttributes::kSize, true);
+        data.Resize(nHead + CItemExtAttributes::kSize); // keeps the head bytes
         memcpy(data.GetData() + nHead, pBlock->GetData(), CItemExtAttributes::kSize);
     }
     return m_database.SetField(id, nField, data.GetData(), static_cast<UINT32>(data.GetSize()), 0, bTouch);
