@@ -1,5 +1,8 @@
 #include "ProgramRun.h"
 
+#include "Shared/core/Logger.h"
+#include "tests/framework/ConsoleRun.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -165,8 +168,7 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
     ProgramRun first;
     ProgramRun second;
     ASSERT_TRUE(first.IsReady() && second.IsReady());
-    CString dataFile = first.File(L"shared.ddb");
-    CreateEmptyFile(dataFile);
+    CString dataFile = first.File(L"shared.ddb"); // the first start creates it
     ASSERT_TRUE(first.Start(L"\"" + dataFile + L"\""));
     HWND hMain = first.WaitForMainWindow(kStartTimeoutMs);
     ASSERT_NE(nullptr, hMain);
@@ -229,4 +231,29 @@ TEST(ProgramStartup, PermissionsSwitchGrantsAccessAndEndsWithoutWindow)
                         L"Shutdown: Saving preferences...", L"Shutdown: Deinitializing lib connector..."});
     EXPECT_EQ(-1, log.Find(L"Application version:"));
     EXPECT_EQ(-1, log.Find(L"Init: Loading language..."));
+}
+
+TEST(ProgramStartup, DataFileOnTheCommandLineIsCreatedWithItsRootAndOpenedAgain)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString dataFile = run.File(L"new.ddb");
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(run.Start(L"\"" + dataFile + L"\""));
+        HWND hMain = run.WaitForMainWindow(kStartTimeoutMs);
+        ASSERT_NE(nullptr, hMain) << CStringA(run.ReadLog()).GetString();
+        WaitForLogText(run, L"Init: Done!");
+        PostMessageW(hMain, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, run.WaitForExit(kStartTimeoutMs));
+    }
+    CString log = run.ReadLog();
+    ExpectInOrder(log, {L"Generating new tree data...", L"Info: Loading file " + dataFile,
+                        L"  Info: data loading complete! :)"});
+
+    ConsoleRun tool = RunConsoleProgram(GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe",
+                                        L"outline \"" + dataFile + L"\"");
+    EXPECT_EQ(0u, tool.m_nExitCode);
+    EXPECT_EQ(0u, tool.m_output.find("root ")) << tool.m_output;
+    EXPECT_NE(std::string::npos, tool.m_output.find(" \"My Notes\"")) << tool.m_output;
 }
