@@ -638,30 +638,22 @@ CNoteItem* CDataCenter::FindOrAddNote(CFolderItem* pParent, const CString& strNa
 
 bool CDataCenter::ExpandSubtree(CFolderItem* pFolder, int nView)
 {
-    bool bChanged = false;
-    if (!pFolder->IsExpanded(nView))
-    {
-        pFolder->Expand(nView, true);
-        bChanged = true;
-    }
-    bool bVisibleOnly = nView != kTreeViewFull;
-    for (int i = 0; i < pFolder->GetChildCount(bVisibleOnly); ++i)
-    {
-        CTreeNode* pChild = pFolder->GetChild(i, bVisibleOnly);
-        if (pChild->IsKind(kTreeKindFolderItem))
-        {
-            bChanged = ExpandSubtree(static_cast<CFolderItem*>(pChild), nView) || bChanged;
-        }
-    }
-    return bChanged;
+    return ChangeSubtreeExpansion(pFolder, nView, true);
 }
 
 bool CDataCenter::CollapseSubtree(CFolderItem* pFolder, int nView)
 {
+    return ChangeSubtreeExpansion(pFolder, nView, false);
+}
+
+// Expands or collapses the folder and every folder below it in the view,
+// depth first; true when any folder changed.
+bool CDataCenter::ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand)
+{
     bool bChanged = false;
-    if (pFolder->IsExpanded(nView))
+    if (pFolder->IsExpanded(nView) != bExpand)
     {
-        pFolder->Collapse(nView);
+        bExpand ? pFolder->Expand(nView, true) : pFolder->Collapse(nView);
         bChanged = true;
     }
     bool bVisibleOnly = nView != kTreeViewFull;
@@ -670,7 +662,7 @@ bool CDataCenter::CollapseSubtree(CFolderItem* pFolder, int nView)
         CTreeNode* pChild = pFolder->GetChild(i, bVisibleOnly);
         if (pChild->IsKind(kTreeKindFolderItem))
         {
-            bChanged = CollapseSubtree(static_cast<CFolderItem*>(pChild), nView) || bChanged;
+            bChanged = ChangeSubtreeExpansion(static_cast<CFolderItem*>(pChild), nView, bExpand) || bChanged;
         }
     }
     return bChanged;

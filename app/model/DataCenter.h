@@ -153,6 +153,7 @@ private:
     bool RunFileDialog(bool bOpen, LPCWSTR pszTitleKey, const CString& strDefaultName,
                        const CString& strInitialFolder, CWnd* pParent, CString& strPath);
     int AttachLostItems(WORD nType);
+    bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);
 

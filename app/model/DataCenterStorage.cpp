@@ -103,6 +103,26 @@ void LoadBlock(CTreeNode* pItem, const CByteBuffer& data, UINT32 nOffset)
         pItem->FreeExtAttributes();
     }
 }
+// The saving text on the status bar while the returned scope lives.
+std::unique_ptr<CStatusMessageScope> SavingStatus(bool bShow)
+{
+    if (!bShow)
+    {
+        return nullptr;
+    }
+    return std::make_unique<CStatusMessageScope>(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_SAVING"),
+                                                 CString());
+}
+
+bool HasSaveId(const CRecordId& id, LPCWSTR pszWhat)
+{
+    if (id.IsZero())
+    {
+        LogPrintf(L"Error: cannot save %s in to the database as it has no assigned ID", pszWhat);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 CRecordId& CDataCenter::CreateRecord(CRecordId& id, int nItemType, bool bRoot)
@@ -171,16 +191,10 @@ bool CDataCenter::WriteAlarms(const CRecordId& id, CAlarmInfoArray* pAlarms, boo
 
 bool CDataCenter::SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates, bool bShowStatus)
 {
-    std::unique_ptr<CStatusMessageScope> pStatus;
-    if (bShowStatus)
-    {
-        pStatus = std::make_unique<CStatusMessageScope>(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_SAVING"),
-                                                        CString());
-    }
+    std::unique_ptr<CStatusMessageScope> pStatus = SavingStatus(bShowStatus);
     const CRecordId id = pFolder->GetId();
-    if (id.IsZero())
+    if (!HasSaveId(id, L"folder"))
     {
-        LogPrintf(L"Error: cannot save folder in to the database as it has no assigned ID");
         return false;
     }
     bool bOk = true;
@@ -302,16 +316,10 @@ bool CDataCenter::WriteBody(CNoteItem* pNote, const CRichTextDocument& document,
 
 bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument* pDocument, bool bShowStatus)
 {
-    std::unique_ptr<CStatusMessageScope> pStatus;
-    if (bShowStatus)
-    {
-        pStatus = std::make_unique<CStatusMessageScope>(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_SAVING"),
-                                                        CString());
-    }
+    std::unique_ptr<CStatusMessageScope> pStatus = SavingStatus(bShowStatus);
     const CRecordId id = pNote->GetId();
-    if (id.IsZero())
+    if (!HasSaveId(id, L"document"))
     {
-        LogPrintf(L"Error: cannot save document in to the database as it has no assigned ID");
         return false;
     }
     bool bOk = true;

@@ -163,13 +163,9 @@ void CFolderItem::SetDates(const FILETIME* pCreated, const FILETIME* pModified)
     m_pDataCenter->SetItemDates(GetId(), pCreated, pModified);
 }
 
-CTreeAttributeBlock* CFolderItem::GetExtAttributes(bool bCreate)
+CTreeAttributeBlock* CFolderItem::NewExtAttributes()
 {
-    if (m_pExtAttributes == nullptr && bCreate)
-    {
-        m_pExtAttributes = new CItemExtAttributes;
-    }
-    return m_pExtAttributes;
+    return new CItemExtAttributes;
 }
 
 CItemExtAttributes* CFolderItem::GetItemExtAttributes(bool bCreate)
@@ -370,36 +366,30 @@ bool CFolderItem::ToggleExpand(int nMode, bool bAsk)
     return bResult;
 }
 
-CTreeNode* CFolderItem::CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
-                                          bool bMarkForSync)
+CTreeNode* CFolderItem::PrepareNewChild(CTreeNode* pChild, bool bRoot, bool bMarkForSync)
 {
-    auto* pFolder = new CFolderItem(m_pDataCenter, pParent, bNotify, id);
     if (bMarkForSync)
     {
         MarkItemChangedForSync(this, kSyncChangedChildren);
     }
-    if (id.IsZero() && m_pDataCenter != nullptr)
+    if (pChild->GetId().IsZero() && m_pDataCenter != nullptr)
     {
         CRecordId newId;
-        pFolder->SetId(m_pDataCenter->CreateRecord(newId, kTreeKindFolderItem, pParent == nullptr));
+        pChild->SetId(m_pDataCenter->CreateRecord(newId, pChild->GetKind(), bRoot));
     }
-    return pFolder;
+    return pChild;
+}
+
+CTreeNode* CFolderItem::CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
+                                          bool bMarkForSync)
+{
+    return PrepareNewChild(new CFolderItem(m_pDataCenter, pParent, bNotify, id), pParent == nullptr, bMarkForSync);
 }
 
 CTreeNode* CFolderItem::CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
                                         bool bMarkForSync)
 {
-    auto* pNote = new CNoteItem(m_pDataCenter, pParent, bNotify, id);
-    if (bMarkForSync)
-    {
-        MarkItemChangedForSync(this, kSyncChangedChildren);
-    }
-    if (id.IsZero() && m_pDataCenter != nullptr)
-    {
-        CRecordId newId;
-        pNote->SetId(m_pDataCenter->CreateRecord(newId, kTreeKindNoteItem, false));
-    }
-    return pNote;
+    return PrepareNewChild(new CNoteItem(m_pDataCenter, pParent, bNotify, id), false, bMarkForSync);
 }
 
 bool CFolderItem::SaveAttributes()

@@ -60,8 +60,8 @@ public:
     LONGLONG GetSizeEstimate() override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;
-    CTreeAttributeBlock* GetExtAttributes(bool bCreate) override;
     bool SaveToStorage() override;
+    CTreeAttributeBlock* NewExtAttributes() override;
     CTreeNode* AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
                               bool bMarkForSync) override;
     CTreeNode* AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
@@ -98,6 +98,8 @@ public:
 private:
     bool Save(int nParts, bool bTouch, bool bShowStatus);
     void DeleteChildWithRecord(CTreeNode* pChild);
+    // Marks this folder for sync when asked and gives a new child its record.
+    CTreeNode* PrepareNewChild(CTreeNode* pChild, bool bRoot, bool bMarkForSync);
     CTreeNode* FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool bMarkForSync);
     bool SortEntries(int nCommand);
 

@@ -115,13 +115,9 @@ void CNoteItem::SetDates(const FILETIME* pCreated, const FILETIME* pModified)
     m_pDataCenter->SetItemDates(GetId(), pCreated, pModified);
 }
 
-CTreeAttributeBlock* CNoteItem::GetExtAttributes(bool bCreate)
+CTreeAttributeBlock* CNoteItem::NewExtAttributes()
 {
-    if (m_pExtAttributes == nullptr && bCreate)
-    {
-        m_pExtAttributes = new CItemExtAttributes;
-    }
-    return m_pExtAttributes;
+    return new CItemExtAttributes;
 }
 
 CItemExtAttributes* CNoteItem::GetItemExtAttributes(bool bCreate)

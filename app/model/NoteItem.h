@@ -56,7 +56,7 @@ public:
     LONGLONG GetSizeEstimate() override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;
-    CTreeAttributeBlock* GetExtAttributes(bool bCreate) override;
+    CTreeAttributeBlock* NewExtAttributes() override;
     bool SaveToStorage() override;
     bool SetDocument(const CRichTextDocument& document, bool bNotify) override;
     bool IsBodyEmpty() override;

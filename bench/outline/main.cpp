@@ -11,6 +11,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
+#include "bench/BenchStopwatch.h"
 
 #include <windows.h>
 
@@ -23,23 +24,9 @@ namespace
 const wchar_t kSearchWord[] = L"quillmarker";
 const int kSearchWordEvery = 97; // one note in so many holds the word
 const LONG kCachePositionOffset = 464;
+const int kTextsPerFolder = 500;
 
-class Stopwatch
-{
-public:
-    Stopwatch() { ::QueryPerformanceCounter(&m_start); }
-    double ElapsedMs() const
-    {
-        LARGE_INTEGER now;
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceCounter(&now);
-        ::QueryPerformanceFrequency(&frequency);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_start;
-};
+using Stopwatch = CBenchStopwatch;
 
 struct Options
 {
@@ -149,8 +136,15 @@ void Generate(CDataCenter& dataCenter, const Options& options)
         pNote->SetDocument(document, false);
         if (!options.m_strTexts.IsEmpty())
         {
+            // Small folders: lookups in one huge folder are slow under Wine.
+            CString strFolder;
+            strFolder.Format(L"%s\\%d", options.m_strTexts.GetString(), i / kTextsPerFolder);
+            if (i % kTextsPerFolder == 0)
+            {
+                ::CreateDirectoryW(strFolder, nullptr);
+            }
             CString strPath;
-            strPath.Format(L"%s\\%d.txt", options.m_strTexts.GetString(), i);
+            strPath.Format(L"%s\\%d.txt", strFolder.GetString(), i);
             WriteText(strPath, strBody);
         }
     }

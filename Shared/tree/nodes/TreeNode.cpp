@@ -315,9 +315,14 @@ CTreeAttributeBlock* CTreeNode::GetExtAttributes(bool bCreate)
 {
     if (m_pExtAttributes == nullptr && bCreate)
     {
-        m_pExtAttributes = new CTreeAttributeBlock;
+        m_pExtAttributes = NewExtAttributes();
     }
     return m_pExtAttributes;
+}
+
+CTreeAttributeBlock* CTreeNode::NewExtAttributes()
+{
+    return new CTreeAttributeBlock;
 }
 
 CAlarmInfoArray* CTreeNode::GetAlarms(bool bCreate)

@@ -91,6 +91,8 @@ public:
     // Without bCreate an existing empty list is freed and null returned.
     virtual CAlarmInfoArray* GetAlarms(bool bCreate);
     virtual bool SaveToStorage();
+    // The block GetExtAttributes creates: the engine's default one here.
+    virtual CTreeAttributeBlock* NewExtAttributes();
 
     int GetDepth() const;
     bool IsAncestor(const CTreeNode* pNode) const;
