@@ -16,7 +16,7 @@ public:
     explicit CAlarmScheduler(CDataCenter* pOwner);
 
     // Fills out (previous day first) when the lists changed or bOnlyWhenChanged
-    // is not set; true when a rebuild happened. nNow (an OLE date, 0 for the
+    // is not set; true when a rebuild happened. dNow (an OLE date, 0 for the
     // present local time) exists for tests.
     bool CollectDueAlarms(CDueAlarmArray& out, bool bOnlyWhenChanged, bool bForce, double dNow = 0);
     void InvalidateForItem(const CRecordId& id);

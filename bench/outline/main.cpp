@@ -34,6 +34,8 @@ struct Options
     int m_nNotes = 100000;
     CString m_strFolder;
     CString m_strTexts;
+    bool m_bReuse = false; // an existing file of an earlier run is timed again
+    bool m_bKeep = false;  // the file stays for a later --reuse
 };
 
 // A deterministic pseudo-text of about nBytes bytes of UTF-16 (1 to 5 KB).
@@ -60,9 +62,19 @@ CString MakeBody(unsigned nSeed, int nChars, bool bWithWord)
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
         CString strName = argv[i];
+        if (strName == L"--reuse" || strName == L"--keep")
+        {
+            (strName == L"--reuse" ? options.m_bReuse : options.m_bKeep) = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            return false;
+        }
         if (strName == L"--folders")
         {
             options.m_nFolders = _wtoi(argv[i + 1]);
@@ -171,6 +183,17 @@ double TimeOpen(const CString& strPath, int& nItems)
     return dMs;
 }
 
+double TimeStoreOpen(const CString& strPath)
+{
+    CRecordDatabase database;
+    database.SetCacheLimits();
+    CBenchStopwatch watch;
+    database.Open(strPath, &CDataCenter::GetDatabaseKeyBlock());
+    double dMs = watch.ElapsedMs();
+    database.Close(false);
+    return dMs;
+}
+
 void DropRecordsCache(const CString& strPath)
 {
     HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -191,7 +214,8 @@ int wmain(int argc, wchar_t** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        fwprintf(stderr, L"usage: bench_outline [--folders N] [--notes N] [--folder PATH] [--texts FOLDER]\n");
+        fwprintf(stderr, L"usage: bench_outline [--folders N] [--notes N] [--folder PATH] [--texts FOLDER] [--keep] "
+                         L"[--reuse]\n");
         return 0;
     }
     if (options.m_strFolder.IsEmpty())
@@ -201,7 +225,11 @@ int wmain(int argc, wchar_t** argv)
         options.m_strFolder = szTemp;
     }
     CString strPath = options.m_strFolder + L"\\bench_outline.ddb";
-    ::DeleteFileW(strPath);
+    bool bGenerate = !options.m_bReuse || ::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES;
+    if (bGenerate)
+    {
+        ::DeleteFileW(strPath);
+    }
     if (!options.m_strTexts.IsEmpty())
     {
         ::CreateDirectoryW(options.m_strTexts, nullptr);
@@ -210,6 +238,7 @@ int wmain(int argc, wchar_t** argv)
 
     double dGenerateMs = 0;
     double dCloseMs = 0;
+    if (bGenerate)
     {
         CDataCenter dataCenter(nullptr, true);
         if (!dataCenter.CreateFile(strPath, nullptr))
@@ -231,6 +260,9 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"close               %10.0f ms\n", dCloseMs);
 
     int nItems = 0;
+    TimeOpen(strPath, nItems); // warms the system's file cache as a second start finds it
+    double dStoreMs = TimeStoreOpen(strPath);
+    wprintf(L"open, store alone   %10.1f ms  (records cache, no tree)\n", dStoreMs);
     double dOpenMs = TimeOpen(strPath, nItems);
     wprintf(L"open, records cache %10.1f ms  (%d items loaded; target 1000 ms)\n", dOpenMs, nItems);
     DropRecordsCache(strPath);
@@ -265,6 +297,9 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"search one word     %10.1f ms  (%d hits)\n", dSearchMs, hits.m_nHits);
     wprintf(L"search_ms=%.1f\n", dSearchMs);
     dataCenter.CloseFile();
-    ::DeleteFileW(strPath);
+    if (!options.m_bKeep)
+    {
+        ::DeleteFileW(strPath);
+    }
     return 0;
 }
