@@ -173,13 +173,26 @@ public:
     int m_nHits = 0;
 };
 
-double TimeOpen(const CString& strPath, int& nItems)
+// What the store read while the file opened: record headers read from the
+// file and record data it holds in memory.
+struct OpenCost
+{
+    ULONGLONG m_nHeaderReads = 0;
+    ULONGLONG m_nHeldBytes = 0;
+};
+
+double TimeOpen(const CString& strPath, int& nItems, OpenCost* pCost = nullptr)
 {
     Stopwatch watch;
     CDataCenter dataCenter(nullptr, true);
     int nResult = dataCenter.LoadFile(strPath, nullptr);
     double dMs = watch.ElapsedMs();
     nItems = nResult == CDataCenter::kLoadOk ? dataCenter.GetRootFolder()->CountItems(nullptr, nullptr, 0) : -1;
+    if (pCost != nullptr)
+    {
+        pCost->m_nHeaderReads = dataCenter.GetDatabase().GetDataFile().GetRecordHeaderReads();
+        pCost->m_nHeldBytes = dataCenter.GetDatabase().GetDataFile().GetHeldDataBytes();
+    }
     return dMs;
 }
 
@@ -263,8 +276,11 @@ int wmain(int argc, wchar_t** argv)
     TimeOpen(strPath, nItems); // warms the system's file cache as a second start finds it
     double dStoreMs = TimeStoreOpen(strPath);
     wprintf(L"open, store alone   %10.1f ms  (records cache, no tree)\n", dStoreMs);
-    double dOpenMs = TimeOpen(strPath, nItems);
-    wprintf(L"open, records cache %10.1f ms  (%d items loaded; target 1000 ms)\n", dOpenMs, nItems);
+    OpenCost cost;
+    double dOpenMs = TimeOpen(strPath, nItems, &cost);
+    wprintf(L"open, records cache %10.1f ms  (%d items loaded; target 1000 ms; %I64u record headers read, %I64u "
+            L"bytes of record data held)\n",
+            dOpenMs, nItems, cost.m_nHeaderReads, cost.m_nHeldBytes);
     DropRecordsCache(strPath);
     double dScanMs = TimeOpen(strPath, nItems);
     wprintf(L"open, scanning      %10.1f ms  (%d items loaded)\n", dScanMs, nItems);
