@@ -23,6 +23,31 @@ const wchar_t kFileAccessMutexPrefix[] = L"QRZ_MUTEX_FILE_ACCESS_";
 const UINT kSystemMessageChars = 2048;
 const int kFileAccessRetryFirstAttempt = 1;
 const int kStampLastBackup = 3; // the preferences' last-backup date
+const int kLowestCustomIcon = 1000;
+
+// Sets the open-task, icon and bold marks of a new item as asked (icons below
+// 1000 stay unset); true when the attributes need saving.
+bool MarkNewItem(CTreeNode* pItem, int nIcon, bool bTask, bool bBold)
+{
+    if (!bTask && nIcon < kLowestCustomIcon && !bBold)
+    {
+        return false;
+    }
+    auto* pBlock = static_cast<CItemExtAttributes*>(pItem->GetExtAttributes(true));
+    if (bTask)
+    {
+        pBlock->SetTaskByte(1);
+    }
+    if (nIcon >= kLowestCustomIcon)
+    {
+        pBlock->SetIcon(static_cast<UINT32>(nIcon));
+    }
+    if (bBold)
+    {
+        pBlock->SetFlag(CItemExtAttributes::kBold, true);
+    }
+    return true;
+}
 } // namespace
 
 CDataCenter::CDataCenter(CLanguage* pLanguage, bool bSecondary)
@@ -581,21 +606,8 @@ CFolderItem* CDataCenter::FindOrAddFolder(CFolderItem* pParent, const CString& s
     {
         pFolder->Expand(kTreeViewFull, true);
     }
-    if (bTask || nIcon > 999 || bBold)
+    if (MarkNewItem(pFolder, nIcon, bTask, bBold))
     {
-        CItemExtAttributes* pBlock = pFolder->GetItemExtAttributes(true);
-        if (bTask)
-        {
-            pBlock->SetTaskByte(1);
-        }
-        if (nIcon > 999)
-        {
-            pBlock->SetIcon(static_cast<UINT32>(nIcon));
-        }
-        if (bBold)
-        {
-            pBlock->SetFlag(CItemExtAttributes::kBold, true);
-        }
         pFolder->SaveAttributes();
     }
     return pFolder;
@@ -620,17 +632,8 @@ CNoteItem* CDataCenter::FindOrAddNote(CFolderItem* pParent, const CString& strNa
         SetDocumentPlainText(document, strText);
         pNote->SetDocument(document, true);
     }
-    if (bTask || nIcon > 999)
+    if (MarkNewItem(pNote, nIcon, bTask, false))
     {
-        CItemExtAttributes* pBlock = pNote->GetItemExtAttributes(true);
-        if (bTask)
-        {
-            pBlock->SetTaskByte(1);
-        }
-        if (nIcon > 999)
-        {
-            pBlock->SetIcon(static_cast<UINT32>(nIcon));
-        }
         pNote->SaveAttributes();
     }
     return pNote;

@@ -142,3 +142,22 @@ TEST_F(ItemBehaviourTest, ChangesInsideASynchronisedFolderAreMarked)
     EXPECT_EQ(pLoaded->GetId(), folderId);
     EXPECT_EQ(0, nIndex);
 }
+
+TEST_F(ItemBehaviourTest, FindOrAddMatchesTheKindAndSetsOnlyCustomIcons)
+{
+    AddNote(Root(), L"Ideas");
+    CFolderItem* pFolder = m_pDataCenter->FindOrAddFolder(Root(), L"Ideas", true, 999, false, false);
+    ASSERT_NE(nullptr, pFolder);
+    EXPECT_EQ(2, Root()->GetChildCount(false));
+    EXPECT_EQ(nullptr, pFolder->GetItemExtAttributes(false));
+    EXPECT_TRUE(pFolder->IsExpanded(kTreeViewFull));
+    EXPECT_EQ(pFolder, m_pDataCenter->FindOrAddFolder(Root(), L"Ideas", false, 1001, true, true));
+
+    CNoteItem* pNote = m_pDataCenter->FindOrAddNote(pFolder, L"Plan", L"first line", 1016, true);
+    ASSERT_NE(nullptr, pNote->GetItemExtAttributes(false));
+    EXPECT_EQ(1016u, pNote->GetItemExtAttributes(false)->GetIcon());
+    EXPECT_EQ(1, pNote->GetItemExtAttributes(false)->GetTaskByte());
+    CString strText;
+    pNote->GetPlainText(strText);
+    EXPECT_EQ(CString(L"first line"), strText);
+}
