@@ -3,6 +3,7 @@
 // cost per operation, the final file sizes and what the store's reopen read;
 // then the cost of flushing every change to the disk on both sides. A report
 // only: the exit code is 0 whatever the numbers.
+#include "bench/BenchStopwatch.h"
 #include "bench/storage/BenchWorkload.h"
 #include "bench/storage/SqliteTarget.h"
 #include "bench/storage/StoreTarget.h"
@@ -39,22 +40,7 @@ struct RunResult
     CString m_strFailure;
 };
 
-class Stopwatch
-{
-public:
-    Stopwatch() { ::QueryPerformanceCounter(&m_start); }
-    double ElapsedMs() const
-    {
-        LARGE_INTEGER now;
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceCounter(&now);
-        ::QueryPerformanceFrequency(&frequency);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_start;
-};
+using Stopwatch = CBenchStopwatch;
 
 // Runs the workload's phases; stops at the first failing operation.
 class WorkloadRun
