@@ -16,13 +16,13 @@
 class CSoundPlayer
 {
 public:
-    static const int kSlotCount = 10;
-    static const int kChannelCount = 10;
-    static const int kHeadersPerChannel = 15;
-    static const DWORD kBlockBytes = 16384;
-    static const DWORD kWorkerExitCode = 0xABECEDA;
+    static constexpr int kSlotCount = 10;
+    static constexpr int kChannelCount = 10;
+    static constexpr int kHeadersPerChannel = 15;
+    static constexpr DWORD kBlockBytes = 16384;
+    static constexpr DWORD kWorkerExitCode = 0xABECEDA;
     // How long the destructor waits for the worker to stop.
-    static const DWORD kStopWaitMs = 3000;
+    static constexpr DWORD kStopWaitMs = 3000;
 
     enum ESlotState
     {
