@@ -123,6 +123,33 @@ TEST(SoundPlayerWave, GeneratedSoundsAreAccepted)
     EXPECT_GT(nStereo16, 0);
 }
 
+// Files that another program wrote (sox, beside the test when installed).
+TEST(SoundPlayerWave, FilesWrittenBySox)
+{
+    const struct
+    {
+        LPCWSTR m_pszName;
+        bool m_bAccepted;
+    } files[] = {
+        {L"s16-stereo.wav", true},  {L"u8-mono.wav", true},    {L"s24-mono.wav", false}, // extensible format
+        {L"f32-mono.wav", false},   {L"s16-6ch.wav", false},   {L"ulaw-mono.wav", false},
+    };
+    const CString folder = GetAppFolder() + L"sox\\";
+    if (!FileExists(folder + files[0].m_pszName))
+    {
+        GTEST_SKIP() << "no sox files beside the test (sox is not installed)";
+    }
+    for (const auto& file : files)
+    {
+        CByteBuffer wave;
+        ASSERT_TRUE(ReadFileToBuffer(folder + file.m_pszName, wave)) << CStringA(file.m_pszName).GetString();
+        WAVEFORMATEX format = {};
+        DWORD nDataSize = 0;
+        EXPECT_EQ(file.m_bAccepted, CSoundPlayer::ReadWaveHeader(wave, format, nDataSize))
+            << CStringA(file.m_pszName).GetString();
+    }
+}
+
 TEST_F(SoundPlayerTest, RefusedFilesTakeNoSlot)
 {
     for (const HeaderCase& item : HeaderCases())
