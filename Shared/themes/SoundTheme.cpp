@@ -50,10 +50,11 @@ DWORD CurrentTick()
     return g_pfnTick != nullptr ? g_pfnTick() : ::GetTickCount();
 }
 
-// A drive path ("C:\x.wav") or a network path ("\\server\x.wav").
+// A drive path ("C:\x.wav") or a network path ("\\server\x.wav"); a network
+// path, having no colon, would otherwise be put below the sounds folder.
 bool IsFullPath(const CString& strPath)
 {
-    return strPath.Find(L':') >= 0 || strPath.Left(2) == L"\\\\";
+    return (strPath.Find(L':') >= 0 && strPath.Find(L'\\') >= 0) || strPath.Left(2) == L"\\\\";
 }
 
 void LogPlayException(LPCWSTR pszSoundId, const CString& strTheme)

@@ -143,6 +143,13 @@ TEST_F(SoundThemeTest, BareNameResolvesToTheSoundsFolderAndIsSaved)
     EXPECT_STREQ(GetDefaultResourceFolder(ResourceFolderSounds) + L"no-such-sound.wav",
                  m_manager.m_activeTheme.GetSoundFilePath(L"Alarm"));
 
+    // A relative path goes below the sounds folder too; a network path stays.
+    Entry(L"WndMin").m_strFilePath = L"sub\\min.wav";
+    EXPECT_STREQ(GetDefaultResourceFolder(ResourceFolderSounds) + L"sub\\min.wav",
+                 m_manager.m_activeTheme.GetSoundFilePath(L"WndMin"));
+    Entry(L"WndMax").m_strFilePath = L"\\\\nohost\\share\\max.wav";
+    EXPECT_STREQ(L"\\\\nohost\\share\\max.wav", m_manager.m_activeTheme.GetSoundFilePath(L"WndMax"));
+
     CConfigFile file;
     m_manager.SaveThemes(file);
     CString saved;
