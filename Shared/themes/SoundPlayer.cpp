@@ -28,6 +28,22 @@ DWORD ReadDword(const BYTE* p)
            (static_cast<DWORD>(p[3]) << 24);
 }
 
+// The process-wide player over winmm; the player goes before its API.
+struct CSharedPlayer
+{
+    ~CSharedPlayer();
+
+    CWinmmWaveOutApi m_api;
+    CSoundPlayer m_player{&m_api};
+};
+
+bool g_bSharedPlayerGone = false;
+
+CSharedPlayer::~CSharedPlayer()
+{
+    g_bSharedPlayerGone = true;
+}
+
 // The largest block of whole sample frames.
 DWORD BlockLimit(const WAVEFORMATEX& format)
 {
@@ -52,10 +68,12 @@ bool CSoundPlayer::PlayBuffer(const CByteBuffer& wave)
 {
     try
     {
-        // Built once, thread-safely; destroyed at exit, the player before its API.
-        static CWinmmWaveOutApi s_api;
-        static CSoundPlayer s_player(&s_api);
-        return s_player.Play(wave);
+        if (g_bSharedPlayerGone)
+        {
+            return false; // a request from a later part of the process exit
+        }
+        static CSharedPlayer s_shared; // built once, thread-safely; destroyed at exit
+        return s_shared.m_player.Play(wave);
     }
     catch (...)
     {
