@@ -988,6 +988,15 @@ void CRichTextLine::InsertAttachment(int nPos, const CRichTextAttachment& object
     }
 }
 
+void CRichTextLine::AdoptAttachment(CRichTextAttachment* pObject)
+{
+    if (pObject != nullptr)
+    {
+        m_objects.Add(pObject);
+        ResetRuns();
+    }
+}
+
 CRichTextAttachment* CRichTextLine::GetAttachmentAt(int nIndex) const
 {
     INT_PTR nLo = 0;

@@ -14,8 +14,8 @@ RECT GetMonitorRectFromWindow(HWND hWnd, bool bWholeMonitor, bool bExcludeTaskba
 
 // Logical pixels per inch of the screen (96 without a screen DC), cached for
 // 3000 ms; bForceRefresh reads the screen again.
-int GetScreenDpiX(bool bForceRefresh);
-int GetScreenDpiY(bool bForceRefresh);
+int GetScreenDpiX(bool bForceRefresh = false);
+int GetScreenDpiY(bool bForceRefresh = false);
 
 // v x DPI / 96 in integer arithmetic, the multiplication first.
 int ScaleX(int v);
