@@ -82,6 +82,10 @@ MMRESULT FakeWaveOut::Close(HWAVEOUT hDevice)
         {
             return WAVERR_STILLPLAYING;
         }
+        if (m_nCloses++ == m_nFailClose)
+        {
+            return MMSYSERR_ERROR;
+        }
         pDevice->m_bClosed = true;
         --m_nOpen;
         dwCallback = pDevice->m_dwCallback;
@@ -229,6 +233,12 @@ void FakeWaveOut::FailWrite(size_t nWrite)
 {
     Lock lock(&m_lock);
     m_nFailWrite = nWrite;
+}
+
+void FakeWaveOut::FailClose(size_t nClose)
+{
+    Lock lock(&m_lock);
+    m_nFailClose = nClose;
 }
 
 void FakeWaveOut::SetReturnInterval(DWORD nMs)

@@ -9,7 +9,7 @@
 // A waveOut device in memory. Written blocks queue per device; a thread of
 // its own hands them back in order (WHDR_DONE, then WOM_DONE to the
 // callback), one block per device every m_nReturnEveryMs, unless held. It
-// can report no device, refuse a sample size, and fail one write.
+// can report no device, refuse a sample size, and fail one write or close.
 class FakeWaveOut : public CWaveOutApi
 {
 public:
@@ -45,6 +45,8 @@ public:
     void RefuseBitsPerSample(WORD nBits);
     // The n-th write (0-based, over all devices) fails.
     void FailWrite(size_t nWrite);
+    // The n-th close (0-based) fails.
+    void FailClose(size_t nClose);
     void SetReturnInterval(DWORD nMs);
     void Hold(bool bHold);
 
@@ -66,6 +68,8 @@ private:
     WORD m_nRefusedBits = 0;
     size_t m_nFailWrite = static_cast<size_t>(-1);
     size_t m_nTotalWrites = 0;
+    size_t m_nFailClose = static_cast<size_t>(-1);
+    size_t m_nCloses = 0;
     size_t m_nOpen = 0;
     size_t m_nMaxOpen = 0;
     DWORD m_nReturnEveryMs = 2;

@@ -300,6 +300,17 @@ TEST_F(SoundPlayerTest, FailedWriteEndsTheSound)
     ASSERT_TRUE(WaitIdle());
 }
 
+// A close the device refuses is tried again on a later pass.
+TEST_F(SoundPlayerTest, FailedCloseIsTriedAgain)
+{
+    m_fake.FailClose(0);
+    ASSERT_TRUE(m_player.Play(MakeWave(1, 22050, 8, 100)));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(1u, m_fake.Devices().size());
+    EXPECT_TRUE(m_fake.Devices()[0].m_bClosed);
+    EXPECT_EQ(1u, m_fake.Devices()[0].m_nWrites);
+}
+
 // Destroying the player while sounds play (the device keeps every block)
 // stops the worker, which resets and closes every device.
 TEST(SoundPlayerExit, StopsTheWorkerAndClosesEveryChannel)
