@@ -11,7 +11,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
-#include "bench/BenchStopwatch.h"
+#include "bench/Stopwatch.h"
 
 #include <windows.h>
 
@@ -26,8 +26,6 @@ const int kSearchWordEvery = 97; // one note in so many holds the word
 const LONG kCachePositionOffset = 464;
 const int kTextsPerFolder = 500;
 
-using Stopwatch = CBenchStopwatch;
-
 struct Options
 {
     int m_nFolders = 10000;
@@ -41,7 +39,7 @@ struct Options
 // A deterministic pseudo-text of about nBytes bytes of UTF-16 (1 to 5 KB).
 CString MakeBody(unsigned nSeed, int nChars, bool bWithWord)
 {
-    static const wchar_t* kWords[] = {L"alpha", L"river", L"garden", L"window", L"paper", L"silver", L"morning",
+    static const wchar_t* kWords[] = {L"alpha",  L"river",  L"garden", L"window", L"paper", L"silver", L"morning",
                                       L"travel", L"number", L"letter", L"bright", L"quiet", L"market", L"yellow"};
     CString strText;
     unsigned nState = nSeed * 2654435761u + 1;
@@ -186,7 +184,7 @@ double TimeOpen(const CString& strPath, int& nItems, OpenCost* pCost = nullptr)
     Stopwatch watch;
     CDataCenter dataCenter(nullptr, true);
     int nResult = dataCenter.LoadFile(strPath, nullptr);
-    double dMs = watch.ElapsedMs();
+    double dMs = watch.Milliseconds();
     nItems = nResult == CDataCenter::kLoadOk ? dataCenter.GetRootFolder()->CountItems(nullptr, nullptr, 0) : -1;
     if (pCost != nullptr)
     {
@@ -200,9 +198,9 @@ double TimeStoreOpen(const CString& strPath)
 {
     CRecordDatabase database;
     database.SetCacheLimits();
-    CBenchStopwatch watch;
+    Stopwatch watch;
     database.Open(strPath, &CDataCenter::GetDatabaseKeyBlock());
-    double dMs = watch.ElapsedMs();
+    double dMs = watch.Milliseconds();
     database.Close(false);
     return dMs;
 }
@@ -261,10 +259,10 @@ int wmain(int argc, wchar_t** argv)
         }
         Stopwatch generate;
         Generate(dataCenter, options);
-        dGenerateMs = generate.ElapsedMs();
+        dGenerateMs = generate.Milliseconds();
         Stopwatch close;
         dataCenter.CloseFile();
-        dCloseMs = close.ElapsedMs();
+        dCloseMs = close.Milliseconds();
     }
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     ::GetFileAttributesExW(strPath, GetFileExInfoStandard, &attributes);
@@ -301,7 +299,7 @@ int wmain(int argc, wchar_t** argv)
         SetDocumentPlainText(document, MakeBody(7, 3000, false));
         Stopwatch save;
         bool bSaved = pNote->SetDocument(document, true);
-        wprintf(L"save one note       %10.2f ms  (%ls)\n", save.ElapsedMs(), bSaved ? L"saved" : L"FAILED");
+        wprintf(L"save one note       %10.2f ms  (%ls)\n", save.Milliseconds(), bSaved ? L"saved" : L"FAILED");
     }
 
     CSearchQuery query(kSearchWord, false, false, false);
@@ -309,7 +307,7 @@ int wmain(int argc, wchar_t** argv)
     HitCounter hits;
     Stopwatch search;
     dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
-    double dSearchMs = search.ElapsedMs();
+    double dSearchMs = search.Milliseconds();
     wprintf(L"search one word     %10.1f ms  (%d hits)\n", dSearchMs, hits.m_nHits);
     wprintf(L"search_ms=%.1f\n", dSearchMs);
     dataCenter.CloseFile();

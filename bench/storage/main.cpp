@@ -3,7 +3,7 @@
 // cost per operation, the final file sizes and what the store's reopen read;
 // then the cost of flushing every change to the disk on both sides. A report
 // only: the exit code is 0 whatever the numbers.
-#include "bench/BenchStopwatch.h"
+#include "bench/Stopwatch.h"
 #include "bench/storage/BenchWorkload.h"
 #include "bench/storage/SqliteTarget.h"
 #include "bench/storage/StoreTarget.h"
@@ -40,8 +40,6 @@ struct RunResult
     CString m_strFailure;
 };
 
-using Stopwatch = CBenchStopwatch;
-
 // Runs the workload's phases; stops at the first failing operation.
 class WorkloadRun
 {
@@ -65,7 +63,7 @@ public:
         {
             Stopwatch watch;
             const bool bDone = (this->*steps[nPhase])();
-            result.m_ms[nPhase] = watch.ElapsedMs();
+            result.m_ms[nPhase] = watch.Milliseconds();
             if (!bDone)
             {
                 result.m_strFailure.Format(L"%s failed", kNames[nPhase]);
@@ -390,14 +388,14 @@ int wmain(int argc, wchar_t** argv)
         const int nSizeRuns = nRecords > 100000 ? 1 : nRuns;
         const RunResult store =
             RunMedian([] { return std::make_unique<CStoreTarget>(); }, nRecords, nSizeRuns, strFolder);
-        const RunResult sqlite = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); },
-                                           nRecords, nSizeRuns, strFolder);
+        const RunResult sqlite =
+            RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); }, nRecords, nSizeRuns, strFolder);
         const bool bWithOld = nRecords == 100000 || sizes.size() == 1;
         RunResult old;
         if (bWithOld)
         {
-            old = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite-shipped", shipped); }, nRecords,
-                            1, strFolder);
+            old = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite-shipped", shipped); }, nRecords, 1,
+                            strFolder);
         }
         PrintSize(nRecords, nSizeRuns, store, sqlite, bWithOld ? &old : nullptr);
     }
