@@ -174,6 +174,8 @@ private:
     void ModifyInPlace(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
                        UINT32 nReserve);
     void WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, const BYTE* pData);
+    void WriteRecordTail(ULONGLONG nPosition, const RecordHeader* pHeader, const BYTE* pData, UINT32 nSize,
+                         UINT32 nAllocated, UINT32 nFlags);
     ULONGLONG FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated);
     bool ReleaseRecord(const CRecordId& id);
     bool HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const;
@@ -184,7 +186,7 @@ private:
     RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData, UINT32 nSize);
     void UncacheRecord(const CRecordId& id, bool bAddToFreeList);
     RecordCacheEntry* FindCacheEntry(const CRecordId& id) const;
-    bool LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const;
+    RecordCacheEntry* LocateCacheEntry(const CRecordId& id, RecordCacheMap*& pMap) const;
     bool CanCacheData(UINT32 nSize) const;
     void HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize);
     void DropData(RecordCacheEntry* pEntry);
@@ -193,6 +195,8 @@ private:
     bool RestoreRecordsCache();
     void SaveRecordsCache();
     bool TrySaveRecordsCache(bool& bConsistent);
+    UINT32 MeasureSnapshot() const;
+    CRecordId AddSnapshotRecord();
     bool SerializeRecordsCache(CArchive& ar);
     bool LoadFreeList(CArchive& ar);
     bool CacheTilesFile() const;
@@ -240,6 +244,7 @@ private:
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
     std::vector<CString> m_repairChanges;
+    std::vector<BYTE> m_tailBuffer; // reused by WriteRecordTail
 };
 
 // Holds the store's lock for a scope.
