@@ -245,6 +245,7 @@ private:
     ULONGLONG m_nHeaderReads;
     std::vector<CString> m_repairChanges;
     std::vector<BYTE> m_tailBuffer; // reused by WriteRecordTail
+    std::vector<BYTE> m_readBuffer; // reused by ReadRecord
 };
 
 // Holds the store's lock for a scope.

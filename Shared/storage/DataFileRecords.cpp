@@ -452,20 +452,39 @@ bool CDataFile::ReadRecord(const CRecordId& id, CByteBuffer* pData, WORD* pType)
     }
     try
     {
+        // Header and data in one system read, past the read-ahead window.
+        const UINT32 nSize = pEntry->m_nDataSize;
+        m_readBuffer.resize(kRecordHeaderSize + static_cast<size_t>(nSize));
+        m_file.Seek(static_cast<LONGLONG>(pEntry->m_nPosition), CFile::begin);
+        ++m_nHeaderReads;
+        if (m_file.Read(m_readBuffer.data(), static_cast<UINT>(m_readBuffer.size()), true) != m_readBuffer.size())
+        {
+            AfxThrowFileException(CFileException::endOfFile, -1, GetFilePath());
+        }
         RecordHeader header;
-        ReadRecordHeader(pEntry->m_nPosition, header);
+        memcpy(&header, m_readBuffer.data(), kRecordHeaderSize);
         if (header.GetId() != id)
         {
             LogPrintf(L"Error: Data file cache corruption detected on reading record content. Data file name - %s",
                       static_cast<LPCWSTR>(LogPath()));
             return false;
         }
-        const UINT32 nSize = pEntry->m_nDataSize;
         if (pData->Resize(nSize) == nullptr)
         {
             AfxThrowMemoryException();
         }
-        ReadData(pData->GetData(), nSize, header.m_nFlags);
+        if (nSize != 0)
+        {
+            memcpy(pData->GetData(), m_readBuffer.data() + kRecordHeaderSize, nSize);
+            if (UsesScrambling(header.m_nFlags))
+            {
+                ScrambleData(pData->GetData(), nSize, pEntry->m_nPosition + kRecordHeaderSize);
+            }
+        }
+        if (m_readBuffer.capacity() > kMaxZeroFill)
+        {
+            std::vector<BYTE>().swap(m_readBuffer); // keep no large buffer around
+        }
         if (CanCacheData(nSize))
         {
             HoldData(pEntry, pData->GetData(), nSize);
