@@ -168,6 +168,8 @@ private:
     // Records (DataFileRecords.cpp).
     void LogException(const CException& e, LPCWSTR pszFileLine, LPCWSTR pszGeneralLine) const;
     CRecordId AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
+    CRecordId PlaceNewRecord(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, UINT32 nReserve,
+                             UINT32 nRoomFor, UINT32 nAllocated);
     bool ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UINT32 nSize, int nReservePercent);
     void RelocateRecord(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
                         UINT32 nReserve);

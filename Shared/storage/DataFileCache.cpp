@@ -525,34 +525,9 @@ UINT32 CDataFile::MeasureSnapshot() const
 // rewrite reserve, so the first save neither moves it nor stores twice.
 CRecordId CDataFile::AddSnapshotRecord()
 {
-    const CRecordId id = GenerateRecordId();
-    if (id.CompareInt(0) == 0)
-    {
-        return id;
-    }
-    try
-    {
-        RecordHeader header = {};
-        header.SetId(id);
-        header.m_nState = RECSTATE_CACHE;
-        header.m_nType = STOREREC_CACHE;
-        header.m_nFlags = kSnapshotCreateReserve | (m_pKey == nullptr ? kRecordFlagClearData : 0);
-        const UINT32 nMeasured = MeasureSnapshot();
-        UINT32 nAllocated = ComputeAllocatedSize(nMeasured, kSnapshotRewriteReserve);
-        const ULONGLONG nPosition = FindFreeSpace(nMeasured, nAllocated); // only a block the snapshot fits
-        header.m_nAllocated = nAllocated;
-        WriteNewRecord(nPosition, header, nullptr);
-        CacheRecord(header, nPosition, nullptr, 0);
-        return id;
-    }
-    catch (CException& e)
-    {
-        LogException(e,
-                     L"Error: CFileException caught on adding new record to the data file. File name - %s, cause - %d",
-                     L"Error: General exception caught on adding new record to the %s data file.");
-        RecoverAfterFailedWrite();
-        return CRecordId();
-    }
+    const UINT32 nMeasured = MeasureSnapshot();
+    return PlaceNewRecord(nullptr, 0, STOREREC_CACHE, RECSTATE_CACHE, kSnapshotCreateReserve, nMeasured,
+                          ComputeAllocatedSize(nMeasured, kSnapshotRewriteReserve));
 }
 
 bool CDataFile::TrySaveRecordsCache(bool& bConsistent)

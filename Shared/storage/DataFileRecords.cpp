@@ -56,6 +56,15 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
                   static_cast<LPCWSTR>(LogPath()));
         return CRecordId();
     }
+    const UINT32 nReserve = NormalizeReservePercent(nReservePercent);
+    return PlaceNewRecord(pData, nSize, nType, nState, nReserve, nSize, ComputeAllocatedSize(nSize, nReserve));
+}
+
+// Takes a new id and writes the record where FindFreeSpace puts a block of
+// nAllocated bytes that holds at least nRoomFor bytes of data.
+CRecordId CDataFile::PlaceNewRecord(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, UINT32 nReserve,
+                                    UINT32 nRoomFor, UINT32 nAllocated)
+{
     try
     {
         CRecordId id = GenerateRecordId();
@@ -68,10 +77,8 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
         header.m_nState = nState;
         header.m_nType = nType;
         header.m_nDataSize = nSize;
-        UINT32 nReserve = NormalizeReservePercent(nReservePercent);
         header.m_nFlags = nReserve | (m_pKey == nullptr ? kRecordFlagClearData : 0);
-        UINT32 nAllocated = ComputeAllocatedSize(nSize, nReserve);
-        ULONGLONG nPosition = FindFreeSpace(nSize, nAllocated);
+        ULONGLONG nPosition = FindFreeSpace(nRoomFor, nAllocated);
         header.m_nAllocated = nAllocated;
         WriteNewRecord(nPosition, header, pData);
         CacheRecord(header, nPosition, pData, nSize);
