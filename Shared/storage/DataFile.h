@@ -168,12 +168,16 @@ private:
     // Records (DataFileRecords.cpp).
     void LogException(const CException& e, LPCWSTR pszFileLine, LPCWSTR pszGeneralLine) const;
     CRecordId AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, int nReservePercent);
+    CRecordId PlaceNewRecord(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, UINT32 nReserve,
+                             UINT32 nRoomFor, UINT32 nAllocated);
     bool ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UINT32 nSize, int nReservePercent);
     void RelocateRecord(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
                         UINT32 nReserve);
     void ModifyInPlace(RecordCacheEntry* pEntry, RecordHeader& header, const BYTE* pData, UINT32 nSize,
                        UINT32 nReserve);
     void WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, const BYTE* pData);
+    void WriteRecordTail(ULONGLONG nPosition, const RecordHeader* pHeader, const BYTE* pData, UINT32 nSize,
+                         UINT32 nAllocated, UINT32 nFlags);
     ULONGLONG FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated);
     bool ReleaseRecord(const CRecordId& id);
     bool HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const;
@@ -184,7 +188,7 @@ private:
     RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData, UINT32 nSize);
     void UncacheRecord(const CRecordId& id, bool bAddToFreeList);
     RecordCacheEntry* FindCacheEntry(const CRecordId& id) const;
-    bool LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const;
+    RecordCacheEntry* LocateCacheEntry(const CRecordId& id, RecordCacheMap*& pMap) const;
     bool CanCacheData(UINT32 nSize) const;
     void HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize);
     void DropData(RecordCacheEntry* pEntry);
@@ -193,6 +197,8 @@ private:
     bool RestoreRecordsCache();
     void SaveRecordsCache();
     bool TrySaveRecordsCache(bool& bConsistent);
+    UINT32 MeasureSnapshot() const;
+    CRecordId AddSnapshotRecord();
     bool SerializeRecordsCache(CArchive& ar);
     bool LoadFreeList(CArchive& ar);
     bool CacheTilesFile() const;
@@ -240,6 +246,8 @@ private:
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
     std::vector<CString> m_repairChanges;
+    std::vector<BYTE> m_tailBuffer; // reused by WriteRecordTail
+    std::vector<BYTE> m_readBuffer; // reused by ReadRecord
 };
 
 // Holds the store's lock for a scope.

@@ -15,6 +15,7 @@ const int kSnapshotArchiveBuffer = 4096;
 const int kSnapshotCreateReserve = 10;
 const int kSnapshotRewriteReserve = 80;
 const ULONGLONG kStoredFreeEntryBytes = 8 + 4;
+const ULONGLONG kStoredEntryBytes = 16 + 2 + 4 + 4 + 8 + 1; // without inline data
 
 } // namespace
 
@@ -30,7 +31,8 @@ RecordCacheEntry* CDataFile::CacheRecord(const RecordHeader& header, ULONGLONG n
     {
         return nullptr;
     }
-    RecordCacheEntry* pEntry = new RecordCacheEntry;
+    RecordCacheMap& map = header.m_nState == RECSTATE_LIVE ? m_external : m_internal;
+    RecordCacheEntry* pEntry = map.NewEntry();
     pEntry->m_id = header.GetId();
     pEntry->m_nType = header.m_nType;
     pEntry->m_nPosition = nPosition;
@@ -44,50 +46,48 @@ RecordCacheEntry* CDataFile::CacheRecord(const RecordHeader& header, ULONGLONG n
     {
         HoldData(pEntry, pData, nSize);
     }
-    (header.m_nState == RECSTATE_LIVE ? m_external : m_internal).Insert(pEntry);
+    map.Insert(pEntry);
     return pEntry;
 }
 
 void CDataFile::UncacheRecord(const CRecordId& id, bool bAddToFreeList)
 {
-    INT_PTR nIndex = -1;
     RecordCacheMap* pMap = nullptr;
-    if (!LocateCacheEntry(id, nIndex, pMap))
+    RecordCacheEntry* pEntry = LocateCacheEntry(id, pMap);
+    if (pEntry == nullptr)
     {
         CString strId;
         LogPrintf(L"Warning: Attempt to delete non-existing data file cache record entry. Entry ID - %s",
                   static_cast<LPCWSTR>(id.ToString(strId)));
         return;
     }
-    RecordCacheEntry* pEntry = pMap->GetAt(nIndex);
     if (bAddToFreeList)
     {
         m_freeList.Add(pEntry->m_nPosition, pEntry->m_nTotalLength);
     }
     DropData(pEntry);
-    pMap->RemoveAt(nIndex);
+    pMap->Remove(pEntry);
 }
 
 RecordCacheEntry* CDataFile::FindCacheEntry(const CRecordId& id) const
 {
-    INT_PTR nIndex = -1;
     RecordCacheMap* pMap = nullptr;
-    return LocateCacheEntry(id, nIndex, pMap) ? pMap->GetAt(nIndex) : nullptr;
+    return LocateCacheEntry(id, pMap);
 }
 
-bool CDataFile::LocateCacheEntry(const CRecordId& id, INT_PTR& nIndex, RecordCacheMap*& pMap) const
+RecordCacheEntry* CDataFile::LocateCacheEntry(const CRecordId& id, RecordCacheMap*& pMap) const
 {
     RecordCacheMap* maps[] = {const_cast<RecordCacheMap*>(&m_external), const_cast<RecordCacheMap*>(&m_internal)};
     for (RecordCacheMap* pCandidate : maps)
     {
-        nIndex = pCandidate->Find(id);
-        if (nIndex >= 0)
+        RecordCacheEntry* pEntry = pCandidate->Find(id);
+        if (pEntry != nullptr)
         {
             pMap = pCandidate;
-            return true;
+            return pEntry;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool CDataFile::CanCacheData(UINT32 nSize) const
@@ -127,11 +127,11 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+            for (const auto& entry : pMap->GetEntries())
             {
-                if (pMap->GetAt(i)->m_data.GetSize() > nPerRecordBytes)
+                if (entry.second->m_data.GetSize() > nPerRecordBytes)
                 {
-                    DropData(pMap->GetAt(i));
+                    DropData(entry.second);
                 }
             }
         }
@@ -141,9 +141,9 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+            for (const auto& entry : pMap->GetEntries())
             {
-                DropData(pMap->GetAt(i));
+                DropData(entry.second);
             }
         }
         m_nHeldBytes = 0;
@@ -341,7 +341,7 @@ bool CDataFile::RestoreRecordsCache()
         }
         RecordCacheEntry* pOwn = FindCacheEntry(cacheId);
         if (pOwn == nullptr || pOwn->m_nPosition != nPosition || pOwn->m_nTotalLength != header.GetTotalLength() ||
-            m_internal.Find(cacheId) < 0 || !CacheTilesFile())
+            m_internal.Find(cacheId) == nullptr || !CacheTilesFile())
         {
             LogPrintf(L"Info: Invalid cache record data (file name - %s). Trying to rebuild it.",
                       static_cast<LPCWSTR>(LogPath()));
@@ -368,15 +368,15 @@ bool CDataFile::CacheTilesFile() const
 {
     std::vector<std::pair<ULONGLONG, ULONGLONG>> blocks; // position, total length
     blocks.reserve(static_cast<size_t>(m_freeList.GetCount() + m_external.GetCount() + m_internal.GetCount()));
-    for (INT_PTR i = 0; i < m_freeList.GetCount(); ++i)
+    for (const auto& block : m_freeList.GetBlocks())
     {
-        blocks.emplace_back(m_freeList.GetAt(i).m_nPosition, m_freeList.GetAt(i).m_nLength);
+        blocks.emplace_back(block.first, block.second);
     }
     for (const RecordCacheMap* pMap : {&m_external, &m_internal})
     {
-        for (INT_PTR i = 0; i < pMap->GetCount(); ++i)
+        for (const auto& entry : pMap->GetEntries())
         {
-            blocks.emplace_back(pMap->GetAt(i)->m_nPosition, pMap->GetAt(i)->m_nTotalLength);
+            blocks.emplace_back(entry.second->m_nPosition, entry.second->m_nTotalLength);
         }
     }
     std::sort(blocks.begin(), blocks.end());
@@ -399,9 +399,9 @@ bool CDataFile::SerializeRecordsCache(CArchive& ar)
         if (ar.IsStoring())
         {
             ar << kRecordsCacheFormatVersion << static_cast<UINT32>(m_freeList.GetCount());
-            for (INT_PTR i = 0; i < m_freeList.GetCount(); ++i)
+            for (const auto& block : m_freeList.GetBlocks())
             {
-                ar << m_freeList.GetAt(i).m_nPosition << m_freeList.GetAt(i).m_nLength;
+                ar << block.first << block.second;
             }
             m_external.Serialize(ar, true);
             m_internal.Serialize(ar, false);
@@ -498,6 +498,38 @@ void CDataFile::SaveRecordsCache()
     }
 }
 
+// Bytes the snapshot takes with one more internal entry (its own record's)
+// and one more free block (from a split), so that a new snapshot record can
+// be made large enough to be written in place at once.
+UINT32 CDataFile::MeasureSnapshot() const
+{
+    ULONGLONG nBytes = 4 + 4 + kStoredFreeEntryBytes * (m_freeList.GetCount() + 1) + 4 + 4;
+    for (const RecordCacheMap* pMap : {&m_external, &m_internal})
+    {
+        for (const auto& entry : pMap->GetEntries())
+        {
+            const RecordCacheEntry& cached = *entry.second;
+            nBytes += kStoredEntryBytes;
+            if (pMap == &m_external && cached.m_nDataSize <= kMaxInlineCachedData &&
+                cached.m_data.GetSize() == cached.m_nDataSize)
+            {
+                nBytes += cached.m_nDataSize;
+            }
+        }
+    }
+    nBytes += kStoredEntryBytes;
+    return nBytes > kMaxAllocatedSize ? kMaxAllocatedSize : static_cast<UINT32>(nBytes);
+}
+
+// The snapshot record, made with the room its first snapshot needs plus the
+// rewrite reserve, so the first save neither moves it nor stores twice.
+CRecordId CDataFile::AddSnapshotRecord()
+{
+    const UINT32 nMeasured = MeasureSnapshot();
+    return PlaceNewRecord(nullptr, 0, STOREREC_CACHE, RECSTATE_CACHE, kSnapshotCreateReserve, nMeasured,
+                          ComputeAllocatedSize(nMeasured, kSnapshotRewriteReserve));
+}
+
 bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
 {
     bConsistent = false;
@@ -505,7 +537,7 @@ bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
         m_internal.GetTypeCount(STOREREC_CACHE) != 0 ? m_internal.GetTypeId(0, STOREREC_CACHE) : CRecordId();
     if (cacheId.CompareInt(0) == 0)
     {
-        cacheId = AddRecordUnlocked(nullptr, 0, STOREREC_CACHE, RECSTATE_CACHE, kSnapshotCreateReserve);
+        cacheId = AddSnapshotRecord();
     }
     if (cacheId.CompareInt(0) == 0)
     {

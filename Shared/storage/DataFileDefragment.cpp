@@ -192,8 +192,8 @@ CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk
 {
     const ULONGLONG nPosition = walk.m_nPosition;
     const ULONGLONG nNext = nPosition + header.GetTotalLength();
-    INT_PTR nIndex = m_freeList.FindAt(nPosition);
-    if (nIndex < 0 || m_freeList.GetAt(nIndex).m_nLength != header.GetTotalLength())
+    FreeSpaceEntry block;
+    if (!m_freeList.FindAt(nPosition, block) || block.m_nLength != header.GetTotalLength())
     {
         LogDefragmentCorruption(L"deleted record is not registered in the cache");
         return DefragmentResult::Rebuild;
@@ -201,7 +201,7 @@ CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk
     if (!bHasNext)
     {
         TruncateWalk(walk, nPosition);
-        m_freeList.RemoveAt(nIndex);
+        m_freeList.Remove(nPosition);
         return DefragmentResult::Complete;
     }
     if (next.m_nState == RECSTATE_LIVE || next.m_nState == RECSTATE_CACHE)
@@ -210,8 +210,8 @@ CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk
     }
     if (next.m_nState == RECSTATE_DELETED)
     {
-        INT_PTR nNextIndex = m_freeList.FindAt(nNext);
-        if (nNextIndex < 0 || m_freeList.GetAt(nNextIndex).m_nLength != next.GetTotalLength())
+        FreeSpaceEntry nextBlock;
+        if (!m_freeList.FindAt(nNext, nextBlock) || nextBlock.m_nLength != next.GetTotalLength())
         {
             LogDefragmentCorruption(L"deleted record [2] is not registered in the cache");
             return DefragmentResult::Rebuild;
@@ -223,8 +223,8 @@ CDataFile::DefragmentResult CDataFile::DefragmentFreeRecord(DefragmentWalk& walk
         }
         header.m_nAllocated += static_cast<UINT32>(next.GetTotalLength());
         WriteRecordHeader(nPosition, header, false);
-        m_freeList.RemoveAt(nNextIndex);
-        m_freeList.ElementAt(m_freeList.FindAt(nPosition)).m_nLength = static_cast<UINT32>(header.GetTotalLength());
+        m_freeList.Remove(nNext);
+        m_freeList.SetLength(nPosition, static_cast<UINT32>(header.GetTotalLength()));
         return DefragmentResult::Continue;
     }
     LogPrintf(L"  Warning: Unknown record state detected, unable to defragment it (file name - %s, state value - %d). "
@@ -290,7 +290,7 @@ CDataFile::DefragmentResult CDataFile::MoveRecordDown(DefragmentWalk& walk, Reco
         pEntry->m_nPosition = nPosition;
         pEntry->m_nTotalLength = static_cast<UINT32>(moved.GetTotalLength());
     }
-    m_freeList.RemoveAt(m_freeList.FindAt(nPosition));
+    m_freeList.Remove(nPosition);
     return DefragmentResult::Continue;
 }
 
@@ -316,7 +316,7 @@ CDataFile::DefragmentResult CDataFile::MoveRecordToEnd(DefragmentWalk& walk, Rec
     WriteRecordHeader(nPosition, merged, false);
     pEntry->m_nPosition = nEnd;
     pEntry->m_nTotalLength = static_cast<UINT32>(copy.GetTotalLength());
-    m_freeList.ElementAt(m_freeList.FindAt(nPosition)).m_nLength = static_cast<UINT32>(merged.GetTotalLength());
+    m_freeList.SetLength(nPosition, static_cast<UINT32>(merged.GetTotalLength()));
     walk.m_nLength = m_file.GetLength();
     walk.m_movedToEnd.insert(id);
     return DefragmentResult::Continue;

@@ -9,6 +9,7 @@ namespace
 
 const UINT32 kSplitSlack = 60;        // a free block this much longer than wanted is split
 const UINT32 kMinReusableBlock = 104; // least block reused for a record without data
+const size_t kMaxZeroFill = 65536;    // longer reserves at the end of the file come from a length change
 
 } // namespace
 
@@ -55,6 +56,15 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
                   static_cast<LPCWSTR>(LogPath()));
         return CRecordId();
     }
+    const UINT32 nReserve = NormalizeReservePercent(nReservePercent);
+    return PlaceNewRecord(pData, nSize, nType, nState, nReserve, nSize, ComputeAllocatedSize(nSize, nReserve));
+}
+
+// Takes a new id and writes the record where FindFreeSpace puts a block of
+// nAllocated bytes that holds at least nRoomFor bytes of data.
+CRecordId CDataFile::PlaceNewRecord(const BYTE* pData, UINT32 nSize, WORD nType, UINT32 nState, UINT32 nReserve,
+                                    UINT32 nRoomFor, UINT32 nAllocated)
+{
     try
     {
         CRecordId id = GenerateRecordId();
@@ -67,10 +77,8 @@ CRecordId CDataFile::AddRecordUnlocked(const BYTE* pData, UINT32 nSize, WORD nTy
         header.m_nState = nState;
         header.m_nType = nType;
         header.m_nDataSize = nSize;
-        UINT32 nReserve = NormalizeReservePercent(nReservePercent);
         header.m_nFlags = nReserve | (m_pKey == nullptr ? kRecordFlagClearData : 0);
-        UINT32 nAllocated = ComputeAllocatedSize(nSize, nReserve);
-        ULONGLONG nPosition = FindFreeSpace(nSize, nAllocated);
+        ULONGLONG nPosition = FindFreeSpace(nRoomFor, nAllocated);
         header.m_nAllocated = nAllocated;
         WriteNewRecord(nPosition, header, pData);
         CacheRecord(header, nPosition, pData, nSize);
@@ -94,14 +102,53 @@ void CDataFile::WriteNewRecord(ULONGLONG nPosition, const RecordHeader& header, 
 {
     RecordHeader pending = header;
     pending.m_nState = RECSTATE_DELETED;
-    WriteRecordHeader(nPosition, pending, false);
-    ExtendFileTo(nPosition + header.GetTotalLength());
-    if (header.m_nDataSize != 0)
+    if (nPosition >= m_file.GetLength())
     {
-        m_file.Seek(static_cast<LONGLONG>(nPosition + kRecordHeaderSize), CFile::begin);
-        WriteData(pData, header.m_nDataSize, header.m_nFlags);
+        WriteRecordTail(nPosition, &pending, pData, header.m_nDataSize, header.m_nAllocated, header.m_nFlags);
+    }
+    else
+    {
+        WriteRecordHeader(nPosition, pending, false);
+        ExtendFileTo(nPosition + header.GetTotalLength());
+        if (header.m_nDataSize != 0)
+        {
+            m_file.Seek(static_cast<LONGLONG>(nPosition + kRecordHeaderSize), CFile::begin);
+            WriteData(pData, header.m_nDataSize, header.m_nFlags);
+        }
     }
     WriteRecordHeader(nPosition, header, false);
+}
+
+// For a record that reaches past the end of the file: writes from nPosition
+// the header (when given), the data (scrambled for its offset) and zeros up
+// to the allocation in one write, which extends the file by itself. A long
+// reserve is made by setting the length instead of writing zeros.
+void CDataFile::WriteRecordTail(ULONGLONG nPosition, const RecordHeader* pHeader, const BYTE* pData, UINT32 nSize,
+                                UINT32 nAllocated, UINT32 nFlags)
+{
+    const size_t nHead = pHeader != nullptr ? kRecordHeaderSize : 0;
+    const size_t nReserve = nAllocated - nSize;
+    const size_t nZeros = nReserve <= kMaxZeroFill ? nReserve : 0;
+    m_tailBuffer.assign(nHead + nSize + nZeros, 0);
+    if (pHeader != nullptr)
+    {
+        memcpy(m_tailBuffer.data(), pHeader, kRecordHeaderSize);
+    }
+    if (nSize != 0)
+    {
+        memcpy(m_tailBuffer.data() + nHead, pData, nSize);
+        if (UsesScrambling(nFlags))
+        {
+            ScrambleData(m_tailBuffer.data() + nHead, nSize, nPosition + nHead);
+        }
+    }
+    m_file.Seek(static_cast<LONGLONG>(nPosition), CFile::begin);
+    m_file.Write(m_tailBuffer.data(), static_cast<UINT>(m_tailBuffer.size()), false);
+    ExtendFileTo(nPosition + nHead + nAllocated);
+    if (m_tailBuffer.capacity() > kMaxZeroFill)
+    {
+        std::vector<BYTE>().swap(m_tailBuffer); // keep no large buffer around
+    }
 }
 
 void CDataFile::ExtendFileTo(ULONGLONG nLength)
@@ -116,31 +163,11 @@ ULONGLONG CDataFile::FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated)
 {
     const ULONGLONG nLeast = nDataSize == 0 ? kMinReusableBlock : static_cast<ULONGLONG>(nDataSize) + kRecordHeaderSize;
     const ULONGLONG nWanted = static_cast<ULONGLONG>(nAllocated) + kRecordHeaderSize;
-    INT_PTR nBest = -1;
-    ULONGLONG nBestDiff = 0;
-    for (INT_PTR i = 0; i < m_freeList.GetCount(); ++i)
-    {
-        ULONGLONG nLength = m_freeList.GetAt(i).m_nLength;
-        if (nLength < nLeast)
-        {
-            continue;
-        }
-        ULONGLONG nDiff = nLength > nWanted ? nLength - nWanted : nWanted - nLength;
-        if (nBest < 0 || nDiff < nBestDiff)
-        {
-            nBest = i;
-            nBestDiff = nDiff;
-            if (nDiff == 0)
-            {
-                break;
-            }
-        }
-    }
-    if (nBest < 0)
+    FreeSpaceEntry block;
+    if (!m_freeList.FindBestFit(nLeast, nWanted, block))
     {
         return m_file.GetLength();
     }
-    const FreeSpaceEntry block = m_freeList.GetAt(nBest);
     if (block.m_nLength > nWanted + kSplitSlack)
     {
         try
@@ -153,9 +180,8 @@ ULONGLONG CDataFile::FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated)
             head.m_nState = RECSTATE_DELETED;
             head.m_nAllocated = nAllocated;
             WriteRecordHeader(block.m_nPosition, head, false);
-            FreeSpaceEntry& entry = m_freeList.ElementAt(nBest);
-            entry.m_nPosition = block.m_nPosition + nWanted;
-            entry.m_nLength = static_cast<UINT32>(block.m_nLength - nWanted);
+            m_freeList.Move(block.m_nPosition, block.m_nPosition + nWanted,
+                            static_cast<UINT32>(block.m_nLength - nWanted));
             return block.m_nPosition;
         }
         catch (CException& e)
@@ -165,7 +191,7 @@ ULONGLONG CDataFile::FindFreeSpace(UINT32 nDataSize, UINT32& nAllocated)
         }
     }
     nAllocated = block.m_nLength - kRecordHeaderSize;
-    m_freeList.RemoveAt(nBest);
+    m_freeList.Remove(block.m_nPosition);
     return block.m_nPosition;
 }
 
@@ -266,8 +292,11 @@ void CDataFile::ModifyInPlace(RecordCacheEntry* pEntry, RecordHeader& header, co
     // The header first: should the extension not follow, the header reaches
     // past the end of the file, which the repair cuts back.
     WriteRecordHeader(nPosition, header, true);
-    ExtendFileTo(nPosition + header.GetTotalLength());
-    if (nSize != 0)
+    if (nPosition + header.GetTotalLength() > m_file.GetLength())
+    {
+        WriteRecordTail(nPosition + kRecordHeaderSize, nullptr, pData, nSize, header.m_nAllocated, header.m_nFlags);
+    }
+    else if (nSize != 0)
     {
         m_file.Seek(static_cast<LONGLONG>(nPosition + kRecordHeaderSize), CFile::begin);
         WriteData(pData, nSize, header.m_nFlags);
@@ -314,7 +343,7 @@ bool CDataFile::DeleteRecord(const CRecordId& id)
 // or overwrite a neighbour.
 bool CDataFile::HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const
 {
-    const UINT32 nState = m_external.Find(entry.m_id) >= 0 ? RECSTATE_LIVE : RECSTATE_CACHE;
+    const UINT32 nState = m_external.Find(entry.m_id) != nullptr ? RECSTATE_LIVE : RECSTATE_CACHE;
     return header.GetId() == entry.m_id && header.m_nState == nState && header.m_nType == entry.m_nType &&
            header.GetTotalLength() == entry.m_nTotalLength;
 }
@@ -369,10 +398,9 @@ bool CDataFile::ReleaseRecord(const CRecordId& id)
         header.m_nAllocated += static_cast<UINT32>(next.GetTotalLength());
         nNext = nPosition + header.GetTotalLength();
     }
-    INT_PTR nBefore = nPosition > m_header.m_nHeaderSize ? m_freeList.FindCovering(nPosition - 1) : -1;
-    if (nBefore >= 0)
+    FreeSpaceEntry block;
+    if (nPosition > m_header.m_nHeaderSize && m_freeList.FindCovering(nPosition - 1, block))
     {
-        const FreeSpaceEntry& block = m_freeList.GetAt(nBefore);
         if (block.m_nPosition + block.m_nLength == nPosition &&
             static_cast<ULONGLONG>(header.m_nAllocated) + block.m_nLength <= kMaxAllocatedSize)
         {
@@ -393,11 +421,7 @@ bool CDataFile::ReleaseRecord(const CRecordId& id)
     }
     for (ULONGLONG nAbsorbed : absorbed)
     {
-        INT_PTR nIndex = m_freeList.FindAt(nAbsorbed);
-        if (nIndex >= 0)
-        {
-            m_freeList.RemoveAt(nIndex);
-        }
+        m_freeList.Remove(nAbsorbed);
     }
     UncacheRecord(id, false);
     if (!bTruncate)
@@ -435,20 +459,39 @@ bool CDataFile::ReadRecord(const CRecordId& id, CByteBuffer* pData, WORD* pType)
     }
     try
     {
+        // Header and data in one system read, past the read-ahead window.
+        const UINT32 nSize = pEntry->m_nDataSize;
+        m_readBuffer.resize(kRecordHeaderSize + static_cast<size_t>(nSize));
+        m_file.Seek(static_cast<LONGLONG>(pEntry->m_nPosition), CFile::begin);
+        ++m_nHeaderReads;
+        if (m_file.Read(m_readBuffer.data(), static_cast<UINT>(m_readBuffer.size()), true) != m_readBuffer.size())
+        {
+            AfxThrowFileException(CFileException::endOfFile, -1, GetFilePath());
+        }
         RecordHeader header;
-        ReadRecordHeader(pEntry->m_nPosition, header);
+        memcpy(&header, m_readBuffer.data(), kRecordHeaderSize);
         if (header.GetId() != id)
         {
             LogPrintf(L"Error: Data file cache corruption detected on reading record content. Data file name - %s",
                       static_cast<LPCWSTR>(LogPath()));
             return false;
         }
-        const UINT32 nSize = pEntry->m_nDataSize;
         if (pData->Resize(nSize) == nullptr)
         {
             AfxThrowMemoryException();
         }
-        ReadData(pData->GetData(), nSize, header.m_nFlags);
+        if (nSize != 0)
+        {
+            memcpy(pData->GetData(), m_readBuffer.data() + kRecordHeaderSize, nSize);
+            if (UsesScrambling(header.m_nFlags))
+            {
+                ScrambleData(pData->GetData(), nSize, pEntry->m_nPosition + kRecordHeaderSize);
+            }
+        }
+        if (m_readBuffer.capacity() > kMaxZeroFill)
+        {
+            std::vector<BYTE>().swap(m_readBuffer); // keep no large buffer around
+        }
         if (CanCacheData(nSize))
         {
             HoldData(pEntry, pData->GetData(), nSize);

@@ -160,7 +160,7 @@ void CDataFile::CheckRecordFields(ULONGLONG nPosition, RecordHeader& header, boo
     const LPCWSTR pszPath = strPath;
     const int nPos = static_cast<int>(nPosition);
     const CRecordId id = header.GetId();
-    if (id.CompareInt(0) == 0)
+    if (id.CompareInt(0) == 0 && header.m_nState != RECSTATE_DELETED) // split-off free space has no id
     {
         LogPrintf(L"DB ERROR DETECTED: Record ID is wrong == 0. Don't know how to correct it... Record pos #%d. File "
                   L"name - %s",

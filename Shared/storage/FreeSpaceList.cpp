@@ -1,59 +1,121 @@
 #include "Shared/storage/FreeSpaceList.h"
 
-FreeSpaceList::FreeSpaceList()
+namespace
 {
-    m_entries.SetSize(0, 5000);
-}
 
-void FreeSpaceList::Add(ULONGLONG nPosition, UINT32 nLength)
+FreeSpaceEntry MakeEntry(ULONGLONG nPosition, UINT32 nLength)
 {
     FreeSpaceEntry entry;
     entry.m_nPosition = nPosition;
     entry.m_nLength = nLength;
-    m_entries.Add(entry);
+    return entry;
 }
 
-void FreeSpaceList::RemoveAt(INT_PTR nIndex)
-{
-    m_entries.RemoveAt(nIndex);
-}
+} // namespace
 
-INT_PTR FreeSpaceList::FindCovering(ULONGLONG nPosition) const
+void FreeSpaceList::Add(ULONGLONG nPosition, UINT32 nLength)
 {
-    for (INT_PTR i = 0; i < m_entries.GetSize(); ++i)
+    auto result = m_byPosition.emplace(nPosition, nLength);
+    if (!result.second)
     {
-        const FreeSpaceEntry& entry = m_entries[i];
-        if (nPosition >= entry.m_nPosition && nPosition < entry.m_nPosition + entry.m_nLength)
+        // A second block at one position replaces the first (blocks never overlap).
+        m_bySize.erase({result.first->second, nPosition});
+        m_nTotalLength -= result.first->second;
+        result.first->second = nLength;
+    }
+    m_bySize.emplace(nLength, nPosition);
+    m_nTotalLength += nLength;
+}
+
+bool FreeSpaceList::Remove(ULONGLONG nPosition)
+{
+    auto it = m_byPosition.find(nPosition);
+    if (it == m_byPosition.end())
+    {
+        return false;
+    }
+    m_bySize.erase({it->second, nPosition});
+    m_nTotalLength -= it->second;
+    m_byPosition.erase(it);
+    return true;
+}
+
+bool FreeSpaceList::SetLength(ULONGLONG nPosition, UINT32 nLength)
+{
+    return Move(nPosition, nPosition, nLength);
+}
+
+bool FreeSpaceList::Move(ULONGLONG nPosition, ULONGLONG nNewPosition, UINT32 nNewLength)
+{
+    if (!Remove(nPosition))
+    {
+        return false;
+    }
+    Add(nNewPosition, nNewLength);
+    return true;
+}
+
+bool FreeSpaceList::FindAt(ULONGLONG nPosition, FreeSpaceEntry& entry) const
+{
+    auto it = m_byPosition.find(nPosition);
+    if (it == m_byPosition.end())
+    {
+        return false;
+    }
+    entry = MakeEntry(it->first, it->second);
+    return true;
+}
+
+bool FreeSpaceList::FindCovering(ULONGLONG nPosition, FreeSpaceEntry& entry) const
+{
+    auto it = m_byPosition.upper_bound(nPosition);
+    if (it == m_byPosition.begin())
+    {
+        return false;
+    }
+    --it;
+    if (nPosition >= it->first + it->second)
+    {
+        return false;
+    }
+    entry = MakeEntry(it->first, it->second);
+    return true;
+}
+
+bool FreeSpaceList::FindBestFit(ULONGLONG nLeast, ULONGLONG nWanted, FreeSpaceEntry& entry) const
+{
+    const UINT32 nWantedKey = nWanted > 0xFFFFFFFFULL ? 0xFFFFFFFFu : static_cast<UINT32>(nWanted);
+    auto above = m_bySize.lower_bound({nWantedKey, 0}); // shortest block not shorter than wanted
+    if (above != m_bySize.end() && above->first < nLeast)
+    {
+        above = m_bySize.lower_bound({static_cast<UINT32>(nLeast), 0});
+    }
+    auto below = m_bySize.end(); // longest usable block shorter than wanted
+    auto it = m_bySize.lower_bound({nWantedKey, 0});
+    if (it != m_bySize.begin())
+    {
+        --it;
+        if (it->first >= nLeast && it->first < nWanted)
         {
-            return i;
+            below = m_bySize.lower_bound({it->first, 0}); // lowest position of that length
         }
     }
-    return -1;
-}
-
-INT_PTR FreeSpaceList::FindAt(ULONGLONG nPosition) const
-{
-    for (INT_PTR i = 0; i < m_entries.GetSize(); ++i)
+    if (above == m_bySize.end() && below == m_bySize.end())
     {
-        if (m_entries[i].m_nPosition == nPosition)
-        {
-            return i;
-        }
+        return false;
     }
-    return -1;
-}
-
-ULONGLONG FreeSpaceList::GetTotalLength() const
-{
-    ULONGLONG nTotal = 0;
-    for (const FreeSpaceEntry& entry : m_entries)
+    auto best = above;
+    if (best == m_bySize.end() || (below != m_bySize.end() && nWanted - below->first <= above->first - nWanted))
     {
-        nTotal += entry.m_nLength;
+        best = below;
     }
-    return nTotal;
+    entry = MakeEntry(best->second, best->first);
+    return true;
 }
 
 void FreeSpaceList::Clear()
 {
-    m_entries.RemoveAll();
+    m_byPosition.clear();
+    m_bySize.clear();
+    m_nTotalLength = 0;
 }

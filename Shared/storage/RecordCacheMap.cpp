@@ -7,8 +7,6 @@
 namespace
 {
 
-const INT_PTR kEntryGrowBy = 5000;
-const INT_PTR kGroupGrowBy = 2000;
 // id, type, data size, total length, position, has-data byte
 const ULONGLONG kMinStoredEntryBytes = 16 + 2 + 4 + 4 + 8 + 1;
 
@@ -16,7 +14,6 @@ const ULONGLONG kMinStoredEntryBytes = 16 + 2 + 4 + 4 + 8 + 1;
 
 RecordCacheMap::RecordCacheMap(CDataFile* pStore) : m_pStore(pStore)
 {
-    m_entries.SetSize(0, kEntryGrowBy);
 }
 
 RecordCacheMap::~RecordCacheMap()
@@ -24,123 +21,118 @@ RecordCacheMap::~RecordCacheMap()
     Clear();
 }
 
-INT_PTR RecordCacheMap::SearchIndex(const RecordCacheEntryArray& entries, const CRecordId& id, bool& bFound) const
+RecordCacheEntry* RecordCacheMap::NewEntry()
 {
-    // Returns the first equal entry, else the insertion place.
-    INT_PTR nLow = 0;
-    INT_PTR nHigh = entries.GetSize();
-    while (nLow < nHigh)
+    if (!m_released.empty())
     {
-        INT_PTR nMid = nLow + (nHigh - nLow) / 2;
-        if (entries[nMid]->m_id.Compare(id) < 0)
-        {
-            nLow = nMid + 1;
-        }
-        else
-        {
-            nHigh = nMid;
-        }
+        RecordCacheEntry* pEntry = m_released.back();
+        m_released.pop_back();
+        return pEntry;
     }
-    bFound = nLow < entries.GetSize() && entries[nLow]->m_id == id;
-    return nLow;
+    if (m_pool.empty() || m_nPoolUsed == kPoolBlock)
+    {
+        m_pool.emplace_back(new RecordCacheEntry[kPoolBlock]);
+        m_nPoolUsed = 0;
+    }
+    return &m_pool.back()[m_nPoolUsed++];
 }
 
-INT_PTR RecordCacheMap::Find(const CRecordId& id) const
+void RecordCacheMap::Release(RecordCacheEntry* pEntry)
 {
-    bool bFound = false;
-    INT_PTR nIndex = SearchIndex(m_entries, id, bFound);
-    return bFound ? nIndex : -1;
+    pEntry->m_id = CRecordId();
+    pEntry->m_nType = 0;
+    pEntry->m_nPosition = 0;
+    pEntry->m_nTotalLength = 0;
+    pEntry->m_nDataSize = 0;
+    pEntry->m_data.Free();
+    m_released.push_back(pEntry);
 }
 
-// Place after every entry whose id is not greater than the new one.
-static INT_PTR UpperPlace(const RecordCacheEntryArray& entries, const CRecordId& id)
+RecordCacheEntry* RecordCacheMap::Find(const CRecordId& id) const
 {
-    INT_PTR nLow = 0;
-    INT_PTR nHigh = entries.GetSize();
-    if (nHigh > 0 && entries[nHigh - 1]->m_id.Compare(id) <= 0)
-    {
-        return nHigh; // the common case: ids only grow
-    }
-    while (nLow < nHigh)
-    {
-        INT_PTR nMid = nLow + (nHigh - nLow) / 2;
-        if (entries[nMid]->m_id.Compare(id) <= 0)
-        {
-            nLow = nMid + 1;
-        }
-        else
-        {
-            nHigh = nMid;
-        }
-    }
-    return nLow;
+    auto it = m_entries.lower_bound(id);
+    return it != m_entries.end() && it->first == id ? it->second : nullptr;
 }
 
 void RecordCacheMap::Insert(RecordCacheEntry* pEntry)
 {
-    m_entries.InsertAt(UpperPlace(m_entries, pEntry->m_id), pEntry);
-    TypeGroup* pGroup = FindGroup(pEntry->m_nType);
-    if (pGroup == nullptr)
-    {
-        pGroup = new TypeGroup;
-        pGroup->m_nType = pEntry->m_nType;
-        pGroup->m_entries.SetSize(0, kGroupGrowBy);
-        m_groups.Add(pGroup);
-    }
-    pGroup->m_entries.InsertAt(UpperPlace(pGroup->m_entries, pEntry->m_id), pEntry);
+    m_entries.emplace(pEntry->m_id, pEntry);
+    TypeGroup* pGroup = GroupFor(pEntry->m_nType);
+    pGroup->m_entries.emplace(pEntry->m_id, pEntry);
+    pGroup->m_bCursorValid = false;
 }
 
-void RecordCacheMap::RemoveAt(INT_PTR nIndex)
+// Loading: ids arrive in ascending order, so every entry goes at the end.
+void RecordCacheMap::Append(RecordCacheEntry* pEntry)
 {
-    RecordCacheEntry* pEntry = m_entries[nIndex];
+    m_entries.emplace_hint(m_entries.end(), pEntry->m_id, pEntry);
+    TypeGroup* pGroup = GroupFor(pEntry->m_nType);
+    pGroup->m_entries.emplace_hint(pGroup->m_entries.end(), pEntry->m_id, pEntry);
+    pGroup->m_bCursorValid = false;
+}
+
+void RecordCacheMap::EraseEntry(RecordCacheEntryMap& entries, RecordCacheEntry* pEntry)
+{
+    auto range = entries.equal_range(pEntry->m_id);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        if (it->second == pEntry)
+        {
+            entries.erase(it);
+            return;
+        }
+    }
+}
+
+void RecordCacheMap::Remove(RecordCacheEntry* pEntry)
+{
     TypeGroup* pGroup = FindGroup(pEntry->m_nType);
     if (pGroup != nullptr)
     {
-        bool bFound = false;
-        INT_PTR i = SearchIndex(pGroup->m_entries, pEntry->m_id, bFound);
-        for (; i < pGroup->m_entries.GetSize() && pGroup->m_entries[i]->m_id == pEntry->m_id; ++i)
-        {
-            if (pGroup->m_entries[i] == pEntry)
-            {
-                pGroup->m_entries.RemoveAt(i);
-                break;
-            }
-        }
+        EraseEntry(pGroup->m_entries, pEntry);
+        pGroup->m_bCursorValid = false;
     }
-    m_entries.RemoveAt(nIndex);
-    delete pEntry;
+    EraseEntry(m_entries, pEntry);
+    Release(pEntry);
 }
 
 void RecordCacheMap::Clear()
 {
-    for (RecordCacheEntry* pEntry : m_entries)
-    {
-        delete pEntry;
-    }
-    m_entries.RemoveAll();
-    for (TypeGroup* pGroup : m_groups)
-    {
-        delete pGroup;
-    }
-    m_groups.RemoveAll();
+    m_entries.clear();
+    m_groups.clear();
+    m_released.clear();
+    m_pool.clear();
+    m_nPoolUsed = 0;
 }
 
 TypeGroup* RecordCacheMap::FindGroup(WORD nType) const
 {
-    for (TypeGroup* pGroup : m_groups)
+    for (const std::unique_ptr<TypeGroup>& pGroup : m_groups)
     {
         if (pGroup->m_nType == nType)
         {
-            return pGroup;
+            return pGroup.get();
         }
     }
     return nullptr;
 }
 
+TypeGroup* RecordCacheMap::GroupFor(WORD nType)
+{
+    TypeGroup* pGroup = FindGroup(nType);
+    if (pGroup == nullptr)
+    {
+        m_groups.emplace_back(new TypeGroup);
+        pGroup = m_groups.back().get();
+        pGroup->m_nType = nType;
+    }
+    return pGroup;
+}
+
 UINT32 RecordCacheMap::GetTypeCount(WORD nType) const
 {
     TypeGroup* pGroup = FindGroup(nType);
-    return pGroup != nullptr ? static_cast<UINT32>(pGroup->m_entries.GetSize()) : 0;
+    return pGroup != nullptr ? static_cast<UINT32>(pGroup->m_entries.size()) : 0;
 }
 
 CRecordId RecordCacheMap::GetTypeId(UINT32 nIndex, WORD nType) const
@@ -151,24 +143,33 @@ CRecordId RecordCacheMap::GetTypeId(UINT32 nIndex, WORD nType) const
         LogPrintf(L"Error: Cannot get record ID by typed index, invalid type value specified (%d)", nType);
         return CRecordId();
     }
-    if (nIndex >= static_cast<UINT32>(pGroup->m_entries.GetSize()))
+    if (nIndex >= static_cast<UINT32>(pGroup->m_entries.size()))
     {
         LogPrintf(L"Error: Cannot get record ID by typed index, index value is out of valid range. Max possible index "
                   L"value - %d, requested index value - %d",
-                  static_cast<int>(pGroup->m_entries.GetSize()) - 1, nIndex);
+                  static_cast<int>(pGroup->m_entries.size()) - 1, nIndex);
         return CRecordId();
     }
-    return pGroup->m_entries[nIndex]->m_id;
+    // Walks on from the last index asked for; callers enumerate in order.
+    if (!pGroup->m_bCursorValid || nIndex < pGroup->m_nCursor)
+    {
+        pGroup->m_cursor = pGroup->m_entries.begin();
+        pGroup->m_nCursor = 0;
+        pGroup->m_bCursorValid = true;
+    }
+    pGroup->m_cursor = std::next(pGroup->m_cursor, nIndex - pGroup->m_nCursor);
+    pGroup->m_nCursor = nIndex;
+    return pGroup->m_cursor->second->m_id;
 }
 
 bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
 {
     if (ar.IsStoring())
     {
-        ar << static_cast<UINT32>(m_entries.GetSize());
-        for (const RecordCacheEntry* pEntry : m_entries)
+        ar << static_cast<UINT32>(m_entries.size());
+        for (const auto& entry : m_entries)
         {
-            StoreEntry(ar, *pEntry, bInlineDataAllowed);
+            StoreEntry(ar, *entry.second, bInlineDataAllowed);
         }
         return true;
     }
@@ -181,7 +182,6 @@ bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
                   static_cast<LPCWSTR>(m_pStore->GetFilePath()));
         return false;
     }
-    m_entries.SetSize(0, std::max<INT_PTR>(kEntryGrowBy, nCount));
     CRecordId previous;
     for (UINT32 i = 0; i < nCount; ++i)
     {
@@ -194,7 +194,7 @@ bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
             return false;
         }
         previous = pEntry->m_id;
-        Insert(pEntry);
+        Append(pEntry);
     }
     return true;
 }
@@ -237,7 +237,7 @@ bool RecordCacheMap::LoadEntry(CArchive& ar, const CRecordId& previous, bool bFi
     {
         return false;
     }
-    pEntry = new RecordCacheEntry;
+    pEntry = NewEntry();
     pEntry->m_id = entry.m_id;
     pEntry->m_nType = entry.m_nType;
     pEntry->m_nPosition = entry.m_nPosition;
@@ -248,7 +248,7 @@ bool RecordCacheMap::LoadEntry(CArchive& ar, const CRecordId& previous, bool bFi
         BYTE data[kMaxInlineCachedData];
         if (ar.Read(data, entry.m_nDataSize) != entry.m_nDataSize)
         {
-            delete pEntry;
+            Release(pEntry);
             pEntry = nullptr;
             AfxThrowArchiveException(CArchiveException::endOfFile);
         }

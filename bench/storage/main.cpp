@@ -343,12 +343,14 @@ CString MakeFolder(const CString& strBase)
 
 // Options: --records N (one size instead of 10k, 100k and 300k), --runs R
 // (medians of R runs up to 100k records; larger sizes run once),
-// --flush-records N (0 skips the flush comparison), --folder PATH.
+// --flush-records N (0 skips the flush comparison), --store-only 1 (no SQLite
+// runs, for quick measurements of the store), --folder PATH.
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<size_t> sizes = {10000, 100000, 300000};
     int nRuns = 3;
     size_t nFlushRecords = 2000;
+    bool bStoreOnly = false;
     CString strBase;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -363,6 +365,10 @@ int wmain(int argc, wchar_t** argv)
         else if (wcscmp(argv[i], L"--flush-records") == 0)
         {
             nFlushRecords = static_cast<size_t>(std::max(0, _wtoi(argv[i + 1])));
+        }
+        else if (wcscmp(argv[i], L"--store-only") == 0)
+        {
+            bStoreOnly = _wtoi(argv[i + 1]) != 0;
         }
         else if (wcscmp(argv[i], L"--folder") == 0)
         {
@@ -389,8 +395,10 @@ int wmain(int argc, wchar_t** argv)
         const RunResult store =
             RunMedian([] { return std::make_unique<CStoreTarget>(); }, nRecords, nSizeRuns, strFolder);
         const RunResult sqlite =
-            RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); }, nRecords, nSizeRuns, strFolder);
-        const bool bWithOld = nRecords == 100000 || sizes.size() == 1;
+            bStoreOnly ? RunResult()
+                       : RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); }, nRecords,
+                                   nSizeRuns, strFolder);
+        const bool bWithOld = !bStoreOnly && (nRecords == 100000 || sizes.size() == 1);
         RunResult old;
         if (bWithOld)
         {

@@ -253,7 +253,7 @@ TEST_F(StoreTest, SnapshotWhoseEntriesDoNotTileTheFileIsRebuilt)
             ASSERT_TRUE(store.Create(Path()));
             for (UINT32 i = 0; i < 4; ++i)
             {
-                ModelRecord record{5, MakeData(300, i)};
+                ModelRecord record{5, MakeData(i == 1 ? 60 : 300, i)}; // a gap too small for the snapshot
                 ids.push_back(Add(store, record.m_data));
                 model[ids.back()] = record;
             }

@@ -302,7 +302,7 @@ TEST_F(FaultInjectionTest, FailedOperationLeavesAUsableStore)
     StoreModel model = m_baseline;
 
     pPlan->m_mode = FaultPlan::FailAlways;
-    pPlan->m_nFailAt = pPlan->m_nWrites + 3; // inside the move of record 1
+    pPlan->m_nFailAt = pPlan->m_nWrites + 2; // the move of record 1: its new copy's final header
     EXPECT_FALSE(StoreTest::Modify(store, m_ids[1], MakeData(4000, 77)));
     EXPECT_TRUE(LogContains(L"Error: CFileException caught on modifying record in the data file."));
     pPlan->m_mode = FaultPlan::None;
