@@ -69,29 +69,40 @@ protected:
     CString m_strRoot;
 };
 
-TEST_F(FolderTree, SearchesTheBaseFolderAndTwoLevelsAbove)
+TEST_F(FolderTree, ProgramFolderFirstThenItsParentUntested)
 {
-    Make(L"Languages");
-    Make(L"a\\Skins");
-    CString base = Make(L"a\\b");
-    CString deep = Make(L"a\\b\\c\\d");
-    Make(L"a\\b\\c\\d\\Sounds");
+    Make(L"Dictionaries");
+    Make(L"Apps\\Languages");
+    Make(L"Apps\\Skins");
+    CString apps = m_strRoot + L"Apps\\";
+    CString tool = Make(L"Apps\\Tool");
+    Make(L"Apps\\Tool\\Skins");
 
-    EXPECT_EQ(m_strRoot + L"Languages\\", FindResourceFolder(base, ResourceFolderLanguages));
-    EXPECT_EQ(m_strRoot + L"a\\Skins\\", FindResourceFolder(base, ResourceFolderSkins));
-    EXPECT_EQ(deep + L"Sounds\\", FindResourceFolder(deep, ResourceFolderSounds));
-    // Three levels above is too far: the base folder's own sub-folder is named.
-    EXPECT_EQ(deep + L"Languages\\", FindResourceFolder(deep, ResourceFolderLanguages));
-    EXPECT_EQ(base + L"Dictionaries\\", FindResourceFolder(base, ResourceFolderDictionaries));
-    EXPECT_EQ(CString(), FindResourceFolder(base, 4));
+    struct Case
+    {
+        int nKind;
+        CString expected;
+    };
+    const Case cases[] = {
+        {ResourceFolderSkins, tool + L"Skins\\"},          // the program folder's own wins
+        {ResourceFolderLanguages, apps + L"Languages\\"},  // the parent's
+        {ResourceFolderSounds, apps + L"Sounds\\"},        // the parent's, although missing
+        {ResourceFolderDictionaries, apps + L"Dictionaries\\"}, // two levels up is not searched
+        {4, CString()},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, FindResourceFolder(tool, c.nKind)) << c.nKind;
+    }
 }
 
-TEST_F(FolderTree, ANearerFolderWins)
+TEST(ResourceFolders, ARootHasNoParent)
 {
-    Make(L"Languages");
-    CString base = Make(L"a\\b");
-    Make(L"a\\b\\Languages");
-    EXPECT_EQ(base + L"Languages\\", FindResourceFolder(base, ResourceFolderLanguages));
+    // Whether or not the folders exist, a root names its own sub-folder.
+    EXPECT_EQ(CString(L"C:\\Sounds\\"), FindResourceFolder(L"C:\\", ResourceFolderSounds));
+    EXPECT_EQ(CString(L"\\Skins\\"), FindResourceFolder(CString(), ResourceFolderSkins));
+    EXPECT_EQ(CString(L"C:\\Dictionaries\\"),
+              FindResourceFolder(L"C:\\qm_no_such_program_folder\\", ResourceFolderDictionaries));
 }
 
 TEST(ResourceFolders, DefaultSkinFolderIsInsideTheSkinsFolder)
