@@ -200,7 +200,7 @@ bool CMainApp::LoadSkin()
 {
     LogPrintf(L"Init: Loading skin %s...", m_pPrefs->m_strSkinThemeName.GetString());
     m_pSkin = new CAppSkin();
-    if (m_pSkin->Load(m_pPrefs->m_strSkinThemeName, false, false, nullptr, -1))
+    if (m_pSkin->Load(m_pPrefs->m_strSkinThemeName, false, nullptr, -1))
     {
         return true;
     }
