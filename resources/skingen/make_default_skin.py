@@ -15,7 +15,7 @@ import glyphs as G
 from raster import Raster, mix, rgb, with_alpha
 
 IMAGE_WIDTH = 1184
-IMAGE_HEIGHT = 480
+IMAGE_HEIGHT = 512
 
 # ---- palette ------------------------------------------------------------------
 
