@@ -93,11 +93,12 @@ void CSortedWordMap::SetAt(WORD key, const SIZE& value)
         it->value = value;
         return;
     }
+    const size_t nAt = static_cast<size_t>(it - m_records.begin());
     if (m_records.size() == m_records.capacity())
     {
         m_records.reserve(m_records.size() + static_cast<size_t>(m_nGrowStep));
     }
-    m_records.insert(it, Record{key, value});
+    m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(nAt), Record{key, value});
     if (m_records.size() > 70)
     {
         m_nGrowStep = std::max(500, GetCount());
