@@ -34,7 +34,16 @@ bool ReadThemeVariant(const CConfigFile& file, int nNumber, CString& strValue)
 
 CSkinList::CSkinList()
 {
-    const CString strSkinsFolder = GetResourceFolder(ResourceFolderSkins);
+    Scan(GetResourceFolder(ResourceFolderSkins));
+}
+
+CSkinList::CSkinList(const CString& strSkinsFolder)
+{
+    Scan(strSkinsFolder);
+}
+
+void CSkinList::Scan(const CString& strSkinsFolder)
+{
     WIN32_FIND_DATAW findData = {};
     HANDLE hFind = FindFirstFileW(strSkinsFolder + L"*.*", &findData);
     if (hFind != INVALID_HANDLE_VALUE)

@@ -291,3 +291,118 @@ TEST_F(FontFile, DamagedFilesGiveFalse)
     EXPECT_FALSE(ReadTrueTypeNames(L"C:\\qm_no_such_font.ttf", names));
 }
 } // namespace
+
+namespace
+{
+ENUMLOGFONTW Family(LPCWSTR pszFace, LPCWSTR pszFullName, BYTE nCharSet = ANSI_CHARSET)
+{
+    ENUMLOGFONTW family = {};
+    wcsncpy(family.elfLogFont.lfFaceName, pszFace, LF_FACESIZE - 1);
+    wcsncpy(family.elfFullName, pszFullName, LF_FULLFACESIZE - 1);
+    family.elfLogFont.lfCharSet = nCharSet;
+    family.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
+    family.elfLogFont.lfPitchAndFamily = FF_SWISS;
+    family.elfLogFont.lfEscapement = 5;
+    return family;
+}
+
+int IndexOf(const CStringArray& names, LPCWSTR pszName)
+{
+    for (int i = 0; i < static_cast<int>(names.GetSize()); ++i)
+    {
+        if (names[i] == pszName)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(InstalledFonts, NamesAreUniqueWithoutVerticalVariantsAndSortedNaturally)
+{
+    CInstalledFontList fonts;
+    fonts.AddFamily(Family(L"QmFace 10", L"QmFace 10"));
+    fonts.AddFamily(Family(L"@QmVertical", L"@QmVertical"));
+    fonts.AddFamily(Family(L"QmTwice", L"QmTwice", ANSI_CHARSET));
+    fonts.AddFamily(Family(L"QmTwice", L"QmTwice", SYMBOL_CHARSET));
+    fonts.AddFamily(Family(L"QmNoFullName", L""));
+    fonts.AddFamily(Family(L"QmFace 2", L"QmFace 2"));
+    fonts.Enumerate(); // adds the system's families and sorts
+
+    EXPECT_LT(IndexOf(fonts.m_names, L"QmFace 2"), IndexOf(fonts.m_names, L"QmFace 10"));
+    EXPECT_GE(IndexOf(fonts.m_names, L"QmFace 2"), 0);
+    EXPECT_EQ(-1, IndexOf(fonts.m_names, L"@QmVertical"));
+    EXPECT_EQ(-1, IndexOf(fonts.m_names, L""));
+    int nTwice = 0;
+    for (int i = 0; i < static_cast<int>(fonts.m_names.GetSize()); ++i)
+    {
+        nTwice += fonts.m_names[i] == L"QmTwice" ? 1 : 0;
+    }
+    EXPECT_EQ(1, nTwice);
+
+    EXPECT_EQ(1, fonts.FindFaceName(L"@QmVertical")); // its record is kept
+    EXPECT_EQ(2, fonts.FindFaceName(L"QmTwice"));     // the first of two
+    EXPECT_EQ(2, fonts.FindFullName(L"QmTwice"));
+    EXPECT_EQ(4, fonts.FindFaceName(L"QmNoFullName"));
+    EXPECT_EQ(-1, fonts.FindFaceName(L"qmtwice"));
+}
+
+TEST(InstalledFonts, EnumeratingAgainAppendsRecordsOnly)
+{
+    CInstalledFontList fonts;
+    fonts.Enumerate();
+    const INT_PTR nNames = fonts.m_names.GetSize();
+    const INT_PTR nRecords = fonts.m_fonts.GetSize();
+    ASSERT_GT(nRecords, 0);
+    fonts.Enumerate();
+    EXPECT_EQ(nNames, fonts.m_names.GetSize());
+    EXPECT_EQ(2 * nRecords, fonts.m_fonts.GetSize());
+}
+
+TEST(InstalledFonts, ApplyToLogFont)
+{
+    CInstalledFontList fonts;
+    fonts.AddFamily(Family(L"QmFace", L"QmFace Full", SYMBOL_CHARSET));
+    LOGFONTW base = {};
+    base.lfHeight = -13;
+    base.lfWeight = FW_BOLD;
+    base.lfItalic = TRUE;
+    base.lfQuality = CLEARTYPE_QUALITY;
+    base.lfCharSet = GREEK_CHARSET;
+    wcscpy(base.lfFaceName, L"Old");
+
+    LOGFONTW byFullName = base;
+    fonts.ApplyToLogFont(byFullName, L"QmFace Full");
+    EXPECT_STREQ(L"QmFace", byFullName.lfFaceName);
+    EXPECT_EQ(SYMBOL_CHARSET, byFullName.lfCharSet);
+    EXPECT_EQ(OUT_TT_PRECIS, byFullName.lfOutPrecision);
+    EXPECT_EQ(FF_SWISS, byFullName.lfPitchAndFamily);
+    EXPECT_EQ(5, byFullName.lfEscapement);
+    EXPECT_EQ(-13, byFullName.lfHeight);
+    EXPECT_EQ(FW_BOLD, byFullName.lfWeight);
+    EXPECT_EQ(TRUE, byFullName.lfItalic);
+    EXPECT_EQ(CLEARTYPE_QUALITY, byFullName.lfQuality);
+
+    LOGFONTW byFace = base;
+    fonts.ApplyToLogFont(byFace, L"QmFace");
+    EXPECT_EQ(SYMBOL_CHARSET, byFace.lfCharSet);
+
+    LOGFONTW same = base;
+    wcscpy(same.lfFaceName, L"QmFace");
+    fonts.ApplyToLogFont(same, L"QmFace");
+    EXPECT_EQ(GREEK_CHARSET, same.lfCharSet); // already that face: untouched
+
+    LOGFONTW unknown = base;
+    fonts.ApplyToLogFont(unknown, L"Not Installed");
+    EXPECT_STREQ(L"Not Installed", unknown.lfFaceName);
+    EXPECT_EQ(GREEK_CHARSET, unknown.lfCharSet);
+
+    LOGFONTW empty = base;
+    fonts.ApplyToLogFont(empty, L"");
+    EXPECT_EQ(0, memcmp(&base, &empty, sizeof(base)));
+
+    LOGFONTW longName = base;
+    fonts.ApplyToLogFont(longName, L"A name of an uninstalled font well over thirty-one characters");
+    EXPECT_EQ(31u, wcslen(longName.lfFaceName));
+}
+} // namespace

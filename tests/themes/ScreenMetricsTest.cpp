@@ -230,7 +230,8 @@ TEST(ScreenDpiChild, FollowsTheRegistryDpi)
     EXPECT_EQ(150, GetUiZoomPercent());
 }
 
-// Keeps the user's "LogPixels" value and puts it back (or removes it) at the end.
+// Keeps the prefix's "LogPixels" value and puts it back (or removes it) at
+// the end. A 144 found at the start is a leftover of an interrupted run.
 class LogPixelsGuard
 {
 public:
@@ -238,7 +239,8 @@ public:
     {
         DWORD dwSize = sizeof(m_dwOld);
         m_bHadValue = ::RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &m_dwOld,
-                                     &dwSize) == ERROR_SUCCESS;
+                                     &dwSize) == ERROR_SUCCESS &&
+                      m_dwOld != kTestDpi;
     }
     ~LogPixelsGuard()
     {
@@ -257,6 +259,8 @@ public:
                ERROR_SUCCESS;
     }
 
+    static constexpr DWORD kTestDpi = 144;
+
 private:
     static constexpr LPCWSTR kKey = L"Control Panel\\Desktop";
     DWORD m_dwOld = 0;
@@ -274,7 +278,7 @@ TEST(ScreenDpiProcess, ChildProcessAt144Dpi)
     DWORD dwExit = 1;
     {
         LogPixelsGuard guard;
-        ASSERT_TRUE(LogPixelsGuard::Set(144));
+        ASSERT_TRUE(LogPixelsGuard::Set(LogPixelsGuard::kTestDpi));
         ::SetEnvironmentVariableW(L"QM_DPI_CHILD", L"1");
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
