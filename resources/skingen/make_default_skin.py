@@ -280,7 +280,7 @@ def general(s):
 
 
 TITLE_H = 30
-TITLE_PARTS = [("left_max", 6), ("left", 6), ("fill", 8), ("right", 6)]
+TITLE_PARTS = [("left_max", 30), ("left", 30), ("fill", 8), ("right", 6)]
 TITLE_BUTTONS = [("min", 40), ("max", 40), ("restore", 40), ("close_max", 44), ("close", 44)]
 
 
@@ -294,7 +294,7 @@ def title_bar(s):
     s.key("SB_TitleBarCoord", (x, y))
     s.key("SB_TitleBarHighlightedBtnsCoord", (hx, hy))
     s.key("SB_TitleBarPressedBtnsCoord", (px, py))
-    s.key("SB_TitleBarLeftPieceWidth", 6)
+    s.key("SB_TitleBarLeftPieceWidth", 30)
     s.key("SB_TitleBarFillWidth", 8)
     s.key("SB_TitleBarRightPieceWidth", 6)
     s.key("SB_TitleBarMinimizeBtnWidth", 40)
@@ -304,14 +304,14 @@ def title_bar(s):
     total = sum(widths)
     bar(r, x, y, total, TITLE_H, P["title_top"], P["title_bottom"])
     # Normal-window left piece: frame line and rounded corner.
-    lx = x + 6
+    lx = x + 30
     r.fill(lx, y, 1, TITLE_H, P["frame"])
-    r.fill(lx, y, 6, 1, P["frame"])
+    r.fill(lx, y, 30, 1, P["frame"])
     r.put(lx, y, P["title_bottom"])
     r.put(lx + 1, y + 1, P["frame"])
     # Top frame line over fill and right piece.
-    r.fill(x + 12, y, 14, 1, P["frame"])
-    for row, (bx, by) in enumerate(((x + 26, y), (hx, hy), (px, py))):
+    r.fill(x + 60, y, 14, 1, P["frame"])
+    for row, (bx, by) in enumerate(((x + 74, y), (hx, hy), (px, py))):
         if row:
             bar(r, bx, by, sum(w for _, w in TITLE_BUTTONS), TITLE_H, P["title_top"], P["title_bottom"])
         cx = bx
