@@ -8,6 +8,7 @@
 #include "Shared/themes/DrawPrimitives.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinReader.h"
+#include "Shared/themes/SkinText.h"
 
 #include <algorithm>
 
@@ -18,17 +19,6 @@ const COLORREF kNoColor = 0xFEFFFF;
 bool IsEmptyPiece(const RECT& piece)
 {
     return piece.right < piece.left || piece.bottom < piece.top;
-}
-
-// Text in a skin font and colour, with a transparent background.
-void DrawSkinText(HDC hDC, CFont* pFont, COLORREF crText, const CString& strText, RECT rect, UINT nFormat)
-{
-    const int nSaved = ::SaveDC(hDC);
-    ::SelectObject(hDC, pFont->GetSafeHandle());
-    ::SetTextColor(hDC, crText);
-    ::SetBkMode(hDC, TRANSPARENT);
-    ::DrawTextW(hDC, strText, strText.GetLength(), &rect, nFormat);
-    ::RestoreDC(hDC, nSaved);
 }
 
 UINT MirroredFlags(UINT nFormat)

@@ -6,6 +6,7 @@
 #include "Shared/themes/DrawPrimitives.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinReader.h"
+#include "Shared/themes/SkinText.h"
 
 #include <algorithm>
 
@@ -34,26 +35,6 @@ private:
     HDC m_hDC;
     bool m_bOwned;
 };
-
-int TextWidth(HDC hDC, CFont* pFont, const CString& strText, UINT nFormat)
-{
-    const int nSaved = ::SaveDC(hDC);
-    ::SelectObject(hDC, pFont->GetSafeHandle());
-    RECT rect = {0, 0, 0, 0};
-    ::DrawTextW(hDC, strText, strText.GetLength(), &rect, nFormat | DT_CALCRECT);
-    ::RestoreDC(hDC, nSaved);
-    return rect.right - rect.left;
-}
-
-void TextOut(HDC hDC, CFont* pFont, COLORREF crText, const CString& strText, RECT rect, UINT nFormat)
-{
-    const int nSaved = ::SaveDC(hDC);
-    ::SelectObject(hDC, pFont->GetSafeHandle());
-    ::SetTextColor(hDC, crText);
-    ::SetBkMode(hDC, TRANSPARENT);
-    ::DrawTextW(hDC, strText, strText.GetLength(), &rect, nFormat);
-    ::RestoreDC(hDC, nSaved);
-}
 
 int PartState(bool bEnabled, int nHotPart, int nPart, bool bPressed)
 {
@@ -266,7 +247,7 @@ int CSkin::GetButtonWidth(CDC* pDC, const CString& strText, bool bNoPrefix, int 
         {
             nFormat |= DT_RTLREADING;
         }
-        nWidth += 10 * s + TextWidth(dc.Get(), GetNormalFont(), strText, nFormat);
+        nWidth += 10 * s + MeasureSkinText(dc.Get(), GetNormalFont(), strText, nFormat);
     }
     if (nImageIndex != -2)
     {
@@ -313,10 +294,10 @@ void CSkin::DrawButton(CDC* pDC, const RECT& rect, const CString& strText, int n
     {
         nFormat |= DT_RIGHT | DT_RTLREADING;
     }
-    TextOut(pDC->GetSafeHdc(), GetNormalFont(), GetColor(kTextColors[k]), strText, text, nFormat);
+    DrawSkinText(pDC->GetSafeHdc(), GetNormalFont(), GetColor(kTextColors[k]), strText, text, nFormat);
     if (nAlignment == 0 && crColor != 0xFEFFFF && crColor != 0xFFFEFF && crColor != 0xFFFFFE)
     {
-        const int nTextWidth = TextWidth(pDC->GetSafeHdc(), GetNormalFont(), strText, nFormat);
+        const int nTextWidth = MeasureSkinText(pDC->GetSafeHdc(), GetNormalFont(), strText, nFormat);
         const RECT swatch = {text.left + nTextWidth, text.top + 2 * s, text.right, text.bottom - 2 * s};
         if (swatch.right > swatch.left && swatch.bottom > swatch.top)
         {

@@ -49,7 +49,11 @@ void DrawImagePart(CDC& dc, CAppSkin& skin, const RECT& piece, int x, int y)
     CDibImage part;
     if (skin.CopyImagePart(piece, part))
     {
-        part.Draw(dc.GetSafeHdc(), x, y, skin.GetScale());
+        // Icons carry alpha: blended over what is behind them.
+        DibBlendParams blend;
+        blend.m_bUseAlpha = part.GetBitCount() == 32 ? 1 : 0;
+        const RECT whole = {0, 0, part.GetWidth() - 1, part.GetHeight() - 1};
+        part.DrawPart(dc.GetSafeHdc(), x, y, whole, blend.m_bUseAlpha != 0 ? &blend : nullptr, skin.GetScale());
     }
 }
 
