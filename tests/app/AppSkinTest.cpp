@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -575,4 +576,83 @@ TEST_F(SkinTest, PiecesOutsideTheImageAreClipped)
     Canvas canvas(40, 40, RGB(255, 0, 255));
     skin.DrawTreeIconInRect(canvas.DC(), RECT{0, 0, 15, 15}, 5000, nullptr); // far outside: nothing drawn
     EXPECT_EQ(RGB(255, 0, 255), canvas.At(8, 8));
+}
+
+TEST_F(SkinTest, WindowFramesMatchTheirPiecesAtScaleOneAndTwo)
+{
+    CAppSkin skin;
+    ASSERT_TRUE(skin.Load(L"Vevo Rovar", false));
+    const CDibImage& image = *skin.GetImage();
+    const SkinTitlePieces& t = skin.GetPieces().title;
+    const SkinBorderPieces& b = skin.GetPieces().border;
+    const bool none[3] = {false, false, false};
+    const COLORREF crBack = RGB(255, 0, 255);
+    for (int s = 1; s <= 2; ++s)
+    {
+        ScreenDpi = 96 * s;
+        skin.UpdateScale();
+        ASSERT_EQ(s, skin.GetScale());
+        const int w = 400 * s;
+        const int h = 200 * s;
+        for (int nMaximized = 0; nMaximized < 2; ++nMaximized)
+        {
+            Canvas canvas(w, h, crBack);
+            skin.DrawWindowFrame(canvas.DC(), RECT{0, 0, w, h}, true, none, none, nMaximized != 0, L"", -1, true,
+                                 nullptr);
+            const RECT& left = nMaximized ? t.leftMaximized : t.leftNormal;
+            const RECT& close = t.buttons[nMaximized ? SkinTitleCloseMaximized : SkinTitleClose][0];
+            // Each source pixel is an s x s block.
+            for (int dy = 0; dy < s; ++dy)
+            {
+                for (int dx = 0; dx < s; ++dx)
+                {
+                    EXPECT_EQ(ImageColor(image, left.left + 3, left.top + 5), canvas.At(3 * s + dx, 5 * s + dy));
+                    EXPECT_EQ(ImageColor(image, close.left + 2, close.top + 3),
+                              canvas.At(w - s * PieceWidth(close) + 2 * s + dx, 3 * s + dy));
+                }
+            }
+            if (nMaximized)
+            {
+                EXPECT_EQ(crBack, canvas.At(0, h / 2)); // no side borders
+                EXPECT_EQ(crBack, canvas.At(w / 2, h - 1));
+            }
+            else
+            {
+                EXPECT_EQ(ImageColor(image, b.left.left, b.left.top), canvas.At(0, h / 2));
+                EXPECT_EQ(ImageColor(image, b.bottom.left, b.bottom.bottom), canvas.At(w / 2, h - 1));
+            }
+        }
+    }
+}
+
+TEST_F(SkinTest, FolderCardTabEndsAtAFifthOrTheCornerTile)
+{
+    CAppSkin skin;
+    ASSERT_TRUE(skin.Load(L"Vevo Rovar", false));
+    const CDibImage& image = *skin.GetImage();
+    const CardTiles& tiles = skin.GetProductPieces().folder[0];
+    const RECT& centre = tiles.top[2];
+    const RECT& selectedCentre = skin.GetProductPieces().folder[1].top[2];
+    struct Probe : ICardItem
+    {
+        int GetCardIconCount() const override { return 0; }
+        int GetCardIcon(int) const override { return 0; }
+        COLORREF GetCardHeaderColor() const override { return 0xFEFFFF; }
+    } item;
+    for (int nWidth : {500, 40})
+    {
+        for (int nSelected = 0; nSelected < 2; ++nSelected)
+        {
+            Canvas canvas(520, 120, RGB(255, 0, 255));
+            const RECT card = {10, 10, 10 + nWidth - 1, 109};
+            skin.DrawListCard(canvas.DC(), true, card, L"", L"", L"", item, nSelected != 0);
+            const int nTab = card.left + std::max<int>(PieceWidth(tiles.top[0]), (card.right - card.left) / 5);
+            const RECT& piece = nSelected ? selectedCentre : centre;
+            for (int dx = 0; dx < PieceWidth(piece); ++dx)
+            {
+                EXPECT_EQ(ImageColor(image, piece.left + dx, piece.top + 3), canvas.At(nTab + 1 + dx, card.top + 3))
+                    << nWidth << " " << dx;
+            }
+        }
+    }
 }
