@@ -2,6 +2,7 @@
 
 #include "Shared/core/Color.h"
 #include "Shared/core/ConfigFile.h"
+#include "Shared/core/FileUtils.h"
 #include "Shared/core/HslColor.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CDC.h"
@@ -655,4 +656,22 @@ TEST_F(SkinTest, FolderCardTabEndsAtAFifthOrTheCornerTile)
             }
         }
     }
+}
+
+TEST_F(SkinTest, TrueTypeFaceNamesAFontFile)
+{
+    const CString strFonts = GetSystemFontsFolder();
+    if (!FileExists(strFonts + L"tahoma.ttf"))
+    {
+        GTEST_SKIP() << "no tahoma.ttf in the fonts folder";
+    }
+    CAppSkin skin;
+    CFont font;
+    // Not in the (empty) skin folder: found in the system fonts folder, any case.
+    skin.CreateSkinFont(font, L"TAHOMA.TTF", 90, true, false, m_host.Folder().Path() + L"\\");
+    LOGFONTW made = {};
+    ASSERT_NE(0, font.GetLogFont(&made));
+    EXPECT_STREQ(L"Tahoma", made.lfFaceName);
+    EXPECT_EQ(FW_BOLD, made.lfWeight);
+    EXPECT_LT(m_host.ReadLog().Find(L"Cannot register font file"), 0);
 }
