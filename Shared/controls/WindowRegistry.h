@@ -4,3 +4,5 @@
 void RefreshAllWindows();
 // Every live skinned window lays out its controls again (language change).
 void RelayoutAllWindows();
+// Gives the skin its ways to redraw every window and to show a message.
+void InstallSkinWindowHooks();

@@ -2,11 +2,16 @@
 
 #include "Shared/framework/CFont.h"
 #include "Shared/framework/CString.h"
+#include "Shared/themes/SkinPieces.h"
 
+#include <memory>
 #include <windows.h>
 
+class CConfigFile;
 class CDC;
+class CDibImage;
 class CSkinList;
+class CSkinReader;
 struct DibBlendParams;
 
 // Indexes of the skin's 40 colours, in the order of their members; each is
@@ -64,12 +69,91 @@ enum SkinTreeIcon
     SkinTreeIconAlarm = 7
 };
 
+// The skin's interface fonts.
+enum SkinFontIndex
+{
+    SkinFontNormal = 0,
+    SkinFontBold = 1,
+    SkinFontStrike = 2,
+    SkinFontBoldStrike = 3,
+    SkinFontMenu = 4,
+    SkinFontEdit = 5,
+    SkinFontTitle = 6,
+    SkinFontHint = 7,
+    SkinFontCount = 8
+};
+
+// Font faces and sizes of the description; sizes in tenths of a point.
+enum SkinFontSpec
+{
+    SkinSpecNormal = 0,
+    SkinSpecMenu = 1,
+    SkinSpecEdit = 2,
+    SkinSpecTitle = 3,
+    SkinSpecHint = 4,
+    SkinSpecCount = 5
+};
+
+// A colour function run over every pixel and skin colour: byte 0 red, 1
+// green, 2 blue, 3 alpha (or zero), changed in place.
+using SkinPixelFunction = void (*)(COLORREF* pColor, void* pUserData);
+
+// One button of a toolbar as the skin draws it; the toolbar control fills
+// these records.
+struct SkinToolbarButton
+{
+    int id = 0; // -1 separator; ids start at 1
+    CString text;
+    COLORREF color = 0xFEFFFF; // colour bar; 0xFEFFFF none
+    bool enabled = true;
+    bool hot = false;
+    bool checked = false;
+};
+
+// One pane of a status bar as the skin draws it.
+struct SkinStatusPane
+{
+    int width = 0; // pixels
+    CString text;
+};
+
+// The status bar that a window frame draws at its bottom.
+struct SkinStatusBar
+{
+    const SkinStatusPane* panes = nullptr;
+    int count = 0;
+    bool visible = true;
+};
+
+// Everything a skin load produces. A load fills a new one and the skin takes
+// it only when the load succeeded, so windows never draw from a half-loaded skin.
+struct CSkinData
+{
+    CSkinData();
+    ~CSkinData();
+    CSkinData(const CSkinData&) = delete;
+    CSkinData& operator=(const CSkinData&) = delete;
+
+    CString skinName;
+    CString skinFolder;
+    int scrollBarWidth = 0;
+    int buttonHeight = 0;
+    int distBetweenControls = 0;
+    int distBetweenCtlAndBorder = 0;
+    int distBetweenStatusbarSections = 0;
+    COLORREF colors[SkinColorCount] = {};
+    CString fontFaces[SkinSpecCount];
+    int fontSizes[SkinSpecCount] = {};
+    bool titleFontBold = true;
+    CFont fonts[SkinFontCount];
+    LOGFONTW editLogFont = {};
+    SkinPieces pieces;
+    std::unique_ptr<CDibImage> image;
+    bool imageHasAlpha = false;
+};
+
 // The loaded skin from which every skinned control draws. One object per
-// process, published for its lifetime (GetSkin).
-//
-// For now the skin only checks that a skin description is installed (the
-// named skin, else the default one); colours, sizes and fonts are the skin's
-// defaults, and icons are drawn as simple shapes until skin images load.
+// process, published for its lifetime (GetSkin). UI thread only.
 class CSkin
 {
 public:
@@ -78,57 +162,190 @@ public:
 
     static CSkin* GetSkin();
 
-    // Loads the installed skin named strName, else the default skin; false only
-    // when the default skin cannot be loaded either.
-    virtual bool Load(const CString& strName, bool bRefreshWindows, bool bFlag, CSkinList* pList, int nIndex);
-    // Refreshes the DPI caches and the zoom; true when the interface scale changed.
-    virtual bool UpdateScale();
-    virtual void CreateFonts();
+    // Hooks of the window layer: redrawing every window after a skin change,
+    // and showing a message to the user. Null hooks do nothing.
+    using RefreshWindowsHook = void (*)();
+    using MessageHook = void (*)(const CString& strText);
+    static void SetWindowHooks(RefreshWindowsHook pRefresh, MessageHook pMessage);
 
-    const CString& GetLoadedPath() const { return m_strLoadedPath; }
+    // ---- virtual operations (slot order) ----
+    virtual SIZE GetToolbarButtonSize(bool bSmallBar, int nButtonId, bool bUnscaled) const;
+    // Status icon piece; the engine skin has none (empty rectangle).
+    virtual RECT GetIconRect(int nIconIndex) const;
+    virtual void DrawToolbarButton(bool bSmallBar, CDC* pDC, POINT point, int nId, const CString& strText,
+                                   COLORREF crColor, bool bEnabled, bool bHot, bool bChecked, bool bMouseDown);
+    // Reads the product's own keys into pending members; committed by
+    // CommitProductSettings when the whole load succeeds.
+    virtual bool LoadProductSettings(const CString& strSkinFilePath, CConfigFile& config);
+    virtual void ApplyPixelFunction(SkinPixelFunction pfn, void* pUserData);
+    virtual bool IsWideToolbarButton(bool bSmallBar, int nButtonId) const;
+
+    // ---- loading ----
+    // Loads the skin or theme variant strThemeName (from pList's entry nIndex
+    // when a list is given), else the default skin. False only when the
+    // default skin cannot be loaded either; the skin shown before stays.
+    bool Load(const CString& strThemeName, bool bRefreshWindows, CSkinList* pList = nullptr, int nIndex = -1);
+    bool LoadFromFile(const CString& strIniPath, const CString& strThemeName, bool bRefreshWindows);
+    // Refreshes the DPI caches and the zoom; true when the zoom changed.
+    bool UpdateScale();
+    void CreateFonts();
+    // Creates font at the skin's zoom; a ".ttf" face names a font file in
+    // the skin folder or the system fonts folder. Falls back to 9-point
+    // "MS Shell Dlg".
+    void CreateSkinFont(CFont& font, const CString& strFace, int nSizeTenths, bool bBold, bool bStrikeOut,
+                        const CString& strSkinFolder);
+
+    // ---- theme effects ----
+    void ApplyThemeEffects(const CString& strList);
+    void ApplyThemeEffect(const CString& strEffect);
+
+    // ---- state ----
+    bool IsLoaded() const { return m_bLoaded; }
+    const CString& GetSkinName() const { return m_pData->skinName; }
+    const CString& GetThemeName() const { return m_strThemeName; }
+    const CString& GetSkinFilePath() const { return m_strSkinFilePath; }
+    const CString& GetLoadedPath() const { return m_strSkinFilePath; }
+    const CString& GetSkinFolder() const { return m_pData->skinFolder; }
+    int GetScale() const { return m_nScale; }
+    int GetZoom() const { return m_nZoom; }
+    int GetRoundedZoom() const { return m_nRoundedZoom; }
+    const SkinPieces& GetPieces() const { return m_pData->pieces; }
+    const CDibImage* GetImage() const { return m_pData->image.get(); }
+    bool ImageHasAlpha() const { return m_pData->imageHasAlpha; }
+    int GetScrollBarWidth() const { return m_pData->scrollBarWidth; }
+    int GetButtonHeight() const { return m_pData->buttonHeight; }
+    int GetDistBetweenControls() const { return m_pData->distBetweenControls; }
+    int GetDistBetweenCtlAndBorder() const { return m_pData->distBetweenCtlAndBorder; }
+    int GetDistBetweenStatusbarSections() const { return m_pData->distBetweenStatusbarSections; }
+    const CString& GetFontFace(int nSpec) const { return m_pData->fontFaces[nSpec]; }
+    int GetFontSize(int nSpec) const { return m_pData->fontSizes[nSpec]; }
+    bool IsTitleFontBold() const { return m_pData->titleFontBold; }
+    int GetTableGlassPercent() const { return m_pData->pieces.tableGlassPercent; }
 
     // Colour by SkinColorIndex; 0 outside the table.
     COLORREF GetColor(int nIndex) const;
     void SetColor(int nIndex, COLORREF cr);
-    // Integer scale at which pieces are drawn (1 at 100 % zoom).
-    int GetScale() const { return m_nScale; }
-    int GetZoom() const { return m_nZoom; }
 
-    // Sizes in screen pixels (the image size times the scale).
+    // ---- fonts (created on first use when no load made them) ----
+    CFont* GetFont(int nIndex);
+    CFont* GetNormalFont() { return GetFont(SkinFontNormal); }
+    CFont* GetBoldFont() { return GetFont(SkinFontBold); }
+    CFont* GetStrikeFont() { return GetFont(SkinFontStrike); }
+    CFont* GetBoldStrikeFont() { return GetFont(SkinFontBoldStrike); }
+    CFont* GetMenuFont() { return GetFont(SkinFontMenu); }
+    CFont* GetEditFont() { return GetFont(SkinFontEdit); }
+    CFont* GetHintFont() { return GetFont(SkinFontHint); }
+    const LOGFONTW& GetEditLogFont();
+
+    // ---- sizes in screen pixels (image size times the scale) ----
     SIZE GetTreeIconSize() const;
-    // Size of check-box and alarm objects in documents: a tree icon.
     SIZE GetObjectGlyphSize() const { return GetTreeIconSize(); }
     SIZE GetAttachmentIconSize() const;
     // Insets of an attachment's caption inside its icon rectangle (unscaled).
-    const RECT& GetAttachmentCaptionInsets() const { return m_attachmentCaptionInsets; }
+    const RECT& GetAttachmentCaptionInsets() const { return m_pData->pieces.attachmentCaptionInsets; }
 
-    // The normal interface font, created on first use.
-    CFont* GetNormalFont();
+    // ---- drawing: a null DC only measures; an empty image draws nothing ----
+    RECT DrawNinePart(const SkinElementMetrics& element, CDC* pDC, const RECT& dest, const DibBlendParams* pBlend);
+    void DrawHintBackground(CDC* pDC, const RECT& rect);
+    void GetHintTextMargins(int* pLeft, int* pRight, int* pTop, int* pBottom) const;
+    RECT DrawSelectionBar(CDC* pDC, const RECT& rect, bool bFocused, bool bMultiSelection);
+    void GetSelectionBarMargins(int* pTop, int* pBottom, int* pLeft, int* pRight) const;
 
+    void DrawWindowFrame(CDC* pDC, const RECT& wndRect, bool bHasMinMax, const bool hover[3], const bool pressed[3],
+                         bool bMaximized, const CString& strCaption, int nIconIndex, bool bActive,
+                         const SkinStatusBar* pStatusBar);
+    int HitTestTitleBar(const RECT& titleRect, bool bHasMinMax, POINT point) const;
+    RECT GetTitleButtonsRect(RECT* pOut, const RECT& wndRect, bool bHasMinMax) const;
+    RECT GetClientAreaRect(const RECT& rect, bool bHasStatusBar, bool bMaximized) const;
+    int GetBottomFrameHeight(bool bMaximized, bool bHasStatusBar) const;
+    void DrawStatusBar(CDC* pDC, const RECT& rect, const SkinStatusPane* pPanes, int nCount, bool bGrip);
+
+    int GetToolbarHeight(bool bSmallBar) const;
+    RECT GetToolbarButtonsArea(bool bSmallBar, const RECT& barRect) const;
+    void GetToolbarArrowStates(bool bSmallBar, bool bPressed, int nMouseX, int nCount, int nFirst,
+                               const RECT& barRect, const SkinToolbarButton* pButtons, int* pLeft, int* pRight,
+                               bool bRightAligned) const;
+    void DrawToolbarBackground(bool bSmallBar, CDC* pDC, const RECT& barRect, int nLeftState, int nRightState);
+    void DrawToolbarButtons(bool bSmallBar, CDC* pDC, const RECT& barRect, const SkinToolbarButton* pButtons,
+                            int nCount, int nFirst, bool bRightAligned, bool bMouseDown);
+    RECT GetToolbarButtonPieceRect(bool bSmallBar, int nId, bool bEnabled, bool bHot, bool bChecked,
+                                   bool bMouseDown) const;
+    int ToolbarButtonFromPoint(bool bSmallBar, const RECT& barRect, const SkinToolbarButton* pButtons, int nCount,
+                               int nFirst, POINT point, bool bRightAligned) const;
+    RECT GetToolbarButtonRect(const RECT& barRect, bool bSmallBar, const SkinToolbarButton* pButtons, int nEnd,
+                              int nStart, int nId, bool bRightAligned) const;
+
+    int GetVScrollMinThumb() const;
+    int GetHScrollMinThumb() const { return GetVScrollMinThumb(); }
+    // Thumb length, travel and position (pixels from the bar's start).
+    void CalcVScrollThumb(int nLength, int nMin, int nMax, int nPage, int nPos, int* pThumb, int* pTravel,
+                          int* pThumbPos) const;
+    void CalcHScrollThumb(int nLength, int nMin, int nMax, int nPage, int nPos, int* pThumb, int* pTravel,
+                          int* pThumbPos) const;
+    int HitTestVScrollBar(const RECT& rect, POINT point, int nMin, int nMax, int nPage, int nPos) const;
+    int HitTestHScrollBar(const RECT& rect, POINT point, int nMin, int nMax, int nPage, int nPos) const;
+    void DrawVScrollBar(CDC* pDC, const RECT& rect, bool bEnabled, int nHotPart, bool bPressed, int nMin, int nMax,
+                        int nPage, int nPos);
+    void DrawHScrollBar(CDC* pDC, const RECT& rect, bool bEnabled, int nHotPart, bool bPressed, int nMin, int nMax,
+                        int nPage, int nPos);
+
+    int GetButtonWidth(CDC* pDC, const CString& strText, bool bNoPrefix, int nImageIndex, bool bDropDown);
+    void DrawButton(CDC* pDC, const RECT& rect, const CString& strText, int nState, bool bPressed, bool bDisabled,
+                    int nImageIndex, int nAlignment, bool bNoPrefix, bool bDropDown, COLORREF crColor);
+    void DrawCheckBoxGlyph(CDC* pDC, const RECT& rect, bool bRadio, bool bChecked, bool bHot, bool bPressed,
+                           bool bDisabled);
+    RECT DrawMenuBarBackground(CDC* pDC, const RECT& rect, bool bActive);
+    void DrawMenuIcon(CDC* pDC, POINT point, int nIndex, bool bHighlighted, bool bDisabled);
+    void DrawSplitter(CDC* pDC, const RECT& rect, bool bHorizontalPieces, bool bPressed, bool bHot);
+    SIZE GetSeparatorMinSize(bool bHorizontal) const;
+    void DrawSeparator(CDC* pDC, const RECT& rect, bool bHorizontal);
+    void DrawInnerBorder(CDC* pDC, const RECT& rect, bool bFocused, bool bWithGridHeader);
+    void DrawInnerBorderPlain(CDC* pDC, const RECT& rect, bool bFocused) { DrawInnerBorder(pDC, rect, bFocused, false); }
+    RECT GetGridClientRect(CDC* pDC, const RECT& rect, bool bFocused);
+    void DrawGridHeaderSeparator(CDC* pDC, const RECT& rect, int x, bool bFocused);
+    void DrawSortArrowPiece(CDC* pDC, const RECT& cellRect, bool bFocused, bool bAscending);
+    void DrawTreeIcon(CDC* pDC, POINT point, int nIndex);
     // Draws tree icon nIndex stretched into rect (inclusive right and bottom).
-    // A null DC only measures. pBlend may be null.
     void DrawTreeIconInRect(CDC* pDC, const RECT& rect, int nIndex, const DibBlendParams* pBlend);
+    bool CopyTreeIcon(int nIndex, CDibImage& target) const;
+    // A copy of a piece, clipped to the image; false when nothing is left.
+    bool CopyImagePart(const RECT& rect, CDibImage& target) const;
     // Draws the attachment icon into rect (inclusive) and returns the
     // rectangle left for its caption.
     RECT DrawAttachmentIcon(CDC* pDC, const RECT& rect, const DibBlendParams* pBlend);
+
+    // A piece clipped to the image (empty when nothing of it lies inside).
+    RECT ClipToImage(const RECT& piece) const;
 
     CSkin(const CSkin&) = delete;
     CSkin& operator=(const CSkin&) = delete;
 
 protected:
-    virtual bool LoadFrom(const CString& strSkinInfoPath);
+    // Called when a load succeeded and its data became the skin's.
+    virtual void CommitProductSettings() {}
+    // Pieces of the load in progress (or of the skin when none is running).
+    CSkinData& Target() { return m_pPending != nullptr ? *m_pPending : *m_pData; }
+    void DrawPiece(CDC* pDC, const RECT& piece, int x, int y, const DibBlendParams* pBlend = nullptr);
+    void StretchPiece(CDC* pDC, const RECT& piece, const RECT& dest, const DibBlendParams* pBlend = nullptr);
+    DibBlendParams MakeBlend(COLORREF crKey) const;
 
 private:
-    void SetDefaultColors();
+    bool ReadSkin(CSkinData& data, CConfigFile& config, const CString& strPath);
+    bool ReadSkinPieces(CSkinData& data, CSkinReader& reader);
+    void ApplyThemeVariant(CConfigFile& config, const CString& strThemeName);
+    void RunPixelFunction(CSkinData& data, SkinPixelFunction pfn, void* pUserData);
+    void DrawToolbarWideButton(const SkinToolbarPieces& bar, CDC* pDC, POINT point, int nWide, const RECT& piece,
+                               const CString& strText, bool bShift);
+    void DrawScrollBar(CDC* pDC, const RECT& rect, bool bVertical, bool bEnabled, int nHotPart, bool bPressed,
+                       int nMin, int nMax, int nPage, int nPos);
+    void DrawScrollPiece(CDC* pDC, bool bVertical, int nState, int nPart, int nAt, int nLength, const RECT& rect);
 
-    CString m_strLoadedPath;
-    int m_nZoom;
-    int m_nScale;
-    COLORREF m_colors[SkinColorCount];
-    SIZE m_treeIconSize;       // image pixels
-    SIZE m_attachmentIconSize; // image pixels
-    RECT m_attachmentCaptionInsets;
-    CString m_strNormalFontName;
-    int m_nNormalFontSize; // tenths of a point
-    CFont m_fontNormal;
+    bool m_bLoaded = false;
+    CString m_strThemeName;
+    CString m_strSkinFilePath;
+    int m_nRoundedZoom = 100;
+    int m_nZoom = 100;
+    int m_nScale = 1;
+    std::unique_ptr<CSkinData> m_pData;
+    CSkinData* m_pPending = nullptr; // the data a load is filling
 };

@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-namespace
-{
 // The text between the first double quote and the next one; false without a pair.
 bool ExtractQuoted(const CString& strValue, CString& strQuoted)
 {
@@ -22,7 +20,7 @@ bool ExtractQuoted(const CString& strValue, CString& strQuoted)
     return true;
 }
 
-bool ReadVariant(const CConfigFile& file, int nNumber, CString& strValue)
+bool ReadThemeVariant(const CConfigFile& file, int nNumber, CString& strValue)
 {
     CString strKey;
     strKey.Format(L"ThemeEffects_%d", nNumber);
@@ -33,7 +31,6 @@ bool ReadVariant(const CConfigFile& file, int nNumber, CString& strValue)
     strKey.Format(L"ThemeEffectsM3_%d", nNumber);
     return file.GetString(strKey, strValue);
 }
-} // namespace
 
 CSkinList::CSkinList()
 {
@@ -87,7 +84,7 @@ bool CSkinList::ReadSkinInfo(const CString& strFolder, CString* pName, CStringAr
         return false;
     }
     CString strValue;
-    for (int n = 1; ReadVariant(file, n, strValue); ++n)
+    for (int n = 1; ReadThemeVariant(file, n, strValue); ++n)
     {
         CString strTheme;
         if (pThemes != nullptr && ExtractQuoted(strValue, strTheme))

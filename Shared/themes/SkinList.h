@@ -50,3 +50,9 @@ private:
 // the host's project signature, a required build from nMinBuild to the
 // program's build, and a display name, copied to pName when given.
 bool CheckAddonHeader(const CConfigFile& file, int nMinBuild, CString* pName);
+
+// The text between the first double quote of a theme-variant value and the
+// next one; false without such a pair.
+bool ExtractQuoted(const CString& strValue, CString& strQuoted);
+// Value of "ThemeEffects_N", else of "ThemeEffectsM3_N"; false when both are missing.
+bool ReadThemeVariant(const CConfigFile& file, int nNumber, CString& strValue);

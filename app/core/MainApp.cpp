@@ -5,6 +5,7 @@
 #include "FileAccess.h"
 
 #include "Shared/controls/MsgBoxes.h"
+#include "Shared/controls/WindowRegistry.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
@@ -199,8 +200,9 @@ BOOL CMainApp::InitInstance()
 bool CMainApp::LoadSkin()
 {
     LogPrintf(L"Init: Loading skin %s...", m_pPrefs->m_strSkinThemeName.GetString());
+    InstallSkinWindowHooks();
     m_pSkin = new CAppSkin();
-    if (m_pSkin->Load(m_pPrefs->m_strSkinThemeName, false, false, nullptr, -1))
+    if (m_pSkin->Load(m_pPrefs->m_strSkinThemeName, false, nullptr, -1))
     {
         return true;
     }

@@ -130,6 +130,9 @@ TEST(ProgramStartup, EmptyCommandLineStartsLogsAndShutsDownOnClose)
     CString running = WaitForLogText(run, L"Init: Done!");
     ExpectInOrder(running, kStartupLines);
     EXPECT_EQ(-1, running.Find(L"Shutdown: "));
+    EXPECT_GE(running.Find(L"Skin loading complete."), 0);
+    EXPECT_EQ(-1, running.Find(L"Warning: Cannot get skin config file value"));
+    EXPECT_EQ(-1, running.Find(L"Warning: Skin config file value"));
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     ASSERT_EQ(0, run.WaitForExit(kStartTimeoutMs));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace doctest;
@@ -405,20 +406,28 @@ TEST_F(RichTextAttachmentTest, DrawsPicturesWithTheirSelectionFrame)
     EXPECT_EQ(CString(L"notes.bin (5 Bytes)"), strCaption);
 }
 
+namespace
+{
+// A host that accepts the default skin's header.
+class SkinHost : public TestLogHost
+{
+public:
+    SkinHost() : TestLogHost(110, L"Quillmarsh Project") {}
+    unsigned GetBuildNumber() override { return 1410; }
+};
+} // namespace
+
 TEST_F(RichTextAttachmentTest, DrawsCheckBoxesAndAlarmsAsSkinGlyphs)
 {
+    SkinHost host;
     CSkin skin;
-    const COLORREF crLine = skin.GetColor(SkinColorFont);
-    const COLORREF crFill = skin.GetColor(SkinColorViewBackground);
-    ASSERT_NE(crLine, crFill);
+    ASSERT_TRUE(skin.Load(L"Vevo Rovar", false));
     DrawTarget target(200, 60);
     CBufferedPaintDC buffered(target.Dc()->GetSafeHdc(), nullptr);
     AttachmentDrawParams params;
     params.pSkin = &skin;
     params.pBufferedDC = &buffered;
-    // 32 x 32 cells; the glyph is the centred square inset by an eighth.
     const RECT cells[] = {{10, 10, 41, 41}, {50, 10, 81, 41}, {90, 10, 121, 41}, {130, 10, 161, 41}};
-    const RECT boxes[] = {{14, 14, 38, 38}, {54, 14, 78, 38}, {94, 14, 118, 38}, {134, 14, 158, 38}};
 
     CRichTextAttachment checked(AttachmentTypeCheckBox);
     checked.SetCheckState(1);
@@ -432,30 +441,48 @@ TEST_F(RichTextAttachmentTest, DrawsCheckBoxesAndAlarmsAsSkinGlyphs)
     disabled.Draw(target.Dc(), cells[3], false, params);
     target.Capture();
 
-    // Check boxes: a framed square; only the checked one has a mark inside.
-    for (int i = 0; i < 2; ++i)
+    // The skin's glyphs, stretched into the cells: the two boxes differ only
+    // by the check mark, the cells' surroundings stay untouched.
+    const COLORREF crMark = RGB(0x2E, 0x9B, 0x58);
+    int nDifferent = 0;
+    int nMarkNear = 0;
+    for (int y = 0; y < 32; ++y)
     {
-        const RECT& box = boxes[i];
-        EXPECT_EQ(crLine, target.Pixel(box.left, box.top + 12)) << i;
-        EXPECT_EQ(crLine, target.Pixel(box.right - 1, box.top + 12)) << i;
-        EXPECT_EQ(crFill, target.Pixel(box.left + 2, box.bottom - 3)) << i;
-        EXPECT_EQ(kCanvasColor, target.Pixel(box.left - 2, box.top + 12)) << i;
+        for (int x = 0; x < 32; ++x)
+        {
+            const COLORREF a = target.Pixel(cells[0].left + x, cells[0].top + y);
+            const COLORREF b = target.Pixel(cells[1].left + x, cells[1].top + y);
+            nDifferent += a != b ? 1 : 0;
+            nMarkNear += (abs(GetGValue(a) - GetGValue(crMark)) < 30 && GetRValue(a) < 120) ? 1 : 0;
+        }
     }
-    const RECT inside0 = {boxes[0].left + 1, boxes[0].top + 1, boxes[0].right - 1, boxes[0].bottom - 1};
-    const RECT inside1 = {boxes[1].left + 1, boxes[1].top + 1, boxes[1].right - 1, boxes[1].bottom - 1};
-    EXPECT_GT(target.CountInside(inside0, crLine), 20);
-    EXPECT_EQ(0, target.CountInside(inside1, crLine));
+    EXPECT_GT(nDifferent, 20);
+    EXPECT_GT(nMarkNear, 20);
     // Selected, the unchecked box still gets no frame: only pictures do.
-    EXPECT_EQ(kCanvasColor, target.Pixel(cells[1].left, cells[1].top + 12));
     EXPECT_EQ(kCanvasColor, target.Pixel(cells[1].left - 4, cells[1].top - 4));
+    EXPECT_EQ(kCanvasColor, target.Pixel(cells[0].left - 2, cells[0].top + 12));
 
-    // Alarms: a clock; a disabled one is drawn 60 % toward the fill colour,
-    // so none of its pixels has the full line colour.
-    const COLORREF crFaded = CColor::Mix(crLine, crFill, 60);
-    EXPECT_GT(target.CountInside(boxes[2], crLine), 40);
-    EXPECT_EQ(0, target.CountInside(boxes[2], crFaded));
-    EXPECT_EQ(0, target.CountInside(boxes[3], crLine));
-    EXPECT_EQ(target.CountInside(boxes[2], crLine), target.CountInside(boxes[3], crFaded));
-    EXPECT_EQ(crFill, target.Pixel(boxes[3].left + 6, boxes[3].bottom - 8));
+    // A disabled alarm is the same clock faded toward the colour behind: each
+    // of its pixels lies closer to the canvas than the enabled clock's.
+    int nDrawn = 0;
+    int nFadedCloser = 0;
+    auto distance = [](COLORREF a, COLORREF b) {
+        return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b));
+    };
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            const COLORREF a = target.Pixel(cells[2].left + x, cells[2].top + y);
+            const COLORREF d = target.Pixel(cells[3].left + x, cells[3].top + y);
+            if (a != kCanvasColor)
+            {
+                ++nDrawn;
+                nFadedCloser += distance(d, kCanvasColor) < distance(a, kCanvasColor) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(nDrawn, 100);
+    EXPECT_GT(nFadedCloser, nDrawn * 9 / 10);
     EXPECT_EQ(kCanvasColor, target.Pixel(cells[3].left, cells[3].top));
 }

@@ -38,7 +38,7 @@ TEST(SkinDefaultsTest, ObjectSizesAndIconDrawing)
     EXPECT_EQ(rect.bottom - insets.bottom, caption.bottom);
     EXPECT_NE(nullptr, skin.GetNormalFont()->GetSafeHandle());
 
-    // The default glyphs draw inside their rectangle and leave the rest alone.
+    // Without a loaded image nothing is drawn.
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bitmap;
@@ -46,30 +46,10 @@ TEST(SkinDefaultsTest, ObjectSizesAndIconDrawing)
     HGDIOBJ hOld = dc.SelectObject(bitmap.GetSafeHandle());
     dc.FillSolidRect(0, 0, 40, 40, RGB(255, 0, 255));
     skin.DrawTreeIconInRect(&dc, {4, 4, 19, 19}, SkinTreeIconChecked, nullptr);
-    bool bDrawn = false;
-    for (int y = 4; y <= 19; ++y)
-    {
-        for (int x = 4; x <= 19; ++x)
-        {
-            bDrawn = bDrawn || dc.GetPixel(x, y) != RGB(255, 0, 255);
-        }
-    }
-    EXPECT_TRUE(bDrawn);
+    skin.DrawAttachmentIcon(&dc, {0, 0, 39, 39}, nullptr);
     for (int i = 0; i < 40; ++i)
     {
-        EXPECT_EQ(RGB(255, 0, 255), dc.GetPixel(i, 25));
-        EXPECT_EQ(RGB(255, 0, 255), dc.GetPixel(25, i));
+        EXPECT_EQ(RGB(255, 0, 255), dc.GetPixel(i, i));
     }
-
-    // Extra transparency fades the glyph toward the background.
-    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
-    skin.DrawTreeIconInRect(&dc, {4, 4, 19, 19}, SkinTreeIconUnchecked, nullptr);
-    EXPECT_EQ(skin.GetColor(SkinColorFont), dc.GetPixel(6, 10));
-    DibBlendParams faded;
-    faded.m_nExtraTransparency = 60;
-    const COLORREF crBack = RGB(255, 255, 255);
-    faded.m_pBackground = &crBack;
-    skin.DrawTreeIconInRect(&dc, {4, 4, 19, 19}, SkinTreeIconUnchecked, &faded);
-    EXPECT_EQ(static_cast<COLORREF>(CColor::Mix(skin.GetColor(SkinColorFont), crBack, 60)), dc.GetPixel(6, 10));
     dc.SelectObject(hOld);
 }

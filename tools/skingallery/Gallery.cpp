@@ -1,14 +1,49 @@
 #include "tools/skingallery/Gallery.h"
 
+#include "Shared/core/AppConnector.h"
+#include "Shared/core/FileUtils.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CFont.h"
 #include "Shared/framework/CPointArray.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/DrawPrimitives.h"
+#include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/UIFont.h"
+#include "app/themes/AppSkin.h"
+#include "tools/skingallery/SkinGallery.h"
+
+#include <algorithm>
 
 namespace
 {
+// The host the skin's header check asks: the program's signature and builds.
+class CGalleryHost : public CAppConnector
+{
+public:
+    unsigned GetBuildNumber() override { return 1410; }
+    CString GetVersionString() override { return L"1"; }
+    CString GetAppTitle() override { return L"Skin gallery"; }
+    unsigned GetMinResourceBuildNumber() override { return 110; }
+    CString GetProjectSignature() override { return L"Quillmarsh Project"; }
+    CString& GetDataFolder(CString& strFolder) override
+    {
+        strFolder = GetTempFolder();
+        return strFolder;
+    }
+    void SetLogger(CLogger*) override {}
+    CLogger* GetLogger() override { return nullptr; }
+    int TranslateKey(UINT, int, int, int, int) override { return 0; }
+    void OpenInternalLink(LPCWSTR) override {}
+    bool GetDefaultToolbarButtons(int, CToolbarButtonDescriptorArray&) override { return false; }
+    int GetPasteClipboardCommand() override { return 0; }
+};
+
+int g_nGalleryDpi = 96;
+int ReadGalleryDpi(int)
+{
+    return g_nGalleryDpi;
+}
+
 // Cell sizes at 100 %; everything scales with the zoom's whole hundreds.
 const int kCellWidth = 96;
 const int kCellHeight = 56;
@@ -96,11 +131,14 @@ UINT TextFormat()
 }
 } // namespace
 
+// The skin's panels (scale 1, then scale 2 below it) come first, at the
+// left; the primitives' panels follow to their right.
 SIZE CGallery::GetSize()
 {
     const SIZE small = PanelSize(100);
     const SIZE large = PanelSize(200);
-    return {small.cx + large.cx, large.cy * 2};
+    const SIZE skin = CSkinGallery::GetPanelSize();
+    return {2 * skin.cx + 8 + small.cx + large.cx, std::max<LONG>(3 * skin.cy + 8, large.cy * 2)};
 }
 
 void CGallery::PaintCells(HDC hdc, int nZoom, bool bMirrored)
@@ -163,10 +201,31 @@ void CGallery::Paint(HDC hdc)
     const RECT whole = {0, 0, all.cx, all.cy};
     ::SetBkColor(hdc, RGB(255, 255, 255));
     ::ExtTextOutW(hdc, 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
-    PaintPanel(hdc, {0, 0}, 100, false);
-    PaintPanel(hdc, {0, small.cy + 8}, 100, true);
-    PaintPanel(hdc, {small.cx, 0}, 200, false);
-    PaintPanel(hdc, {small.cx, large.cy}, 200, true);
+    const SIZE skin = CSkinGallery::GetPanelSize();
+    PaintSkin(hdc);
+    const LONG x = 2 * skin.cx + 8;
+    PaintPanel(hdc, {x, 0}, 100, false);
+    PaintPanel(hdc, {x, small.cy + 8}, 100, true);
+    PaintPanel(hdc, {x + small.cx, 0}, 200, false);
+    PaintPanel(hdc, {x + small.cx, large.cy}, 200, true);
+}
+
+void CGallery::PaintSkin(HDC hdc)
+{
+    CGalleryHost host;
+    SetScreenDpiReader(&ReadGalleryDpi);
+    g_nGalleryDpi = 96;
+    CAppSkin skin;
+    if (skin.Load(L"Vevo Rovar", false))
+    {
+        CSkinGallery::PaintPanel(hdc, {0, 0}, skin);
+        g_nGalleryDpi = 192;
+        skin.UpdateScale();
+        skin.CreateFonts();
+        CSkinGallery::PaintPanel(hdc, {0, CSkinGallery::GetPanelSize().cy + 8}, skin);
+    }
+    SetScreenDpiReader(nullptr);
+    ResetScreenMetricsCaches();
 }
 
 bool CGallery::SavePng(LPCWSTR pszPath)

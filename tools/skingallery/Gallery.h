@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-// The gallery of the skinned look: every drawing primitive in labelled
+// The gallery of the skinned look: the default skin's elements at scale 1
+// and 2 (first, from (0, 0)), then every drawing primitive in labelled
 // cells, in four panels (100 % and 200 % zoom, each also mirrored as for a
 // right-to-left language).
 class CGallery
@@ -16,6 +17,7 @@ public:
     static bool SavePng(LPCWSTR pszPath);
 
 private:
+    static void PaintSkin(HDC hdc);
     static void PaintPanel(HDC hdc, const POINT& origin, int nZoom, bool bMirrored);
     static void PaintCells(HDC hdc, int nZoom, bool bMirrored);
 };
