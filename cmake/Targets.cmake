@@ -20,7 +20,7 @@ endfunction()
 
 # One GoogleTest executable per subsystem, run under Wine by CTest.
 function(qm_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ARGS" ${ARGN})
     set(target test_${name})
     add_executable(${target} ${ARG_SOURCES})
     qm_defaults(${target})
@@ -28,6 +28,16 @@ function(qm_test name)
     # The report path is seen by the Windows program: Wine maps / to drive Z:.
     string(REPLACE "/" "\\" report "Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
     add_test(NAME ${name}
-        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-exec" "$<TARGET_FILE:${target}>" "--gtest_output=xml:${report}")
+        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-exec" "$<TARGET_FILE:${target}>" "--gtest_output=xml:${report}"
+            ${ARG_ARGS})
+    qm_test_properties(${name} ${target})
+endfunction()
+
+# The entry "screen_dpi" changes the screen DPI of every process that the
+# shared Wine server starts meanwhile: all other entries wait for it.
+function(qm_test_properties name target)
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>" TIMEOUT 1200)
+    if(NOT name STREQUAL "screen_dpi")
+        set_tests_properties(${name} PROPERTIES DEPENDS screen_dpi)
+    endif()
 endfunction()

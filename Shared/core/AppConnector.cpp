@@ -19,6 +19,11 @@ CAppConnector::~CAppConnector()
     }
 }
 
+int CAppConnector::AddTempFile(LPCWSTR /*pszPath*/, bool /*bWipe*/)
+{
+    return -1;
+}
+
 CAppConnector* GetAppConnector()
 {
     return g_pAppConnector;

@@ -41,6 +41,11 @@ public:
     virtual void OpenInternalLink(LPCWSTR pszLink) = 0;
     virtual bool GetDefaultToolbarButtons(int nToolbarId, CToolbarButtonDescriptorArray& buttons) = 0;
     virtual int GetPasteClipboardCommand() = 0;
+    // Registers a file the engine wrote for others to read (exported pictures
+    // and attachments); the host deletes it later, overwritten with zeros
+    // first when bWipe. Returns its index in the host's list, -1 when the
+    // host keeps no such list.
+    virtual int AddTempFile(LPCWSTR pszPath, bool bWipe);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

@@ -56,23 +56,6 @@ int LengthBeforeZero(LPCWSTR pszText, int nUnits)
     return n;
 }
 
-int HexDigitValue(wchar_t ch)
-{
-    if (ch >= L'0' && ch <= L'9')
-    {
-        return ch - L'0';
-    }
-    if (ch >= L'a' && ch <= L'f')
-    {
-        return ch - L'a' + 10;
-    }
-    if (ch >= L'A' && ch <= L'F')
-    {
-        return ch - L'A' + 10;
-    }
-    return -1;
-}
-
 COLORREF ColorFromHexValue(DWORD dwValue)
 {
     return RGB((dwValue >> 16) & 0xFF, (dwValue >> 8) & 0xFF, dwValue & 0xFF);

@@ -1,5 +1,7 @@
 #include "Shared/core/RecordId.h"
 
+#include "Shared/core/StringUtils.h"
+
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CException.h"
 
@@ -7,23 +9,6 @@
 
 namespace
 {
-int HexDigitValue(wchar_t ch)
-{
-    if (ch >= L'0' && ch <= L'9')
-    {
-        return ch - L'0';
-    }
-    if (ch >= L'A' && ch <= L'F')
-    {
-        return ch - L'A' + 10;
-    }
-    if (ch >= L'a' && ch <= L'f')
-    {
-        return ch - L'a' + 10;
-    }
-    return -1;
-}
-
 UINT32 PackBytes(const BYTE* p)
 {
     return (static_cast<UINT32>(p[0]) << 24) | (static_cast<UINT32>(p[1]) << 16) |

@@ -250,3 +250,20 @@ CString FormatDouble(double dValue, int nMinWidth)
     }
     return str;
 }
+
+int HexDigitValue(wchar_t ch)
+{
+    if (ch >= L'0' && ch <= L'9')
+    {
+        return ch - L'0';
+    }
+    if (ch >= L'a' && ch <= L'f')
+    {
+        return ch - L'a' + 10;
+    }
+    if (ch >= L'A' && ch <= L'F')
+    {
+        return ch - L'A' + 10;
+    }
+    return -1;
+}

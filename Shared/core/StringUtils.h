@@ -26,6 +26,8 @@ CString GetTrimmedString(const CString& strText);
 CString GetLowerCase(const CString& strText);
 // strOut becomes exactly nCount characters from pch (empty for nCount <= 0).
 void AssignChars(CString& strOut, LPCWSTR pch, int nCount);
+// 0..15 for a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(wchar_t ch);
 // True when every character is a decimal digit; true for the empty text.
 bool IsAllDigits(LPCWSTR pszText);
 // C runtime conversion in the current locale; 0 when there is no number.

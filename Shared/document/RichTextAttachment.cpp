@@ -285,16 +285,26 @@ bool CRichTextAttachment::IsEqual(const CRichTextAttachment& other) const
     {
     case AttachmentTypeImage:
     {
+        // Two picture objects without a picture are the same empty record.
         const CDibImage* pImage = GetRegisteredImage();
         const CDibImage* pOther = other.GetRegisteredImage();
-        return pImage != nullptr && pOther != nullptr && pImage->IsEqual(*pOther);
+        if (pImage == nullptr || pOther == nullptr)
+        {
+            return pImage == pOther;
+        }
+        return pImage->IsEqual(*pOther);
     }
     case AttachmentTypeFile:
     {
+        // An empty file may be held as no data or as an empty buffer: both
+        // store as size 0 and load as no data.
+        if (m_strFileName != other.m_strFileName || GetFileSize() != other.GetFileSize())
+        {
+            return false;
+        }
         const CChunkedBuffer* pData = GetFileData();
         const CChunkedBuffer* pOther = other.GetFileData();
-        return m_strFileName == other.m_strFileName && pData != nullptr && pOther != nullptr &&
-               (m_nFileHandle == other.m_nFileHandle || SameContent(*pData, *pOther));
+        return GetFileSize() == 0 || m_nFileHandle == other.m_nFileHandle || SameContent(*pData, *pOther);
     }
     case AttachmentTypeCheckBox:
         return m_nValue == other.m_nValue;
@@ -868,7 +878,7 @@ int CRichTextAttachment::LoadFileData(CArchive& ar)
     {
         return 0;
     }
-    if (nSize > ar.GetBytesRemaining())
+    if (!ar.CanHold(nSize, 1))
     {
         LogPrintf(kTooSmallMessage);
         return 2;

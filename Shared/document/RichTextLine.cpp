@@ -1,7 +1,6 @@
 #include "RichTextLine.h"
 
 #include "Shared/core/Color.h"
-#include "Shared/core/Logger.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/core/TextSearch.h"
@@ -15,12 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <optional>
-
-const wchar_t LinkTrailerMarker[LinkTrailerMarkerLength] = {
-    0x1BAC, 0x0051, 0x0055, 0x0049, 0x004C, 0x004C, 0x005F, 0x004C, 0x004E, 0x004B, 0x005F, 0x0054,
-    0x0052, 0x0041, 0x0049, 0x004C, 0xFE87, 0xDE77, 0x0977, 0x0B84, 0x1347, 0x31A1, 0x31A4, 0x001B};
 
 // Effective attributes captured at one index, kept as a block.
 struct CRichTextLine::SavedFormat
@@ -30,19 +24,10 @@ struct CRichTextLine::SavedFormat
 
 namespace
 {
-const WORD kMaxVersion = 100;
 const LONGLONG kLineMemory = 368;
 const LONGLONG kObjectMemory = 80;
 const LONGLONG kBlockMemory = 72;
-// Smallest archive of an object (common fields) and of a block.
-const ULONGLONG kMinObjectBytes = 176;
-const ULONGLONG kMinBlockBytes = 7;
-const int kNumberingDigitLimit = 9;
 const int kMaxFontHeight = 300;
-// Count entry "[%012d]" and the fixed parts of an entry "[%012d|%012d|...]".
-const int kTrailerCountLength = 14;
-const int kTrailerEntryTargetOffset = 27;
-const int kTrailerEntryFixedLength = 28;
 
 enum FontModification
 {
@@ -51,16 +36,6 @@ enum FontModification
     FontModGrow,
     FontModShrink
 };
-
-const wchar_t kBulletCharacters[] = {0x00B7, 0x2022, 0x25A0, 0x25A1, 0x25AA, 0x25AB, 0x25CA, 0x25CF, 0x25BA, 0x25CD,
-                                     0x25CF, 0x25D8, 0x25D9, 0x25E6, 0x2666, L'*',   L'-',   L'+',   0xFFBB, 0xFFAB,
-                                     L'>',   L'<',   L'_',   L'^',   L'#',   L'$',   L'&',   0x0040, L'=',   L'|',
-                                     L'~',   L'?',   L'!',   L'%',   L';',   L':',   0};
-
-bool IsBlank(wchar_t ch)
-{
-    return ch == L' ' || ch == L'\t';
-}
 
 bool SameText(const CString& a, const CString& b)
 {
@@ -73,12 +48,6 @@ CString LinkTextOf(const CRichTextFormattingBlock& block)
 {
     const CString* pLink = block.GetLink();
     return pLink != nullptr ? *pLink : CString();
-}
-
-bool BlockCarriesLink(const CRichTextFormattingBlock& block)
-{
-    const BYTE* pFlag = block.GetLinkFlag();
-    return pFlag != nullptr && *pFlag != 0;
 }
 
 bool BlockStartLess(const CRichTextFormattingBlock* a, const CRichTextFormattingBlock* b)
@@ -243,35 +212,6 @@ void ModifyLogFont(LOGFONTW& lf, int nMode, int nValue, LPCWSTR pszFace, const C
     }
 }
 
-// Decimal number with an optional sign at nPos, bounded by the text and
-// saturated; non-digits end it.
-int ParseTrailerNumber(const CString& strText, int nPos)
-{
-    const int nLength = strText.GetLength();
-    bool bNegative = false;
-    if (nPos < nLength && (strText[nPos] == L'-' || strText[nPos] == L'+'))
-    {
-        bNegative = strText[nPos] == L'-';
-        ++nPos;
-    }
-    long long nValue = 0;
-    for (; nPos < nLength && strText[nPos] >= L'0' && strText[nPos] <= L'9'; ++nPos)
-    {
-        nValue = std::min<long long>(nValue * 10 + (strText[nPos] - L'0'), INT_MAX);
-    }
-    return static_cast<int>(bNegative ? -nValue : nValue);
-}
-
-int CountLeadingBlanks(const CString& strText)
-{
-    int i = 0;
-    while (i < strText.GetLength() && IsBlank(strText[i]))
-    {
-        ++i;
-    }
-    return i;
-}
-
 const CPrefsBase* Prefs()
 {
     return GetPrefs();
@@ -288,22 +228,6 @@ COLORREF SkinColorOr(int nIndex, COLORREF crFallback)
 int GetDefaultAlignment()
 {
     return IsMirroredLayout(false) ? LineAlignRight : LineAlignLeft;
-}
-
-const wchar_t* GetBulletCharacters()
-{
-    return kBulletCharacters;
-}
-
-bool IsBulletChar(wchar_t ch)
-{
-    const CPrefsBase* pPrefs = Prefs();
-    if (pPrefs != nullptr && pPrefs->m_strRichTextBulletCharacter.GetLength() == 1 &&
-        pPrefs->m_strRichTextBulletCharacter[0] == ch)
-    {
-        return true;
-    }
-    return ch != 0 && std::wcschr(kBulletCharacters, ch) != nullptr;
 }
 
 int StepFontHeight(int nHeight, bool bGrow)
@@ -1064,6 +988,15 @@ void CRichTextLine::InsertAttachment(int nPos, const CRichTextAttachment& object
     }
 }
 
+void CRichTextLine::AdoptAttachment(CRichTextAttachment* pObject)
+{
+    if (pObject != nullptr)
+    {
+        m_objects.Add(pObject);
+        ResetRuns();
+    }
+}
+
 CRichTextAttachment* CRichTextLine::GetAttachmentAt(int nIndex) const
 {
     INT_PTR nLo = 0;
@@ -1304,590 +1237,4 @@ bool CRichTextLine::EnsureFirstBlockHasFontInternal()
         return true;
     }
     return false;
-}
-
-// ---------------------------------------------------------------------------
-// Lists and numbering
-
-bool CRichTextLine::GetListPrefix(bool bStrict, CString* pPrefix, int* pCheckState) const
-{
-    CString strPrefix;
-    int nCheckState = NoCheckState;
-    bool bSawBlank = false;
-    bool bResult = false;
-    const int nLength = GetLength();
-    for (int i = 0; i < nLength; ++i)
-    {
-        const wchar_t ch = m_strText[i];
-        if (IsBlank(ch))
-        {
-            strPrefix.AppendChar(ch);
-            bSawBlank = true;
-            continue;
-        }
-        bool bBullet = IsBulletChar(ch);
-        if (ch == ObjectCharacter)
-        {
-            const CRichTextAttachment* pObject = GetAttachmentAt(i);
-            bBullet = pObject != nullptr && pObject->GetType() == AttachmentTypeCheckBox;
-            nCheckState = bBullet ? pObject->GetCheckState() : nCheckState;
-        }
-        if (bBullet)
-        {
-            strPrefix.AppendChar(ch);
-            for (++i; i < nLength && IsBlank(m_strText[i]); ++i)
-            {
-                strPrefix.AppendChar(m_strText[i]);
-            }
-            bResult = true;
-        }
-        break;
-    }
-    if (!bResult)
-    {
-        bResult = !bStrict && bSawBlank;
-    }
-    if (pPrefix != nullptr)
-    {
-        *pPrefix = strPrefix;
-    }
-    if (pCheckState != nullptr)
-    {
-        *pCheckState = nCheckState;
-    }
-    return bResult;
-}
-
-bool CRichTextLine::GetNumberingPrefix(CString* pPrefix, unsigned* pNumber) const
-{
-    const int nLength = GetLength();
-    int i = CountLeadingBlanks(m_strText);
-    const int nFirstDigit = i;
-    unsigned nNumber = 0;
-    while (i < nLength && i < kNumberingDigitLimit && m_strText[i] >= L'0' && m_strText[i] <= L'9')
-    {
-        nNumber = nNumber * 10 + static_cast<unsigned>(m_strText[i] - L'0');
-        ++i;
-    }
-    if (i >= kNumberingDigitLimit || i == nFirstDigit || i + 1 >= nLength || m_strText[i] != L'.' ||
-        !std::iswspace(m_strText[i + 1]))
-    {
-        return false;
-    }
-    for (++i; i < nLength && std::iswspace(m_strText[i]); ++i)
-    {
-    }
-    if (pPrefix != nullptr)
-    {
-        *pPrefix = m_strText.Left(i);
-    }
-    if (pNumber != nullptr)
-    {
-        *pNumber = nNumber;
-    }
-    return true;
-}
-
-int CRichTextLine::ApplyListPrefix(const CRichTextLine* pPrevious, bool bRemove, int nCheckState)
-{
-    try
-    {
-        CString strPrefix;
-        if (bRemove)
-        {
-            if (!GetListPrefix(true, &strPrefix, nullptr))
-            {
-                return 0;
-            }
-            DeleteText(0, strPrefix.GetLength());
-            return -strPrefix.GetLength();
-        }
-        const CRichTextLine& source = pPrevious != nullptr ? *pPrevious : *this;
-        int nAt = 0;
-        if (!source.GetListPrefix(true, &strPrefix, nullptr) || strPrefix.IsEmpty())
-        {
-            const CPrefsBase* pPrefs = Prefs();
-            strPrefix = pPrefs != nullptr ? pPrefs->m_strRichTextBulletCharacter : CString(L"\x2022");
-            strPrefix.AppendChar(L' ');
-            nAt = CountLeadingBlanks(source.m_strText);
-        }
-        InsertPrefix(nAt, strPrefix, nCheckState);
-        return strPrefix.GetLength();
-    }
-    catch (...)
-    {
-        ResetRuns();
-        return 0;
-    }
-}
-
-int CRichTextLine::ApplyNumberingPrefix(const CRichTextLine* pPrevious, bool bRemove)
-{
-    try
-    {
-        CString strPrefix;
-        unsigned nNumber = 0;
-        if (bRemove)
-        {
-            if (!GetNumberingPrefix(&strPrefix, nullptr))
-            {
-                return 0;
-            }
-            DeleteText(0, strPrefix.GetLength());
-            return -strPrefix.GetLength();
-        }
-        const CRichTextLine& source = pPrevious != nullptr ? *pPrevious : *this;
-        int nAt = 0;
-        if (source.GetNumberingPrefix(&strPrefix, &nNumber))
-        {
-            nAt = CountLeadingBlanks(strPrefix);
-            int nDigitsEnd = nAt;
-            while (nDigitsEnd < strPrefix.GetLength() && std::iswdigit(strPrefix[nDigitsEnd]))
-            {
-                ++nDigitsEnd;
-            }
-            CString strNumber;
-            strNumber.Format(L"%u", nNumber + 1);
-            strPrefix = strPrefix.Left(nAt) + strNumber + strPrefix.Mid(nDigitsEnd);
-        }
-        else
-        {
-            strPrefix = L"1. ";
-        }
-        InsertPrefix(nAt, strPrefix, NoCheckState);
-        return strPrefix.GetLength();
-    }
-    catch (...)
-    {
-        ResetRuns();
-        return 0;
-    }
-}
-
-// Inserts a list or number prefix: object characters in it become new check
-// boxes, and the prefix with the character after it gets an explicit empty
-// link so that it is never recognised as one.
-void CRichTextLine::InsertPrefix(int nAt, const CString& strPrefix, int nCheckState)
-{
-    nAt = std::clamp(nAt, 0, GetLength());
-    InsertText(nAt, strPrefix);
-    for (int k = 0; k < strPrefix.GetLength(); ++k)
-    {
-        if (strPrefix[k] == ObjectCharacter && GetAttachmentAt(nAt + k) == nullptr)
-        {
-            CRichTextAttachment* pBox = new CRichTextAttachment(AttachmentTypeCheckBox);
-            pBox->SetPosition(nAt + k);
-            pBox->SetCheckState(nCheckState == NoCheckState ? 0 : nCheckState);
-            m_objects.Add(pBox);
-        }
-    }
-    SortObjectsAndBlocks();
-    const CString strNoLink;
-    SetLink(0, nAt + 1, &strNoLink);
-}
-
-bool CRichTextLine::IsHorizontalLine() const
-{
-    const CPrefsBase* pPrefs = Prefs();
-    const CString strLine = pPrefs != nullptr ? pPrefs->m_strRichTextHorizontalLineText : CString(L"---");
-    if (SameText(m_strText, strLine))
-    {
-        return true;
-    }
-    if (GetLength() < 3)
-    {
-        return false;
-    }
-    for (int i = 0; i < GetLength(); ++i)
-    {
-        if (m_strText[i] != L'-')
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Derived runs
-
-int CRichTextLine::GetRunCount(bool bFontRuns)
-{
-    if (m_formatRuns.IsEmpty() && m_fontRuns.IsEmpty())
-    {
-        BuildRuns();
-    }
-    return static_cast<int>(bFontRuns ? m_fontRuns.GetSize() : m_formatRuns.GetSize());
-}
-
-const TextRun* CRichTextLine::GetRun(int nIndex, bool bFontRuns)
-{
-    const CArray<TextRun, const TextRun&>& runs = bFontRuns ? m_fontRuns : m_formatRuns;
-    if (nIndex < 0 || nIndex >= GetRunCount(bFontRuns))
-    {
-        return nullptr;
-    }
-    return &runs[nIndex];
-}
-
-void CRichTextLine::ResetRuns()
-{
-    m_formatRuns.RemoveAll();
-    m_fontRuns.RemoveAll();
-}
-
-void CRichTextLine::BuildRuns()
-{
-    try
-    {
-        BuildFormatRuns();
-        BuildFontRuns();
-    }
-    catch (...)
-    {
-        ResetRuns();
-    }
-}
-
-// Flags of a run governed by block nBlock (-1: no block governs it).
-BYTE CRichTextLine::GetBlockRunFlags(int nBlock) const
-{
-    BYTE nFlags = 0;
-    if (nBlock < 0 || m_blocks[nBlock]->GetStart() <= 0)
-    {
-        nFlags |= TextRunBaseFormat | TextRunFont;
-    }
-    if (nBlock < 0)
-    {
-        return nFlags;
-    }
-    const CRichTextFormattingBlock& block = *m_blocks[nBlock];
-    if (block.GetTextColor() != nullptr || block.GetBackColor(false) != nullptr || block.GetHighlightColor() != nullptr)
-    {
-        nFlags |= TextRunColor;
-    }
-    if (block.GetFont() != nullptr)
-    {
-        nFlags |= TextRunFont;
-    }
-    if (BlockCarriesLink(block))
-    {
-        nFlags |= TextRunLink;
-    }
-    return nFlags;
-}
-
-void CRichTextLine::BuildFormatRuns()
-{
-    const int nLength = GetLength();
-    CArray<int, int> starts;
-    starts.Add(0);
-    for (INT_PTR i = 0; i < m_blocks.GetSize(); ++i)
-    {
-        starts.Add(m_blocks[i]->GetStart());
-    }
-    for (INT_PTR i = 0; i < m_objects.GetSize(); ++i)
-    {
-        starts.Add(m_objects[i]->GetPosition());
-        starts.Add(m_objects[i]->GetPosition() + 1);
-    }
-    int* pBegin = starts.GetData();
-    int* pEnd = pBegin + starts.GetSize();
-    std::sort(pBegin, pEnd);
-    pEnd = std::unique(pBegin, pEnd);
-    int nBlock = -1;
-    for (int* p = pBegin; p != pEnd; ++p)
-    {
-        if (*p < 0 || (*p >= nLength && *p != 0))
-        {
-            continue;
-        }
-        int nLast = nLength - 1;
-        for (int* q = p + 1; q != pEnd; ++q)
-        {
-            if (*q > *p)
-            {
-                nLast = std::min(nLast, *q - 1);
-                break;
-            }
-        }
-        while (nBlock + 1 < m_blocks.GetSize() && m_blocks[nBlock + 1]->GetStart() <= *p)
-        {
-            ++nBlock;
-        }
-        AddFormatRun(*p, std::max(nLast, *p), nBlock);
-    }
-}
-
-void CRichTextLine::AddFormatRun(int nFirst, int nLast, int nBlock)
-{
-    TextRun run = {nFirst, nLast, GetBlockRunFlags(nBlock)};
-    if (nFirst == nLast && nFirst < GetLength() && m_strText[nFirst] == ObjectCharacter &&
-        GetAttachmentAt(nFirst) != nullptr)
-    {
-        const bool bLink = nBlock >= 0 && BlockCarriesLink(*m_blocks[nBlock]);
-        run.flags = static_cast<BYTE>(TextRunObject | (bLink ? TextRunLink : 0));
-    }
-    m_formatRuns.Add(run);
-}
-
-void CRichTextLine::BuildFontRuns()
-{
-    const int nLength = GetLength();
-    const LOGFONTW* pCurrent = GetFontAt(0);
-    TextRun run = {0, std::max(nLength - 1, 0), static_cast<BYTE>(TextRunBaseFormat | TextRunFont)};
-    for (INT_PTR i = 0; i < m_blocks.GetSize(); ++i)
-    {
-        const CRichTextFormattingBlock& block = *m_blocks[i];
-        const int nStart = block.GetStart();
-        if (block.GetFont() == nullptr || nStart <= run.first || nStart >= nLength ||
-            CompareLogFont(*pCurrent, *block.GetFont()) == 0)
-        {
-            continue;
-        }
-        run.last = nStart - 1;
-        m_fontRuns.Add(run);
-        run.first = nStart;
-        run.last = nLength - 1;
-        run.flags = TextRunFont;
-        pCurrent = block.GetFont();
-    }
-    m_fontRuns.Add(run);
-}
-
-// ---------------------------------------------------------------------------
-// Archive
-
-int CRichTextLine::Serialize(CArchive& ar, WORD nVersion)
-{
-    if (ar.IsLoading())
-    {
-        try
-        {
-            return Load(ar, nVersion);
-        }
-        catch (...)
-        {
-            LogPrintf(L"Error: General exception caught on loading Rich Text Line object");
-            ResetRuns();
-            return 2;
-        }
-    }
-    try
-    {
-        return Store(ar, nVersion);
-    }
-    catch (...)
-    {
-        LogPrintf(L"Error: General exception caught on saving Rich Text Line object");
-        return 2;
-    }
-}
-
-int CRichTextLine::Load(CArchive& ar, WORD nVersion)
-{
-    if (nVersion > kMaxVersion)
-    {
-        LogPrintf(L"Error: Cannot load Rich Text Line object, version number is unsupported - %d", nVersion);
-        return 1;
-    }
-    FreeObjects();
-    FreeBlocks();
-    ResetRuns();
-    int nAlignment = 0;
-    ar >> m_strText;
-    ar >> nAlignment;
-    m_nAlignment = std::clamp(nAlignment, static_cast<int>(LineAlignLeft), static_cast<int>(LineAlignRight));
-    int nResult = LoadObjects(ar, nVersion);
-    if (nResult == 0)
-    {
-        nResult = LoadBlocks(ar, nVersion);
-    }
-    if (nResult == 0)
-    {
-        ConvertLinkTrailer();
-        DropStrayObjects();
-    }
-    SortObjectsAndBlocks();
-    return nResult;
-}
-
-// A count that the remaining bytes cannot hold fails the load instead of
-// allocating without limit.
-bool CRichTextLine::CheckCount(CArchive& ar, int nCount, ULONGLONG nMinBytes)
-{
-    if (ar.CanHold(nCount, nMinBytes))
-    {
-        return true;
-    }
-    LogPrintf(L"Error: Cannot load Rich Text Line object, object size is too small in storage file/location");
-    return false;
-}
-
-int CRichTextLine::LoadObjects(CArchive& ar, WORD nVersion)
-{
-    int nCount = 0;
-    ar >> nCount;
-    if (!CheckCount(ar, nCount, kMinObjectBytes))
-    {
-        return 2;
-    }
-    m_objects.SetSize(0, nCount);
-    for (int i = 0; i < nCount; ++i)
-    {
-        CRichTextAttachment* pObject = new CRichTextAttachment(AttachmentTypeImage);
-        const int nResult = pObject->Serialize(ar, nVersion);
-        if (nResult != 0)
-        {
-            delete pObject;
-            return nResult;
-        }
-        m_objects.Add(pObject);
-    }
-    return 0;
-}
-
-int CRichTextLine::LoadBlocks(CArchive& ar, WORD nVersion)
-{
-    int nCount = 0;
-    ar >> nCount;
-    if (!CheckCount(ar, nCount, kMinBlockBytes))
-    {
-        return 2;
-    }
-    m_blocks.SetSize(0, nCount);
-    for (int i = 0; i < nCount; ++i)
-    {
-        CRichTextFormattingBlock* pBlock = new CRichTextFormattingBlock();
-        const int nResult = pBlock->Serialize(ar, nVersion);
-        if (nResult != 0)
-        {
-            delete pBlock;
-            return nResult;
-        }
-        m_blocks.Add(pBlock);
-    }
-    return 0;
-}
-
-// Objects that name no object character of the text (damaged data) would
-// break every consumer that indexes the text by object positions.
-void CRichTextLine::DropStrayObjects()
-{
-    for (INT_PTR i = m_objects.GetSize() - 1; i >= 0; --i)
-    {
-        const int nPos = m_objects[i]->GetPosition();
-        if (nPos < 0 || nPos >= GetLength())
-        {
-            delete m_objects[i];
-            m_objects.RemoveAt(i);
-        }
-    }
-}
-
-int CRichTextLine::Store(CArchive& ar, WORD nVersion)
-{
-    ar << BuildStoredText();
-    ar << m_nAlignment;
-    ar << static_cast<int>(m_objects.GetSize());
-    for (INT_PTR i = 0; i < m_objects.GetSize(); ++i)
-    {
-        const int nResult = m_objects[i]->Serialize(ar, nVersion);
-        if (nResult != 0)
-        {
-            return nResult;
-        }
-    }
-    ar << static_cast<int>(m_blocks.GetSize());
-    for (INT_PTR i = 0; i < m_blocks.GetSize(); ++i)
-    {
-        const int nResult = m_blocks[i]->Serialize(ar, nVersion);
-        if (nResult != 0)
-        {
-            return nResult;
-        }
-    }
-    return 0;
-}
-
-// The text followed by the link trailer when any block carries a link.
-CString CRichTextLine::BuildStoredText() const
-{
-    CString strEntries;
-    int nEntries = 0;
-    for (INT_PTR j = 0; j < m_blocks.GetSize(); ++j)
-    {
-        const CString* pLink = m_blocks[j]->GetLink();
-        if (pLink == nullptr)
-        {
-            continue;
-        }
-        strEntries.AppendFormat(L"[%012d|%012d|", static_cast<int>(j), pLink->GetLength());
-        strEntries.Append(*pLink);
-        strEntries.AppendChar(L']');
-        ++nEntries;
-    }
-    if (nEntries == 0)
-    {
-        return m_strText;
-    }
-    CString strStored(m_strText);
-    strStored.Append(LinkTrailerMarker, LinkTrailerMarkerLength);
-    strStored.AppendFormat(L"[%012d]", nEntries);
-    strStored.Append(strEntries);
-    return strStored;
-}
-
-// Cuts the trailer off the loaded text and applies its links. Every offset
-// is checked against the text, so a damaged trailer only loses links.
-void CRichTextLine::ConvertLinkTrailer()
-{
-    const int nMarker = FindMarker(m_strText);
-    if (nMarker < 0)
-    {
-        return;
-    }
-    const CString strStored = m_strText;
-    const int nLength = strStored.GetLength();
-    m_strText.Truncate(nMarker);
-    const int nCountAt = nMarker + LinkTrailerMarkerLength;
-    if (nCountAt + kTrailerCountLength > nLength || strStored[nCountAt] != L'[' ||
-        strStored[nCountAt + kTrailerCountLength - 1] != L']')
-    {
-        return;
-    }
-    const int nCount = ParseTrailerNumber(strStored, nCountAt + 1);
-    int nEntry = nCountAt + kTrailerCountLength;
-    for (int k = 0; k < nCount; ++k)
-    {
-        if (nEntry + kTrailerEntryTargetOffset > nLength)
-        {
-            return;
-        }
-        const int nBlock = ParseTrailerNumber(strStored, nEntry + 1);
-        const int nTargetLength = ParseTrailerNumber(strStored, nEntry + 14);
-        if (nTargetLength < 0 || nTargetLength > nLength - (nEntry + kTrailerEntryTargetOffset) || nBlock < 0 ||
-            nBlock >= m_blocks.GetSize())
-        {
-            return;
-        }
-        const CString strTarget = strStored.Mid(nEntry + kTrailerEntryTargetOffset, nTargetLength);
-        m_blocks[nBlock]->SetLink(nullptr, &strTarget);
-        nEntry += nTargetLength + kTrailerEntryFixedLength;
-    }
-}
-
-int CRichTextLine::FindMarker(const CString& strText)
-{
-    const int nLength = strText.GetLength();
-    const wchar_t* pText = strText.GetString();
-    for (int i = 0; i + LinkTrailerMarkerLength <= nLength; ++i)
-    {
-        if (pText[i] == LinkTrailerMarker[0] &&
-            std::wmemcmp(pText + i, LinkTrailerMarker, LinkTrailerMarkerLength) == 0)
-        {
-            return i;
-        }
-    }
-    return -1;
 }

@@ -119,6 +119,10 @@ public:
     void InsertAttachment(int nPos, const CRichTextAttachment& object);
     CRichTextAttachment* GetAttachmentAt(int nIndex) const;
     int GetAttachmentCount() const { return static_cast<int>(m_objects.GetSize()); }
+    // Takes ownership of an object whose position already holds an
+    // ObjectCharacter of the text; call SortObjectsAndBlocks and Optimize
+    // after direct object changes.
+    void AdoptAttachment(CRichTextAttachment* pObject);
     // By array index (sorted by position); null for a bad index.
     CRichTextAttachment* GetAttachment(int nArrayIndex) const;
     int FindObjectInRange(int nFrom, int nTo) const;

@@ -31,6 +31,12 @@ void ShiftTables(CArray<CTableStructure*, CTableStructure*>& tables, int nLine, 
         }
     }
 }
+
+// In 64 bits: a table read from damaged data may reach beyond int.
+LONGLONG LastLineOf(const CTableStructure& table)
+{
+    return static_cast<LONGLONG>(table.GetFirstLine()) + table.GetLineCount() - 1;
+}
 } // namespace
 
 CTableManager::CTableManager() = default;
@@ -142,7 +148,7 @@ bool CTableManager::RemoveTablesInRange(int nFirstLine, int nLastLine)
     for (int i = GetTableCount() - 1; i >= 0; --i)
     {
         const CTableStructure* pTable = m_tables[i];
-        int nLast = pTable->GetFirstLine() + pTable->GetLineCount() - 1;
+        const LONGLONG nLast = LastLineOf(*pTable);
         if (pTable->GetFirstLine() >= nFirstLine && nLast <= nLastLine)
         {
             RemoveTable(i);
@@ -157,7 +163,7 @@ bool CTableManager::HasTableInRange(int nFirstLine, int nLastLine) const
     for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
     {
         const CTableStructure* pTable = m_tables[i];
-        int nLast = pTable->GetFirstLine() + pTable->GetLineCount() - 1;
+        const LONGLONG nLast = LastLineOf(*pTable);
         if (pTable->GetFirstLine() <= nLastLine && nLast >= nFirstLine)
         {
             return true;

@@ -1,6 +1,7 @@
 #include "TableStructure.h"
 
 #include "Shared/core/Logger.h"
+#include "Shared/core/StoredDouble.h"
 
 #include <climits>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace
 {
 const WORD kMaxVersion = 100;
 const int kMinDragGap = 8;
+// Widths whose sum lies this close to 100 are in normal form: rescaling them
+// again would only move them by rounding, a little on every load.
+const double kWidthSumTolerance = 1e-7;
 
 // A count read from an archive must fit in the bytes left; anything else is
 // damaged data and takes the exception path of the loader.
@@ -176,7 +180,7 @@ bool CTableStructure::IsEqual(const CTableStructure& other) const
     }
     for (INT_PTR i = 0; i < m_widths.GetSize(); ++i)
     {
-        if (m_widths[i] != other.m_widths[i])
+        if (!SameStoredDouble(m_widths[i], other.m_widths[i]))
         {
             return false;
         }
@@ -1103,7 +1107,7 @@ void CTableStructure::NormalizeWidths()
     {
         ResetWidthsEqual();
     }
-    else if (SumOfWidths() != 100.0)
+    else if (std::fabs(SumOfWidths() - 100.0) > kWidthSumTolerance)
     {
         RescaleWidthsTo100();
     }
@@ -1279,6 +1283,11 @@ void CTableStructure::NormalizeCore()
     if (!bSumInRange || HasDamagedWidths() || m_widths.GetSize() != m_nColumns || bColumnsChanged)
     {
         ResetWidthsEqual();
+    }
+    else
+    {
+        // What is stored is then already what a load makes of it.
+        NormalizeWidths();
     }
 }
 

@@ -304,7 +304,16 @@ bool CCachedFile::IsOnDisk(const BYTE* pData, UINT nCount)
 
 void CCachedFile::Flush()
 {
-    if (!RunWithRetry([&] { m_pSystem->Flush(); }, false))
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceCounter(&start);
+    const bool bDone = RunWithRetry([&] { m_pSystem->Flush(); }, false);
+    ::QueryPerformanceCounter(&end);
+    ::QueryPerformanceFrequency(&frequency);
+    ++m_nFlushes;
+    m_dFlushMs += 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    if (!bDone)
     {
         AfxThrowFileException(m_nLastCause, m_lLastOsError, m_strPath);
     }

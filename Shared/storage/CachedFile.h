@@ -68,6 +68,9 @@ public:
     ULONGLONG GetWindowHits() const { return m_nHits; }
     ULONGLONG GetWindowMisses() const { return m_nMisses; }
     ULONGLONG GetSystemReadCount() const { return m_nSystemReads; }
+    // System flushes and the time they took (ms), counted from construction.
+    ULONGLONG GetFlushCount() const { return m_nFlushes; }
+    double GetFlushMs() const { return m_dFlushMs; }
 
     CCachedFile(const CCachedFile&) = delete;
     CCachedFile& operator=(const CCachedFile&) = delete;
@@ -94,6 +97,8 @@ private:
     ULONGLONG m_nHits;
     ULONGLONG m_nMisses;
     ULONGLONG m_nSystemReads;
+    ULONGLONG m_nFlushes = 0;
+    double m_dFlushMs = 0.0;
     double m_dLastPrompt; // OLE date of the last retry prompt
     int m_nLastCause;     // of the last failure the retry loop saw
     LONG m_lLastOsError;

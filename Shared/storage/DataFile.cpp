@@ -274,6 +274,10 @@ void CDataFile::Close(bool bQuickDefragmentAllowed)
             if (IsOpen())
             {
                 SaveRecordsCache();
+                if (m_file.GetWriteCount() != 0)
+                {
+                    m_file.Flush();
+                }
                 m_file.Close();
             }
         }
@@ -405,6 +409,25 @@ void CDataFile::CopyContents(CCachedFile& copy)
     copy.Close();
 }
 
+bool CDataFile::Flush()
+{
+    CDataFileLock lock(*this);
+    if (!IsOpen())
+    {
+        return false;
+    }
+    try
+    {
+        m_file.Flush();
+        return true;
+    }
+    catch (CException&)
+    {
+        LogPrintf(L"Error: Cannot flush %s data file to the disk.", static_cast<LPCWSTR>(LogPath()));
+    }
+    return false;
+}
+
 bool CDataFile::IsOpen() const
 {
     return m_file.IsOpen() != FALSE;
@@ -523,6 +546,9 @@ bool CDataFile::SaveHeader()
         }
         m_file.Seek(0, CFile::begin);
         m_file.Write(&m_header, sizeof(m_header), true);
+        // The header names (or withdraws) a snapshot: it must reach the disk
+        // before later writes can, or a power loss could leave a stale one named.
+        m_file.Flush();
         return true;
     }
     catch (CFileException& e)

@@ -52,6 +52,11 @@ public:
     // Copies the open file; unless bKeepCurrent, goes on with the copy.
     bool SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorText = nullptr);
 
+    // Asks the system to write the file's data to the disk. The store does so
+    // itself at close and after every header or snapshot save; its write
+    // order alone protects against a killed process, not a power loss.
+    bool Flush();
+
     bool IsOpen() const;
     bool IsReadOnly();
     CString GetFilePath() const;

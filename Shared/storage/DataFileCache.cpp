@@ -549,6 +549,7 @@ bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
     if (pEntry != nullptr && pEntry->m_nPosition == nPosition && pEntry->m_nTotalLength == nTotal)
     {
         LogPrintf(L"Info: Saved cache record size is %d bytes", nSize);
+        m_file.Flush(); // the snapshot is on the disk before the header names it
         m_header.m_nCachePosition = nPosition;
         m_header.SetCacheRecordId(cacheId);
         bConsistent = SaveHeader();

@@ -1,12 +1,23 @@
 #include "BufferedPaintDC.h"
 
 #include "Shared/core/Color.h"
+#include "Shared/themes/DefaultUIFonts.h"
 #include "Shared/framework/CWnd.h"
 
 #include <vector>
 
 HFONT GetDefaultPaintFont()
 {
+    CDefaultUIFonts* pShared = CDefaultUIFonts::GetInstance();
+    if (pShared != nullptr)
+    {
+        CreateDefaultUIFonts();
+        if (pShared->m_fontDialog.GetSafeHandle() != nullptr)
+        {
+            return static_cast<HFONT>(pShared->m_fontDialog.GetSafeHandle());
+        }
+    }
+    // Without the process-wide fonts (tools, tests): the same font kept here.
     static CFont s_font;
     if (s_font.GetSafeHandle() == nullptr)
     {

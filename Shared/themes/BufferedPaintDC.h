@@ -78,5 +78,6 @@ private:
     HDC m_hCallerDC;      // the caller's DC in the owner-draw form
 };
 
-// The default interface font ("MS Shell Dlg" 8.5 pt), created once on first use.
+// The default interface font ("MS Shell Dlg" 8.5 pt): the first of the
+// shared interface fonts, created once on first use.
 HFONT GetDefaultPaintFont();

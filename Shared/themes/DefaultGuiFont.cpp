@@ -1,5 +1,7 @@
 #include "Shared/themes/DefaultGuiFont.h"
 
+#include "Shared/themes/CacheClock.h"
+
 #include <cwchar>
 
 namespace
@@ -13,11 +15,9 @@ struct CGuiFontCache
     bool m_bRead = false;
 };
 
-// A cached value counts while now lies in [expiry - lifetime, expiry), which
-// also drops it when the tick count wrapped.
 bool IsFresh(const CGuiFontCache& cache, DWORD dwNow)
 {
-    return cache.m_bRead && dwNow - (cache.m_dwExpiry - kCacheLifetimeMs) < kCacheLifetimeMs;
+    return cache.m_bRead && IsCacheValid(dwNow, cache.m_dwExpiry, kCacheLifetimeMs);
 }
 
 void FillFallback(LOGFONTW& lf)
@@ -33,7 +33,7 @@ void FillFallback(LOGFONTW& lf)
 const LOGFONTW* GetDefaultGuiLogFont(LOGFONTW* pOut)
 {
     static CGuiFontCache s_cache;
-    const DWORD dwNow = GetTickCount();
+    const DWORD dwNow = GetCacheTicks();
     if (!IsFresh(s_cache, dwNow))
     {
         HGDIOBJ hFont = GetStockObject(DEFAULT_GUI_FONT);

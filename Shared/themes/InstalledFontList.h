@@ -26,6 +26,9 @@ public:
     // Makes lf select the installed font of that name (full name, else face
     // name); an unknown non-empty name only replaces the face name.
     void ApplyToLogFont(LOGFONTW& lf, LPCWSTR pszName) const;
+    // Takes one enumerated family: its record always, its full name when
+    // non-empty, new and not an "@" (vertical) variant.
+    void AddFamily(const ENUMLOGFONTW& family);
 
     CStringArray m_names;     // unique non-empty full names without '@' ones
     CEnumLogFontArray m_fonts; // every enumerated family, in system order
@@ -33,5 +36,4 @@ public:
 private:
     static int CALLBACK EnumFontFamiliesProc(const LOGFONTW* pLogFont, const TEXTMETRICW* pMetric, DWORD dwType,
                                              LPARAM lParam);
-    void AddFamily(const ENUMLOGFONTW& family);
 };

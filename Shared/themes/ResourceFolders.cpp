@@ -2,12 +2,8 @@
 
 #include "Shared/core/FileUtils.h"
 
-#include <algorithm>
-
 namespace
 {
-const int kLevelsAbove = 2;
-
 LPCWSTR SubFolderOf(int nKind)
 {
     switch (nKind)
@@ -25,12 +21,16 @@ LPCWSTR SubFolderOf(int nKind)
     }
 }
 
-// "C:\a\b\" gives "C:\a\"; empty when there is no level above.
+// "C:\a\b\" gives "C:\a\"; empty when there is no level above (a root).
 CString ParentFolder(const CString& strFolder)
 {
-    CString folder(strFolder);
-    folder.TrimRight(L"\\/");
-    int nSlash = (std::max)(folder.ReverseFind(L'\\'), folder.ReverseFind(L'/'));
+    int nSlash = strFolder.ReverseFind(L'\\');
+    if (nSlash < 0)
+    {
+        return CString();
+    }
+    CString folder = strFolder.Left(nSlash);
+    nSlash = folder.ReverseFind(L'\\');
     return nSlash < 0 ? CString() : folder.Left(nSlash + 1);
 }
 } // namespace
@@ -42,16 +42,15 @@ CString FindResourceFolder(const CString& strBaseFolder, int nKind)
     {
         return CString();
     }
-    CString folder(strBaseFolder);
-    for (int nLevel = 0; nLevel <= kLevelsAbove && !folder.IsEmpty(); ++nLevel)
+    const CString base = strBaseFolder.IsEmpty() ? CString(L"\\") : strBaseFolder;
+    if (FolderExists(base + pszSub))
     {
-        if (FolderExists(folder + pszSub))
-        {
-            return folder + pszSub;
-        }
-        folder = ParentFolder(folder);
+        return base + pszSub;
     }
-    return strBaseFolder + pszSub;
+    // The parent's sub-folder is named without testing it; a root has no
+    // parent and keeps its own.
+    const CString parent = ParentFolder(base);
+    return parent.IsEmpty() ? base + pszSub : parent + pszSub;
 }
 
 CString GetResourceFolder(int nKind)

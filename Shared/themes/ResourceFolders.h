@@ -12,13 +12,14 @@ enum EResourceFolderKind
 };
 
 // The program folder's sub-folder of the kind ("Skins\", "Sounds\",
-// "Languages\", "Dictionaries\"); when it does not exist, the same sub-folder
-// up to two folder levels above. Ends with a backslash; empty for an unknown kind.
+// "Languages\", "Dictionaries\") when it exists, else the parent folder's
+// one, not tested. Ends with a backslash; empty for an unknown kind.
 CString GetResourceFolder(int nKind);
 // As GetResourceFolder; for skins with the default skin's sub-folder appended.
 CString GetDefaultResourceFolder(int nKind);
 
-// The search of GetResourceFolder from any base folder (with trailing
-// backslash): the first existing of base, its parent and its grandparent
-// plus the sub-folder; base plus the sub-folder when none exists.
+// The rule of GetResourceFolder from any base folder (with a trailing
+// backslash; empty means "\"): base plus the sub-folder when that exists,
+// else the parent of base plus the sub-folder; a root has no parent and
+// gives its own sub-folder.
 CString FindResourceFolder(const CString& strBaseFolder, int nKind);

@@ -6,6 +6,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/SkinList.h"
+#include "Shared/themes/UIFont.h"
 #include "Shared/framework/CBrush.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/CPen.h"
@@ -281,8 +282,10 @@ bool CSkin::UpdateScale()
 void CSkin::CreateFonts()
 {
     m_fontNormal.DeleteObject();
-    if (!m_fontNormal.CreatePointFont(m_nNormalFontSize * m_nZoom / 100, m_strNormalFontName))
+    HFONT hFont = CreateUIFont(m_nNormalFontSize, m_strNormalFontName, false, false, this);
+    if (hFont == nullptr)
     {
-        m_fontNormal.CreatePointFont(90, L"MS Shell Dlg");
+        hFont = CreateUIFont(90, L"MS Shell Dlg", false, false, this);
     }
+    m_fontNormal.Attach(hFont);
 }

@@ -37,7 +37,16 @@ bool ReadVariant(const CConfigFile& file, int nNumber, CString& strValue)
 
 CSkinList::CSkinList()
 {
-    const CString strSkinsFolder = GetResourceFolder(ResourceFolderSkins);
+    Scan(GetResourceFolder(ResourceFolderSkins));
+}
+
+CSkinList::CSkinList(const CString& strSkinsFolder)
+{
+    Scan(strSkinsFolder);
+}
+
+void CSkinList::Scan(const CString& strSkinsFolder)
+{
     WIN32_FIND_DATAW findData = {};
     HANDLE hFind = FindFirstFileW(strSkinsFolder + L"*.*", &findData);
     if (hFind != INVALID_HANDLE_VALUE)

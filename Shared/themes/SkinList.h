@@ -21,7 +21,10 @@ class CSkinList
 public:
     static const int kMinResourceBuild = 110;
 
+    // Scans the installed skins folder.
     CSkinList();
+    // Scans the given skins folder (with a trailing backslash).
+    explicit CSkinList(const CString& strSkinsFolder);
     virtual ~CSkinList() = default;
 
     CSkinList(const CSkinList&) = delete;
@@ -37,6 +40,7 @@ public:
     bool ReadSkinInfo(const CString& strFolder, CString* pName, CStringArray* pThemes) const;
 
 private:
+    void Scan(const CString& strSkinsFolder);
     void AddSkin(const CString& strFolder);
 
     CSkinListEntryArray m_entries;

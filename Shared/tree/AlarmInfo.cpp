@@ -1,6 +1,7 @@
 #include "AlarmInfo.h"
 
 #include "Shared/core/FormatUtils.h"
+#include "Shared/core/StoredDouble.h"
 #include "Shared/core/SearchQuery.h"
 #include "Shared/framework/CArchive.h"
 
@@ -77,7 +78,7 @@ void CAlarmInfo::Copy(const CAlarmInfo& src)
 
 bool CAlarmInfo::IsEqual(const CAlarmInfo& other) const
 {
-    if (m_dTimeOfDay != other.m_dTimeOfDay || m_nStartDay != other.m_nStartDay || m_nKind != other.m_nKind ||
+    if (!SameStoredDouble(m_dTimeOfDay, other.m_dTimeOfDay) || m_nStartDay != other.m_nStartDay || m_nKind != other.m_nKind ||
         m_nInterval != other.m_nInterval || m_bHasEnd != other.m_bHasEnd ||
         (m_bHasEnd && m_nEndDay != other.m_nEndDay) || m_nWeekdayMask != other.m_nWeekdayMask)
     {

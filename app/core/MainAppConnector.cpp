@@ -1,5 +1,7 @@
 #include "MainAppConnector.h"
 
+#include "app/integration/ExternalFilesMgr.h"
+
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
@@ -260,4 +262,10 @@ bool CMainAppConnector::GetDefaultToolbarButtons(int nToolbarId, CToolbarButtonD
 int CMainAppConnector::GetPasteClipboardCommand()
 {
     return kPasteAsNewNoteCommand;
+}
+
+int CMainAppConnector::AddTempFile(LPCWSTR pszPath, bool bWipe)
+{
+    CExternalFilesMgr* pManager = CExternalFilesMgr::GetInstance();
+    return pManager != nullptr ? pManager->AddTempFile(CString(pszPath), bWipe) : -1;
 }

@@ -11,6 +11,8 @@
 #include "Shared/framework/CMemFile.h"
 #include "Shared/tree/AlarmInfo.h"
 
+#include "bench/Stopwatch.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -21,28 +23,6 @@ namespace
 {
 const int kRepeats = 5;
 const int kObjects = 200;
-
-class Stopwatch
-{
-public:
-    Stopwatch()
-    {
-        ::QueryPerformanceFrequency(&m_frequency);
-        ::QueryPerformanceCounter(&m_start);
-    }
-
-    double Milliseconds() const
-    {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) /
-               static_cast<double>(m_frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_frequency;
-    LARGE_INTEGER m_start;
-};
 
 CRichTextAttachment MakeObject(int n)
 {

@@ -26,6 +26,11 @@ ULONGLONG SizeOf(const CString& strPath)
 }
 } // namespace
 
+CSqliteTarget::CSqliteTarget(LPCWSTR pszName, const Setup& setup)
+    : m_pszName(pszName), m_setup(setup), m_api(*setup.m_pApi)
+{
+}
+
 CSqliteTarget::~CSqliteTarget()
 {
     Close();
@@ -40,39 +45,39 @@ bool CSqliteTarget::Create(const CString& strFolder)
 
 bool CSqliteTarget::Insert(const BYTE* pData, UINT32 nSize, LONGLONG& nKey)
 {
-    sqlite3_bind_blob(m_pInsert, 1, pData, static_cast<int>(nSize), SQLITE_STATIC);
+    m_api.m_bind_blob(m_pInsert, 1, pData, static_cast<int>(nSize), SQLITE_STATIC);
     if (!Step(m_pInsert))
     {
         return false;
     }
-    nKey = sqlite3_last_insert_rowid(m_pDb);
+    nKey = m_api.m_last_insert_rowid(m_pDb);
     return true;
 }
 
 bool CSqliteTarget::Read(LONGLONG nKey, std::vector<BYTE>& data)
 {
-    sqlite3_bind_int64(m_pSelect, 1, nKey);
-    const bool bFound = sqlite3_step(m_pSelect) == SQLITE_ROW;
+    m_api.m_bind_int64(m_pSelect, 1, nKey);
+    const bool bFound = m_api.m_step(m_pSelect) == SQLITE_ROW;
     if (bFound)
     {
-        const BYTE* pBlob = static_cast<const BYTE*>(sqlite3_column_blob(m_pSelect, 0));
-        data.assign(pBlob, pBlob + sqlite3_column_bytes(m_pSelect, 0));
+        const BYTE* pBlob = static_cast<const BYTE*>(m_api.m_column_blob(m_pSelect, 0));
+        data.assign(pBlob, pBlob + m_api.m_column_bytes(m_pSelect, 0));
     }
-    sqlite3_reset(m_pSelect);
+    m_api.m_reset(m_pSelect);
     return bFound;
 }
 
 bool CSqliteTarget::Update(LONGLONG nKey, const BYTE* pData, UINT32 nSize)
 {
-    sqlite3_bind_blob(m_pUpdate, 1, pData, static_cast<int>(nSize), SQLITE_STATIC);
-    sqlite3_bind_int64(m_pUpdate, 2, nKey);
-    return Step(m_pUpdate) && sqlite3_changes(m_pDb) == 1;
+    m_api.m_bind_blob(m_pUpdate, 1, pData, static_cast<int>(nSize), SQLITE_STATIC);
+    m_api.m_bind_int64(m_pUpdate, 2, nKey);
+    return Step(m_pUpdate) && m_api.m_changes(m_pDb) == 1;
 }
 
 bool CSqliteTarget::Delete(LONGLONG nKey)
 {
-    sqlite3_bind_int64(m_pDelete, 1, nKey);
-    return Step(m_pDelete) && sqlite3_changes(m_pDb) == 1;
+    m_api.m_bind_int64(m_pDelete, 1, nKey);
+    return Step(m_pDelete) && m_api.m_changes(m_pDb) == 1;
 }
 
 // Closing the last connection checkpoints the log into the database file.
@@ -80,10 +85,10 @@ bool CSqliteTarget::Close()
 {
     for (sqlite3_stmt** ppStatement : {&m_pInsert, &m_pSelect, &m_pUpdate, &m_pDelete})
     {
-        sqlite3_finalize(*ppStatement);
+        m_api.m_finalize(*ppStatement);
         *ppStatement = nullptr;
     }
-    const bool bClosed = sqlite3_close(m_pDb) == SQLITE_OK;
+    const bool bClosed = m_api.m_close(m_pDb) == SQLITE_OK;
     m_pDb = nullptr;
     return bClosed;
 }
@@ -112,32 +117,34 @@ void CSqliteTarget::Remove()
 
 bool CSqliteTarget::Open()
 {
-    if (sqlite3_open_v2(ToUtf8(m_strPath).c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (m_api.m_open_v2(ToUtf8(m_strPath).c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
     {
         return false;
     }
-    return Execute("PRAGMA journal_mode=WAL") && Execute("PRAGMA synchronous=NORMAL");
+    return (!m_setup.m_bExclusiveLocking || Execute("PRAGMA locking_mode=EXCLUSIVE")) &&
+           Execute("PRAGMA journal_mode=WAL") &&
+           Execute(m_setup.m_bSyncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
 bool CSqliteTarget::Execute(const char* pszSql)
 {
-    return sqlite3_exec(m_pDb, pszSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return m_api.m_exec(m_pDb, pszSql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Preparing also reads the schema, which makes the reopen do real work.
 bool CSqliteTarget::Prepare()
 {
-    return sqlite3_prepare_v2(m_pDb, "INSERT INTO records (data) VALUES (?)", -1, &m_pInsert, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(m_pDb, "SELECT data FROM records WHERE id = ?", -1, &m_pSelect, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(m_pDb, "UPDATE records SET data = ? WHERE id = ?", -1, &m_pUpdate, nullptr) ==
+    return m_api.m_prepare_v2(m_pDb, "INSERT INTO records (data) VALUES (?)", -1, &m_pInsert, nullptr) == SQLITE_OK &&
+           m_api.m_prepare_v2(m_pDb, "SELECT data FROM records WHERE id = ?", -1, &m_pSelect, nullptr) == SQLITE_OK &&
+           m_api.m_prepare_v2(m_pDb, "UPDATE records SET data = ? WHERE id = ?", -1, &m_pUpdate, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(m_pDb, "DELETE FROM records WHERE id = ?", -1, &m_pDelete, nullptr) == SQLITE_OK;
+           m_api.m_prepare_v2(m_pDb, "DELETE FROM records WHERE id = ?", -1, &m_pDelete, nullptr) == SQLITE_OK;
 }
 
 bool CSqliteTarget::Step(sqlite3_stmt* pStatement)
 {
-    const bool bDone = sqlite3_step(pStatement) == SQLITE_DONE;
-    sqlite3_reset(pStatement);
+    const bool bDone = m_api.m_step(pStatement) == SQLITE_DONE;
+    m_api.m_reset(pStatement);
     return bDone;
 }

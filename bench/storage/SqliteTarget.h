@@ -1,18 +1,29 @@
 #pragma once
 
 #include "bench/storage/BenchTarget.h"
+#include "bench/storage/SqliteApi.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
-// SQLite in WAL mode with synchronous=NORMAL, one table
-// (id INTEGER PRIMARY KEY, data BLOB); every statement commits on its own.
+// SQLite in WAL mode, one table (id INTEGER PRIMARY KEY, data BLOB); every
+// statement commits on its own.
+//
+// Durability: synchronous=NORMAL syncs the log only at checkpoints, so a
+// power loss may roll back the last commits but never corrupts the file;
+// synchronous=FULL syncs the log at every commit. Exclusive locking takes
+// the file lock once instead of once per transaction (same durability).
 class CSqliteTarget : public CBenchTarget
 {
 public:
+    struct Setup
+    {
+        const SqliteApi* m_pApi;
+        bool m_bExclusiveLocking;
+        bool m_bSyncEveryCommit; // synchronous=FULL, else NORMAL
+    };
+
+    CSqliteTarget(LPCWSTR pszName, const Setup& setup);
     ~CSqliteTarget() override;
 
-    LPCWSTR GetName() const override { return L"sqlite"; }
+    LPCWSTR GetName() const override { return m_pszName; }
     bool Create(const CString& strFolder) override;
     bool Insert(const BYTE* pData, UINT32 nSize, LONGLONG& nKey) override;
     bool Read(LONGLONG nKey, std::vector<BYTE>& data) override;
@@ -29,6 +40,9 @@ private:
     bool Prepare();
     bool Step(sqlite3_stmt* pStatement);
 
+    LPCWSTR m_pszName;
+    Setup m_setup;
+    const SqliteApi& m_api;
     CString m_strPath;
     sqlite3* m_pDb = nullptr;
     sqlite3_stmt* m_pInsert = nullptr;

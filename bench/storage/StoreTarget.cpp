@@ -21,7 +21,7 @@ bool CStoreTarget::Insert(const BYTE* pData, UINT32 nSize, LONGLONG& nKey)
 {
     const CRecordId id = m_store.AddLiveRecord(pData, nSize, kRecordType, kReservePercent);
     nKey = (static_cast<LONGLONG>(id.GetWord(2)) << 32) | id.GetWord(3);
-    return id.CompareInt(0) != 0;
+    return Flushed(id.CompareInt(0) != 0);
 }
 
 bool CStoreTarget::Read(LONGLONG nKey, std::vector<BYTE>& data)
@@ -37,23 +37,27 @@ bool CStoreTarget::Read(LONGLONG nKey, std::vector<BYTE>& data)
 
 bool CStoreTarget::Update(LONGLONG nKey, const BYTE* pData, UINT32 nSize)
 {
-    return m_store.ModifyRecord(KeyToId(nKey), pData, nSize, kReservePercent);
+    return Flushed(m_store.ModifyRecord(KeyToId(nKey), pData, nSize, kReservePercent));
 }
 
 bool CStoreTarget::Delete(LONGLONG nKey)
 {
-    return m_store.DeleteRecord(KeyToId(nKey));
+    return Flushed(m_store.DeleteRecord(KeyToId(nKey)));
 }
 
 bool CStoreTarget::Close()
 {
+    const double dBefore = m_store.GetCachedFile().GetFlushMs();
     m_store.Close(true);
+    m_dCloseFlushMs = m_store.GetCachedFile().GetFlushMs() - dBefore;
     return !m_store.IsOpen();
 }
 
 bool CStoreTarget::Reopen()
 {
+    const double dBefore = m_store.GetCachedFile().GetFlushMs();
     const bool bOpened = m_store.Open(m_strPath);
+    m_dReopenFlushMs = m_store.GetCachedFile().GetFlushMs() - dBefore;
     m_nReopenHeaderReads = m_store.GetRecordHeaderReads();
     return bOpened;
 }
@@ -71,7 +75,9 @@ ULONGLONG CStoreTarget::GetFileSize()
 CString CStoreTarget::DescribeReopen()
 {
     CString strText;
-    strText.Format(L"store reopen: %I64u record header read(s)", m_nReopenHeaderReads);
+    strText.Format(L"store reopen: %I64u record header read(s); of the times above, flushing to the disk took "
+                   L"%.1f ms at close and %.1f ms at reopen",
+                   m_nReopenHeaderReads, m_dCloseFlushMs, m_dReopenFlushMs);
     return strText;
 }
 

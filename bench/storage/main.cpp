@@ -1,17 +1,19 @@
-// Runs one workload on the record store and on SQLite and prints the time of
-// each phase, the ratio, the final file sizes and what the store's reopen
-// read. A report only: the exit code is 0 whatever the numbers.
+// Runs one workload on the record store and on SQLite at several sizes and
+// prints the time of each phase (medians of repeated runs), the ratio, the
+// cost per operation, the final file sizes and what the store's reopen read;
+// then the cost of flushing every change to the disk on both sides. A report
+// only: the exit code is 0 whatever the numbers.
 #include "bench/storage/BenchWorkload.h"
 #include "bench/storage/SqliteTarget.h"
 #include "bench/storage/StoreTarget.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -195,45 +197,150 @@ CString Ratio(double dStore, double dSqlite)
     return strText;
 }
 
-void PrintReport(size_t nRecords, const RunResult& store, const RunResult& sqlite)
+typedef std::function<std::unique_ptr<CBenchTarget>()> TargetFactory;
+
+// Runs the workload nRuns times on fresh targets; each phase's time is the
+// median over the runs, the rest comes from the last run.
+RunResult RunMedian(const TargetFactory& makeTarget, size_t nRecords, int nRuns, const CString& strFolder)
 {
-    const size_t nRewrites = nRecords / 10;
-    const size_t nReplaced = nRecords * 3 / 10;
-    CString strLabels[kPhaseCount];
-    strLabels[kInsert].Format(L"insert %u", static_cast<UINT>(nRecords));
-    strLabels[kRead].Format(L"read %u by id, random order", static_cast<UINT>(nRecords));
-    strLabels[kRewrite].Format(L"rewrite %u larger", static_cast<UINT>(nRewrites));
-    strLabels[kReplace].Format(L"delete and re-add %u", static_cast<UINT>(nReplaced));
-    strLabels[kClose] = L"close";
-    strLabels[kReopen] = L"reopen";
-    Print(L"%-34s %12s %12s %14s\n", L"phase", L"store ms", L"sqlite ms", L"store/sqlite");
-    double dStoreTotal = 0.0;
-    double dSqliteTotal = 0.0;
+    std::vector<RunResult> runs;
+    for (int i = 0; i < nRuns; ++i)
+    {
+        std::unique_ptr<CBenchTarget> pTarget = makeTarget();
+        runs.push_back(WorkloadRun(*pTarget, nRecords).Execute(strFolder));
+        if (!runs.back().m_bCompleted)
+        {
+            return runs.back();
+        }
+    }
+    RunResult result = runs.back();
     for (int nPhase = 0; nPhase < kPhaseCount; ++nPhase)
     {
-        dStoreTotal += store.m_ms[nPhase];
-        dSqliteTotal += sqlite.m_ms[nPhase];
-        Print(L"%-34s %12.1f %12.1f %14s\n", static_cast<LPCWSTR>(strLabels[nPhase]), store.m_ms[nPhase],
-              sqlite.m_ms[nPhase], static_cast<LPCWSTR>(Ratio(store.m_ms[nPhase], sqlite.m_ms[nPhase])));
+        std::vector<double> times;
+        for (const RunResult& run : runs)
+        {
+            times.push_back(run.m_ms[nPhase]);
+        }
+        std::sort(times.begin(), times.end());
+        result.m_ms[nPhase] = times[times.size() / 2];
     }
-    Print(L"%-34s %12.1f %12.1f %14s\n", L"total", dStoreTotal, dSqliteTotal,
-          static_cast<LPCWSTR>(Ratio(dStoreTotal, dSqliteTotal)));
-    Print(L"%-34s %12I64u %12I64u %14s\n", L"final file size, bytes", store.m_nFileSize, sqlite.m_nFileSize,
+    return result;
+}
+
+// Operations a phase makes, for the cost per operation (0: not per operation).
+size_t OperationsOf(int nPhase, size_t nRecords)
+{
+    switch (nPhase)
+    {
+    case kInsert:
+    case kRead:
+        return nRecords;
+    case kRewrite:
+        return nRecords / 10;
+    case kReplace:
+        return nRecords * 3 / 10; // delete and re-add pairs
+    default:
+        return 0;
+    }
+}
+
+void PhaseLabels(size_t nRecords, CString (&strLabels)[kPhaseCount])
+{
+    strLabels[kInsert].Format(L"insert %u", static_cast<UINT>(nRecords));
+    strLabels[kRead].Format(L"read %u by id, random order", static_cast<UINT>(nRecords));
+    strLabels[kRewrite].Format(L"rewrite %u larger", static_cast<UINT>(nRecords / 10));
+    strLabels[kReplace].Format(L"delete and re-add %u", static_cast<UINT>(nRecords * 3 / 10));
+    strLabels[kClose] = L"close";
+    strLabels[kReopen] = L"reopen";
+}
+
+CString PerOperation(double dMs, size_t nOperations)
+{
+    CString strText(L"");
+    if (nOperations != 0)
+    {
+        strText.Format(L"%.1f", 1000.0 * dMs / static_cast<double>(nOperations));
+    }
+    return strText;
+}
+
+void PrintOutcome(LPCWSTR pszName, const RunResult& result)
+{
+    if (!result.m_bCompleted)
+    {
+        Print(L"%s: %s\n", pszName, static_cast<LPCWSTR>(result.m_strFailure));
+    }
+    else if (!result.m_bIntact)
+    {
+        Print(L"%s: records NOT intact after the reopen\n", pszName);
+    }
+}
+
+// The store against the fair SQLite; pOld, when given, is SQLite as the
+// benchmark used to set it up.
+void PrintSize(size_t nRecords, int nRuns, const RunResult& store, const RunResult& sqlite, const RunResult* pOld)
+{
+    CString strLabels[kPhaseCount];
+    PhaseLabels(nRecords, strLabels);
+    Print(L"== %u records (medians of %d runs) ==\n", static_cast<UINT>(nRecords), nRuns);
+    Print(L"%-30s %10s %10s %8s %10s %10s%s\n", L"phase", L"store ms", L"sqlite ms", L"ratio", L"store us/op",
+          L"sqlite us/op", pOld != nullptr ? L"  sqlite-shipped ms  ratio" : L"");
+    for (int nPhase = 0; nPhase < kPhaseCount; ++nPhase)
+    {
+        const size_t nOps = OperationsOf(nPhase, nRecords);
+        CString strOld;
+        if (pOld != nullptr)
+        {
+            strOld.Format(L"  %17.1f  %5s", pOld->m_ms[nPhase],
+                          static_cast<LPCWSTR>(Ratio(store.m_ms[nPhase], pOld->m_ms[nPhase])));
+        }
+        Print(L"%-30s %10.1f %10.1f %8s %10s %10s%s\n", static_cast<LPCWSTR>(strLabels[nPhase]), store.m_ms[nPhase],
+              sqlite.m_ms[nPhase], static_cast<LPCWSTR>(Ratio(store.m_ms[nPhase], sqlite.m_ms[nPhase])),
+              static_cast<LPCWSTR>(PerOperation(store.m_ms[nPhase], nOps)),
+              static_cast<LPCWSTR>(PerOperation(sqlite.m_ms[nPhase], nOps)), static_cast<LPCWSTR>(strOld));
+    }
+    Print(L"%-30s %10I64u %10I64u %8s\n", L"final file size, bytes", store.m_nFileSize, sqlite.m_nFileSize,
           static_cast<LPCWSTR>(Ratio(static_cast<double>(store.m_nFileSize), static_cast<double>(sqlite.m_nFileSize))));
     Print(L"%s\n", static_cast<LPCWSTR>(store.m_strReopen));
-    for (const RunResult* pResult : {&store, &sqlite})
+    PrintOutcome(L"store", store);
+    PrintOutcome(L"sqlite", sqlite);
+    if (pOld != nullptr)
     {
-        const LPCWSTR pszName = pResult == &store ? L"store" : L"sqlite";
-        if (!pResult->m_bCompleted)
-        {
-            Print(L"%s: %s\n", pszName, static_cast<LPCWSTR>(pResult->m_strFailure));
-        }
-        else
-        {
-            Print(L"%s: every record read back %s after the reopen\n", pszName,
-                  pResult->m_bIntact ? L"intact" : L"NOT intact");
-        }
+        PrintOutcome(L"sqlite-shipped", *pOld);
     }
+    Print(L"\n");
+}
+
+// Both sides with and without a flush of every change (store: Flush after
+// each operation; SQLite: synchronous=FULL), per operation.
+void RunFlushComparison(size_t nRecords, const CString& strFolder)
+{
+    const CSqliteTarget::Setup normal = {&GetNoOverlappedSqlite(), true, false};
+    const CSqliteTarget::Setup full = {&GetNoOverlappedSqlite(), true, true};
+    const RunResult results[] = {
+        RunMedian([] { return std::make_unique<CStoreTarget>(false); }, nRecords, 1, strFolder),
+        RunMedian([] { return std::make_unique<CStoreTarget>(true); }, nRecords, 1, strFolder),
+        RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", normal); }, nRecords, 1, strFolder),
+        RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", full); }, nRecords, 1, strFolder),
+    };
+    CString strLabels[kPhaseCount];
+    PhaseLabels(nRecords, strLabels);
+    Print(L"== flush per change, %u records, us per operation ==\n", static_cast<UINT>(nRecords));
+    Print(L"%-30s %12s %12s %12s %12s\n", L"phase", L"store", L"store+flush", L"sqlite", L"sqlite FULL");
+    for (int nPhase : {kInsert, kRewrite, kReplace})
+    {
+        const size_t nOps = OperationsOf(nPhase, nRecords);
+        Print(L"%-30s %12s %12s %12s %12s\n", static_cast<LPCWSTR>(strLabels[nPhase]),
+              static_cast<LPCWSTR>(PerOperation(results[0].m_ms[nPhase], nOps)),
+              static_cast<LPCWSTR>(PerOperation(results[1].m_ms[nPhase], nOps)),
+              static_cast<LPCWSTR>(PerOperation(results[2].m_ms[nPhase], nOps)),
+              static_cast<LPCWSTR>(PerOperation(results[3].m_ms[nPhase], nOps)));
+    }
+    for (const RunResult& result : results)
+    {
+        PrintOutcome(L"flush run", result);
+    }
+    Print(L"\n");
 }
 
 CString MakeFolder(const CString& strBase)
@@ -250,15 +357,28 @@ CString MakeFolder(const CString& strBase)
 }
 } // namespace
 
+// Options: --records N (one size instead of 10k, 100k and 300k), --runs R
+// (medians of R runs up to 100k records; larger sizes run once),
+// --flush-records N (0 skips the flush comparison), --folder PATH.
 int wmain(int argc, wchar_t** argv)
 {
-    size_t nRecords = 100000;
+    std::vector<size_t> sizes = {10000, 100000, 300000};
+    int nRuns = 3;
+    size_t nFlushRecords = 2000;
     CString strBase;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (wcscmp(argv[i], L"--records") == 0)
         {
-            nRecords = static_cast<size_t>(std::max(1, _wtoi(argv[i + 1])));
+            sizes = {static_cast<size_t>(std::max(1, _wtoi(argv[i + 1])))};
+        }
+        else if (wcscmp(argv[i], L"--runs") == 0)
+        {
+            nRuns = std::max(1, _wtoi(argv[i + 1]));
+        }
+        else if (wcscmp(argv[i], L"--flush-records") == 0)
+        {
+            nFlushRecords = static_cast<size_t>(std::max(0, _wtoi(argv[i + 1])));
         }
         else if (wcscmp(argv[i], L"--folder") == 0)
         {
@@ -266,15 +386,39 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     const CString strFolder = MakeFolder(strBase);
-    Print(L"Record store against SQLite %hs (WAL, synchronous=NORMAL, one commit per operation)\n",
-          sqlite3_libversion());
-    Print(L"%u records of %u to %u bytes, seed %u; store records with 20%% reserve\n\n", static_cast<UINT>(nRecords),
-          CBenchWorkload::kMinSize, CBenchWorkload::kMaxSize, CBenchWorkload::kSeed);
-    CStoreTarget store;
-    const RunResult storeResult = WorkloadRun(store, nRecords).Execute(strFolder);
-    CSqliteTarget sqlite;
-    const RunResult sqliteResult = WorkloadRun(sqlite, nRecords).Execute(strFolder);
+    const CSqliteTarget::Setup fair = {&GetNoOverlappedSqlite(), true, false};
+    const CSqliteTarget::Setup shipped = {&GetShippedSqlite(), false, false};
+    Print(L"Record store against SQLite %hs, one commit per operation, no flush per operation\n",
+          GetNoOverlappedSqlite().m_libversion());
+    Print(L"sqlite: WAL, synchronous=NORMAL, locking_mode=EXCLUSIVE, built with SQLITE_WIN32_NO_OVERLAPPED (%s)\n",
+          GetNoOverlappedSqlite().m_pszBuild);
+    Print(L"sqlite-shipped: WAL, synchronous=NORMAL, normal locking (file locks per transaction), %s\n",
+          GetShippedSqlite().m_pszBuild);
+    Print(L"durability: store flushes at close and after header/snapshot saves (survives a killed process, not a "
+          L"power loss in between); sqlite NORMAL syncs the log at checkpoints (a power loss may drop the last "
+          L"commits, the file stays consistent)\n");
+    Print(L"records of %u to %u bytes, seed %u; store records with 20%% reserve\n\n", CBenchWorkload::kMinSize,
+          CBenchWorkload::kMaxSize, CBenchWorkload::kSeed);
+    for (size_t nRecords : sizes)
+    {
+        const int nSizeRuns = nRecords > 100000 ? 1 : nRuns;
+        const RunResult store =
+            RunMedian([] { return std::make_unique<CStoreTarget>(); }, nRecords, nSizeRuns, strFolder);
+        const RunResult sqlite = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); },
+                                           nRecords, nSizeRuns, strFolder);
+        const bool bWithOld = nRecords == 100000 || sizes.size() == 1;
+        RunResult old;
+        if (bWithOld)
+        {
+            old = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite-shipped", shipped); }, nRecords,
+                            1, strFolder);
+        }
+        PrintSize(nRecords, nSizeRuns, store, sqlite, bWithOld ? &old : nullptr);
+    }
+    if (nFlushRecords != 0)
+    {
+        RunFlushComparison(nFlushRecords, strFolder);
+    }
     ::RemoveDirectoryW(strFolder);
-    PrintReport(nRecords, storeResult, sqliteResult);
     return 0;
 }

@@ -27,6 +27,19 @@ qm_prepare_prefix()
         "$WINE_LOADER" wineboot -i >/dev/null 2>&1 || true
         "$WINESERVER_BIN" -w
     fi
+    qm_install_wine_fonts
+}
+
+# Wine looks for fonts in the prefix's Fonts folder, not where Debian's
+# fonts-wine puts them: copy its TrueType files there (Tahoma, ...).
+qm_install_wine_fonts()
+{
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" file
+    mkdir -p "$fonts"
+    for file in /usr/share/wine/fonts/*.ttf; do
+        [ -e "$file" ] || continue
+        [ -e "$fonts/${file##*/}" ] || cp "$file" "$fonts/"
+    done
 }
 
 # Starts a private X display unless QM_KEEP_DISPLAY is set; sets DISPLAY.

@@ -369,6 +369,55 @@ TEST_F(RichTextDocumentTest, DamagedArchivesFailWithPartResults)
     EXPECT_TRUE(m_host.LogContains(L"Error: General exception caught on loading Rich Text object"));
 }
 
+// Attaching an empty file, a picture object that never got its picture and
+// widths that do not add up to exactly 100 are ordinary content: a loaded
+// copy must equal itself and store the same bytes, round after round, or
+// every load reads as an unsaved change.
+TEST_F(RichTextDocumentTest, EmptyPayloadsAndOddWidthsAreStableThroughStoreAndLoad)
+{
+    CRichTextDocument document;
+    CRichTextLine line = MakeLine(L"empty  and ");
+    CRichTextAttachment emptyFile(AttachmentTypeFile);
+    emptyFile.SetFileData(new CChunkedBuffer(), L"C:\\notes\\empty.txt");
+    line.InsertAttachment(6, emptyFile);
+    CRichTextAttachment noPicture(AttachmentTypeImage);
+    line.InsertAttachment(line.GetLength(), noPicture);
+    document.InsertLine(line);
+    const double widthSets[][3] = {
+        {0.1, 0.2, 99.7}, {100.0 / 3, 100.0 / 3, 100.0 / 3}, {33.3, 33.3, 33.40001}, {std::nan(""), 50.0, 50.0}};
+    for (const auto& widths : widthSets)
+    {
+        CTableStructure table;
+        table.Create(3, 1, 100, true, DefaultColor, RGB(1, 2, 3));
+        table.SetFirstLine(document.GetLineCount());
+        for (int c = 0; c < 3; ++c)
+        {
+            table.SetColumnWidth(c, widths[c]);
+            document.InsertLine(MakeLine(L"cell"));
+        }
+        document.GetTables().AddTable(table);
+    }
+    EXPECT_TRUE(document.IsEqual(CRichTextDocument(document)));
+
+    const Bytes first = StoreDocument(document);
+    Bytes previous = first;
+    for (int nRound = 0; nRound < 4; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        CRichTextDocument loaded;
+        ASSERT_EQ(0, LoadDocument(previous, loaded));
+        ASSERT_EQ(4, loaded.GetTables().GetTableCount());
+        CRichTextDocument again;
+        ASSERT_EQ(0, LoadDocument(previous, again));
+        EXPECT_TRUE(loaded.IsEqual(again));
+        EXPECT_TRUE(loaded.IsEqual(CRichTextDocument(loaded)));
+        const Bytes stored = StoreDocument(loaded);
+        EXPECT_EQ(first, stored);
+        EXPECT_TRUE(loaded.IsEqual(again)); // storing changed nothing
+        previous = stored;
+    }
+}
+
 // Line counts and widths come from the data: a table whose cells reach past
 // the document is dropped, damaged widths become equal ones.
 TEST_F(RichTextDocumentTest, DamagedTableCellsAndWidthsAreRepairedOrDropped)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -730,6 +731,17 @@ TEST_F(TableTest, ManagerFindsTablesAndFollowsInsertedAndRemovedLines)
     EXPECT_TRUE(tables.RemoveTablesInRange(7, 13));
     EXPECT_EQ(1, tables.GetTableCount());
     EXPECT_EQ(27, tables.GetTable(0)->GetFirstLine());
+}
+
+TEST_F(TableTest, ManagerRangesOfTablesWhoseLastLineIsBeyondInt)
+{
+    CTableManager tables;
+    CTableStructure huge = MakeTable(1, 1, 10);
+    huge.SetCellLineCount(0, 0, INT_MAX); // lines 10 .. INT_MAX + 9
+    tables.AddTable(huge);
+    EXPECT_TRUE(tables.HasTableInRange(100, 200));
+    EXPECT_FALSE(tables.RemoveTablesInRange(10, 200));
+    EXPECT_FALSE(huge.IsValid(INT_MAX));
 }
 
 TEST_F(TableTest, ManagerCopiesCompareAndRoundTrip)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -222,6 +223,11 @@ TEST(AlarmInfoTest, EqualityCopyAndValueList)
         EXPECT_FALSE(other.IsEqual(alarm)) << change.pszName;
         EXPECT_FALSE(alarm.IsEqual(other)) << change.pszName;
     }
+
+    CAlarmInfo damaged(alarm);
+    damaged.m_dTimeOfDay = std::nan(""); // as loaded from damaged bytes
+    EXPECT_TRUE(CAlarmInfo(damaged).IsEqual(damaged));
+    EXPECT_FALSE(damaged.IsEqual(alarm));
 
     CAlarmInfo other(alarm);
     other.m_nEndDay += 5; // ignored without has-end

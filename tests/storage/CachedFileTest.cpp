@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace storetest;
 
 namespace
@@ -207,6 +209,56 @@ TEST_F(CachedFileTest, RetryAnswerRepeatsTheWrite)
     Bytes onDisk = ReadFileBytes(Path(L"plain.bin"));
     EXPECT_EQ(data, Bytes(onDisk.begin() + 50, onDisk.begin() + 70));
     g_pHealOnPrompt.reset();
+}
+
+int g_nRetryPrompts = 0;
+
+bool CountingRetryPrompt(LPCWSTR)
+{
+    ++g_nRetryPrompts;
+    return true;
+}
+
+// Writes whose numbers (1-based) are listed fail once each.
+class ScriptedFailureFile : public CFile
+{
+public:
+    explicit ScriptedFailureFile(std::set<int> failing) : m_failing(std::move(failing)) {}
+
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        if (m_failing.count(++m_nWrites) != 0)
+        {
+            AfxThrowFileException(CFileException::hardIO, ERROR_WRITE_FAULT, m_strFileName);
+        }
+        CFile::Write(lpBuf, nCount);
+    }
+
+private:
+    std::set<int> m_failing;
+    int m_nWrites = 0;
+};
+
+// Each write fails twice: the first failure is retried silently, the second
+// asks; within 2 s of the prompt the second write's failures ask no more.
+TEST_F(CachedFileTest, TwoFailuresWithinTwoSecondsGiveOnePrompt)
+{
+    g_nRetryPrompts = 0;
+    CCachedFile::SetRetryPrompt(&CountingRetryPrompt);
+    CCachedFile file(new ScriptedFailureFile({1, 2, 4, 5}));
+    OpenFile(file);
+    const Bytes first = MakeData(30, 1);
+    const Bytes second = MakeData(30, 2);
+    file.Seek(0, CFile::begin);
+    file.Write(first.data(), 30, false);
+    EXPECT_EQ(1, g_nRetryPrompts);
+    file.Write(second.data(), 30, false);
+    EXPECT_EQ(1, g_nRetryPrompts);
+    file.Close();
+    Bytes expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    const Bytes onDisk = ReadFileBytes(Path(L"plain.bin"));
+    EXPECT_EQ(expected, Bytes(onDisk.begin(), onDisk.begin() + 60));
 }
 
 TEST_F(CachedFileTest, RecoveryReopenNeverTruncatesACreatedFile)

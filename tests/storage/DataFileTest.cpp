@@ -32,6 +32,55 @@ protected:
     CDataFile m_store;
 };
 
+// Notes the system calls that change the file: 'W' a write at offset 0 (the
+// file header), 'w' any other write, 'F' a flush.
+class RecordingFile : public CFile
+{
+public:
+    explicit RecordingFile(std::string* pEvents) : m_pEvents(pEvents) {}
+
+    ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override
+    {
+        m_nAt = CFile::Seek(lOff, nFrom);
+        return m_nAt;
+    }
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        *m_pEvents += m_nAt == 0 ? 'W' : 'w';
+        CFile::Write(lpBuf, nCount);
+        m_nAt += nCount;
+    }
+    void Flush() override
+    {
+        *m_pEvents += 'F';
+        CFile::Flush();
+    }
+
+private:
+    std::string* m_pEvents;
+    ULONGLONG m_nAt = 0;
+};
+
+TEST_F(DataFileTest, SnapshotAndHeaderReachTheDiskInOrderAtClose)
+{
+    m_store.Close(false);
+    std::string events;
+    CDataFile store;
+    store.SetFileFactory([&events]() { return new RecordingFile(&events); });
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ("WF", events) << "withdrawing the snapshot reference is flushed at once";
+    Add(store, MakeData(100, 1));
+    Add(store, MakeData(100, 2));
+    events.clear();
+    store.Close(false);
+    // The snapshot's data, a flush, the header naming it, a flush; a last
+    // flush at the close itself.
+    const size_t nHeader = events.rfind('W');
+    ASSERT_NE(std::string::npos, nHeader) << events;
+    EXPECT_EQ('F', events[nHeader - 1]) << events;
+    EXPECT_EQ("WFF", events.substr(nHeader)) << events;
+}
+
 TEST_F(DataFileTest, FreeBlockLongerThanWantedPlus60IsSplit)
 {
     CRecordId a = AddSized(200);

@@ -242,3 +242,18 @@ TEST_F(DdbToolTest, RepairTurnsARecordOfUnknownStateIntoFreeSpace)
     EXPECT_EQ(1u, Run(L"read", strSecond).m_nExitCode);
     EXPECT_EQ(0u, Run(L"repair").m_nExitCode) << "nothing left to repair";
 }
+
+TEST_F(DdbToolTest, CheckReportsFlagBitsAbove10)
+{
+    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
+    Add(L"5 first");
+    storetest::Bytes bytes = storetest::ReadFileBytes(m_folder.File(L"tool.ddb"));
+    const size_t nFlags = 1464 + 32;
+    storetest::WriteAt<UINT32>(bytes, nFlags, storetest::ReadAt<UINT32>(bytes, nFlags) | 0x800);
+    storetest::WriteFileBytes(m_folder.File(L"tool.ddb"), bytes);
+
+    const ToolRun check = Run(L"check");
+    EXPECT_EQ(1u, check.m_nExitCode);
+    EXPECT_TRUE(Contains(check.m_output, "problem: record at 1464: flag bits 11 to 31 set (flags 0x00000C"))
+        << check.m_output;
+}

@@ -26,8 +26,17 @@ protected:
     {
         StoreTest::SetUp();
         m_key = MakeKey(1848, 42);
+        BuildBase();
+    }
+
+    const CByteBuffer* Key() const { return m_bKeyed ? &m_key : nullptr; }
+
+    void BuildBase()
+    {
+        m_ids.clear();
+        m_baseline.clear();
         CDataFile store;
-        ASSERT_TRUE(store.Create(Path(L"base.ddb"), &m_key));
+        ASSERT_TRUE(store.Create(Path(L"base.ddb"), Key()));
         const struct
         {
             UINT32 m_nSize;
@@ -108,7 +117,7 @@ protected:
         pStore->SetFileFactory([pPlan]() { return new FaultyFile(pPlan); });
         // A failing or stopped header write may fail the open itself; the
         // operations then fail and the file keeps the base records.
-        bool bAnyFailed = !pStore->Open(Path(), &m_key);
+        bool bAnyFailed = !pStore->Open(Path(), Key());
         EXPECT_TRUE(!bAnyFailed || pPlan->m_mode != FaultPlan::None);
         for (const Operation& operation : m_operations)
         {
@@ -153,16 +162,65 @@ protected:
     {
         CDataFile store;
         CFileException error;
-        ASSERT_TRUE(store.Open(Path(), &m_key, &error)) << "cause " << error.m_cause;
+        ASSERT_TRUE(store.Open(Path(), Key(), &error)) << "cause " << error.m_cause;
         ExpectStoreMatches(store, model, uncertain);
         ASSERT_TRUE(store.DefragmentFull());
         ExpectStoreMatches(store, model, uncertain);
         store.Close();
-        ExpectFileMatches(ReadFileBytes(Path()), &m_key, model, uncertain);
-        ASSERT_TRUE(store.Open(Path(), &m_key));
+        ExpectFileMatches(ReadFileBytes(Path()), Key(), model, uncertain);
+        ASSERT_TRUE(store.Open(Path(), Key()));
         ExpectStoreMatches(store, model, uncertain);
     }
 
+    // Opens a copy of the bytes with the repair requested and the plan's
+    // faults, then closes; returns the writes made.
+    int RunRepair(const Bytes& bytes, std::shared_ptr<FaultPlan> pPlan)
+    {
+        WriteFileBytes(Path(), bytes);
+        CDataFile::SetRepairRequestProbe(&StoreTest::RepairRequest);
+        {
+            CDataFile store;
+            store.SetFileFactory([pPlan]() { return new FaultyFile(pPlan); });
+            store.Open(Path(), Key());
+            CDataFile::SetRepairRequestProbe(&StoreTest::NoRepairRequest);
+            store.Close();
+        }
+        CDataFile::SetRepairRequestProbe(&StoreTest::NoRepairRequest);
+        return pPlan->m_nWrites;
+    }
+
+    void RunAtEveryWritePoint()
+    {
+        StoreModel unused;
+        std::set<CRecordId> none;
+        const int nWrites = RunSession(std::make_shared<FaultPlan>(), unused, none);
+        const bool bRetried = GetParam() == FaultPlan::FailOnce || GetParam() == FaultPlan::Partial;
+        for (int nAt = 1; nAt <= nWrites; ++nAt)
+        {
+            SCOPED_TRACE(::testing::Message() << "fault at write " << nAt);
+            auto pPlan = std::make_shared<FaultPlan>();
+            pPlan->m_mode = GetParam();
+            pPlan->m_nFailAt = nAt;
+            StoreModel model;
+            std::set<CRecordId> uncertain;
+            RunSession(pPlan, model, uncertain);
+            if (GetParam() == FaultPlan::Crash || GetParam() == FaultPlan::CrashTorn)
+            {
+                EXPECT_TRUE(pPlan->m_bDead);
+            }
+            if (bRetried)
+            {
+                EXPECT_TRUE(uncertain.empty()) << "a single failure is retried and the operation completes";
+            }
+            ExpectReopenedFileHolds(model, uncertain);
+            if (HasFatalFailure() || HasNonfatalFailure())
+            {
+                break;
+            }
+        }
+    }
+
+    bool m_bKeyed = true;
     CByteBuffer m_key;
     std::vector<CRecordId> m_ids;
     StoreModel m_baseline;
@@ -184,32 +242,51 @@ TEST_F(FaultInjectionTest, SessionWithoutFaultsMatchesTheModel)
 
 TEST_P(FaultInjectionTest, EveryWritePointKeepsUntouchedRecords)
 {
-    StoreModel unused;
-    std::set<CRecordId> none;
-    const int nWrites = RunSession(std::make_shared<FaultPlan>(), unused, none);
-    const bool bRetried = GetParam() == FaultPlan::FailOnce || GetParam() == FaultPlan::Partial;
-    for (int nAt = 1; nAt <= nWrites; ++nAt)
+    RunAtEveryWritePoint();
+}
+
+// Without a key; the session ends by adding an empty record (a bare header
+// at the end of the file).
+TEST_P(FaultInjectionTest, KeylessSessionEndingInAnEmptyRecord)
+{
+    m_bKeyed = false;
+    BuildBase();
+    m_operations.push_back(AddNew(0, 0, 9, 0));
+    RunAtEveryWritePoint();
+}
+
+// A damaged file whose repair makes several writes: a fault at any of them
+// leaves a file that the next open repairs, with every record the damage did
+// not touch intact.
+TEST_P(FaultInjectionTest, EveryWritePointOfARepairKeepsUntouchedRecords)
+{
+    Bytes damaged = m_baseBytes;
+    memset(damaged.data() + 464, 0, 24); // no snapshot
+    for (const WalkedRecord& record : WalkRecords(m_baseBytes))
+    {
+        const size_t nAt = static_cast<size_t>(record.m_nPosition);
+        if (record.m_header.GetId() == m_ids[1] && record.m_header.m_nState == RECSTATE_LIVE)
+        {
+            WriteAt<UINT32>(damaged, nAt + 24, record.m_header.m_nAllocated + 50); // data size above allocation
+        }
+        if (record.m_header.GetId() == m_ids[4] && record.m_header.m_nState == RECSTATE_LIVE)
+        {
+            WriteAt<UINT32>(damaged, nAt + 16, 7); // unknown state: salvaged as free space
+        }
+    }
+    damaged.resize(damaged.size() + 20, 0x33); // a partial header at the end
+    const std::set<CRecordId> uncertain = {m_ids[4]};
+    const int nWrites = RunRepair(damaged, std::make_shared<FaultPlan>());
+    EXPECT_GE(nWrites, 4);
+    ExpectReopenedFileHolds(m_baseline, uncertain);
+    for (int nAt = 1; nAt <= nWrites && !HasFailure(); ++nAt)
     {
         SCOPED_TRACE(::testing::Message() << "fault at write " << nAt);
         auto pPlan = std::make_shared<FaultPlan>();
         pPlan->m_mode = GetParam();
         pPlan->m_nFailAt = nAt;
-        StoreModel model;
-        std::set<CRecordId> uncertain;
-        RunSession(pPlan, model, uncertain);
-        if (GetParam() == FaultPlan::Crash || GetParam() == FaultPlan::CrashTorn)
-        {
-            EXPECT_TRUE(pPlan->m_bDead);
-        }
-        if (bRetried)
-        {
-            EXPECT_TRUE(uncertain.empty()) << "a single failure is retried and the operation completes";
-        }
-        ExpectReopenedFileHolds(model, uncertain);
-        if (HasFatalFailure() || HasNonfatalFailure())
-        {
-            break;
-        }
+        RunRepair(damaged, pPlan);
+        ExpectReopenedFileHolds(m_baseline, uncertain);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Shared/core/Language.h"
 #include "Shared/core/LanguagesMgr.h"
 #include "tests/core/TestLogHost.h"
+#include "tests/themes/FolderTree.h"
 
 #include <gtest/gtest.h>
 
@@ -11,87 +12,40 @@
 
 namespace
 {
-void RemoveTree(const CString& strFolder)
+TEST_F(FolderTree, ProgramFolderFirstThenItsParentUntested)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE hFind = ::FindFirstFileW(strFolder + L"*", &data);
-    if (hFind != INVALID_HANDLE_VALUE)
+    Make(L"Dictionaries");
+    Make(L"Apps\\Languages");
+    Make(L"Apps\\Skins");
+    CString apps = m_strRoot + L"Apps\\";
+    CString tool = Make(L"Apps\\Tool");
+    Make(L"Apps\\Tool\\Skins");
+
+    struct Case
     {
-        do
-        {
-            CString name(data.cFileName);
-            if (name == L"." || name == L"..")
-            {
-                continue;
-            }
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            {
-                RemoveTree(strFolder + name + L"\\");
-            }
-            else
-            {
-                ::DeleteFileW(strFolder + name);
-            }
-        } while (::FindNextFileW(hFind, &data));
-        ::FindClose(hFind);
+        int nKind;
+        CString expected;
+    };
+    const Case cases[] = {
+        {ResourceFolderSkins, tool + L"Skins\\"},          // the program folder's own wins
+        {ResourceFolderLanguages, apps + L"Languages\\"},  // the parent's
+        {ResourceFolderSounds, apps + L"Sounds\\"},        // the parent's, although missing
+        {ResourceFolderDictionaries, apps + L"Dictionaries\\"}, // two levels up is not searched
+        {4, CString()},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, FindResourceFolder(tool, c.nKind)) << c.nKind;
     }
-    ::RemoveDirectoryW(strFolder);
 }
 
-// A fresh folder tree under the temporary folder; paths end with a backslash.
-class FolderTree : public ::testing::Test
+TEST(ResourceFolders, ARootHasNoParent)
 {
-protected:
-    void SetUp() override
-    {
-        wchar_t szTemp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, szTemp);
-        m_strRoot.Format(L"%sqm_themes_%lu\\", szTemp, ::GetCurrentProcessId());
-        RemoveTree(m_strRoot);
-        ASSERT_TRUE(::CreateDirectoryW(m_strRoot, nullptr));
-    }
-
-    void TearDown() override { RemoveTree(m_strRoot); }
-
-    CString Make(LPCWSTR pszRelative) const
-    {
-        CString path = m_strRoot;
-        int nStart = 0;
-        CString relative(pszRelative);
-        for (CString part = relative.Tokenize(L"\\", nStart); !part.IsEmpty(); part = relative.Tokenize(L"\\", nStart))
-        {
-            path += part + L"\\";
-            ::CreateDirectoryW(path, nullptr);
-        }
-        return path;
-    }
-
-    CString m_strRoot;
-};
-
-TEST_F(FolderTree, SearchesTheBaseFolderAndTwoLevelsAbove)
-{
-    Make(L"Languages");
-    Make(L"a\\Skins");
-    CString base = Make(L"a\\b");
-    CString deep = Make(L"a\\b\\c\\d");
-    Make(L"a\\b\\c\\d\\Sounds");
-
-    EXPECT_EQ(m_strRoot + L"Languages\\", FindResourceFolder(base, ResourceFolderLanguages));
-    EXPECT_EQ(m_strRoot + L"a\\Skins\\", FindResourceFolder(base, ResourceFolderSkins));
-    EXPECT_EQ(deep + L"Sounds\\", FindResourceFolder(deep, ResourceFolderSounds));
-    // Three levels above is too far: the base folder's own sub-folder is named.
-    EXPECT_EQ(deep + L"Languages\\", FindResourceFolder(deep, ResourceFolderLanguages));
-    EXPECT_EQ(base + L"Dictionaries\\", FindResourceFolder(base, ResourceFolderDictionaries));
-    EXPECT_EQ(CString(), FindResourceFolder(base, 4));
-}
-
-TEST_F(FolderTree, ANearerFolderWins)
-{
-    Make(L"Languages");
-    CString base = Make(L"a\\b");
-    Make(L"a\\b\\Languages");
-    EXPECT_EQ(base + L"Languages\\", FindResourceFolder(base, ResourceFolderLanguages));
+    // Whether or not the folders exist, a root names its own sub-folder.
+    EXPECT_EQ(CString(L"C:\\Sounds\\"), FindResourceFolder(L"C:\\", ResourceFolderSounds));
+    EXPECT_EQ(CString(L"\\Skins\\"), FindResourceFolder(CString(), ResourceFolderSkins));
+    EXPECT_EQ(CString(L"C:\\Dictionaries\\"),
+              FindResourceFolder(L"C:\\qm_no_such_program_folder\\", ResourceFolderDictionaries));
 }
 
 TEST(ResourceFolders, DefaultSkinFolderIsInsideTheSkinsFolder)

@@ -233,6 +233,10 @@ void CFileWalker::CheckRecord(const Record& record)
     {
         Problem(L"record at %I64u: state %u", record.m_nPosition, header.m_nState);
     }
+    if ((header.m_nFlags & ~(kRecordFlagReserveMask | kRecordFlagClearData)) != 0)
+    {
+        Problem(L"record at %I64u: flag bits 11 to 31 set (flags 0x%08X)", record.m_nPosition, header.m_nFlags);
+    }
     if (IsZero(id) && header.m_nState != RECSTATE_DELETED)
     {
         Problem(L"record at %I64u: zero id in state %u", record.m_nPosition, header.m_nState);
