@@ -7,16 +7,8 @@
 
 namespace
 {
-FORMATETC MakeFormatEtc(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc, DWORD tymed)
-{
-    if (lpFormatEtc != nullptr)
-    {
-        FORMATETC formatEtc = *lpFormatEtc;
-        formatEtc.cfFormat = cfFormat;
-        return formatEtc;
-    }
-    return FORMATETC{cfFormat, nullptr, DVASPECT_CONTENT, -1, tymed};
-}
+const DWORD kAnyMedium =
+    TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE | TYMED_FILE | TYMED_GDI | TYMED_MFPICT | TYMED_ENHMF;
 
 // A copy of the stream's whole content in a new moveable block.
 HGLOBAL ReadStreamToGlobal(LPSTREAM lpStream)
@@ -53,6 +45,17 @@ HGLOBAL ReadStreamToGlobal(LPSTREAM lpStream)
     return hGlobal;
 }
 } // namespace
+
+FORMATETC AfxMakeFormatEtc(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc, DWORD tymed)
+{
+    if (lpFormatEtc != nullptr)
+    {
+        FORMATETC formatEtc = *lpFormatEtc;
+        formatEtc.cfFormat = cfFormat;
+        return formatEtc;
+    }
+    return FORMATETC{cfFormat, nullptr, DVASPECT_CONTENT, -1, tymed};
+}
 
 COleDataObject::COleDataObject() : m_lpDataObject(nullptr), m_lpEnumerator(nullptr), m_bAutoRelease(TRUE)
 {
@@ -140,9 +143,7 @@ BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEt
     {
         return FALSE;
     }
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE |
-                                                                   TYMED_FILE | TYMED_GDI | TYMED_MFPICT |
-                                                                   TYMED_ENHMF);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, kAnyMedium);
     return m_lpDataObject->QueryGetData(&formatEtc) == S_OK;
 }
 
@@ -152,16 +153,14 @@ BOOL COleDataObject::GetData(CLIPFORMAT cfFormat, LPSTGMEDIUM lpStgMedium, LPFOR
     {
         return FALSE;
     }
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE |
-                                                                   TYMED_FILE | TYMED_GDI | TYMED_MFPICT |
-                                                                   TYMED_ENHMF);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, kAnyMedium);
     std::memset(lpStgMedium, 0, sizeof(STGMEDIUM));
     return SUCCEEDED(m_lpDataObject->GetData(&formatEtc, lpStgMedium));
 }
 
 HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)
 {
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
     formatEtc.tymed &= TYMED_HGLOBAL | TYMED_ISTREAM;
     STGMEDIUM medium = {};
     if (!GetData(cfFormat, &medium, &formatEtc))
@@ -187,7 +186,7 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatE
 
 CFile* COleDataObject::GetFileData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)
 {
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
     formatEtc.tymed &= TYMED_HGLOBAL | TYMED_ISTREAM;
     STGMEDIUM medium = {};
     if (!GetData(cfFormat, &medium, &formatEtc))

@@ -4,6 +4,10 @@
 
 class CFile;
 
+// The caller's description with cfFormat, else content aspect, index -1 and
+// the given medium types.
+FORMATETC AfxMakeFormatEtc(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc, DWORD tymed);
+
 // The receiving side of a data transfer: a view of someone's IDataObject
 // (a drop's data or the clipboard).
 class COleDataObject

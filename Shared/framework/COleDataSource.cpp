@@ -1,5 +1,6 @@
 #include "COleDataSource.h"
 
+#include "COleDataObject.h"
 #include "COleStreamFile.h"
 #include "CSharedFile.h"
 
@@ -127,17 +128,6 @@ private:
 
 namespace
 {
-FORMATETC MakeFormatEtc(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc, DWORD tymed)
-{
-    if (lpFormatEtc != nullptr)
-    {
-        FORMATETC formatEtc = *lpFormatEtc;
-        formatEtc.cfFormat = cfFormat;
-        return formatEtc;
-    }
-    return FORMATETC{cfFormat, nullptr, DVASPECT_CONTENT, -1, tymed};
-}
-
 // A copy of a cached medium for a caller who will release it.
 HRESULT CopyMedium(CLIPFORMAT cfFormat, const STGMEDIUM& source, LPSTGMEDIUM pCopy)
 {
@@ -229,7 +219,7 @@ void COleDataSource::AddEntry(const FORMATETC& formatEtc, const STGMEDIUM& mediu
 
 void COleDataSource::CacheData(CLIPFORMAT cfFormat, LPSTGMEDIUM lpStgMedium, LPFORMATETC lpFormatEtc)
 {
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, lpStgMedium->tymed);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, lpStgMedium->tymed);
     formatEtc.ptd = nullptr;
     AddEntry(formatEtc, *lpStgMedium, false);
 }
@@ -239,7 +229,7 @@ void COleDataSource::CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal, LPFOR
     STGMEDIUM medium = {};
     medium.tymed = TYMED_HGLOBAL;
     medium.hGlobal = hGlobal;
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL);
     formatEtc.tymed = TYMED_HGLOBAL;
     CacheData(cfFormat, &medium, &formatEtc);
 }
@@ -247,14 +237,14 @@ void COleDataSource::CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal, LPFOR
 void COleDataSource::DelayRenderData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)
 {
     STGMEDIUM none = {};
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL);
     formatEtc.ptd = nullptr;
     AddEntry(formatEtc, none, true);
 }
 
 void COleDataSource::DelayRenderFileData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)
 {
-    FORMATETC formatEtc = MakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
+    FORMATETC formatEtc = AfxMakeFormatEtc(cfFormat, lpFormatEtc, TYMED_HGLOBAL | TYMED_ISTREAM);
     DelayRenderData(cfFormat, &formatEtc);
 }
 
