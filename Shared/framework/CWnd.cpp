@@ -150,6 +150,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR pszClassName, LPCWSTR pszWindowName
     }
     t_hCreationHook = hPreviousHook;
     t_pCreating = pPrevious;
+    if (hWnd != nullptr && m_hWnd == nullptr)
+    {
+        BindCreated(hWnd); // the hook was refused: bound late, still bound
+    }
     return hWnd != nullptr;
 }
 
@@ -474,6 +478,10 @@ LRESULT CALLBACK CWnd::SharedWndProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
+    if (m_hWnd == nullptr || !::IsWindow(m_hWnd))
+    {
+        return -1;
+    }
     ModalState state = {-1, true, false, m_pModalState};
     m_pModalState = &state;
     HWND hWnd = m_hWnd;
