@@ -1,5 +1,6 @@
 #include "COleDataSource.h"
 
+#include "CComInterface.h"
 #include "COleDataObject.h"
 #include "COleStreamFile.h"
 #include "CSharedFile.h"
@@ -12,47 +13,20 @@ IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 
 // The COM face of a data source. It holds a plain pointer to its source; the
 // source's destructor cuts that link, after which every call fails.
-class CDataSourceInterface : public IDataObject, public IDropSource
+class CDataSourceInterface : public CComInterface<IDataObject>, public IDropSource
 {
 public:
-    explicit CDataSourceInterface(COleDataSource* pSource) : m_nRefs(1), m_pSource(pSource) {}
-    virtual ~CDataSourceInterface() = default;
+    explicit CDataSourceInterface(COleDataSource* pSource) : m_pSource(pSource) {}
 
     void Disconnect() { m_pSource = nullptr; }
 
-    // IUnknown
+    // IUnknown of both interfaces
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (ppv == nullptr)
-        {
-            return E_POINTER;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject))
-        {
-            *ppv = static_cast<IDataObject*>(this);
-        }
-        else if (IsEqualIID(riid, IID_IDropSource))
-        {
-            *ppv = static_cast<IDropSource*>(this);
-        }
-        else
-        {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return CComInterface<IDataObject>::QueryInterface(riid, ppv);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_nRefs)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG n = InterlockedDecrement(&m_nRefs);
-        if (n == 0)
-        {
-            delete this; // the interface object only, never the source
-        }
-        return static_cast<ULONG>(n);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CComInterface<IDataObject>::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CComInterface<IDataObject>::Release(); }
 
     // IDataObject
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pFormatEtc, STGMEDIUM* pMedium) override
@@ -122,7 +96,15 @@ private:
         }
     }
 
-    LONG m_nRefs;
+    void* FindInterface(REFIID riid) override
+    {
+        if (IsEqualIID(riid, IID_IDataObject))
+        {
+            return static_cast<IDataObject*>(this);
+        }
+        return IsEqualIID(riid, IID_IDropSource) ? static_cast<IDropSource*>(this) : nullptr;
+    }
+
     COleDataSource* m_pSource;
 };
 

@@ -1,43 +1,17 @@
 #include "COleDropTarget.h"
 
+#include "CComInterface.h"
 #include "CWnd.h"
 
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
 // The COM face of a drop target; cut from its target when the target goes.
-class CDropTargetInterface : public IDropTarget
+class CDropTargetInterface : public CComInterface<IDropTarget>
 {
 public:
-    explicit CDropTargetInterface(COleDropTarget* pTarget) : m_nRefs(1), m_pTarget(pTarget) {}
-    virtual ~CDropTargetInterface() = default;
+    explicit CDropTargetInterface(COleDropTarget* pTarget) : m_pTarget(pTarget) {}
 
     void Disconnect() { m_pTarget = nullptr; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-        {
-            return E_POINTER;
-        }
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDropTarget))
-        {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_nRefs)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG n = InterlockedDecrement(&m_nRefs);
-        if (n == 0)
-        {
-            delete this;
-        }
-        return static_cast<ULONG>(n);
-    }
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
                                         DWORD* pdwEffect) override
@@ -142,7 +116,11 @@ private:
         return S_OK;
     }
 
-    LONG m_nRefs;
+    void* FindInterface(REFIID riid) override
+    {
+        return IsEqualIID(riid, IID_IDropTarget) ? static_cast<IDropTarget*>(this) : nullptr;
+    }
+
     COleDropTarget* m_pTarget;
 };
 
