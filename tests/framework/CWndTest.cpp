@@ -189,6 +189,14 @@ TEST_F(CWndReflection, NotificationsOfUnboundControlsReachTheParentMap)
     EXPECT_EQ(reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH)), brush);
     EXPECT_EQ((Log{"parent BN_CLICKED", "parent OnCtlColor"}), TheLog().Entries());
     ::DestroyWindow(hPlain);
+
+    // Bound, but with nothing reflected: the parent's map still gets it.
+    CButton bound;
+    RECT rect = {0, 0, 10, 10};
+    ASSERT_TRUE(bound.Create(L"", BS_PUSHBUTTON, rect, &m_parent, kButtonId));
+    TheLog().Clear();
+    m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), reinterpret_cast<LPARAM>(bound.m_hWnd));
+    EXPECT_EQ((Log{"parent BN_CLICKED"}), TheLog().Entries());
 }
 
 TEST_F(CWndReflection, ButtonStateGoesThroughTheSystemClass)
