@@ -20,6 +20,8 @@ public:
                static_cast<double>(m_frequency.QuadPart);
     }
 
+    double Seconds() const { return Milliseconds() / 1000.0; }
+
 private:
     LARGE_INTEGER m_frequency;
     LARGE_INTEGER m_start;

@@ -31,6 +31,7 @@ public:
     int Compare(const CRecordId& other) const;
     // 1 when any of words 0 to 2 is set, else word 3 against nValue.
     int CompareInt(UINT32 nValue) const;
+    bool IsZero() const { return CompareInt(0) == 0; }
 
     // 128-bit unsigned addition; a carry out of word 0 is dropped.
     void Add(const CRecordId& other);

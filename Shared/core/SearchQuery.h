@@ -42,6 +42,7 @@ public:
     CString GetFirstPositiveTerm() const;
 
     const CArray<CSearchTerm>& GetTerms() const { return m_terms; }
+    bool IsBooleanSyntax() const { return m_bBooleanSyntax; }
 
 private:
     void Parse(const CString& strQuery);

@@ -61,6 +61,24 @@ bool CSoundManager::SetEnabled(bool bEnabled)
     return bChanged;
 }
 
+bool CSoundManager::PlayEvent(LPCWSTR pszSoundId, int nMinIntervalMs)
+{
+    if (!m_bEnabled)
+    {
+        return true;
+    }
+    try
+    {
+        return m_activeTheme.PlayEvent(pszSoundId, nMinIntervalMs);
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught on playing sound theme event %s in sound theme %s",
+                  pszSoundId != nullptr ? pszSoundId : L"", m_activeTheme.m_strName.GetString());
+        return false;
+    }
+}
+
 void CSoundManager::ResetToDefaults()
 {
     m_activeTheme.SetDefaults();
@@ -159,7 +177,6 @@ void CSoundManager::SaveThemes(CConfigFile& file)
     catch (...)
     {
         LogPrintf(L"ERROR: General exception caught on saving sound themes");
-        ResetToDefaults();
     }
 }
 

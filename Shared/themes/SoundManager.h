@@ -21,9 +21,13 @@ public:
     bool SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
 
+    // True without playing while sounds are off; else the active theme's PlayEvent.
+    bool PlayEvent(LPCWSTR pszSoundId, int nMinIntervalMs);
+
     // Active theme to the defaults, sounds on, stored themes removed.
     void ResetToDefaults();
     void LoadThemes(const CConfigFile& file);
+    // A failed save is logged; the themes in memory stay as they are.
     void SaveThemes(CConfigFile& file);
 
     void LoadSection(const CConfigFile& file) override { LoadThemes(file); }

@@ -1,50 +1,60 @@
 #include "UISound.h"
 
-#include "Shared/core/FileUtils.h"
-#include "Shared/themes/ResourceFolders.h"
+#include "Shared/core/Logger.h"
 #include "Shared/themes/SoundManager.h"
-
-#include <mmsystem.h>
 
 namespace
 {
-// A bare file name lies in the sounds folder; anything else is a full path.
-CString ResolveSoundFile(const CString& strFile)
+using PlaySoundProc = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+
+const DWORD kPurgeFlags = 0x2041; // SND_ASYNC | SND_PURGE | SND_NOWAIT
+
+struct CSystemSoundApi
 {
-    if (strFile.FindOneOf(L"\\/:") >= 0)
+    CSystemSoundApi()
     {
-        return strFile;
+        m_hLibrary = ::LoadLibraryW(L"Winmm.dll");
+        m_hInstance = ::GetModuleHandleW(nullptr);
+        if (m_hLibrary != nullptr)
+        {
+            m_pfnPlaySound = reinterpret_cast<PlaySoundProc>(
+                reinterpret_cast<void*>(::GetProcAddress(m_hLibrary, "PlaySoundW")));
+        }
     }
-    return GetResourceFolder(ResourceFolderSounds) + strFile;
-}
+
+    HMODULE m_hLibrary = nullptr;
+    HMODULE m_hInstance = nullptr;
+    PlaySoundProc m_pfnPlaySound = nullptr;
+};
 } // namespace
 
-void PlayUISound(LPCWSTR pszEventName, int, DWORD nMinIntervalMs)
+bool PlayUISound(LPCWSTR pszEventName, int, int nMinIntervalMs)
 {
-    CSoundManager* pManager = CSoundManager::GetSoundManager();
-    if (pManager == nullptr || !pManager->IsEnabled() || pszEventName == nullptr)
+    try
     {
-        return;
+        CSoundManager* pManager = CSoundManager::GetSoundManager();
+        return pManager != nullptr && pManager->PlayEvent(pszEventName, nMinIntervalMs);
     }
-    int index = pManager->m_activeTheme.FindSound(pszEventName);
-    if (index < 0)
+    catch (...)
     {
-        return;
+        LogPrintf(L"Error: General exception caught on playing sound theme event");
+        return false;
     }
-    CSoundEntry& entry = pManager->m_activeTheme.m_sounds[index];
-    if (!entry.m_bEnabled)
+}
+
+bool StopSystemSounds()
+{
+    try
     {
-        return;
+        static const CSystemSoundApi s_api; // loaded once, thread-safely
+        if (s_api.m_pfnPlaySound == nullptr)
+        {
+            return false;
+        }
+        return s_api.m_pfnPlaySound(nullptr, s_api.m_hInstance, kPurgeFlags) != FALSE;
     }
-    DWORD now = GetTickCount();
-    if (entry.m_nLastPlayTick != 0 && now - entry.m_nLastPlayTick < nMinIntervalMs)
+    catch (...)
     {
-        return;
-    }
-    entry.m_nLastPlayTick = now;
-    CString path = ResolveSoundFile(entry.m_strFilePath);
-    if (FileExists(path))
-    {
-        PlaySoundW(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+        return false;
     }
 }

@@ -2,8 +2,13 @@
 
 #include <windows.h>
 
-// Plays the interface sound of the active sound theme for an event name:
-// nothing without a sound manager, while sounds are off, for an unknown or
-// disabled event, or when the event played less than nMinIntervalMs ago.
-// Callers pass 0 for nReserved.
-void PlayUISound(LPCWSTR pszEventName, int nReserved, DWORD nMinIntervalMs);
+// Plays the interface sound of the active sound theme for an event name
+// (CSoundManager::PlayEvent): false without a sound manager, for an unknown
+// event, a missing or refused file, or when the event played less than
+// nMinIntervalMs ago; true while sounds are off or the event is disabled.
+// nReserved is ignored.
+bool PlayUISound(LPCWSTR pszEventName, int nReserved, int nMinIntervalMs);
+
+// Stops what the system's PlaySoundW plays for this process (not the sound
+// player). False when winmm or PlaySoundW is not available.
+bool StopSystemSounds();

@@ -243,7 +243,7 @@ bool CMainApp::OpenStartupFile(CWnd* pParent)
 
 bool CMainApp::OpenDataFile(const CString& strPath, const CString& strCommandLinePath, bool bSkipInstanceCheck)
 {
-    m_pDataCenter = new CDataCenter(true, m_pLanguage);
+    m_pDataCenter = new CDataCenter(m_pLanguage, false);
     for (int pass = 0; pass < 2; ++pass)
     {
         HWND hInstance = nullptr;
@@ -306,7 +306,7 @@ bool CMainApp::IsFileBeingOpenedElsewhere(const CString& strPath) const
 bool CMainApp::CreateDataFile(const CString& strPath, CWnd* pParent)
 {
     LogPrintf(L"Warning: File %s not found. Attempting to create new file on its place...", strPath.GetString());
-    m_pDataCenter = new CDataCenter(true, m_pLanguage);
+    m_pDataCenter = new CDataCenter(m_pLanguage, false);
     return m_pDataCenter->CreateFile(strPath, pParent);
 }
 

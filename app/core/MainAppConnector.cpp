@@ -233,14 +233,14 @@ int CMainAppConnector::TranslateKey(UINT nVirtKey, int nCtrl, int nShift, int nA
 void CMainAppConnector::OpenInternalLink(LPCWSTR pszLink)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    CRecordId id;
-    if (pDataCenter == nullptr || !pDataCenter->FindItemIdByLink(pszLink, id))
+    CTreeNode* pItem = pDataCenter != nullptr ? pDataCenter->FindItemByLink(pszLink) : nullptr;
+    if (pItem == nullptr)
     {
         PlayUISound(L"WarnMsg", 0, 170);
         return;
     }
     BYTE payload[CRecordId::kByteSize];
-    id.CopyTo(payload);
+    pItem->GetId().CopyTo(payload);
     BroadcastAppEvent(APPEVT_GOTO_ITEM, payload, sizeof(payload));
 }
 

@@ -1,37 +1,166 @@
 #pragma once
 
+#include "Shared/core/AppEvents.h"
+#include "Shared/core/ByteBuffer.h"
 #include "Shared/core/RecordId.h"
 #include "Shared/framework/CString.h"
+#include "Shared/storage/RecordDatabase.h"
+#include "app/model/FolderItem.h"
 
+#include <set>
+
+class CAlarmScheduler;
 class CLanguage;
+class CNoteItem;
+class CRichTextDocument;
+class CTreeNode;
 class CWnd;
 
-// The model singleton that owns the open data file. For now it only remembers
-// which file it opened; the record store and the item tree come with the
-// outline data model.
-class CDataCenter
+// What the tree shows and selects, as kept in the tree-state record.
+struct TreeState
+{
+    UINT32 m_nView = 0;
+    CRecordId m_fullSelection;
+    CRecordId m_filteredSelection;
+};
+
+// The model of the open data file: the record database, the root folder from
+// which the whole tree hangs, and the due-alarm scheduler. The first instance
+// that is not secondary is the global one; only it writes the recent files.
+class CDataCenter : public CAppEventSink
 {
 public:
-    CDataCenter(bool bPrimaryInstance, CLanguage* pLanguage);
-    virtual ~CDataCenter();
+    // LoadFile results.
+    enum LoadResult
+    {
+        kLoadOk = 0,
+        kLoadFailed = 1,
+        kLoadOpenOther = 2,
+        kLoadCreateNew = 3,
+        kLoadCancelled = 4,
+        kLoadMissing = 5
+    };
+    // OpenFile results.
+    enum OpenResult
+    {
+        kOpenOk = 0,
+        kOpenCancelled = 4,
+        kOpenFailed = 5
+    };
+    // Record types of the data file.
+    enum RecordType
+    {
+        kRecordRoot = 1,
+        kRecordFolder = 2,
+        kRecordNote = 3,
+        kRecordTreeState = 4,
+        kRecordSecurity = 5
+    };
+    static const UINT32 kTreeStateSize = 36;
+    static const int kPreviewMinLength = 3361;
+    static const int kRecycleBinIcon = 1019;
+    static const int kRootIcon = 1005;
+
+    CDataCenter(CLanguage* pLanguage, bool bSecondary);
+    ~CDataCenter() override;
 
     static CDataCenter* GetInstance();
+    // The 1848-byte key block every data file is scrambled with.
+    static const CByteBuffer& GetDatabaseKeyBlock();
 
-    // 0 when the file is loaded; 4 when the user cancelled or another process
-    // holds the file; other values for other failures.
-    int OpenFile(const CString& strPath, CWnd* pParent);
+    CFolderItem* GetRootFolder() { return &m_root; }
+    CRecordDatabase& GetDatabase() { return m_database; }
+    CAlarmScheduler* GetAlarmScheduler() { return m_pScheduler; }
+    CLanguage* GetLanguage() const { return m_pLanguage; }
+    bool IsSecondary() const { return m_bSecondary; }
+    bool IsDataLoaded();
+    CString GetFilePath();
+
+    // Life cycle.
     bool CreateFile(const CString& strPath, CWnd* pParent);
+    int OpenFile(const CString& strPath, CWnd* pParent);
+    int LoadFile(const CString& strPath, CWnd* pParent, const CString* pPassword = nullptr);
+    void CloseFile();
+    bool SaveFileCopy(const CString& strPath, bool bBackup);
+    bool NewFileDialog(CWnd* pParent);
+    bool OpenFileDialog(CWnd* pParent);
+    void SaveFileAs(CWnd* pParent);
+    void SaveAsDialog(CWnd* pParent, bool bBackup, const CString& strDefaultPath);
+    void FindLostItems();
+    bool GenerateNewTree();
+    CFolderItem* FindOrAddFolder(CFolderItem* pParent, const CString& strName, bool bExpand, int nIcon, bool bTask,
+                                 bool bBold);
+    CNoteItem* FindOrAddNote(CFolderItem* pParent, const CString& strName, const CString& strText, int nIcon,
+                             bool bTask);
+    bool ExpandSubtree(CFolderItem* pFolder, int nView);
+    bool CollapseSubtree(CFolderItem* pFolder, int nView);
+    bool OnAppEvent(const CAppEvent& event) override;
 
-    bool IsDataLoaded() const { return !m_strFilePath.IsEmpty(); }
-    const CString& GetFilePath() const { return m_strFilePath; }
-    // Resolves a "link://" text to the id of the item it names.
-    bool FindItemIdByLink(LPCWSTR pszLink, CRecordId& id) const;
+    // Storage mapping.
+    CRecordId& CreateRecord(CRecordId& id, int nItemType, bool bRoot);
+    bool SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates, bool bShowStatus);
+    bool SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument* pDocument, bool bShowStatus);
+    bool LoadFolder(CFolderItem* pFolder, const CRecordId& id);
+    bool LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts);
+    // Reads the body; falls back to the stored plain text when the archive
+    // cannot be read, which pbDamaged (optional) reports.
+    bool LoadNoteBody(const CRecordId& id, CRichTextDocument& document, bool* pbDamaged = nullptr);
+    bool GetNoteText(const CRecordId& id, CString& strText);
+    void GetNotePreview(const CRecordId& id, CString& strText);
+    bool HasNoteText(const CRecordId& id);
+    void GetItemDates(const CRecordId& id, FILETIME* pCreated, FILETIME* pModified);
+    void SetItemDates(const CRecordId& id, const FILETIME* pCreated, const FILETIME* pModified);
+    int GetItemRecordSize(const CRecordId& id);
+    bool DeleteItemRecord(const CRecordId& id);
+    void GetFilePath(CString& strPath);
+    CTreeNode* FindItemByLink(const CString& strText);
+    void ReadTreeState(TreeState& state, bool bResolveProtected);
+    void WriteTreeState(const TreeState& state);
+
+    // Deletion, recycle bin and passwords.
+    bool DeleteItems(CTreeNodeArray& items, bool bConfirm, CWnd* pFocusWnd, bool bWholeFolder, bool bContentsOnly,
+                     int nView, bool* pbContentsDeleted);
+    CFolderItem* GetRecycleBin(bool bCreate);
+    bool IsInRecycleBin(CTreeNode* pItem);
+    void MoveToRecycleBin(CTreeNodeArray& items);
+    bool SetItemAlarm(CTreeNode* pItem, CWnd* pParent);
+    void DefragmentFile();
+    bool HasPassword(CString* pHint);
+    bool CheckPassword(const CString& strPassword);
+    bool SetPassword(const CString& strOldPassword, const CString& strNewPassword, const CString& strHint);
 
     CDataCenter(const CDataCenter&) = delete;
     CDataCenter& operator=(const CDataCenter&) = delete;
 
 private:
-    bool m_bPrimaryInstance;
+    bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    void LoadFolderChildren(CFolderItem* pFolder, std::set<CRecordId>& visited);
+    void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
+    bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
+    bool ReadText(const CRecordId& id, WORD nField, CString& strText);
+    bool WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuffer& data, CTreeAttributeBlock* pBlock,
+                             bool bTouch);
+    bool WriteAlarms(const CRecordId& id, CAlarmInfoArray* pAlarms, bool bTouch);
+    bool WriteBody(CNoteItem* pNote, const CRichTextDocument& document, bool& bAlarmsChanged);
+    CRecordId FindSecurityRecord();
+    CString MessageText(LPCWSTR pszKey, const CString& strPath);
+    int ShowError(const CString& strText, UINT nStyle = MB_ICONERROR | MB_OK);
+    int OpenDatabase(const CString& strPath);
+    int CheckHeader(const CString& strPath);
+    int CheckFilePassword(const CString& strPath, CWnd* pParent, const CString* pPassword);
+    void RememberRecentFile(const CString& strPath, bool bRecentPath);
+    bool ReplaceExistingFile(const CString& strPath);
+    bool RunFileDialog(bool bOpen, LPCWSTR pszTitleKey, const CString& strDefaultName,
+                       const CString& strInitialFolder, CWnd* pParent, CString& strPath);
+    int AttachLostItems(WORD nType);
+    bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
+    void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
+    int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);
+
+    CFolderItem m_root;
+    CRecordDatabase m_database;
+    bool m_bLoaded;
+    CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;
-    CString m_strFilePath;
+    bool m_bSecondary;
 };

@@ -2,6 +2,7 @@
 // the preferences use it: filled with Add calls and saved, then loaded and
 // every key read back. A report only: the exit code is 0 whatever the numbers.
 #include "Shared/core/ConfigFile.h"
+#include "bench/Stopwatch.h"
 
 #include <windows.h>
 
@@ -12,28 +13,6 @@ namespace
 {
 const int kDefaultKeys = 200000;
 const int kKeysPerGroup = 4; // a sound entry: id, path, enabled, volume
-
-class Stopwatch
-{
-public:
-    Stopwatch()
-    {
-        ::QueryPerformanceFrequency(&m_frequency);
-        ::QueryPerformanceCounter(&m_start);
-    }
-
-    double Milliseconds() const
-    {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) /
-               static_cast<double>(m_frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_frequency;
-    LARGE_INTEGER m_start;
-};
 
 // Key names shaped like the sound-theme keys: long shared prefixes.
 CString KeyName(int nGroup, int nField)

@@ -9,6 +9,7 @@
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
 #include "Shared/document/TableStructure.h"
+#include "bench/Stopwatch.h"
 
 #include <windows.h>
 
@@ -21,30 +22,10 @@
 
 namespace
 {
-class Stopwatch
-{
-public:
-    Stopwatch()
-    {
-        ::QueryPerformanceFrequency(&m_frequency);
-        ::QueryPerformanceCounter(&m_start);
-    }
-
-    double Seconds() const
-    {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(m_frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_frequency;
-    LARGE_INTEGER m_start;
-};
-
 const wchar_t* const Sentences[] = {
     L"The quick brown fox jumps over the lazy dog while the meeting notes grow longer. ",
-    L"Caf\x00E9 au lait, cr\x00E8me br\x00FBl\x00E9\x0065 and na\x00EFve fa\x00E7" L"ades on the boulevard. ",
+    L"Caf\x00E9 au lait, cr\x00E8me br\x00FBl\x00E9\x0065 and na\x00EFve fa\x00E7"
+    L"ades on the boulevard. ",
     L"\x041F\x0440\x0438\x0432\x0435\x0442, \x043C\x0438\x0440! Reminder: call the office at 10:30. ",
     L"Totals {brace} and back\\slash with\ttabs \x2014 quotes \x201Chere\x201D. ",
 };

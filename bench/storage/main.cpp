@@ -3,6 +3,7 @@
 // cost per operation, the final file sizes and what the store's reopen read;
 // then the cost of flushing every change to the disk on both sides. A report
 // only: the exit code is 0 whatever the numbers.
+#include "bench/Stopwatch.h"
 #include "bench/storage/BenchWorkload.h"
 #include "bench/storage/SqliteTarget.h"
 #include "bench/storage/StoreTarget.h"
@@ -39,23 +40,6 @@ struct RunResult
     CString m_strFailure;
 };
 
-class Stopwatch
-{
-public:
-    Stopwatch() { ::QueryPerformanceCounter(&m_start); }
-    double ElapsedMs() const
-    {
-        LARGE_INTEGER now;
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceCounter(&now);
-        ::QueryPerformanceFrequency(&frequency);
-        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_start;
-};
-
 // Runs the workload's phases; stops at the first failing operation.
 class WorkloadRun
 {
@@ -79,7 +63,7 @@ public:
         {
             Stopwatch watch;
             const bool bDone = (this->*steps[nPhase])();
-            result.m_ms[nPhase] = watch.ElapsedMs();
+            result.m_ms[nPhase] = watch.Milliseconds();
             if (!bDone)
             {
                 result.m_strFailure.Format(L"%s failed", kNames[nPhase]);
@@ -404,14 +388,14 @@ int wmain(int argc, wchar_t** argv)
         const int nSizeRuns = nRecords > 100000 ? 1 : nRuns;
         const RunResult store =
             RunMedian([] { return std::make_unique<CStoreTarget>(); }, nRecords, nSizeRuns, strFolder);
-        const RunResult sqlite = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); },
-                                           nRecords, nSizeRuns, strFolder);
+        const RunResult sqlite =
+            RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite", fair); }, nRecords, nSizeRuns, strFolder);
         const bool bWithOld = nRecords == 100000 || sizes.size() == 1;
         RunResult old;
         if (bWithOld)
         {
-            old = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite-shipped", shipped); }, nRecords,
-                            1, strFolder);
+            old = RunMedian([&] { return std::make_unique<CSqliteTarget>(L"sqlite-shipped", shipped); }, nRecords, 1,
+                            strFolder);
         }
         PrintSize(nRecords, nSizeRuns, store, sqlite, bWithOld ? &old : nullptr);
     }

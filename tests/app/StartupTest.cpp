@@ -8,6 +8,8 @@
 #include "app/core/MainApp.h"
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/mainwnd/MainFrame.h"
+#include "Shared/core/Logger.h"
+#include "tests/framework/ConsoleRun.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +178,7 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
     ProgramRun first;
     ProgramRun second;
     ASSERT_TRUE(first.IsReady() && second.IsReady());
-    CString dataFile = first.File(L"shared.ddb");
-    CreateEmptyFile(dataFile);
+    CString dataFile = first.File(L"shared.ddb"); // the first start creates it
     ASSERT_TRUE(first.Start(L"\"" + dataFile + L"\""));
     HWND hMain = first.WaitForMainWindow(kStartTimeoutMs);
     ASSERT_NE(nullptr, hMain);
@@ -356,4 +357,29 @@ TEST(ProgramStartup, ExceptionInStartUpOrMessageLoopStillShutsDown)
         // Saved as a whole new file: keys beyond the two written above.
         EXPECT_GE(ReadUtf16File(run.File(L"Quillmarsh.cnfg")).Find(L"RecentFilePath="), 0);
     }
+}
+
+TEST(ProgramStartup, DataFileOnTheCommandLineIsCreatedWithItsRootAndOpenedAgain)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString dataFile = run.File(L"new.ddb");
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(run.Start(L"\"" + dataFile + L"\""));
+        HWND hMain = run.WaitForMainWindow(kStartTimeoutMs);
+        ASSERT_NE(nullptr, hMain) << CStringA(run.ReadLog()).GetString();
+        WaitForLogText(run, L"Init: Done!");
+        PostMessageW(hMain, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, run.WaitForExit(kStartTimeoutMs));
+    }
+    CString log = run.ReadLog();
+    ExpectInOrder(log, {L"Generating new tree data...", L"Info: Loading file " + dataFile,
+                        L"  Info: data loading complete! :)"});
+
+    ConsoleRun tool = RunConsoleProgram(GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe",
+                                        L"outline \"" + dataFile + L"\"");
+    EXPECT_EQ(0u, tool.m_nExitCode);
+    EXPECT_EQ(0u, tool.m_output.find("root ")) << tool.m_output;
+    EXPECT_NE(std::string::npos, tool.m_output.find(" \"My Notes\"")) << tool.m_output;
 }

@@ -2,6 +2,7 @@
 // build) and checks its output and exit codes.
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CString.h"
+#include "tests/framework/ConsoleRun.h"
 #include "tests/framework/TempFolder.h"
 #include "tests/storage/StoreTestSupport.h"
 
@@ -13,66 +14,16 @@
 
 namespace
 {
-struct ToolRun
-{
-    DWORD m_nExitCode = 0xFFFFFFFF;
-    std::string m_output; // stdout only
-};
+using ToolRun = ConsoleRun;
 
 CString ToolPath()
 {
     return GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe";
 }
 
-std::string ReadAll(HANDLE hRead)
-{
-    std::string output;
-    char buffer[4096];
-    DWORD nRead = 0;
-    while (::ReadFile(hRead, buffer, sizeof(buffer), &nRead, nullptr) && nRead != 0)
-    {
-        output.append(buffer, nRead);
-    }
-    return output;
-}
-
-// Runs the tool with the arguments (already quoted where needed).
 ToolRun RunTool(const CString& strArguments)
 {
-    ToolRun run;
-    SECURITY_ATTRIBUTES security = {sizeof(security), nullptr, TRUE};
-    HANDLE hRead = nullptr;
-    HANDLE hWrite = nullptr;
-    if (!::CreatePipe(&hRead, &hWrite, &security, 0))
-    {
-        return run;
-    }
-    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE hNull =
-        ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = hWrite;
-    startup.hStdError = hNull;
-    startup.hStdInput = nullptr;
-    CString strCommand = L"\"" + ToolPath() + L"\" " + strArguments;
-    PROCESS_INFORMATION process = {};
-    const BOOL bStarted = ::CreateProcessW(nullptr, strCommand.GetBuffer(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                           nullptr, nullptr, &startup, &process);
-    strCommand.ReleaseBuffer();
-    ::CloseHandle(hWrite);
-    ::CloseHandle(hNull);
-    if (bStarted)
-    {
-        run.m_output = ReadAll(hRead);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        ::GetExitCodeProcess(process.hProcess, &run.m_nExitCode);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-    }
-    ::CloseHandle(hRead);
-    return run;
+    return RunConsoleProgram(ToolPath(), strArguments);
 }
 
 std::string Trimmed(const std::string& text)

@@ -1,7 +1,9 @@
 #include "tools/ddbtool/DdbTool.h"
 
 #include "Shared/framework/CFile.h"
+#include "app/model/DatabaseKeyBlock.h"
 #include "tools/ddbtool/FileWalker.h"
+#include "tools/ddbtool/OutlinePrinter.h"
 #include "tools/ddbtool/ToolOutput.h"
 
 #include <cwchar>
@@ -91,6 +93,10 @@ CDdbTool::CDdbTool(const DdbToolOptions& options) : m_options(options)
 int CDdbTool::Run()
 {
     const CString& strCommand = m_options.m_strCommand;
+    if (strCommand == L"outline")
+    {
+        return ExpectArgs(0) ? Outline() : 2;
+    }
     if (strCommand == L"header" || strCommand == L"list" || strCommand == L"check")
     {
         if (!ExpectArgs(0))
@@ -139,6 +145,8 @@ void CDdbTool::PrintUsage()
                L"  repair                      run the store's repair sequence; prints its changes\n"
                L"                              (exit 3 when it changed the file)\n"
                L"  defrag                      full defragmentation\n"
+               L"  outline                     print the tree of folders and notes (the program's key\n"
+               L"                              unless --key is given)\n"
                L"data: text, @file or hex:0A1B...; id: 32 hex digits or a decimal number\n"
                L"options: --key <text>  --key-file <file>  --reserve <percent>  --out <file>  --log <folder>\n");
 }
@@ -311,6 +319,22 @@ int CDdbTool::Defragment()
     PrintOut(L"fragmentation %d%% -> %d%%, file length %I64u -> %I64u\n", nBefore, m_store.GetFragmentationLevel(),
              nLengthBefore, m_store.GetFileLength());
     return Finish(bDone);
+}
+
+int CDdbTool::Outline()
+{
+    CRecordDatabase database;
+    CFileException error;
+    const CByteBuffer* pKey = Key() != nullptr ? Key() : &GetBuiltInDatabaseKey();
+    if (!database.Open(m_options.m_strFile, pKey, &error))
+    {
+        PrintError(L"error: cannot open %s (cause %d)\n", static_cast<LPCWSTR>(m_options.m_strFile), error.m_cause);
+        return 1;
+    }
+    COutlinePrinter printer(database);
+    bool bDone = printer.Print();
+    database.Close(false);
+    return bDone ? 0 : 1;
 }
 
 bool CDdbTool::OpenStore()

@@ -50,6 +50,7 @@ private:
     int Delete();
     int Repair();
     int Defragment();
+    int Outline();
 
     bool OpenStore();
     bool ArgumentId(size_t nIndex, CRecordId& id);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Shared/tree/nodes/TreeNode.h"
+
+class CRichTextDocument;
+class CWnd;
+
+// A node with ordered children, which it owns. Two expanded flags, one per
+// view. Child indexes count all children, or with visible indexing only the
+// children whose visible flag is set.
+class CTreeFolderNode : public CTreeNode
+{
+public:
+    // Folders below this category are built in and may not be cut.
+    static const int kDefaultCategory = 10;
+    static const int kLowestCuttableCategory = 9;
+
+    CTreeFolderNode(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id);
+    ~CTreeFolderNode() override;
+
+    bool IsKind(int nKind) const override { return nKind == kTreeKindFolder; }
+    int GetKind() const override { return kTreeKindFolder; }
+    int CountItems(int* pFolders, int* pNotes, int nFlag) override;
+    int GetDisplayedRowCount(int nMode, bool bRecursive) override;
+    void CollectDisplayedRows(CTreeNodeArray& nodes, int nMode, bool bIncludeSelf, bool bFoldersOnly) override;
+    void CollectNodes(CTreeNodeArray& nodes, bool bVisibleOnly, bool bIncludeSelf, bool bFoldersOnly) override;
+    bool IsShown(int nMode) override;
+    bool EnsureShown(int nMode) override;
+    void SetVisible(bool bVisible, bool bShowStatus) override;
+    void ResetVisible(bool bShowStatus) override;
+    CString GetTitle(bool bForDisplay) override;
+    void SetTitle(const CString& strTitle, bool bNotify) override;
+    int GetExpandState(int nMode, bool bFoldersOnly) override;
+    void Search(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver) override;
+    // Common part, expanded flag of the full view, category, the children
+    // (int32 0 folder / 1 note, then its archive) and the end mark 2.
+    void Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords) override;
+    bool CopyFrom(CTreeNode& other) override;
+    LONGLONG GetSizeEstimate() override;
+    void AppendPlainText(CString& strText, bool bWithTitles, bool bVisibleOnly) override;
+
+    virtual void SetCategory(int nCategory) { m_nCategory = nCategory; }
+    // Creates the child through the factory and inserts it; nUnused is kept
+    // for callers that pass a position hint.
+    virtual CTreeNode* AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
+                                      bool bMarkForSync);
+    virtual CTreeNode* AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
+                                    bool bMarkForSync);
+    // A negative index appends.
+    virtual void InsertChild(CTreeNode* pNode, bool bVisibleIndexing, int nIndex);
+    virtual bool ReservedFolderOperation() { return false; }
+    virtual bool HasPassword(CString* pHint);
+    virtual bool IsTitleEmpty() { return m_strTitle.IsEmpty(); }
+    virtual bool ContainsProtectedFolder(bool bVisibleOnly, bool bSkipExpanded);
+    virtual void SetPassword(const CString& strPassword, const CString& strHint);
+    virtual bool RequestAccess(CWnd* pParent);
+    virtual bool DeleteAllChildren(bool bAny);
+    virtual void RemoveChild(CTreeNode* pNode);
+    virtual void DeleteChild(int nIndex, bool bVisibleIndexing);
+    virtual void RemoveChildren(CTreeNodeArray& nodes);
+    virtual bool Expand(int nMode, bool bAsk);
+    virtual bool Collapse(int nMode);
+    virtual bool ToggleExpand(int nMode, bool bAsk);
+    virtual bool LockProtected(CTreeFolderNode* pFolder);
+    // Reads a tree data stream and inserts its nodes at the index; the data
+    // stays the caller's.
+    virtual bool PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
+                                      CTreeNode** ppFirst);
+    virtual void BuildMergedDocument(CRichTextDocument& document);
+    virtual CTreeNode* CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
+                                         bool bMarkForSync) = 0;
+    virtual CTreeNode* CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
+                                       bool bMarkForSync) = 0;
+
+    int GetChildCount(bool bVisibleOnly) const;
+    CTreeNode* GetChild(int nIndex, bool bVisibleOnly) const;
+    int GetRealIndex(int nIndex, bool bVisibleIndexing, bool bAllowEnd) const;
+    int GetChildIndex(const CTreeNode* pNode, bool bVisibleOnly) const;
+    CTreeNode* FindById(const CRecordId& id, bool bTestSelf);
+    CTreeNode* FindChildByTitle(const CString& strTitle);
+    bool HasChildFolder() const;
+    bool CanBeCut() const;
+    int GetCategory() const { return m_nCategory; }
+
+    bool IsExpanded(int nMode) const { return m_bExpanded[nMode != 0 ? 1 : 0]; }
+    void SetExpandedFlag(int nMode, bool bExpanded) { m_bExpanded[nMode != 0 ? 1 : 0] = bExpanded; }
+    // Password set and collapsed in both views.
+    bool IsLocked();
+    CTreeNodeArray& GetChildren() { return m_children; }
+    // Takes the child out of the array without deleting it; its index or -1.
+    int DetachChild(CTreeNode* pNode);
+    // Deletes the child nodes only (no storage).
+    void DeleteChildNodes();
+
+protected:
+    void SerializeFolder(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
+    void StoreChildren(CArchive& ar, bool bVisibleOnly, bool bAskPasswords);
+    void LoadChildren(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
+    // Creates a node of the stream's record type (0 folder, 1 note); null otherwise.
+    CTreeNode* CreateChildOfType(int nType, bool bMarkForSync);
+
+    bool m_bExpanded[2];
+    CTreeNodeArray m_children;
+    int m_nCategory;
+
+private:
+    enum
+    {
+        kShownUnchanged,
+        kShownChanged,
+        kShownRefused
+    };
+    int EnsureShownFull();
+    int EnsureShownFiltered();
+};

@@ -1,0 +1,447 @@
+#include "FolderItem.h"
+
+#include "Shared/controls/StatusMessageScope.h"
+#include "Shared/core/Logger.h"
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/framework/CArchive.h"
+#include "Shared/tree/AlarmInfoArray.h"
+#include "app/model/DataCenter.h"
+#include "app/model/ItemExtAttributes.h"
+#include "app/model/ModelDialogs.h"
+#include "app/model/NoteItem.h"
+#include "app/model/PasswordHash.h"
+
+CFolderItem::CFolderItem(CDataCenter* pDataCenter, CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
+    : CTreeFolderNode(pParent, bNotify, id), m_pDataCenter(pDataCenter)
+{
+}
+
+CFolderItem::~CFolderItem()
+{
+    DeleteChildNodes(); // before this class's part goes
+}
+
+bool CFolderItem::Save(int nParts, bool bTouch, bool bShowStatus)
+{
+    if (m_pDataCenter == nullptr || !m_pDataCenter->IsDataLoaded())
+    {
+        return false;
+    }
+    return m_pDataCenter->SaveFolder(this, nParts, bTouch, bShowStatus);
+}
+
+bool CFolderItem::EnsureShown(int nMode)
+{
+    bool bChanged = CTreeFolderNode::EnsureShown(nMode);
+    if (bChanged)
+    {
+        Save(kPartAttributes, false, false);
+    }
+    return bChanged;
+}
+
+void CFolderItem::SetVisible(bool bVisible, bool bShowStatus)
+{
+    CTreeFolderNode::SetVisible(bVisible, bShowStatus);
+    Save(kPartAttributes, false, bShowStatus);
+}
+
+void CFolderItem::ResetVisible(bool bShowStatus)
+{
+    bool bBefore = IsVisible();
+    CTreeFolderNode::ResetVisible(bShowStatus);
+    if (bBefore != IsVisible())
+    {
+        Save(kPartAttributes, false, bShowStatus);
+    }
+}
+
+bool CFolderItem::IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword)
+{
+    try
+    {
+        if (bCountFilePassword && m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() &&
+            m_pDataCenter->HasPassword(nullptr))
+        {
+            return true;
+        }
+        return CTreeFolderNode::IsPasswordProtected(bIncludeSelf, bCountFilePassword);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void CFolderItem::SetTitle(const CString& strTitle, bool bNotify)
+{
+    CTreeFolderNode::SetTitle(strTitle, bNotify);
+    if (m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded())
+    {
+        Save(kPartCaption, true, true);
+    }
+    MarkItemChangedForSync(this, kSyncChangedContent);
+}
+
+int CFolderItem::GetIconCount()
+{
+    return GetItemStateIconCount(GetItemExtAttributes(false)) + (m_syncManagers.GetCount() > 0 ? 1 : 0);
+}
+
+int CFolderItem::GetIcon(int nIndex)
+{
+    if (nIndex < 0)
+    {
+        return -1;
+    }
+    if (m_syncManagers.GetCount() > 0 && nIndex == GetIconCount() - 1)
+    {
+        return kSyncIcon;
+    }
+    return GetItemStateIcon(GetItemExtAttributes(false), nIndex);
+}
+
+int CFolderItem::GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pBold, bool* pCompleted)
+{
+    return GetItemDisplayAttributes(GetItemExtAttributes(false), pTextColor, pBackColor, pBold, pCompleted);
+}
+
+void CFolderItem::Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)
+{
+    if (ar.IsStoring() && bVisibleOnly && !IsVisible())
+    {
+        return;
+    }
+    SerializeFolder(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+    if (ar.IsStoring())
+    {
+        ar << m_strPasswordHint;
+    }
+    else
+    {
+        ar >> m_strPasswordHint; // reaches the record with the next save
+    }
+}
+
+bool CFolderItem::CopyFrom(CTreeNode& other)
+{
+    CTreeFolderNode::CopyFrom(other);
+    if (!other.IsKind(kTreeKindFolderItem))
+    {
+        return true;
+    }
+    auto& source = static_cast<CFolderItem&>(other);
+    CItemExtAttributes* pSourceBlock = source.GetItemExtAttributes(false);
+    if (pSourceBlock != nullptr && !pSourceBlock->IsAllZero())
+    {
+        GetItemExtAttributes(true)->CopyFrom(*pSourceBlock);
+        SaveAttributes();
+        NotifyChanged(kTreeChangeTitle);
+    }
+    m_strPasswordHint = source.m_strPasswordHint;
+    MarkItemChangedForSync(this, kSyncChangedContent);
+    return Save(kPartAll, true, true);
+}
+
+LONGLONG CFolderItem::GetSizeEstimate()
+{
+    LONGLONG nSize = m_pDataCenter != nullptr ? m_pDataCenter->GetItemRecordSize(GetId()) : 0;
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    {
+        nSize += m_children[i]->GetSizeEstimate();
+    }
+    return nSize;
+}
+
+void CFolderItem::GetDates(FILETIME* pCreated, FILETIME* pModified)
+{
+    m_pDataCenter->GetItemDates(GetId(), pCreated, pModified);
+}
+
+void CFolderItem::SetDates(const FILETIME* pCreated, const FILETIME* pModified)
+{
+    m_pDataCenter->SetItemDates(GetId(), pCreated, pModified);
+}
+
+CTreeAttributeBlock* CFolderItem::NewExtAttributes()
+{
+    return new CItemExtAttributes;
+}
+
+CItemExtAttributes* CFolderItem::GetItemExtAttributes(bool bCreate)
+{
+    return static_cast<CItemExtAttributes*>(GetExtAttributes(bCreate));
+}
+
+bool CFolderItem::SaveToStorage()
+{
+    return Save(kPartAll, true, true);
+}
+
+CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool)
+{
+    if (!id.IsZero() || m_pDataCenter == nullptr)
+    {
+        return pChild;
+    }
+    if (pChild->IsFolder())
+    {
+        static_cast<CFolderItem*>(pChild)->Save(kPartAll, true, true);
+    }
+    else if (m_pDataCenter->IsDataLoaded())
+    {
+        CRichTextDocument empty;
+        m_pDataCenter->SaveNote(static_cast<CNoteItem*>(pChild), CNoteItem::kPartAllButBody | CNoteItem::kPartBody,
+                                &empty, true);
+    }
+    Save(kPartChildren, true, true);
+    return pChild;
+}
+
+CTreeNode* CFolderItem::AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
+                                       bool bMarkForSync)
+{
+    if (bMarkForSync)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    CTreeNode* pChild = CTreeFolderNode::AddChildFolder(bVisibleIndexing, id, nIndex, nUnused, false);
+    return FinishNewChild(pChild, id, bMarkForSync);
+}
+
+CTreeNode* CFolderItem::AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
+                                     bool bMarkForSync)
+{
+    if (bMarkForSync)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    CTreeNode* pChild = CTreeFolderNode::AddChildNote(bVisibleIndexing, id, nIndex, nUnused, false);
+    return FinishNewChild(pChild, id, bMarkForSync);
+}
+
+bool CFolderItem::HasPassword(CString* pHint)
+{
+    CItemExtAttributes* pBlock = GetItemExtAttributes(false);
+    bool bHas = pBlock != nullptr && pBlock->GetPasswordHash() != 0;
+    if (pHint != nullptr)
+    {
+        if (bHas)
+        {
+            *pHint = m_strPasswordHint;
+        }
+        else if (pBlock == nullptr)
+        {
+            pHint->Empty();
+        }
+    }
+    return bHas;
+}
+
+void CFolderItem::SetPassword(const CString& strPassword, const CString& strHint)
+{
+    MarkItemChangedForSync(this, kSyncChangedContent);
+    if (!strPassword.IsEmpty())
+    {
+        GetItemExtAttributes(true)->SetPasswordHash(HashPassword(strPassword));
+        SaveAttributes();
+        m_strPasswordHint = strHint;
+    }
+    else
+    {
+        CItemExtAttributes* pBlock = GetItemExtAttributes(false);
+        if (pBlock == nullptr)
+        {
+            return;
+        }
+        pBlock->SetPasswordHash(0);
+        SaveAttributes();
+    }
+    Save(kPartHint, true, true);
+    NotifyChanged(kTreeChangeTitle);
+}
+
+bool CFolderItem::RequestAccess(CWnd* pParent)
+{
+    if (!HasPassword(nullptr))
+    {
+        return true;
+    }
+    return m_pDataCenter != nullptr &&
+           GetModelDialogs().RunAuthDialog(CModelDialogs::kAuthEnterFolderPassword, *m_pDataCenter, this, pParent) ==
+               CModelDialogs::kAuthAccepted;
+}
+
+bool CFolderItem::CheckPassword(const CString& strPassword)
+{
+    CItemExtAttributes* pBlock = GetItemExtAttributes(false);
+    if (pBlock == nullptr)
+    {
+        return strPassword.IsEmpty();
+    }
+    return CheckPasswordHash(strPassword, pBlock->GetPasswordHash());
+}
+
+void CFolderItem::DeleteChildWithRecord(CTreeNode* pChild)
+{
+    if (pChild->IsFolder())
+    {
+        static_cast<CTreeFolderNode*>(pChild)->DeleteAllChildren(true);
+    }
+    CRecordId id = pChild->GetId();
+    DetachChild(pChild);
+    if (m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded())
+    {
+        m_pDataCenter->DeleteItemRecord(id);
+    }
+    delete pChild;
+}
+
+bool CFolderItem::DeleteAllChildren(bool)
+{
+    bool bAny = m_children.GetSize() > 0;
+    while (m_children.GetSize() > 0)
+    {
+        DeleteChildWithRecord(m_children[m_children.GetSize() - 1]);
+    }
+    if (bAny)
+    {
+        Save(kPartChildren, true, true);
+    }
+    return bAny;
+}
+
+void CFolderItem::DeleteChild(int nIndex, bool bVisibleIndexing)
+{
+    CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
+    CTreeNode* pChild = m_children.GetAt(GetRealIndex(nIndex, bVisibleIndexing, false));
+    CRecordId id = pChild->GetId();
+    if (pChild->IsFolder())
+    {
+        static_cast<CTreeFolderNode*>(pChild)->DeleteAllChildren(true);
+    }
+    DetachChild(pChild);
+    delete pChild;
+    Save(kPartChildren, true, false);
+    if (m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded())
+    {
+        m_pDataCenter->DeleteItemRecord(id);
+    }
+}
+
+bool CFolderItem::Expand(int nMode, bool bAsk)
+{
+    bool bWasExpanded = IsExpanded(nMode);
+    if (bAsk && HasPassword(nullptr) && !bWasExpanded && !RequestAccess(nullptr))
+    {
+        return false;
+    }
+    bool bResult = CTreeFolderNode::Expand(nMode, bAsk);
+    if (!bWasExpanded)
+    {
+        Save(kPartAttributes, false, false);
+    }
+    return bResult;
+}
+
+bool CFolderItem::Collapse(int nMode)
+{
+    bool bWasExpanded = IsExpanded(nMode);
+    bool bResult = CTreeFolderNode::Collapse(nMode);
+    if (bWasExpanded)
+    {
+        Save(kPartAttributes, false, false);
+    }
+    return bResult;
+}
+
+bool CFolderItem::ToggleExpand(int nMode, bool bAsk)
+{
+    if (bAsk && HasPassword(nullptr) && !IsExpanded(nMode) && !RequestAccess(nullptr))
+    {
+        return false;
+    }
+    bool bResult = IsExpanded(nMode) ? CTreeFolderNode::Collapse(nMode) : CTreeFolderNode::Expand(nMode, bAsk);
+    Save(kPartAttributes, false, false);
+    return bResult;
+}
+
+CTreeNode* CFolderItem::PrepareNewChild(CTreeNode* pChild, bool bRoot, bool bMarkForSync)
+{
+    if (bMarkForSync)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    if (pChild->GetId().IsZero() && m_pDataCenter != nullptr)
+    {
+        CRecordId newId;
+        pChild->SetId(m_pDataCenter->CreateRecord(newId, pChild->GetKind(), bRoot));
+    }
+    return pChild;
+}
+
+CTreeNode* CFolderItem::CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
+                                          bool bMarkForSync)
+{
+    return PrepareNewChild(new CFolderItem(m_pDataCenter, pParent, bNotify, id), pParent == nullptr, bMarkForSync);
+}
+
+CTreeNode* CFolderItem::CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
+                                        bool bMarkForSync)
+{
+    return PrepareNewChild(new CNoteItem(m_pDataCenter, pParent, bNotify, id), false, bMarkForSync);
+}
+
+bool CFolderItem::SaveAttributes()
+{
+    MarkItemChangedForSync(this, kSyncChangedContent);
+    return Save(kPartAttributes, true, true);
+}
+
+bool CFolderItem::SaveSyncInfo()
+{
+    return Save(kPartSyncInfo, true, true);
+}
+
+void CFolderItem::CollectSyncedFolders(CTreeNodeArray& folders)
+{
+    if (m_syncManagers.GetCount() > 0)
+    {
+        folders.Add(this);
+    }
+    for (INT_PTR i = m_children.GetSize() - 1; i >= 0; --i)
+    {
+        if (m_children[i]->IsKind(kTreeKindFolderItem))
+        {
+            static_cast<CFolderItem*>(m_children[i])->CollectSyncedFolders(folders);
+        }
+    }
+}
+
+bool CFolderItem::FindSyncRelationship(const CRecordId& relationshipId, CRecordId& folderId, int& nIndex)
+{
+    try
+    {
+        for (int i = 0; i < m_syncManagers.GetCount(); ++i)
+        {
+            if (m_syncManagers.GetAt(i)->m_id == relationshipId)
+            {
+                folderId = GetId();
+                nIndex = i;
+                return true;
+            }
+        }
+        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+        {
+            if (m_children[i]->IsKind(kTreeKindFolderItem) &&
+                static_cast<CFolderItem*>(m_children[i])->FindSyncRelationship(relationshipId, folderId, nIndex))
+            {
+                return true;
+            }
+        }
+    }
+    catch (...)
+    {
+    }
+    return false;
+}
