@@ -4,20 +4,24 @@
 
 #include <ole2.h>
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+#include <cwchar>
+
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace
 {
 CWinApp* g_pApp = nullptr;
 bool g_bOleInitialized = false;
 wchar_t g_emptyCmdLine[1] = {0};
+HINSTANCE g_hResource = nullptr;
 } // namespace
 
 CWinApp::CWinApp(LPCWSTR pszAppName)
-    : m_hInstance(nullptr), m_lpCmdLine(g_emptyCmdLine), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(pszAppName),
-      m_pMainWnd(nullptr), m_msgCur(), m_bExitEntered(false)
+    : m_hInstance(nullptr), m_lpCmdLine(g_emptyCmdLine), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(pszAppName)
 {
     g_pApp = this;
+    m_nThreadID = ::GetCurrentThreadId();
+    m_bAutoDelete = FALSE;
 }
 
 CWinApp::~CWinApp()
@@ -33,63 +37,14 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
-// Walks from the addressed window up to the main window, offering the message.
-BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
-{
-    HWND hStop = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
-    for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
-    {
-        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-        if (pWnd != nullptr && pWnd->PreTranslateMessage(pMsg))
-        {
-            return TRUE;
-        }
-        if (hWnd == hStop)
-        {
-            return FALSE;
-        }
-    }
-    if (m_pMainWnd != nullptr && hStop != nullptr && pMsg->hwnd != hStop && !::IsChild(hStop, pMsg->hwnd))
-    {
-        return m_pMainWnd->PreTranslateMessage(pMsg);
-    }
-    return FALSE;
-}
-
-BOOL CWinApp::PumpMessage()
-{
-    if (!::GetMessageW(&m_msgCur, nullptr, 0, 0))
-    {
-        return FALSE;
-    }
-    if (!PreTranslateMessage(&m_msgCur))
-    {
-        ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageW(&m_msgCur);
-    }
-    return TRUE;
-}
-
 // Without a main window there is nothing to run: the application ends at once.
 int CWinApp::Run()
 {
     if (m_pMainWnd != nullptr)
     {
-        while (PumpMessage())
-        {
-        }
+        RunMessageLoop();
     }
     return RunExitInstance();
-}
-
-int CWinApp::RunExitInstance()
-{
-    if (m_bExitEntered)
-    {
-        return -1;
-    }
-    m_bExitEntered = true;
-    return ExitInstance();
 }
 
 int CWinApp::ExitInstance()
@@ -99,7 +54,7 @@ int CWinApp::ExitInstance()
         ::OleUninitialize();
         g_bOleInitialized = false;
     }
-    return static_cast<int>(m_msgCur.wParam);
+    return CWinThread::ExitInstance();
 }
 
 CWinApp* AfxGetApp()
@@ -110,6 +65,47 @@ CWinApp* AfxGetApp()
 CWnd* AfxGetMainWnd()
 {
     return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr;
+}
+
+LPCWSTR AfxGetAppName()
+{
+    if (g_pApp != nullptr && g_pApp->m_pszAppName != nullptr)
+    {
+        return g_pApp->m_pszAppName;
+    }
+    static wchar_t s_name[MAX_PATH] = {0};
+    if (s_name[0] == 0)
+    {
+        wchar_t path[MAX_PATH] = {0};
+        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+        const wchar_t* pName = wcsrchr(path, L'\\');
+        wcsncpy(s_name, pName != nullptr ? pName + 1 : path, MAX_PATH - 1);
+        wchar_t* pDot = wcsrchr(s_name, L'.');
+        if (pDot != nullptr)
+        {
+            *pDot = 0;
+        }
+    }
+    return s_name;
+}
+
+HINSTANCE AfxGetInstanceHandle()
+{
+    if (g_pApp != nullptr && g_pApp->m_hInstance != nullptr)
+    {
+        return g_pApp->m_hInstance;
+    }
+    return ::GetModuleHandleW(nullptr);
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return g_hResource != nullptr ? g_hResource : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstResource)
+{
+    g_hResource = hInstResource;
 }
 
 BOOL AfxOleInit()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CObject.h"
 #include "CString.h"
+#include "CWinThread.h"
 
 #include <windows.h>
 
@@ -13,7 +13,10 @@ class CWnd;
 // successful start without a main window ends without a message loop. An
 // exception that leaves InitInstance or the message loop still ends the
 // application through ExitInstance (once: not when ExitInstance threw it).
-class CWinApp : public CObject
+//
+// The application is the main thread's CWinThread: its message loop, idle
+// work and message filter are CWinThread's.
+class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
 
@@ -21,34 +24,30 @@ public:
     explicit CWinApp(LPCWSTR pszAppName = nullptr);
     ~CWinApp() override;
 
-    virtual BOOL InitInstance();
-    virtual int Run();
-    virtual BOOL PreTranslateMessage(MSG* pMsg);
-    virtual int ExitInstance();
-
-    // One pass of the message pump: FALSE when WM_QUIT was taken.
-    BOOL PumpMessage();
-    // ExitInstance unless it has already been entered in this run; then -1.
-    int RunExitInstance();
+    BOOL InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
 
     HINSTANCE m_hInstance;
     LPWSTR m_lpCmdLine;
     int m_nCmdShow;
     LPCWSTR m_pszAppName;
-    CWnd* m_pMainWnd;
-
-protected:
-    MSG m_msgCur;
 
 private:
-    bool m_bExitEntered;
-
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 };
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// The application's name (its m_pszAppName, else the program file's name
+// without extension); never null.
+LPCWSTR AfxGetAppName();
+// The program's module (the application's instance once it started).
+HINSTANCE AfxGetInstanceHandle();
+// Where resources are loaded from; the program's module unless set.
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE hInstResource);
 
 // OLE for the user-interface thread; undone when the process's application ends.
 BOOL AfxOleInit();

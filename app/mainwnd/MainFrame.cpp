@@ -18,25 +18,12 @@ CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
 
 CMainFrame::~CMainFrame() = default;
 
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message)
-    {
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_COPYDATA:
-        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-}
+BEGIN_MESSAGE_MAP(CMainFrame, CWnd)
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_COPYDATA()
+END_MESSAGE_MAP()
 
 void CMainFrame::OnClose()
 {
@@ -67,11 +54,11 @@ void CMainFrame::OnPaint()
 }
 
 // Hand-over from a second start: accepted only for the file open here.
-LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* pData)
+BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pData)
 {
     if (pData == nullptr || pData->dwData != kCopyDataOpenFile || pData->lpData == nullptr || pData->cbData < 2)
     {
-        return 0;
+        return FALSE;
     }
     size_t units = pData->cbData / sizeof(wchar_t);
     const wchar_t* pText = static_cast<const wchar_t*>(pData->lpData);
@@ -84,17 +71,17 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* pData)
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
     if (path.IsEmpty() || pDataCenter == nullptr || path != pDataCenter->GetFilePath())
     {
-        return 0;
+        return FALSE;
     }
     BringToFront();
-    return 1;
+    return TRUE;
 }
 
 void CMainFrame::BringToFront()
 {
-    if (IsIconic(m_hWnd) || !IsWindowVisible())
+    if (IsIconic() || !IsWindowVisible())
     {
         ShowWindow(SW_RESTORE);
     }
-    SetForegroundWindow(m_hWnd);
+    SetForegroundWindow();
 }

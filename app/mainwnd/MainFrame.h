@@ -11,6 +11,8 @@ class CLanguage;
 // closes the program; menus, tree, editor and toolbars come with their parts.
 class CMainFrame : public CWnd
 {
+    DECLARE_MESSAGE_MAP()
+
 public:
     static const wchar_t kWindowClassName[];
     static const ULONG_PTR kCopyDataOpenFile = 3443;
@@ -19,13 +21,12 @@ public:
     ~CMainFrame() override;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
     void OnClose();
     void OnDestroy();
     void OnPaint();
-    LRESULT OnCopyData(const COPYDATASTRUCT* pData);
+    BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData);
+
+private:
     void BringToFront();
 
     bool m_bStartedByAutostart;

@@ -104,3 +104,21 @@ TEST(CWinAppLifecycle, ShutDownRunsOnceOnEveryPath)
         EXPECT_EQ(1, app.m_nExitCalls);
     }
 }
+
+TEST(CWinAppGlobals, NameInstanceAndResourceHandle)
+{
+    HINSTANCE hModule = ::GetModuleHandleW(nullptr);
+    {
+        CWinApp app(L"Organizer");
+        EXPECT_STREQ(L"Organizer", AfxGetAppName());
+        EXPECT_EQ(&app, AfxGetThread());
+    }
+    EXPECT_STREQ(L"test_framework", AfxGetAppName()); // no application: the program's name
+    EXPECT_EQ(hModule, AfxGetInstanceHandle());
+    EXPECT_EQ(hModule, AfxGetResourceHandle());
+    HINSTANCE hOther = ::GetModuleHandleW(L"kernel32.dll");
+    AfxSetResourceHandle(hOther);
+    EXPECT_EQ(hOther, AfxGetResourceHandle());
+    AfxSetResourceHandle(nullptr);
+    EXPECT_EQ(hModule, AfxGetResourceHandle());
+}

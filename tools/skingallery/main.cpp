@@ -4,6 +4,7 @@
 #include "tools/skingallery/Gallery.h"
 
 #include "Shared/framework/CBitmap.h"
+#include "Shared/framework/CWnd.h"
 #include "Shared/themes/BufferedPaintDC.h"
 
 #include <windows.h>
@@ -12,46 +13,41 @@ namespace
 {
 CBitmap g_cache;
 
-LRESULT CALLBACK GalleryWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+// The gallery's window: paints the primitives through a back buffer.
+class CGalleryWnd : public CWnd
 {
-    switch (nMessage)
-    {
-    case WM_PAINT:
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnPaint()
     {
         PAINTSTRUCT ps;
-        HDC hdc = ::BeginPaint(hWnd, &ps);
+        HDC hdc = ::BeginPaint(m_hWnd, &ps);
         {
             CBufferedPaintDC dc(hdc, &g_cache);
             CGallery::Paint(dc.GetSafeHdc());
         }
-        ::EndPaint(hWnd, &ps);
-        return 0;
+        ::EndPaint(m_hWnd, &ps);
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
-    default:
-        return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
-    }
-}
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnDestroy() { ::PostQuitMessage(0); }
+};
 
-int ShowWindow(HINSTANCE hInstance)
+BEGIN_MESSAGE_MAP(CGalleryWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+int ShowWindow()
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = GalleryWndProc;
-    wc.hInstance = hInstance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"QmSkinGallery";
-    ::RegisterClassW(&wc);
+    CWnd::RegisterClass(L"QmSkinGallery", 0);
     const SIZE size = CGallery::GetSize();
     RECT frame = {0, 0, size.cx, size.cy};
     ::AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND hWnd = ::CreateWindowW(L"QmSkinGallery", L"Skin gallery", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                hInstance, nullptr);
-    if (hWnd == nullptr)
+    CGalleryWnd wnd;
+    if (!wnd.CreateEx(0, L"QmSkinGallery", L"Skin gallery", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                      CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr))
     {
         return 1;
     }
@@ -65,11 +61,11 @@ int ShowWindow(HINSTANCE hInstance)
 }
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     if (__argc > 1)
     {
         return CGallery::SavePng(__wargv[1]) ? 0 : 1;
     }
-    return ShowWindow(hInstance);
+    return ShowWindow();
 }
