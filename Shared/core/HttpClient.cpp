@@ -101,14 +101,7 @@ bool IsInternetAvailable()
 
 void UrlEncodeQuery(CString& strUrl)
 {
-    const int nLength = strUrl.GetLength();
-    const int nBytes = WideCharToMultiByte(CP_UTF8, 0, strUrl.GetString(), nLength, nullptr, 0, nullptr, nullptr);
-    CStringA utf8;
-    if (nBytes > 0)
-    {
-        WideCharToMultiByte(CP_UTF8, 0, strUrl.GetString(), nLength, utf8.GetBuffer(nBytes), nBytes, nullptr, nullptr);
-        utf8.ReleaseBuffer(nBytes);
-    }
+    const CStringA utf8 = WideToUtf8(strUrl);
     CString strEncoded;
     for (int i = 0; i < utf8.GetLength(); ++i)
     {

@@ -5,6 +5,7 @@
 #include "PrefsBase.h"
 #include "PrefsLocation.h"
 #include "SystemInfo.h"
+#include "TextEncoding.h"
 
 namespace
 {
@@ -103,15 +104,7 @@ CString KeepAlphanumeric(const CString& strText)
 
 CString ScrambleQueryValue(const CString& strValue)
 {
-    const int nLength = strValue.GetLength();
-    const int nBytes = WideCharToMultiByte(CP_UTF8, 0, strValue.GetString(), nLength, nullptr, 0, nullptr, nullptr);
-    CStringA utf8;
-    if (nBytes > 0)
-    {
-        WideCharToMultiByte(CP_UTF8, 0, strValue.GetString(), nLength, utf8.GetBuffer(nBytes), nBytes, nullptr,
-                            nullptr);
-        utf8.ReleaseBuffer(nBytes);
-    }
+    const CStringA utf8 = WideToUtf8(strValue);
     const int nKeyLength = static_cast<int>(sizeof(kScrambleKey) - 1);
     CString strHex;
     for (int i = 0; i < utf8.GetLength(); ++i)
