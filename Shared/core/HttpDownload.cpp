@@ -1,99 +1,52 @@
 #include "HttpDownload.h"
 
 #include "ByteBuffer.h"
+#include "HttpRequest.h"
 #include "Logger.h"
 
-#include <windows.h>
-#include <wininet.h>
+#include "Shared/framework/CException.h"
+#include "Shared/framework/CHttpFile.h"
 
-#include <cstring>
+#include <wininet.h>
 
 namespace
 {
 DownloadFunction g_pfnDownload = nullptr;
+
+const wchar_t kBrowserAgentHeader[] = L"User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                                      L"(KHTML, like Gecko) Chrome/72.0.3626.121 Safari/537.36 \r\n";
 
 bool IsHttpAddress(const CString& strUrl)
 {
     return strUrl.Left(7).CompareNoCase(L"http://") == 0 || strUrl.Left(8).CompareNoCase(L"https://") == 0;
 }
 
-class CInternetHandle
+void AddAgentWhenMissing(CHttpFile& file)
 {
-public:
-    explicit CInternetHandle(HINTERNET h) : m_h(h) {}
-    ~CInternetHandle()
+    CString strAgent;
+    if (!file.QueryInfo(HTTP_QUERY_USER_AGENT | HTTP_QUERY_FLAG_REQUEST_HEADERS, strAgent) || strAgent.IsEmpty())
     {
-        if (m_h != nullptr)
-        {
-            InternetCloseHandle(m_h);
-        }
-    }
-    CInternetHandle(const CInternetHandle&) = delete;
-    CInternetHandle& operator=(const CInternetHandle&) = delete;
-    HINTERNET Get() const { return m_h; }
-
-private:
-    HINTERNET m_h;
-};
-
-void SetTimeouts(HINTERNET hSession)
-{
-    DWORD nTimeout = kDownloadTimeoutMs;
-    InternetSetOptionW(hSession, INTERNET_OPTION_CONNECT_TIMEOUT, &nTimeout, sizeof(nTimeout));
-    InternetSetOptionW(hSession, INTERNET_OPTION_SEND_TIMEOUT, &nTimeout, sizeof(nTimeout));
-    InternetSetOptionW(hSession, INTERNET_OPTION_RECEIVE_TIMEOUT, &nTimeout, sizeof(nTimeout));
-}
-
-bool ReadBody(HINTERNET hRequest, CByteBuffer& buffer)
-{
-    BYTE chunk[16384];
-    ULONGLONG nTotal = 0;
-    for (;;)
-    {
-        DWORD nRead = 0;
-        if (!InternetReadFile(hRequest, chunk, sizeof(chunk), &nRead))
-        {
-            return false;
-        }
-        if (nRead == 0)
-        {
-            return true;
-        }
-        if (nTotal + nRead > kMaxDownloadBytes)
-        {
-            return false;
-        }
-        if (buffer.Resize(nTotal + nRead) == nullptr)
-        {
-            return false;
-        }
-        memcpy(buffer.GetData() + nTotal, chunk, nRead);
-        nTotal += nRead;
+        file.AddRequestHeaders(kBrowserAgentHeader, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
     }
 }
 
 bool WinInetDownload(const CString& strUrl, CByteBuffer& buffer)
 {
-    CInternetHandle session(InternetOpenW(L"Mozilla/5.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (session.Get() == nullptr)
+    CHttpRequest request;
+    const DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_COOKIES |
+                          INTERNET_FLAG_CACHE_IF_NET_FAIL;
+    if (!request.Open(strUrl, dwFlags))
     {
         return false;
     }
-    SetTimeouts(session.Get());
-    const DWORD nFlags = INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_AUTH;
-    CInternetHandle request(InternetOpenUrlW(session.Get(), strUrl, nullptr, 0, nFlags, 0));
-    if (request.Get() == nullptr)
+    AddAgentWhenMissing(request.File());
+    const DWORD dwStatus = request.Send();
+    if (dwStatus < 200 || dwStatus > 299)
     {
+        LogPrintf(L"Error downloading image %s, error code %d", strUrl.GetString(), static_cast<int>(dwStatus));
         return false;
     }
-    DWORD nStatus = 0;
-    DWORD nSize = sizeof(nStatus);
-    if (!HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &nStatus, &nSize, nullptr) ||
-        nStatus != 200)
-    {
-        return false;
-    }
-    return ReadBody(request.Get(), buffer);
+    return request.ReadBody(buffer, kMaxDownloadBytes);
 }
 } // namespace
 
@@ -109,6 +62,10 @@ bool DownloadImage(const CString& strUrl, CByteBuffer& buffer)
     {
         bOk = g_pfnDownload != nullptr ? g_pfnDownload(strUrl, buffer) : WinInetDownload(strUrl, buffer);
     }
+    catch (CException&)
+    {
+        bOk = false;
+    }
     catch (...)
     {
         bOk = false;
@@ -116,10 +73,9 @@ bool DownloadImage(const CString& strUrl, CByteBuffer& buffer)
     if (!bOk || buffer.GetSize() > kMaxDownloadBytes)
     {
         buffer.Free();
-        LogPrintf(L"Error: Cannot download %s", strUrl.GetString());
         return false;
     }
-    return true;
+    return buffer.GetSize() > 0;
 }
 
 void SetDownloadFunction(DownloadFunction pfnDownload)
