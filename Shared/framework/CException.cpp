@@ -7,7 +7,6 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CResourceException, CException)
-IMPLEMENT_DYNAMIC(CInternetException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -69,25 +68,6 @@ BOOL CNotSupportedException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, P
 BOOL CResourceException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
     return CopyMessage(L"A required resource was unavailable.", lpszError, nMaxError, pnHelpContext);
-}
-
-CInternetException::CInternetException(DWORD dwError, DWORD_PTR dwContext) : m_dwError(dwError), m_dwContext(dwContext)
-{
-}
-
-// The system's text for the error (internet errors live in wininet's
-// message table), else the number.
-BOOL CInternetException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
-{
-    wchar_t text[512] = {0};
-    HMODULE hWinInet = ::GetModuleHandleW(L"wininet.dll");
-    DWORD nFlags = FORMAT_MESSAGE_IGNORE_INSERTS | (hWinInet != nullptr ? FORMAT_MESSAGE_FROM_HMODULE : 0) |
-                   FORMAT_MESSAGE_FROM_SYSTEM;
-    if (::FormatMessageW(nFlags, hWinInet, m_dwError, 0, text, 512, nullptr) == 0)
-    {
-        swprintf(text, 512, L"Internet error %lu.", static_cast<unsigned long>(m_dwError));
-    }
-    return CopyMessage(text, lpszError, nMaxError, pnHelpContext);
 }
 
 CFileException::CFileException(int cause, LONG lOsError, LPCWSTR lpszFileName)
@@ -262,11 +242,6 @@ void AfxThrowInvalidArgException()
 void AfxThrowResourceException()
 {
     throw CResourceException();
-}
-
-void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError)
-{
-    throw CInternetException(dwError != 0 ? dwError : ::GetLastError(), dwContext);
 }
 
 void AfxThrowNotSupportedException()

@@ -51,21 +51,6 @@ public:
     BOOL GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
 };
 
-// A failed internet operation: m_dwError is the system's error code
-// (ERROR_INTERNET_*), m_dwContext the caller's context value.
-class CInternetException : public CException
-{
-    DECLARE_DYNAMIC(CInternetException)
-
-public:
-    explicit CInternetException(DWORD dwError, DWORD_PTR dwContext = 0);
-
-    BOOL GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
-
-    DWORD m_dwError;
-    DWORD_PTR m_dwContext;
-};
-
 class CFileException : public CException
 {
     DECLARE_DYNAMIC(CFileException)
@@ -133,6 +118,5 @@ public:
 [[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowResourceException();
-[[noreturn]] void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError = 0);
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName = nullptr);

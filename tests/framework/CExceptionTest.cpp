@@ -1,4 +1,5 @@
 #include "Shared/framework/CException.h"
+#include "Shared/framework/CInternetException.h"
 
 #include <gtest/gtest.h>
 
