@@ -88,6 +88,9 @@ public:
     void SaveAsDialog(CWnd* pParent, bool bBackup, const CString& strDefaultPath);
     void FindLostItems();
     bool GenerateNewTree();
+    // Fills the open file with the chosen sample sections; items already
+    // present (same caption and kind) are kept, only missing ones are added.
+    bool GenerateSampleTree(bool bPersonal, bool bProfessional, bool bSchool, bool bFamily, bool bPasswords);
     CFolderItem* FindOrAddFolder(CFolderItem* pParent, const CString& strName, bool bExpand, int nIcon, bool bTask,
                                  bool bBold);
     CNoteItem* FindOrAddNote(CFolderItem* pParent, const CString& strName, const CString& strText, int nIcon,
@@ -153,6 +156,7 @@ private:
     bool RunFileDialog(bool bOpen, LPCWSTR pszTitleKey, const CString& strDefaultName,
                        const CString& strInitialFolder, CWnd* pParent, CString& strPath);
     int AttachLostItems(WORD nType);
+    void PrepareRoot(bool bNotify, bool bKeepNamedRoot);
     bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);
