@@ -1,46 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/ItemExtAttributes.h"
-
 #include <string>
 
 namespace
 {
-// One line per item below pFolder: indent, F/N, caption, then the icon and
-// the task, bold and expanded marks that are set.
-void DumpTree(CFolderItem* pFolder, int nDepth, std::wstring& out)
-{
-    for (int i = 0; i < pFolder->GetChildCount(false); ++i)
-    {
-        CTreeNode* pChild = pFolder->GetChild(i, false);
-        out.append(static_cast<size_t>(nDepth) * 2, L' ');
-        out += pChild->IsFolder() ? L"F " : L"N ";
-        out += static_cast<LPCWSTR>(pChild->GetTitle(false));
-        auto* pAttributes = static_cast<CItemExtAttributes*>(pChild->GetExtAttributes(false));
-        if (pAttributes != nullptr && pAttributes->GetIcon() != 0)
-        {
-            out += L" " + std::to_wstring(pAttributes->GetIcon());
-        }
-        if (pAttributes != nullptr && pAttributes->IsTask())
-        {
-            out += L" T";
-        }
-        if (pAttributes != nullptr && pAttributes->HasFlag(CItemExtAttributes::kBold))
-        {
-            out += L" B";
-        }
-        if (pChild->IsFolder() && static_cast<CFolderItem*>(pChild)->IsExpanded(kTreeViewFull))
-        {
-            out += L" E";
-        }
-        out += L"\n";
-        if (pChild->IsFolder())
-        {
-            DumpTree(static_cast<CFolderItem*>(pChild), nDepth + 1, out);
-        }
-    }
-}
-
 size_t CountLines(const std::wstring& text)
 {
     size_t nLines = 0;
