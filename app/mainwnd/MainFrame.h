@@ -27,6 +27,7 @@ private:
     void OnPaint();
     LRESULT OnCopyData(const COPYDATASTRUCT* pData);
     void BringToFront();
+    void OnPasteAsNewNote();
 
     bool m_bStartedByAutostart;
     CLanguage* m_pLanguage;
