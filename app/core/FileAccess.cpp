@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -66,24 +67,94 @@ bool ReadDescriptorText(const CString& strPath, CString& strText, DWORD& dwError
     return ok;
 }
 
-bool ApplyDescriptor(const CString& strPath, PSECURITY_DESCRIPTOR pDescriptor)
+// Folders whose files stay owned by the system: the Windows folder and the
+// program folders. Compared as path prefixes, ignoring case.
+bool IsInSystemLocation(const CString& strPath)
 {
-    if (!SetFileSecurityW(strPath, OWNER_SECURITY_INFORMATION, pDescriptor))
+    const int folders[] = {CSIDL_WINDOWS, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86};
+    for (int nFolder : folders)
     {
-        ReportAccessLine(L"GrntAccss ERR: 2, error code - %d, on file %s", static_cast<int>(GetLastError()),
+        wchar_t szFolder[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, nFolder, nullptr, SHGFP_TYPE_CURRENT, szFolder)) || szFolder[0] == 0)
+        {
+            continue;
+        }
+        CString strFolder = szFolder;
+        if (strFolder.Right(1) != L"\\")
+        {
+            strFolder += L'\\';
+        }
+        if (strPath.GetLength() >= strFolder.GetLength() &&
+            strPath.Left(strFolder.GetLength()).CompareNoCase(strFolder) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The account's SID from the process token, else the administrators group;
+// the caller frees it with LocalFree.
+PSID ReadAccountSid(const CString& strPath)
+{
+    DWORD dwError = 0;
+    CString sidText = ReadProcessAccountSid(dwError);
+    if (sidText.IsEmpty())
+    {
+        ReportAccessLine(L"GrntAccss ERR: 0-0, error code - %d, on file %s", static_cast<int>(dwError),
+                         strPath.GetString());
+        sidText = L"BA";
+    }
+    PSID pSid = nullptr;
+    ConvertStringSidToSidW(sidText, &pSid);
+    return pSid;
+}
+
+// Adds one full-access entry for the SID to the file's DACL, keeping the
+// entries it has; outside system locations the SID also becomes the owner.
+bool ApplyAccess(const CString& strPath, PSID pSid, PACL pOldDacl)
+{
+    EXPLICIT_ACCESSW access = {};
+    access.grfAccessPermissions = FILE_ALL_ACCESS;
+    access.grfAccessMode = GRANT_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
+    access.Trustee.ptstrName = static_cast<LPWSTR>(pSid);
+    PACL pNewDacl = nullptr;
+    DWORD dwError = SetEntriesInAclW(1, &access, pOldDacl, &pNewDacl);
+    if (dwError != ERROR_SUCCESS)
+    {
+        ReportAccessLine(L"GrntAccss ERR: 1, error code - %d, on file %s", static_cast<int>(dwError),
                          strPath.GetString());
         return false;
     }
-    const SECURITY_INFORMATION all = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                     DACL_SECURITY_INFORMATION;
-    if (!SetFileSecurityW(strPath, all, pDescriptor))
+    bool ok = true;
+    LPWSTR pszPath = const_cast<LPWSTR>(strPath.GetString());
+    if (!IsInSystemLocation(strPath))
     {
-        ReportAccessLine(L"GrntAccss ERR: 3, error code - %d, on file %s", static_cast<int>(GetLastError()),
-                         strPath.GetString());
-        return false;
+        dwError = SetNamedSecurityInfoW(pszPath, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, pSid, nullptr, nullptr,
+                                        nullptr);
+        if (dwError != ERROR_SUCCESS)
+        {
+            ReportAccessLine(L"GrntAccss ERR: 2, error code - %d, on file %s", static_cast<int>(dwError),
+                             strPath.GetString());
+            ok = false;
+        }
     }
-    ReportAccessLine(L"Granted access to file %s", strPath.GetString());
-    return true;
+    if (ok)
+    {
+        dwError = SetNamedSecurityInfoW(pszPath, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        pNewDacl, nullptr);
+        if (dwError != ERROR_SUCCESS)
+        {
+            ReportAccessLine(L"GrntAccss ERR: 3, error code - %d, on file %s", static_cast<int>(dwError),
+                             strPath.GetString());
+            ok = false;
+        }
+    }
+    LocalFree(pNewDacl);
+    return ok;
 }
 } // namespace
 
@@ -102,44 +173,43 @@ void ReportAccessLine(LPCWSTR pszFormat, ...)
 
 bool GrantFileAccess(const CString& strPath)
 {
+    PSID pSid = nullptr;
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
     bool ok = false;
     try
     {
-        DWORD dwError = 0;
-        CString sid = ReadProcessAccountSid(dwError);
-        if (sid.IsEmpty())
-        {
-            ReportAccessLine(L"GrntAccss ERR: 0-0, error code - %d, on file %s", static_cast<int>(dwError),
-                             strPath.GetString());
-            sid = L"BA";
-        }
+        pSid = ReadAccountSid(strPath);
         CString oldText;
+        DWORD dwError = 0;
         if (!ReadDescriptorText(strPath, oldText, dwError))
         {
             ReportAccessLine(L"GrntAccss ERR: 0-1, error code - %d, on file %s", static_cast<int>(dwError),
                              strPath.GetString());
-            return false;
         }
-        CString newText = L"O:" + sid + L"G:" + sid + L"D:(A;;FA;;;" + sid + L")";
-        ReportAccessLine(L"Security descriptor on file %s, OLD:\n%s\n\nNEW:\n%s", strPath.GetString(),
-                         oldText.GetString(), newText.GetString());
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(newText, SDDL_REVISION_1, &pDescriptor, nullptr))
+        else
         {
-            ReportAccessLine(L"GrntAccss ERR: 1, error code - %d, on file %s", static_cast<int>(GetLastError()),
-                             strPath.GetString());
-            return false;
+            PACL pDacl = nullptr;
+            dwError = GetNamedSecurityInfoW(strPath, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            &pDacl, nullptr, &pDescriptor);
+            ok = dwError == ERROR_SUCCESS && pSid != nullptr && ApplyAccess(strPath, pSid, pDacl);
         }
-        ok = ApplyDescriptor(strPath, pDescriptor);
+        CString newText;
+        if (ok && ReadDescriptorText(strPath, newText, dwError))
+        {
+            ReportAccessLine(L"Security descriptor on file %s, OLD:\n%s\n\nNEW:\n%s", strPath.GetString(),
+                             oldText.GetString(), newText.GetString());
+        }
+        if (ok)
+        {
+            ReportAccessLine(L"Granted access to file %s", strPath.GetString());
+        }
     }
     catch (...)
     {
         ok = false;
     }
-    if (pDescriptor != nullptr)
-    {
-        LocalFree(pDescriptor);
-    }
+    LocalFree(pDescriptor);
+    LocalFree(pSid);
     return ok;
 }
 

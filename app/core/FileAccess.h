@@ -2,7 +2,9 @@
 
 #include "Shared/framework/CString.h"
 
-// Makes the current account owner of the file with one full-access entry.
+// Adds a full-access entry for the current account to the file's access
+// list (the other entries stay) and, unless the file lies in a system
+// folder, makes the account its owner.
 bool GrantFileAccess(const CString& strPath);
 // Starts this program through the administrator prompt to grant access to the
 // data file, waits for it to end; false when the prompt was refused or the

@@ -31,6 +31,7 @@ namespace
 const wchar_t kInstanceMutexPrefix[] = L"QRZ_MUTEX_FILE_ACCESS_";
 const UINT kRetryQuestionStyle = 0x1E;
 const DWORD kRetryDelayMs = 5333;
+const UINT kHandOverTimeoutMs = 5000;
 const int kOpenCancelled = 4;
 
 // Case-insensitive search of the whole command line; -1 when absent.
@@ -69,6 +70,19 @@ bool NamesDataFile(const CString& strPath)
     return extension == L".ddb";
 }
 
+// Empty, or a data file path that is missing (nothing to do) or an
+// existing file, not a folder.
+bool IsGrantableDataFile(const CString& strPath)
+{
+    if (strPath.IsEmpty())
+    {
+        return true;
+    }
+    DWORD attributes = GetFileAttributesW(strPath);
+    return NamesDataFile(strPath) &&
+           (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
+}
+
 struct InstanceSearch
 {
     const CString* m_pPath;
@@ -91,7 +105,11 @@ BOOL CALLBACK OfferPathToWindow(HWND hWnd, LPARAM lParam)
     data.dwData = CMainFrame::kCopyDataOpenFile;
     data.cbData = static_cast<DWORD>((pSearch->m_pPath->GetLength() + 1) * sizeof(wchar_t));
     data.lpData = const_cast<wchar_t*>(pSearch->m_pPath->GetString());
-    if (SendMessageW(hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0)
+    // A hung instance must not hold this start up: it counts as refusing.
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                            kHandOverTimeoutMs, &answer) != 0 &&
+        answer != 0)
     {
         pSearch->m_hFound = hWnd;
         return FALSE;
@@ -158,7 +176,7 @@ BOOL CMainApp::InitInstance()
     if (permissions >= 0)
     {
         int blank = commandLine.Find(L' ', permissions);
-        CString path = blank >= 0 ? commandLine.Mid(blank + 1) : CString();
+        CString path = blank >= 0 ? CommandLinePath(commandLine.Mid(blank + 1)) : CString();
         return GrantStartupFileAccess(path, false) ? TRUE : FALSE;
     }
     if (!CAppBase::InitInstance())
@@ -337,14 +355,24 @@ bool CMainApp::GrantStartupFileAccess(const CString& strDataFilePath, bool bAllo
     CString legacy = GetConfigFilePath(true, false);
     CString current = GetConfigFilePath(false, false);
     CStringArray paths;
-    paths.Add(dataFile);
+    bool ok = true;
+    // Only the program's own files: a path from the command line is taken
+    // when it names a data file, never a folder or any other file.
+    if (IsGrantableDataFile(dataFile))
+    {
+        paths.Add(dataFile);
+    }
+    else
+    {
+        ReportAccessLine(L"ERROR: %s is not a data file; its access permissions stay unchanged.", dataFile.GetString());
+        ok = false;
+    }
     paths.Add(legacy);
     if (current != legacy)
     {
         paths.Add(current);
     }
     paths.Add(GetLogFilePath());
-    bool ok = true;
     for (int i = 0; i < paths.GetSize(); ++i)
     {
         if (!paths[i].IsEmpty() && FileExists(paths[i]) && !GrantFileAccess(paths[i]))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/core/AppConnector.h"
+#include "app/mainwnd/MainFrame.h"
 
 // The product's answers to the engine: identity, version, data folder, key
 // bindings, internal links and default toolbars.
@@ -8,7 +9,7 @@ class CMainAppConnector : public CAppConnector
 {
 public:
     static const unsigned kBuildNumber = 1410;
-    static const int kPasteAsNewNoteCommand = 2027;
+    static const int kPasteAsNewNoteCommand = CMainFrame::kPasteAsNewNoteCommand;
 
     CMainAppConnector();
     ~CMainAppConnector() override;

@@ -1,7 +1,11 @@
 #include "MainFrame.h"
 
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/Logger.h"
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/themes/UISound.h"
 #include "app/model/DataCenter.h"
+#include "app/model/NoteItem.h"
 
 const wchar_t CMainFrame::kWindowClassName[] = L"Quillmarsh Organizer Main Window #QZ#";
 
@@ -23,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CWnd)
     ON_WM_DESTROY()
     ON_WM_PAINT()
     ON_WM_COPYDATA()
+    ON_COMMAND(kPasteAsNewNoteCommand, OnPasteAsNewNote)
 END_MESSAGE_MAP()
 
 void CMainFrame::OnClose()
@@ -84,4 +89,52 @@ void CMainFrame::BringToFront()
         ShowWindow(SW_RESTORE);
     }
     SetForegroundWindow();
+}
+
+namespace
+{
+// The clipboard's Unicode text; empty when there is none.
+CString ReadClipboardText(HWND hOwner)
+{
+    CString text;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(hOwner))
+    {
+        return text;
+    }
+    HGLOBAL hData = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t* pText = hData != nullptr ? static_cast<const wchar_t*>(GlobalLock(hData)) : nullptr;
+    if (pText != nullptr)
+    {
+        size_t nMax = GlobalSize(hData) / sizeof(wchar_t);
+        text = CString(pText, static_cast<int>(wcsnlen(pText, nMax)));
+        GlobalUnlock(hData);
+    }
+    CloseClipboard();
+    return text;
+}
+} // namespace
+
+// A new note at the end of the root holding the clipboard's text.
+void CMainFrame::OnPasteAsNewNote()
+{
+    try
+    {
+        CDataCenter* pDataCenter = CDataCenter::GetInstance();
+        CString text = ReadClipboardText(m_hWnd);
+        if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded() || text.IsEmpty())
+        {
+            PlayUISound(L"WarnMsg", 0, 170);
+            return;
+        }
+        CFolderItem* pRoot = pDataCenter->GetRootFolder();
+        auto* pNote = static_cast<CNoteItem*>(pRoot->AddChildNote(true, CRecordId(), -1, 0, true));
+        CRichTextDocument document;
+        SetDocumentPlainText(document, text);
+        pNote->SetDocument(document, true);
+        LogPrintf(L"Info: Clipboard pasted as a new note");
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught on pasting clipboard as a new note");
+    }
 }

@@ -16,6 +16,9 @@ class CMainFrame : public CWnd
 public:
     static const wchar_t kWindowClassName[];
     static const ULONG_PTR kCopyDataOpenFile = 3443;
+    // Pastes the clipboard as a new note (posted by a second start with
+    // "/PasteClipboard").
+    static const int kPasteAsNewNoteCommand = 2027;
 
     CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage);
     ~CMainFrame() override;
@@ -28,6 +31,7 @@ protected:
 
 private:
     void BringToFront();
+    void OnPasteAsNewNote();
 
     bool m_bStartedByAutostart;
     CLanguage* m_pLanguage;

@@ -571,24 +571,6 @@ void CDataCenter::FindLostItems()
     }
 }
 
-bool CDataCenter::GenerateNewTree()
-{
-    LogPrintf(L"Generating new tree data...");
-    if (m_database.GetRecordCount(kRecordRoot) == 0)
-    {
-        CRecordId id;
-        CreateRecord(id, kTreeKindFolderItem, true);
-        m_root.SetId(id);
-        m_root.DeleteChildNodes();
-    }
-    m_root.GetItemExtAttributes(true)->SetIcon(kRootIcon);
-    m_root.SaveAttributes();
-    m_root.SetTitle(m_pLanguage != nullptr ? m_pLanguage->GetString(L"WIZARDDLG_SAMPLE_TREE_ROOT_FOLDER_NAME") : L"",
-                    false);
-    m_root.SetExpandedFlag(kTreeViewFiltered, true);
-    return SaveFolder(&m_root, CFolderItem::kPartAll, true, true);
-}
-
 CFolderItem* CDataCenter::FindOrAddFolder(CFolderItem* pParent, const CString& strName, bool bExpand, int nIcon,
                                           bool bTask, bool bBold)
 {

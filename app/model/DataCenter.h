@@ -3,6 +3,7 @@
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/RecordId.h"
+#include "Shared/framework/COleDateTime.h"
 #include "Shared/framework/CString.h"
 #include "Shared/storage/RecordDatabase.h"
 #include "app/model/FolderItem.h"
@@ -88,6 +89,9 @@ public:
     void SaveAsDialog(CWnd* pParent, bool bBackup, const CString& strDefaultPath);
     void FindLostItems();
     bool GenerateNewTree();
+    // Fills the open file with the chosen sample sections; items already
+    // present (same caption and kind) are kept, only missing ones are added.
+    bool GenerateSampleTree(bool bPersonal, bool bProfessional, bool bSchool, bool bFamily, bool bPasswords);
     CFolderItem* FindOrAddFolder(CFolderItem* pParent, const CString& strName, bool bExpand, int nIcon, bool bTask,
                                  bool bBold);
     CNoteItem* FindOrAddNote(CFolderItem* pParent, const CString& strName, const CString& strText, int nIcon,
@@ -95,6 +99,19 @@ public:
     bool ExpandSubtree(CFolderItem* pFolder, int nView);
     bool CollapseSubtree(CFolderItem* pFolder, int nView);
     bool OnAppEvent(const CAppEvent& event) override;
+
+    // Backups. strBaseName is the data file's name with its extension; the
+    // folders end with a separator.
+    void BackupFile(CWnd* pParent, bool bInteractive);
+    void MoveOldBackups(const CString& strOldFolder, const CString& strFolder, const CString& strBaseName);
+    // Deletes the data file's backups last written at or before midnight
+    // nDays days ago.
+    void DeleteOldBackups(const CString& strFolder, const CString& strBaseName, int nDays);
+    // Exactly the names MakeBackupFileName gives: B " - backup " yy-MM-dd,
+    // optionally " [n]" (n from 2), then B's extension.
+    static bool IsBackupFileName(const CString& strName, const CString& strBaseName);
+    // The first free backup path for the date in the folder.
+    static CString MakeBackupFileName(const CString& strFolder, const CString& strBaseName, const COleDateTime& date);
 
     // Storage mapping.
     CRecordId& CreateRecord(CRecordId& id, int nItemType, bool bRoot);
@@ -153,6 +170,8 @@ private:
     bool RunFileDialog(bool bOpen, LPCWSTR pszTitleKey, const CString& strDefaultName,
                        const CString& strInitialFolder, CWnd* pParent, CString& strPath);
     int AttachLostItems(WORD nType);
+    void PrepareRoot(bool bNotify, bool bKeepNamedRoot);
+    bool CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace);
     bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);
@@ -163,4 +182,5 @@ private:
     CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;
     bool m_bSecondary;
+    bool m_bBackupFailureShown = false;
 };

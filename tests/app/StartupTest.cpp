@@ -70,15 +70,32 @@ void ExpectInOrder(const CString& strLog, const std::vector<CString>& texts)
 }
 
 // Preferences that skip the first-launch wizard, so an empty command line
-// does not wait for a user, and name the installed skin.
-void WriteWizardOffPrefs(const ProgramRun& run)
+// does not wait for a user, and name the installed skin; strExtra: further
+// CRLF-ended key=value lines.
+void WriteWizardOffPrefs(const ProgramRun& run, const CString& strExtra = CString())
 {
-    const wchar_t text[] = L"\xFEFFStartupShowFirstLaunchWizard=false\r\nSkinThemeName=Vevo Rovar\r\n";
+    CString text = L"\xFEFFStartupShowFirstLaunchWizard=false\r\nSkinThemeName=Vevo Rovar\r\n" + strExtra;
     HANDLE hFile = CreateFileW(run.File(L"Quillmarsh.cnfg"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
     DWORD written = 0;
-    WriteFile(hFile, text, sizeof(text) - sizeof(wchar_t), &written, nullptr);
+    WriteFile(hFile, text.GetString(), static_cast<DWORD>(text.GetLength() * sizeof(wchar_t)), &written, nullptr);
     CloseHandle(hFile);
+}
+
+bool PutTextOnClipboard(const CString& strText)
+{
+    if (!OpenClipboard(nullptr))
+    {
+        return false;
+    }
+    EmptyClipboard();
+    SIZE_T size = (strText.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, size);
+    memcpy(GlobalLock(hData), strText.GetString(), size);
+    GlobalUnlock(hData);
+    bool ok = SetClipboardData(CF_UNICODETEXT, hData) != nullptr;
+    CloseClipboard();
+    return ok;
 }
 
 void CreateEmptyFile(const CString& strPath)
@@ -196,6 +213,67 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
     EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
 }
 
+TEST(ProgramStartup, SecondStartForAnotherFileOpensItsOwnWindow)
+{
+    ProgramRun first;
+    ProgramRun second;
+    ASSERT_TRUE(first.IsReady() && second.IsReady());
+    ASSERT_TRUE(first.Start(L"\"" + first.File(L"one.ddb") + L"\""));
+    HWND hFirst = first.WaitForMainWindow(kStartTimeoutMs);
+    ASSERT_NE(nullptr, hFirst);
+
+    ASSERT_TRUE(second.Start(L"\"" + second.File(L"two.ddb") + L"\""));
+    HWND hSecond = second.WaitForMainWindow(kStartTimeoutMs);
+    ASSERT_NE(nullptr, hSecond);
+    EXPECT_NE(hFirst, hSecond);
+    EXPECT_GE(WaitForLogText(second, L"Init: Done!").Find(L"Init: Done!"), 0);
+
+    PostMessageW(hSecond, WM_CLOSE, 0, 0);
+    PostMessageW(hFirst, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, second.WaitForExit(kStartTimeoutMs));
+    EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
+}
+
+TEST(ProgramStartup, PasteClipboardStartHandsTheClipboardToTheRunningInstance)
+{
+    ProgramRun first;
+    ProgramRun second;
+    ASSERT_TRUE(first.IsReady() && second.IsReady());
+    CString dataFile = first.File(L"shared.ddb");
+    ASSERT_TRUE(first.Start(L"\"" + dataFile + L"\""));
+    HWND hMain = first.WaitForMainWindow(kStartTimeoutMs);
+    ASSERT_NE(nullptr, hMain);
+    WaitForLogText(first, L"Init: Done!");
+
+    // The switch makes the line no path: the recent file names the data file.
+    WriteWizardOffPrefs(second, L"RecentFilePath=" + dataFile + L"\r\n");
+    ASSERT_TRUE(PutTextOnClipboard(L"pasted from another start"));
+    ASSERT_TRUE(second.Start(L"/PasteClipboard"));
+    EXPECT_NE(-1, second.WaitForExit(kStartTimeoutMs));
+    EXPECT_EQ(-1, second.ReadLog().Find(L"Init: Constructing main window..."));
+    EXPECT_GE(WaitForLogText(first, L"Info: Clipboard pasted as a new note").Find(L"Info: Clipboard pasted"), 0);
+
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
+    ConsoleRun tool = RunConsoleProgram(GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe",
+                                        L"outline \"" + dataFile + L"\"");
+    EXPECT_NE(std::string::npos, tool.m_output.find("  note ")) << tool.m_output;
+}
+
+TEST(ProgramStartup, PermissionsSwitchTakesOnlyDataFiles)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString otherFile = run.File(L"system.ini");
+    CreateEmptyFile(otherFile);
+    ASSERT_TRUE(run.Start(L"/InitPermissionsOnInstall \"" + otherFile + L"\""));
+    EXPECT_NE(-1, run.WaitForExit(kStartTimeoutMs));
+    CString log = run.ReadLog();
+    EXPECT_GE(log.Find(L"ERROR: " + otherFile + L" is not a data file"), 0) << CStringA(log).GetString();
+    EXPECT_EQ(-1, log.Find(L"Granted access to file " + otherFile));
+    EXPECT_GE(log.Find(L"ERROR: Cannot grant file access permissions"), 0);
+}
+
 TEST(ProgramStartup, FirstStartWritesPreferencesAndSecondStartReadsThem)
 {
     ProgramRun run;
@@ -244,6 +322,7 @@ TEST(ProgramStartup, PermissionsSwitchGrantsAccessAndEndsWithoutWindow)
                         L"Shutdown: Saving preferences...", L"Shutdown: Deinitializing lib connector..."});
     EXPECT_EQ(-1, log.Find(L"Application version:"));
     EXPECT_EQ(-1, log.Find(L"Init: Loading language..."));
+    EXPECT_GE(log.Find(L"Granted access to file " + dataFile), 0) << CStringA(log).GetString();
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "app/model/DataCenter.h"
+#include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
 #include "tests/core/TestLogHost.h"
@@ -14,7 +15,43 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+// One line per item below pFolder: indent, F/N, caption, then the icon and
+// the task, bold and expanded marks that are set.
+inline void DumpTree(CFolderItem* pFolder, int nDepth, std::wstring& out)
+{
+    for (int i = 0; i < pFolder->GetChildCount(false); ++i)
+    {
+        CTreeNode* pChild = pFolder->GetChild(i, false);
+        out.append(static_cast<size_t>(nDepth) * 2, L' ');
+        out += pChild->IsFolder() ? L"F " : L"N ";
+        out += static_cast<LPCWSTR>(pChild->GetTitle(false));
+        auto* pAttributes = static_cast<CItemExtAttributes*>(pChild->GetExtAttributes(false));
+        if (pAttributes != nullptr && pAttributes->GetIcon() != 0)
+        {
+            out += L" " + std::to_wstring(pAttributes->GetIcon());
+        }
+        if (pAttributes != nullptr && pAttributes->IsTask())
+        {
+            out += L" T";
+        }
+        if (pAttributes != nullptr && pAttributes->HasFlag(CItemExtAttributes::kBold))
+        {
+            out += L" B";
+        }
+        if (pChild->IsFolder() && static_cast<CFolderItem*>(pChild)->IsExpanded(kTreeViewFull))
+        {
+            out += L" E";
+        }
+        out += L"\n";
+        if (pChild->IsFolder())
+        {
+            DumpTree(static_cast<CFolderItem*>(pChild), nDepth + 1, out);
+        }
+    }
+}
 
 // Scripted answers for the data model's dialogs; records what was shown.
 class ScriptedDialogs : public CModelDialogs
