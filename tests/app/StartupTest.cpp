@@ -9,6 +9,7 @@
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/mainwnd/MainFrame.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/Md5.h"
 #include "tests/framework/ConsoleRun.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,42 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
+}
+
+// A file that is not a data file is reported with its path; while another
+// process holds the file's start-up mutex (it is opening the file) the start
+// ends without a word.
+TEST(ProgramStartup, DamagedFileIsReportedAndAFileBeingOpenedElsewhereEndsSilently)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.IsReady());
+    CString dataFile = run.File(L"damaged.ddb");
+    {
+        CFile file(dataFile, CFile::modeCreate | CFile::modeWrite);
+        const char garbage[] = "This is a shopping list, not a data file.";
+        file.Write(garbage, sizeof(garbage));
+    }
+    const CString reported = L"Error: Cannot open file " + dataFile + L" - file is inaccessible or corrupted.";
+
+    ASSERT_TRUE(run.Start(L"\"" + dataFile + L"\""));
+    CString boxes;
+    EXPECT_NE(-1, DismissUntilExit(run, boxes));
+    EXPECT_GE(boxes.Find(L"The data file " + dataFile + L" cannot be opened."), 0) << CStringA(boxes).GetString();
+    CString log = run.ReadLog();
+    EXPECT_GE(log.Find(reported), 0);
+    EXPECT_EQ(-1, log.Find(L"Init: Constructing main window..."));
+
+    HANDLE hMutex = CreateMutexW(nullptr, TRUE, CString(L"QRZ_MUTEX_FILE_ACCESS_") + Md5HexOfString(dataFile));
+    ASSERT_NE(nullptr, hMutex);
+    ASSERT_TRUE(run.Start(L"\"" + dataFile + L"\""));
+    CString lockedBoxes;
+    EXPECT_NE(-1, DismissUntilExit(run, lockedBoxes));
+    ReleaseMutex(hMutex);
+    CloseHandle(hMutex);
+    EXPECT_EQ(-1, lockedBoxes.Find(L"cannot be opened.")) << CStringA(lockedBoxes).GetString();
+    log = run.ReadLog();
+    const int nFirst = log.Find(reported);
+    EXPECT_EQ(-1, log.Find(reported, nFirst + 1)) << "reported again while the file was being opened elsewhere";
 }
 
 TEST(ProgramStartup, SecondStartForAnotherFileOpensItsOwnWindow)
