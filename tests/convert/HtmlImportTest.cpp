@@ -8,6 +8,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
+#include "tests/framework/BareEnginePrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +23,7 @@ void PrintTo(const CString& str, std::ostream* os)
 
 namespace
 {
-// Engine preferences with only what the import reads.
-class ImportPrefs : public CPrefsBase
-{
-public:
-    ImportPrefs() : CPrefsBase(CPrefsParts()) {}
-
-protected:
-    void LoadProductPrefs(const CConfigFile&) override {}
-    void SaveProductPrefs(CConfigFile&) override {}
-    void SetProductDefaults() override {}
-    CString MakeDefaultSkinName() override { return CString(); }
-    CString MakeDefaultSoundFolder() override { return CString(); }
-    CString MakeDefaultFontName() override { return L"Arial"; }
-    void MakeDefaultLogFont(LOGFONTW& lf, const CString&, int) override { lf = LOGFONTW{}; }
-    void GetBuiltInSearchProvider(CString&, CString&) override {}
-};
+using ImportPrefs = CBareEnginePrefs;
 
 bool Import(CRichTextDocument& document, const wchar_t* pszHtml, CString* pTitle = nullptr)
 {
@@ -236,8 +222,9 @@ TEST(HtmlImport, NestedTableStartsTheGridAgain)
     EXPECT_EQ((std::vector<CString>{L"a", L"x", L"y", L"b", L"c"}), Lines(document));
     EXPECT_GE(document.GetTables().GetTableCount(), 1);
     int nTable = -1;
-    EXPECT_FALSE(document.GetTables().FindCellOfLine(0, &nTable, nullptr, nullptr, false)); // the outer cell read so far
-    EXPECT_TRUE(document.GetTables().FindCellOfLine(1, &nTable, nullptr, nullptr, false));  // the inner table
+    EXPECT_FALSE(
+        document.GetTables().FindCellOfLine(0, &nTable, nullptr, nullptr, false));         // the outer cell read so far
+    EXPECT_TRUE(document.GetTables().FindCellOfLine(1, &nTable, nullptr, nullptr, false)); // the inner table
 }
 
 TEST(HtmlImport, StrayClosingTags)
@@ -304,8 +291,9 @@ TEST(HtmlImport, EvernoteResources)
     resources[0].data.Resize(3);
     memcpy(resources[0].data.GetData(), "PDF", 3);
     CRichTextDocument document;
-    ASSERT_TRUE(ImportHtml(document, CString(L"<en-note>x<en-media hash=\"0123456789abcdef0123456789abcdef\"/>"
-                                             L"<en-media hash=\"0123456789ABCDEF0123456789ABCDEF\"/></en-note>"),
+    ASSERT_TRUE(ImportHtml(document,
+                           CString(L"<en-note>x<en-media hash=\"0123456789abcdef0123456789abcdef\"/>"
+                                   L"<en-media hash=\"0123456789ABCDEF0123456789ABCDEF\"/></en-note>"),
                            CString(), -1, -1, false, 600, &resources, nullptr));
     ASSERT_EQ(1, document.GetLine(0)->GetAttachmentCount()); // the hash compares exactly
     const CRichTextAttachment* pObject = ObjectOf(document, 0);
@@ -348,12 +336,14 @@ TEST(HtmlImport, FileImportStaysInsideItsFolder)
     const CString strPage = strFolder + L"page\\page.htm";
     const CString strHtml = L"<html><head><link type=\"text/css\" href=\"s.css\"></head><body><p>"
                             L"<img src=\"in.png\"><img src=\"./in.png\"><img src=\"../outside.png\">"
-                            L"<img src=\"" + strFolder + L"outside.png\"><img src=\"file:///C:/windows/win.ini\">"
+                            L"<img src=\"" +
+                            strFolder +
+                            L"outside.png\"><img src=\"file:///C:/windows/win.ini\">"
                             L"<img src=\"//x.test/r.png\"><img src=\"my%20pic.png\"><img src=\"%2E%2E/outside.png\">"
                             L"<span class=c>b</span></p></body></html>";
     CRichTextDocument document;
-    ASSERT_TRUE(ImportHtml(document, strHtml, strPage, -1, -1, false, 600, nullptr, nullptr,
-                           MakeFileImportPolicy(strPage)));
+    ASSERT_TRUE(
+        ImportHtml(document, strHtml, strPage, -1, -1, false, 600, nullptr, nullptr, MakeFileImportPolicy(strPage)));
     ASSERT_EQ(1, document.GetLineCount());
     const CRichTextLine& line = *document.GetLine(0);
     ASSERT_EQ(4, line.GetAttachmentCount());
@@ -372,8 +362,8 @@ TEST(HtmlImport, SourceLinkParagraph)
     ImportPrefs prefs;
     prefs.m_bRichTextPasteSourcePageURL = true;
     CRichTextDocument document;
-    ASSERT_TRUE(ImportHtml(document, CString(L"SourceURL:https://x.test/p\r\n<body>b</body>"), CString(), -1, -1,
-                           true, 600, nullptr, nullptr));
+    ASSERT_TRUE(ImportHtml(document, CString(L"SourceURL:https://x.test/p\r\n<body>b</body>"), CString(), -1, -1, true,
+                           600, nullptr, nullptr));
     ASSERT_EQ(2, document.GetLineCount());
     EXPECT_EQ(CString(L"https://x.test/p"), document.GetLine(0)->GetText()); // not fetched from the clipboard
     EXPECT_EQ(CString(L"https://x.test/p"), document.GetLine(0)->GetLinkAt(0));

@@ -1,4 +1,5 @@
 #include "Shared/document/LinkRecognition.h"
+#include "tests/framework/BareEnginePrefs.h"
 
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/PhoneNumber.h"
@@ -20,22 +21,7 @@ namespace
 {
 using Range = std::pair<int, int>;
 
-// Engine preferences that only carry the false-positive list.
-class UrlPrefs : public CPrefsBase
-{
-public:
-    UrlPrefs() : CPrefsBase(CPrefsParts()) {}
-
-protected:
-    void LoadProductPrefs(const CConfigFile&) override {}
-    void SaveProductPrefs(CConfigFile&) override {}
-    void SetProductDefaults() override {}
-    CString MakeDefaultSkinName() override { return CString(); }
-    CString MakeDefaultSoundFolder() override { return CString(); }
-    CString MakeDefaultFontName() override { return L"Arial"; }
-    void MakeDefaultLogFont(LOGFONTW& lf, const CString&, int) override { lf = LOGFONTW{}; }
-    void GetBuiltInSearchProvider(CString&, CString&) override {}
-};
+using UrlPrefs = CBareEnginePrefs;
 
 // Ranges of characters with an automatic link (flag set, no explicit target).
 std::vector<Range> AutoLinkRanges(const CRichTextLine& line)
@@ -274,19 +260,15 @@ TEST_F(LinkRecognitionTest, TypedDatesInEachOrder)
         int nYear, nMonth, nDay;
     };
     const Case cases[] = {
-        {L"31.12.2098 x", 1, true, 2098, 12, 31},
-        {L"31.12.2099 x", 1, false, 0, 0, 0}, // year above 2098
-        {L"29.02.2023", 1, false, 0, 0, 0},   // no such day
-        {L"29.02.2024", 1, true, 2024, 2, 29},
-        {L"12/31/98", 0, true, 1998, 12, 31},
-        {L"1-2-5", 0, true, 2005, 1, 2},
-        {L"2031\\7\\4;", 2, true, 2031, 7, 4},
-        {L"31.12.2098.", 1, false, 0, 0, 0},  // followed by its own separator
-        {L"31.12/2098", 1, false, 0, 0, 0},   // separators differ
-        {L"31.12.20981", 1, false, 0, 0, 0},  // a fifth digit
-        {L"31.12.2098a", 1, false, 0, 0, 0},  // a letter after the date
-        {L"31..2098", 1, false, 0, 0, 0},     // an empty group
-        {L"13.31.2050", 1, false, 0, 0, 0},   // month 31
+        {L"31.12.2098 x", 1, true, 2098, 12, 31}, {L"31.12.2099 x", 1, false, 0, 0, 0}, // year above 2098
+        {L"29.02.2023", 1, false, 0, 0, 0},                                             // no such day
+        {L"29.02.2024", 1, true, 2024, 2, 29},    {L"12/31/98", 0, true, 1998, 12, 31}, {L"1-2-5", 0, true, 2005, 1, 2},
+        {L"2031\\7\\4;", 2, true, 2031, 7, 4},    {L"31.12.2098.", 1, false, 0, 0, 0}, // followed by its own separator
+        {L"31.12/2098", 1, false, 0, 0, 0},                                            // separators differ
+        {L"31.12.20981", 1, false, 0, 0, 0},                                           // a fifth digit
+        {L"31.12.2098a", 1, false, 0, 0, 0},                                           // a letter after the date
+        {L"31..2098", 1, false, 0, 0, 0},                                              // an empty group
+        {L"13.31.2050", 1, false, 0, 0, 0},                                            // month 31
         {L"5.6.1899", 1, false, 0, 0, 0},
     };
     for (const Case& c : cases)

@@ -5,6 +5,7 @@
 #include "Shared/themes/FontCache.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/document/DocumentTestUtils.h"
+#include "tests/framework/BareEnginePrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +42,7 @@ CString LinkAt(const CRichTextLine& line, int nIndex, BYTE* pFlag = nullptr)
     return strLink;
 }
 
-// Engine preferences with only what paragraphs read.
-class LinePrefs : public CPrefsBase
-{
-public:
-    LinePrefs() : CPrefsBase(CPrefsParts()) {}
-
-protected:
-    void LoadProductPrefs(const CConfigFile&) override {}
-    void SaveProductPrefs(CConfigFile&) override {}
-    void SetProductDefaults() override {}
-    CString MakeDefaultSkinName() override { return CString(); }
-    CString MakeDefaultSoundFolder() override { return CString(); }
-    CString MakeDefaultFontName() override { return L"Arial"; }
-    void MakeDefaultLogFont(LOGFONTW& lf, const CString&, int) override { lf = LOGFONTW{}; }
-    void GetBuiltInSearchProvider(CString&, CString&) override {}
-};
+using LinePrefs = CBareEnginePrefs;
 
 CRichTextAttachment CheckBox(int nState)
 {
