@@ -5,6 +5,7 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextLine.h"
 #include "tests/convert/ConvertTestSupport.h"
+#include "tests/framework/ConsoleRun.h"
 
 #include <fstream>
 #include <string>
@@ -360,4 +361,22 @@ TEST_F(ImportExportTest, EnexCorpusFiles)
         }
         EXPECT_EQ(CString(test.pszAttachment != nullptr ? test.pszAttachment : L""), strFound);
     }
+}
+
+TEST_F(ImportExportTest, ToolImportsAndExportsThroughTheModel)
+{
+    const CString strTool = GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe";
+    ASSERT_TRUE(FileExists(strTool)) << "ddbtool.exe not found beside the tests";
+    WriteFileBytes(m_folder.File(L"outline.txt"), "Root\r\n\tFolder\r\n\t\tNote\r\n\t\t\tbody");
+    // The tool makes a data file of its own.
+    const CString strFile = L"\"" + m_folder.File(L"tool.ddb") + L"\" ";
+    ConsoleRun run = RunConsoleProgram(strTool, L"import " + strFile + L"\"" + m_folder.File(L"outline.txt") + L"\"");
+    ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
+    run = RunConsoleProgram(strTool, L"outline " + strFile);
+    EXPECT_NE(std::string::npos, run.m_output.find("Folder")) << run.m_output;
+    run = RunConsoleProgram(strTool, L"export " + strFile + L"\"" + m_folder.File(L"tree.txt") + L"\"");
+    ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
+    std::string bytes;
+    ASSERT_TRUE(ReadBytes(m_folder.File(L"tree.txt"), bytes));
+    EXPECT_NE(std::string::npos, bytes.find("body")) << bytes;
 }
