@@ -29,6 +29,14 @@ CString BodyText(const CImportedItem& item)
     return strText;
 }
 
+// The item's level and title, and a body that starts with the text.
+void ExpectItem(const CImportedItem& item, int nLevel, LPCWSTR pszTitle, LPCWSTR pszBodyStart)
+{
+    EXPECT_EQ(nLevel, item.m_nLevel);
+    EXPECT_EQ(CString(pszTitle), item.m_strTitle);
+    EXPECT_EQ(0, BodyText(item).Find(pszBodyStart)) << CStringA(BodyText(item)).GetString();
+}
+
 CString NoteText(CTreeNode* pNode)
 {
     CRichTextDocument document;
@@ -198,12 +206,8 @@ TEST_F(ImportExportTest, KeyNoteNodesAndRoboFormCaptions)
         L"tree.knt", "#!GFKNT 2.0\r\n%+\r\nNN=Tree\r\n%-\r\nLV=0\r\nND=Top\r\n%:\r\n{\\rtf1 rich\\par}\r\n"
                      "%-\r\nLV=2\r\nND=Deep\r\n%:\r\n;first\r\n;second\r\n%-\r\nLV=1\r\nND=Tail\r\n%:\r\n;x\r\n%-\r\n");
     ASSERT_EQ(3u, items.size());
-    EXPECT_EQ(CString(L"Top"), items[0].m_strTitle);
-    EXPECT_EQ(0, items[0].m_nLevel);
-    EXPECT_EQ(0, BodyText(items[0]).Find(L"rich"));
-    EXPECT_EQ(CString(L"Deep"), items[1].m_strTitle);
-    EXPECT_EQ(2, items[1].m_nLevel);
-    EXPECT_EQ(0, BodyText(items[1]).Find(L"first\r\nsecond"));
+    ExpectItem(items[0], 0, L"Top", L"rich");
+    ExpectItem(items[1], 2, L"Deep", L"first\r\nsecond");
     EXPECT_EQ(1, items[2].m_nLevel);
 
     std::string page = "<html><head><TITLE>RoboForm Passcards</TITLE></head><body>";
@@ -316,12 +320,8 @@ TEST_F(ImportExportTest, KeyNoteCorpusFile)
     CImportedItemArray items = Import(paths);
     // The tree note holds two nodes with content; the third has none.
     ASSERT_EQ(2u, items.size());
-    EXPECT_EQ(CString(L"This is a node"), items[0].m_strTitle);
-    EXPECT_EQ(0, items[0].m_nLevel);
-    EXPECT_EQ(0, BodyText(items[0]).Find(L"This is the text of the node.\r\nThis is another line of text."));
-    EXPECT_EQ(CString(L"Child node"), items[1].m_strTitle);
-    EXPECT_EQ(1, items[1].m_nLevel);
-    EXPECT_EQ(0, BodyText(items[1]).Find(L"This is a child node text.\r\nAnother line of text!"));
+    ExpectItem(items[0], 0, L"This is a node", L"This is the text of the node.\r\nThis is another line of text.");
+    ExpectItem(items[1], 1, L"Child node", L"This is a child node text.\r\nAnother line of text!");
 }
 
 TEST_F(ImportExportTest, EnexCorpusFiles)
