@@ -191,7 +191,7 @@ TEST_F(ImportExportTest, EnexNotesWithDatesTagsAndPlainAttachmentNames)
         CRichTextLine* pLine = body.GetLine(i);
         for (int n = 0; n < pLine->GetAttachmentCount(); ++n)
         {
-            EXPECT_EQ(CString(L"evil.txt"), pLine->GetAttachmentAt(n)->GetFileName());
+            EXPECT_EQ(CString(L"evil.txt"), pLine->GetAttachment(n)->GetFileName());
             bFound = true;
         }
     }
@@ -334,6 +334,8 @@ TEST_F(ImportExportTest, EnexCorpusFiles)
         const wchar_t* pszAttachment; // null: none
     };
     const EnexCase cases[] = {
+        {L"test-noteWithPdf.enex", 1, L"test - note with pdf", L"sample.pdf"},
+        {L"test-textWithImage.enex", 1, L"Untitled", L"pic.jpg"},
         {L"test-links.enex", 2, L"NoteB", nullptr},
         {L"test-table.enex", 1, L"table", nullptr},
         {L"Colors.enex", 1, L"Colors", nullptr},
@@ -354,9 +356,9 @@ TEST_F(ImportExportTest, EnexCorpusFiles)
         for (int i = 0; i < items[0].m_body.GetLineCount(); ++i)
         {
             CRichTextLine* pLine = items[0].m_body.GetLine(i);
-            if (pLine->GetAttachmentCount() > 0 && pLine->GetAttachmentAt(0)->GetFileSize() > 0)
+            for (int n = 0; n < pLine->GetAttachmentCount(); ++n)
             {
-                strFound = pLine->GetAttachmentAt(0)->GetFileName();
+                strFound = pLine->GetAttachment(n)->GetFileName();
             }
         }
         EXPECT_EQ(CString(test.pszAttachment != nullptr ? test.pszAttachment : L""), strFound);
