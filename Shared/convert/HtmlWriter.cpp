@@ -408,10 +408,12 @@ void CHtmlWriter::WritePicture(CRichTextAttachment& object, int nLine, int nRun)
 
 CString CHtmlWriter::MakeAttachmentPath(const CString& strFileName) const
 {
-    CString strPath = m_strAttachmentPath + strFileName;
-    CString strBase = MakeValidFileName(ExtractFileName(strFileName, true));
+    // Stored names may come from imported files: never leave the folder.
+    const CString strPlainName = MakePlainFileName(strFileName, L"unnamed");
+    CString strPath = m_strAttachmentPath + strPlainName;
+    CString strBase = MakeValidFileName(ExtractFileName(strPlainName, true));
     strBase = strBase.IsEmpty() ? CString(L"unnamed") : strBase;
-    const CString strExtension = ExtractFileExtension(strFileName);
+    const CString strExtension = ExtractFileExtension(strPlainName);
     for (int n = 1; FileExists(strPath); ++n)
     {
         strPath.Format(L"%s_qrz_attached_file_[%d]_%s", m_strAttachmentPath.GetString(), n, strBase.GetString());

@@ -318,6 +318,24 @@ CString MakeValidFileName(const CString& strText)
     return strName;
 }
 
+CString MakePlainFileName(const CString& strName, LPCWSTR pszFallback)
+{
+    CString strPlain(strName);
+    strPlain.Replace(L'/', L'\\');
+    strPlain = ExtractFileName(strPlain);
+    for (int i = 0; i < strPlain.GetLength(); ++i)
+    {
+        if (strPlain[i] < 0x20 || wcschr(L"\"*:<>?|\\/", strPlain[i]) != nullptr)
+        {
+            strPlain.SetAt(i, L'_');
+        }
+    }
+    // The system drops trailing dots and blanks, which would make ".." of "...".
+    strPlain.Trim();
+    strPlain.TrimRight(L". ");
+    return strPlain.IsEmpty() ? CString(pszFallback) : strPlain;
+}
+
 void SetAppExeFallbackName(LPCWSTR pszFileName)
 {
     ExeFallbackName().Set(pszFileName != nullptr ? pszFileName : L"");

@@ -27,6 +27,10 @@ CString ExtractFileName(const CString& strPath, bool bWithoutExtension = false);
 CString ExtractFileExtension(const CString& strPath);
 
 // Turns free text (an item caption) into a file name of at most 130 units.
+// A name taken from imported data, reduced to a plain file name that stays
+// inside the folder it is written to: no folder part, no reserved
+// characters, not "." or ".."; pszFallback when nothing usable remains.
+CString MakePlainFileName(const CString& strName, LPCWSTR pszFallback);
 CString MakeValidFileName(const CString& strText);
 
 // The running program file; computed once. Without a module name the

@@ -7,6 +7,7 @@
 #include "Shared/framework/CString.h"
 #include "Shared/storage/RecordDatabase.h"
 #include "app/model/FolderItem.h"
+#include "app/model/ImportedItem.h"
 
 #include <set>
 
@@ -14,6 +15,7 @@ class CAlarmScheduler;
 class CLanguage;
 class CNoteItem;
 class CRichTextDocument;
+class CRichTextLine;
 class CTreeNode;
 class CWnd;
 
@@ -146,6 +148,23 @@ public:
     bool CheckPassword(const CString& strPassword);
     bool SetPassword(const CString& strOldPassword, const CString& strNewPassword, const CString& strHint);
 
+    // Import and export.
+    void ExportItems(CWnd* pParent, CTreeNodeArray* pItems);
+    bool ImportDialog(CWnd* pParent, CImportedItemArray& items);
+    // The result of the last file read; false (and reported) when none was.
+    bool ImportFiles(CWnd* pParent, const CStringArray& paths, CImportedItemArray& items);
+    // Appends the item, split at its break lines.
+    void AddImportedItem(CImportedItemArray& items, const CImportedItem& item);
+    bool ImportHtmlFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
+    bool ImportCsvFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
+    bool ImportEnexFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
+    bool ImportKeyNoteFile(const CStringA& strText, CImportedItemArray& items);
+    bool ImportTextFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
+    // Makes folders and notes of the items under the folder (null: the root),
+    // the first at nIndex (-1: appended); the new note when there was one
+    // item, else null.
+    CTreeNode* InsertImportedItems(const CImportedItemArray& items, CFolderItem* pParent, int nIndex);
+
     CDataCenter(const CDataCenter&) = delete;
     CDataCenter& operator=(const CDataCenter&) = delete;
 
@@ -175,6 +194,19 @@ private:
     bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);
+
+    bool ImportFileBytes(const CString& strPath, const CString& strExtension, const CByteBuffer& bytes,
+                         CImportedItemArray& items);
+    bool ImportOtherFile(const CString& strPath, CImportedItemArray& items);
+    void ReadEnexNote(const CString& strText, const CString& strPath, int nStart, int nEnd,
+                      CImportedItemArray& items);
+    void ReadKeyNoteProperties(const CStringA& strProperties, CImportedItem& item);
+    void ImportRoboFormPage(const CString& strText, const CString& strPath, int nBody, CImportedItemArray& items);
+    void AddMissingAncestors(const CStringArray& previous, const CStringArray& path, int nLevel,
+                             CImportedItemArray& items);
+    void BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator, CRichTextDocument& document);
+    CNoteItem* AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex);
+    void SetImportedDates(CTreeNode* pItem, const CImportedItem& item);
 
     CFolderItem m_root;
     CRecordDatabase m_database;

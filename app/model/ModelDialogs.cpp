@@ -5,10 +5,14 @@
 #include "Shared/framework/CFileDialog.h"
 #include "app/core/FileAccess.h"
 
+#include <cwchar>
+#include <vector>
+
 namespace
 {
 const wchar_t kDataFileFilter[] = L"Quillmarsh data file (*.ddb)|*.ddb||";
 const wchar_t kDataFileExtension[] = L"ddb";
+const int kFileNameBufferChars = 266240;
 
 CModelDialogs* g_pDialogs = nullptr;
 
@@ -38,16 +42,45 @@ int CModelDialogs::RunAlarmEditor(CAlarmInfo&, CWnd*)
 
 bool CModelDialogs::RunFileDialog(const FileDialogRequest& request, CWnd* pParent, CString& strPath)
 {
+    CStringArray paths;
+    if (!RunFilesDialog(request, pParent, paths) || paths.GetSize() == 0)
+    {
+        return false;
+    }
+    strPath = paths[0];
+    return true;
+}
+
+bool CModelDialogs::RunFilesDialog(const FileDialogRequest& request, CWnd* pParent, CStringArray& paths)
+{
     DWORD nFlags = OFN_HIDEREADONLY | (request.m_bOpen ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT);
-    CFileDialog dialog(request.m_bOpen, kDataFileExtension, request.m_strDefaultName, nFlags, kDataFileFilter,
-                       pParent);
+    nFlags |= request.m_bOpen && request.m_bMultiple ? OFN_ALLOWMULTISELECT : 0;
+    CString strExtension = request.m_strDefaultExtension.IsEmpty() ? CString(kDataFileExtension)
+                                                                    : request.m_strDefaultExtension;
+    CString strFilter = request.m_strFilter.IsEmpty() ? CString(kDataFileFilter) : request.m_strFilter;
+    CFileDialog dialog(request.m_bOpen, strExtension, request.m_strDefaultName, nFlags, strFilter, pParent);
+    std::vector<wchar_t> names(kFileNameBufferChars, 0);
+    wcsncpy(names.data(), request.m_strDefaultName, kFileNameBufferChars - 1);
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = kFileNameBufferChars;
     dialog.m_ofn.lpstrTitle = request.m_strTitle;
     dialog.m_ofn.lpstrInitialDir = request.m_strInitialFolder.IsEmpty() ? nullptr : request.m_strInitialFolder.GetString();
     if (dialog.DoModal() != IDOK)
     {
         return false;
     }
-    strPath = dialog.GetPathName();
+    // One path, or the folder followed by the file names, each ended by a zero.
+    CString strFirst(names.data());
+    LPCWSTR pszName = names.data() + strFirst.GetLength() + 1;
+    if (*pszName == 0)
+    {
+        paths.Add(strFirst);
+        return true;
+    }
+    for (; *pszName != 0; pszName += wcslen(pszName) + 1)
+    {
+        paths.Add(strFirst + L"\\" + pszName);
+    }
     return true;
 }
 

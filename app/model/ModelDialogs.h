@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/framework/CArray.h"
 #include "Shared/framework/CString.h"
 
 #include <windows.h>
@@ -16,6 +17,9 @@ struct FileDialogRequest
     CString m_strTitle;            // language text
     CString m_strDefaultName;      // file name shown at first
     CString m_strInitialFolder;
+    CString m_strFilter;           // '|' separated; empty: data files
+    CString m_strDefaultExtension; // empty: "ddb"
+    bool m_bMultiple = false;      // open dialogs only
 };
 
 // The dialogs and questions of the data model, behind one seam so that tests
@@ -64,6 +68,8 @@ public:
     virtual int RunAlarmEditor(CAlarmInfo& alarm, CWnd* pParent);
     // True with the chosen path; false when cancelled.
     virtual bool RunFileDialog(const FileDialogRequest& request, CWnd* pParent, CString& strPath);
+    // An open dialog that may return several paths, in the dialog's order.
+    virtual bool RunFilesDialog(const FileDialogRequest& request, CWnd* pParent, CStringArray& paths);
     // AppMessageBox; the answer (IDOK, IDYES, ...).
     virtual int ShowMessage(const CString& strText, UINT nStyle, const CString& strCaption);
     virtual bool IsShiftDown();

@@ -81,6 +81,12 @@ public:
         strPath = m_strFileAnswer;
         return !m_strFileAnswer.IsEmpty();
     }
+    bool RunFilesDialog(const FileDialogRequest& request, CWnd*, CStringArray& paths) override
+    {
+        m_fileRequests.push_back(request);
+        paths.Append(m_filesAnswer);
+        return m_filesAnswer.GetSize() > 0;
+    }
     int ShowMessage(const CString& strText, UINT nStyle, const CString&) override
     {
         if (m_bThrowOnMessage)
@@ -100,6 +106,7 @@ public:
     int m_nAlarmResult = kAlarmEditCancel;
     std::function<void(CAlarmInfo&)> m_editAlarm;
     CString m_strFileAnswer;
+    CStringArray m_filesAnswer;
     int m_nMessageAnswer = IDOK;
     bool m_bShift = false;
     bool m_bThrowOnMessage = false;

@@ -3,6 +3,7 @@
 #include "Shared/framework/CFile.h"
 #include "app/model/DatabaseKeyBlock.h"
 #include "tools/ddbtool/FileWalker.h"
+#include "tools/ddbtool/ModelTransfer.h"
 #include "tools/ddbtool/OutlinePrinter.h"
 #include "tools/ddbtool/ToolOutput.h"
 
@@ -97,6 +98,14 @@ int CDdbTool::Run()
     {
         return ExpectArgs(0) ? Outline() : 2;
     }
+    if (strCommand == L"import" && !m_options.m_args.empty())
+    {
+        return CModelTransfer(m_options.m_strFile).Import(m_options.m_args);
+    }
+    if (strCommand == L"export")
+    {
+        return ExpectArgs(1) ? CModelTransfer(m_options.m_strFile).Export(m_options.m_args[0]) : 2;
+    }
     if (strCommand == L"header" || strCommand == L"list" || strCommand == L"check")
     {
         if (!ExpectArgs(0))
@@ -147,6 +156,11 @@ void CDdbTool::PrintUsage()
                L"  defrag                      full defragmentation\n"
                L"  outline                     print the tree of folders and notes (the program's key\n"
                L"                              unless --key is given)\n"
+               L"  import <file>...            import files (RTF, text, HTML, CSV, ENEX, KNT, any other\n"
+               L"                              as an attachment) at the end of the tree (a new\n"
+               L"                              data file when there is none)\n"
+               L"  export <file>               export the whole tree as HTML (.htm, .html), RTF (.rtf)\n"
+               L"                              or text (any other extension)\n"
                L"data: text, @file or hex:0A1B...; id: 32 hex digits or a decimal number\n"
                L"options: --key <text>  --key-file <file>  --reserve <percent>  --out <file>  --log <folder>\n");
 }

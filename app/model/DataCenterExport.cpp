@@ -1,0 +1,187 @@
+#include "DataCenter.h"
+
+#include "Shared/convert/HtmlWriter.h"
+#include "Shared/convert/RtfWriter.h"
+#include "Shared/core/AppEvents.h"
+#include "Shared/core/FileUtils.h"
+#include "Shared/core/Language.h"
+#include "Shared/core/Logger.h"
+#include "Shared/core/TextEncoding.h"
+#include "Shared/document/RichTextLine.h"
+#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "app/core/Prefs.h"
+#include "app/model/ModelDialogs.h"
+#include "app/model/NoteItem.h"
+
+namespace
+{
+const wchar_t kExportFilter[] = L"HTML Document (*.htm; *.html)|*.htm;*.html|Rich-Text RTF document (*.rtf)|*.rtf|"
+                                L"Plain Text (*.txt)|*.txt||";
+const wchar_t kFilesFolderSuffix[] = L" - files";
+
+bool WriteBytes(const CString& strPath, const void* pBytes, DWORD nCount)
+{
+    HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+    {
+        return false;
+    }
+    DWORD nWritten = 0;
+    bool bOk = WriteFile(hFile, pBytes, nCount, &nWritten, nullptr) && nWritten == nCount;
+    CloseHandle(hFile);
+    return bOk;
+}
+
+// The document in the format that the extension names (ignoring case):
+// RTF, HTML with a files folder beside it, else UTF-8 text.
+bool WriteExport(const CRichTextDocument& document, const CString& strPath, const CString& strTitle)
+{
+    const CString strExtension = ExtractFileExtension(strPath);
+    if (strExtension.CompareNoCase(L"rtf") == 0)
+    {
+        CStringA rtf;
+        return WriteRtf(document, rtf) && WriteBytes(strPath, rtf.GetString(), static_cast<DWORD>(rtf.GetLength()));
+    }
+    CStringA bytes;
+    if (strExtension.CompareNoCase(L"htm") == 0 || strExtension.CompareNoCase(L"html") == 0)
+    {
+        CString strHtml;
+        CString strFolder = ExtractFolderPath(strPath);
+        CString strFilesFolder = ExtractFileName(strPath, true) + kFilesFolderSuffix;
+        if (!ExportHtml(document, strHtml, strTitle, strFolder, strFilesFolder, false, false))
+        {
+            return false;
+        }
+        bytes = WideToUtf8(strHtml);
+    }
+    else
+    {
+        CString strText;
+        DocumentToPlainText(document, strText);
+        bytes = WideToUtf8(strText);
+    }
+    return WriteBytes(strPath, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()));
+}
+} // namespace
+
+void CDataCenter::ExportItems(CWnd* pParent, CTreeNodeArray* pItems)
+{
+    if (pItems == nullptr || pItems->GetSize() == 0)
+    {
+        return;
+    }
+    CPrefs* pPrefs = GetAppPrefs();
+    const CString strTitle = pItems->GetAt(0)->GetTitle(true);
+    FileDialogRequest request;
+    request.m_bOpen = false;
+    request.m_strTitle = m_pLanguage != nullptr ? m_pLanguage->GetString(L"EXPORT_DLG_CAPTION") : L"";
+    request.m_strFilter = kExportFilter;
+    request.m_strDefaultExtension = L"htm";
+    request.m_strDefaultName = MakeValidFileName(strTitle);
+    request.m_strInitialFolder = pPrefs != nullptr ? pPrefs->GetLastAccessedFolder(false) : CString();
+    CString strPath;
+    if (!GetModelDialogs().RunFileDialog(request, pParent, strPath))
+    {
+        return;
+    }
+    CRichTextLine separator;
+    separator.SetText(pPrefs != nullptr ? pPrefs->GetExportBreakMarker() : CString(L"=-="));
+    if (pPrefs != nullptr)
+    {
+        pPrefs->SetLastAccessedFolder(strPath, false);
+    }
+    if (!ReplaceExistingFile(strPath))
+    {
+        return;
+    }
+    BroadcastAppEvent(APPEVT_BEFORE_BACKUP, nullptr);
+    CRichTextDocument document;
+    BuildExportDocument(*pItems, separator, document);
+    if (!WriteExport(document, strPath, strTitle))
+    {
+        LogPrintf(L"Error: Cannot write the exported file %s.", strPath.GetString());
+        ShowError(MessageText(L"ERR_CANNOT_DELETE_FILE", strPath));
+    }
+}
+
+void CDataCenter::BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator,
+                                      CRichTextDocument& document)
+{
+    for (int i = 0; i < items.GetSize(); ++i)
+    {
+        if (i > 0)
+        {
+            document.InsertLine(separator);
+        }
+        CTreeNode* pItem = items[i];
+        if (pItem->IsFolder())
+        {
+            static_cast<CTreeFolderNode*>(pItem)->BuildMergedDocument(document);
+        }
+        else if (pItem->IsNote())
+        {
+            CRichTextDocument body;
+            static_cast<CTreeNoteNode*>(pItem)->GetDocument(body);
+            document.Append(body);
+        }
+    }
+}
+
+CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFolderItem* pParent, int nIndex)
+{
+    CFolderItem* pStart = pParent != nullptr ? pParent : &m_root;
+    std::vector<CFolderItem*> folders{pStart};
+    CTreeNode* pLastNote = nullptr;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const CImportedItem& item = items[i];
+        CFolderItem* pFolder = folders.back();
+        int nAt = pFolder == pStart ? nIndex : -1;
+        int nNextLevel = i + 1 < items.size() ? items[i + 1].m_nLevel : 0;
+        if (nNextLevel > item.m_nLevel)
+        {
+            auto* pNew = static_cast<CFolderItem*>(pFolder->AddChildFolder(false, CRecordId(), nAt, 0, true));
+            pNew->SetTitle(item.m_strTitle, true);
+            SetImportedDates(pNew, item);
+            if (!item.m_body.IsEmpty())
+            {
+                pLastNote = AddImportedNote(pNew, item, -1);
+            }
+            folders.push_back(pNew);
+        }
+        else
+        {
+            pLastNote = AddImportedNote(pFolder, item, nAt);
+            // Never above the starting folder.
+            for (int nUp = item.m_nLevel - nNextLevel; nUp > 0 && folders.size() > 1; --nUp)
+            {
+                folders.pop_back();
+            }
+        }
+        if (nIndex >= 0 && pFolder == pStart)
+        {
+            ++nIndex;
+        }
+    }
+    return items.size() == 1 ? pLastNote : nullptr;
+}
+
+CNoteItem* CDataCenter::AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex)
+{
+    auto* pNote = static_cast<CNoteItem*>(pFolder->AddChildNote(false, CRecordId(), nIndex, 0, true));
+    if (!item.m_strTitle.IsEmpty())
+    {
+        pNote->SetTitle(item.m_strTitle, true);
+    }
+    pNote->SetDocument(item.m_body, true);
+    SetImportedDates(pNote, item);
+    return pNote;
+}
+
+void CDataCenter::SetImportedDates(CTreeNode* pItem, const CImportedItem& item)
+{
+    if (item.m_bDateValid)
+    {
+        SetItemDates(pItem->GetId(), &item.m_date, &item.m_date);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Shared/framework/CString.h"
+
+#include <vector>
+
+// Import into and export from a data file through the data model, as the
+// program's File menu does; file choices are the given paths.
+class CModelTransfer
+{
+public:
+    explicit CModelTransfer(const CString& strDataFile);
+
+    // Appends the files' items at the end of the root folder (of a new data
+    // file when there is none); 0 done, 1 failed.
+    int Import(const std::vector<CString>& sources);
+    // Writes the root folder's items into the target (HTML, RTF or text by
+    // its extension); 0 done, 1 failed.
+    int Export(const CString& strTarget);
+
+private:
+    CString m_strDataFile;
+};
