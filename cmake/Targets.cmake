@@ -18,9 +18,11 @@ function(qm_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# One GoogleTest executable per subsystem, run under Wine by CTest.
+# One GoogleTest executable per subsystem, run under Wine by CTest. DISPLAY
+# marks an executable that shows windows, moves the cursor or takes the focus:
+# such entries share one display and never run at the same time.
 function(qm_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;DEPENDS;ARGS" ${ARGN})
     set(target test_${name})
     add_executable(${target} ${ARG_SOURCES})
     qm_defaults(${target})
@@ -31,6 +33,13 @@ function(qm_test name)
         COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-exec" "$<TARGET_FILE:${target}>" "--gtest_output=xml:${report}"
             ${ARG_ARGS})
     qm_test_properties(${name} ${target})
+    if(ARG_DISPLAY)
+        qm_display_test(${name})
+    endif()
+endfunction()
+
+function(qm_display_test name)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
 endfunction()
 
 # The entry "screen_dpi" changes the screen DPI of every process that the
