@@ -1,13 +1,8 @@
 #include "KeyboardRouting.h"
 
-// Code-built layouts and skinned tooltips register here once they exist;
-// until then no message is theirs.
+// Code-built layouts register here once they exist; until then no message
+// is theirs.
 BOOL HandleLayoutNavigation(MSG*)
-{
-    return FALSE;
-}
-
-BOOL RelayToActiveTooltips(MSG*)
 {
     return FALSE;
 }
