@@ -1,7 +1,5 @@
 #include "tools/skingallery/Gallery.h"
 
-#include "Shared/core/AppConnector.h"
-#include "Shared/core/FileUtils.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CFont.h"
 #include "Shared/framework/CPointArray.h"
@@ -10,34 +8,13 @@
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/UIFont.h"
 #include "app/themes/AppSkin.h"
+#include "tools/skingallery/GalleryHost.h"
 #include "tools/skingallery/SkinGallery.h"
 
 #include <algorithm>
 
 namespace
 {
-// The host the skin's header check asks: the program's signature and builds.
-class CGalleryHost : public CAppConnector
-{
-public:
-    unsigned GetBuildNumber() override { return 1410; }
-    CString GetVersionString() override { return L"1"; }
-    CString GetAppTitle() override { return L"Skin gallery"; }
-    unsigned GetMinResourceBuildNumber() override { return 110; }
-    CString GetProjectSignature() override { return L"Quillmarsh Project"; }
-    CString& GetDataFolder(CString& strFolder) override
-    {
-        strFolder = GetTempFolder();
-        return strFolder;
-    }
-    void SetLogger(CLogger*) override {}
-    CLogger* GetLogger() override { return nullptr; }
-    int TranslateKey(UINT, int, int, int, int) override { return 0; }
-    void OpenInternalLink(LPCWSTR) override {}
-    bool GetDefaultToolbarButtons(int, CToolbarButtonDescriptorArray&) override { return false; }
-    int GetPasteClipboardCommand() override { return 0; }
-};
-
 int g_nGalleryDpi = 96;
 int ReadGalleryDpi(int)
 {
