@@ -8,6 +8,7 @@
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/UIFont.h"
 #include "app/themes/AppSkin.h"
+#include "tools/skingallery/GalleryBitmap.h"
 #include "tools/skingallery/GalleryHost.h"
 #include "tools/skingallery/SkinGallery.h"
 
@@ -208,14 +209,8 @@ void CGallery::PaintSkin(HDC hdc)
 bool CGallery::SavePng(LPCWSTR pszPath)
 {
     const SIZE size = GetSize();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
     void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hBitmap = CreateGalleryBitmap(size.cx, size.cy, &pBits);
     HDC hdc = ::CreateCompatibleDC(nullptr);
     if (hBitmap == nullptr || hdc == nullptr)
     {

@@ -4,10 +4,9 @@
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/MessageMap.h"
 #include "Shared/themes/Skin.h"
+#include "tools/skingallery/GalleryBitmap.h"
 #include "tools/skingallery/GalleryPage.h"
 #include "tools/skingallery/PageRunner.h"
-
-#include <vector>
 
 namespace
 {
@@ -118,14 +117,8 @@ void CGalleryWindow::Capture()
     ::GetWindowRect(m_hWnd, &rect);
     const int nWidth = rect.right - rect.left;
     const int nHeight = rect.bottom - rect.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = nWidth;
-    info.bmiHeader.biHeight = -nHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
     void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hBitmap = CreateGalleryBitmap(nWidth, nHeight, &pBits);
     HDC hScreen = ::GetDC(nullptr);
     HDC hMemory = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
