@@ -56,19 +56,24 @@ const GalleryItem kItems[] = {
     {L"Glass round", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassRectFramed(&dc, a, kGreen, true); }},
     {L"Glass 40 %", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassRect(&dc, a, kOrange, true, true, 40.0); }},
     {L"Glass fill", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassFill(&dc, a, kBlue); }},
-    {L"Gradient", [](CBufferedPaintDC& dc, const RECT& a, int) { FillGradientVertical(&dc, a, RGB(0, 0, 0), RGB(255, 255, 255)); }},
+    {L"Gradient",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillGradientVertical(&dc, a, RGB(0, 0, 0), RGB(255, 255, 255)); }},
     {L"Cut corners", [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCorners(&dc, a, kGreen, true, true); }},
-    {L"Cut left", [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCornersAlias(&dc, a, kOrange, true, false); }},
-    {L"Framed rect", [](CBufferedPaintDC& dc, const RECT& a, int) { FillFramedRect(&dc, a, RGB(255, 255, 255), kFrame); }},
+    {L"Cut left",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCornersAlias(&dc, a, kOrange, true, false); }},
+    {L"Framed rect",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillFramedRect(&dc, a, RGB(255, 255, 255), kFrame); }},
     {L"Lines",
-     [](CBufferedPaintDC& dc, const RECT& a, int nScale) {
+     [](CBufferedPaintDC& dc, const RECT& a, int nScale)
+     {
          const int nStep = 6 * nScale;
          DrawLine(&dc, a.left, a.top, a.right, a.bottom);
          DrawColorLine(&dc, a.left, a.top + nStep, a.right, a.top + nStep, kBlue);
          DrawDottedLine(&dc, a.left, a.bottom - nStep, a.right, a.bottom - nStep, kOrange);
      }},
     {L"Polygon",
-     [](CBufferedPaintDC& dc, const RECT& a, int) {
+     [](CBufferedPaintDC& dc, const RECT& a, int)
+     {
          CPointArray arrow;
          const int cx = (a.left + a.right) / 2;
          arrow.Add(CPoint(a.left, a.top + (a.bottom - a.top) / 3));

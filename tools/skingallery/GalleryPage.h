@@ -39,5 +39,8 @@ struct GalleryPageRegistration
 };
 
 #define QM_GALLERY_PAGE(ClassName)                                                                                     \
-    static CGalleryPage* Create##ClassName() { return new ClassName(); }                                              \
+    static CGalleryPage* Create##ClassName()                                                                           \
+    {                                                                                                                  \
+        return new ClassName();                                                                                        \
+    }                                                                                                                  \
     static GalleryPageRegistration g_registration##ClassName(&Create##ClassName)

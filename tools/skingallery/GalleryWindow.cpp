@@ -33,10 +33,10 @@ bool IsUniform(const BYTE* pBits, int nWidth, int nHeight)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGalleryWindow, CWnd)
-    ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
-    ON_WM_CLOSE()
-    ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CGalleryWindow::CGalleryWindow(CGalleryPage* pPage, const CString& strOutput, bool bHold)

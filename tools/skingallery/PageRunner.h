@@ -8,7 +8,7 @@
 struct PageRunOptions
 {
     CString m_strPage;
-    int m_nZoom = 100;       // 100 or 200 (percent)
+    int m_nZoom = 100;        // 100 or 200 (percent)
     bool m_bMirrored = false; // as under a right-to-left language module
     CString m_strOutput;      // PNG path; empty writes nothing
     bool m_bHold = false;     // stay until the host window is closed

@@ -28,7 +28,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CSkinPanelWnd, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class CSkinPage : public CGalleryPage

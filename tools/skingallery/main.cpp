@@ -43,9 +43,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CGalleryWnd, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 int ShowWindow()
