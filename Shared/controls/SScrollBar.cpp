@@ -184,6 +184,7 @@ CSScrollBar::SkinRange CSScrollBar::GetSkinRange(INT64 nPos) const
     {
         ++nShift;
     }
+    nPos = ClampPos(nPos);
     nPos = nPos < m_nMin ? m_nMin : (nPos > nMax ? nMax : nPos);
     return SkinRange{static_cast<int>(m_nMin >> nShift), static_cast<int>(nMax >> nShift),
                      static_cast<int>(nPage >> nShift), static_cast<int>(nPos >> nShift)};
