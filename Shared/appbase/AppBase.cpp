@@ -169,7 +169,7 @@ BOOL CAppBase::PreTranslateMessage(MSG* pMsg)
     {
         return TRUE;
     }
-    if (HandleLayoutNavigation(pMsg))
+    if (HandleLayoutNavigationKey(*pMsg))
     {
         return TRUE;
     }
