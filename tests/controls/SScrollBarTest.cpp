@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -456,4 +457,80 @@ TEST_F(SScrollBarTest, PaintingKeepsNoGdiObjects)
     const int nFree = CountFreeGdiSlots();
     paintAll(200);
     EXPECT_GE(CountFreeGdiSlots(), nFree);
+}
+
+namespace
+{
+// The bar's client area as the screen shows it, one COLORREF per pixel.
+std::vector<COLORREF> Snapshot(CSScrollBar& bar)
+{
+    bar.RedrawWindow();
+    RECT rect = {};
+    bar.GetClientRect(&rect);
+    HDC hWindow = ::GetDC(bar.GetSafeHwnd());
+    HDC hMemory = ::CreateCompatibleDC(hWindow);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hWindow, rect.right, rect.bottom);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::BitBlt(hMemory, 0, 0, rect.right, rect.bottom, hWindow, 0, 0, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rect.bottom; ++y)
+    {
+        for (int x = 0; x < rect.right; ++x)
+        {
+            pixels.push_back(::GetPixel(hMemory, x, y));
+        }
+    }
+    ::SelectObject(hMemory, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(bar.GetSafeHwnd(), hWindow);
+    return pixels;
+}
+
+// Rows [nFrom, nTo) of a vertical bar's snapshot differ between a and b.
+bool RowsDiffer(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int nWidth, int nFrom, int nTo)
+{
+    for (int i = nFrom * nWidth; i < nTo * nWidth; ++i)
+    {
+        if (a[i] != b[i])
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(SScrollBarTest, HotAndPressedPartsAreDrawn)
+{
+    Bar().EnableSmoothScrolling(false);
+    Bar().SetScrollInfo(10, 1, 0, 99, 45);
+    RECT rect = {};
+    Bar().GetClientRect(&rect);
+    const int w = rect.right;
+    const POINT thumb = FindPart(CSScrollBar::PartThumb);
+    const POINT down = FindPart(CSScrollBar::PartDownArrow);
+    // rows from the first down-arrow row; the drawn piece reaches a little further
+    const int nArrow = kBarLength - down.y;
+    const int nAbove = kBarLength - nArrow - 4;
+    const std::vector<COLORREF> normal = Snapshot(Bar());
+
+    Bar().SendMessage(WM_MOUSEMOVE, 0, Lp(down.x, down.y + 1));
+    ASSERT_EQ(CSScrollBar::PartDownArrow, Bar().GetPart());
+    const std::vector<COLORREF> hot = Snapshot(Bar());
+    EXPECT_TRUE(RowsDiffer(normal, hot, w, kBarLength - nArrow, kBarLength));
+    EXPECT_FALSE(RowsDiffer(normal, hot, w, 0, nAbove));
+
+    Bar().SendMessage(WM_MOUSEMOVE, 0, Lp(thumb.x, thumb.y));
+    const std::vector<COLORREF> hotThumb = Snapshot(Bar());
+    EXPECT_TRUE(RowsDiffer(normal, hotThumb, w, thumb.y - 2, thumb.y + 3));
+    Press(Bar(), thumb);
+    const std::vector<COLORREF> pressed = Snapshot(Bar());
+    EXPECT_TRUE(RowsDiffer(hotThumb, pressed, w, thumb.y - 2, thumb.y + 3));
+    EXPECT_FALSE(RowsDiffer(normal, pressed, w, kBarLength - nArrow, kBarLength));
+    Release(Bar(), thumb);
+
+    Bar().SetScrollInfo(10, 1, 0, 5, 0); // inactive
+    const std::vector<COLORREF> inactive = Snapshot(Bar());
+    EXPECT_TRUE(RowsDiffer(normal, inactive, w, 0, kBarLength));
 }
