@@ -381,3 +381,16 @@ TEST_F(SToolTipsTest, PaintingKeepsNoGdiObjects)
     cycles(200);
     EXPECT_GE(CountFreeGdiSlots(), nFree);
 }
+
+TEST_F(SToolTipsTest, QuitEndsTheTipsLoopAndStaysForTheOuterLoop)
+{
+    m_pTips->AddTool(L"Tip", {20, 20, 120, 80}, 1);
+    m_probe.Post([] { ::PostQuitMessage(3); });
+    ArmRescue(m_pTips.get());
+    m_pTips->Show(1, {300, 300});
+    EXPECT_FALSE(Rescued());
+    EXPECT_FALSE(m_pTips->IsVisible());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(3u, msg.wParam);
+}
