@@ -420,3 +420,21 @@ TEST_F(ParagraphLayout, ARealMonospacedFontThroughTheFontCache)
     EXPECT_EQ(bigA.cy, plain.GetLineHeight(0));
     EXPECT_EQ(9 * a.cx, plain.GetLineWidth(0)) << "a monospaced face: every character as wide as 'a'";
 }
+
+TEST_F(ParagraphLayout, AssignmentCopiesTheParagraphButNeverTheLayout)
+{
+    const CString strTarget(L"https://example.org/");
+    CEditorParagraph source(L"abc def", 7);
+    source.SetLink(4, 6, &strTarget);
+    source.SetAlignment(LineAlignRight);
+    Lay(source, 500);
+    CEditorParagraph target(L"old", 3);
+    Lay(target, 500);
+    target = source;
+    EXPECT_FALSE(target.IsLaidOut());
+    EXPECT_EQ(0, target.GetGlyphCount());
+    EXPECT_TRUE(target.IsEqual(source));
+    target.SetLine(CRichTextLine());
+    EXPECT_EQ(0, target.GetLength());
+    EXPECT_EQ(CString(L"abc def"), source.GetText());
+}

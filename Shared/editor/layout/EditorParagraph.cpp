@@ -60,8 +60,8 @@ CEditorParagraph& CEditorParagraph::operator=(const CEditorParagraph& other)
 {
     if (this != &other)
     {
-        // The base assignment copies aside before it replaces anything.
-        CRichTextLine::operator=(other);
+        CRichTextLine copy(other);
+        Swap(copy);
         ResetLayout();
     }
     return *this;
@@ -69,7 +69,8 @@ CEditorParagraph& CEditorParagraph::operator=(const CEditorParagraph& other)
 
 void CEditorParagraph::SetLine(const CRichTextLine& line)
 {
-    CRichTextLine::operator=(line);
+    CRichTextLine copy(line);
+    Swap(copy);
     ResetLayout();
 }
 
