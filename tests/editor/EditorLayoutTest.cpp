@@ -338,3 +338,30 @@ TEST_F(EditorLayoutTest, AnEmptyDocumentLoadsAsOneEmptyParagraph)
     EXPECT_EQ(0, m_layout.GetParagraph(0).GetLength());
     EXPECT_EQ(0, m_layout.GetTables().GetTableCount());
 }
+
+TEST_F(EditorLayoutTest, PlainFieldsStackFixedHeightLinesInTheEditFont)
+{
+    m_layout.SetMode(FxEditModePlain);
+    const int nLine = 20;
+    m_layout.SetFixedMetrics(nLine, W, 7);
+    LOGFONTW font = {};
+    font.lfHeight = -30; // taller than the fixed line: lines still take the fixed height
+    m_layout.SetEditFont(font);
+    Load({L"ab", kWrapped, L"c"});
+    EXPECT_EQ(nLine, m_layout.GetParagraphTop(1));
+    EXPECT_EQ(3 * nLine, m_layout.GetParagraphTop(2));
+    EXPECT_EQ(4 * nLine, m_layout.GetDocumentHeight());
+    EXPECT_EQ(EditPosition(1, 22), m_layout.HitTest(POINT{W + 1, 2 * nLine + 1}, true));
+    int nHeight = 0;
+    EXPECT_EQ(2 * nLine, m_layout.GetCaretPoint(m_dc.Get(), EditPosition(1, 22), &nHeight, nullptr).y);
+    EXPECT_EQ(nLine, nHeight);
+
+    // Colours still come from the paragraph; the font never changes.
+    CEditorParagraph& paragraph = m_layout.GetParagraph(0);
+    paragraph.SetTextColor(1, 1, RGB(200, 0, 0));
+    m_layout.Relayout(m_dc.Get(), 0, 0, nullptr, nullptr);
+    EXPECT_EQ(RGB(200, 0, 0), paragraph.GetGlyphTextColor(1));
+    EXPECT_NE(RGB(200, 0, 0), paragraph.GetGlyphTextColor(0));
+    EXPECT_FALSE(paragraph.IsGlyphNewFont(0));
+    EXPECT_EQ(30, paragraph.GetGlyphSize(0).cy);
+}

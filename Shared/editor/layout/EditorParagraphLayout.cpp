@@ -86,7 +86,7 @@ void CEditorParagraph::MeasureGlyphs(const ParagraphLayoutContext& context, cons
 {
     const bool bRich = context.nMode == FxEditModeRich;
     const int nLength = GetLength();
-    const int nRuns = bRich ? GetRunCount(false) : 0;
+    const int nRuns = GetRunCount(false);
     int nRun = -1;
     int nRunEnd = -1;
     COLORREF crText = DefaultColor;
@@ -104,7 +104,7 @@ void CEditorParagraph::MeasureGlyphs(const ParagraphLayoutContext& context, cons
         {
             // Attributes are constant inside a run: one look-up per run.
             const TextRun* pRun = nullptr;
-            while (bRich && nRun + 1 < nRuns && (pRun == nullptr || pRun->last < i))
+            while (nRun + 1 < nRuns && (pRun == nullptr || pRun->last < i))
             {
                 pRun = GetRun(++nRun, false);
             }
