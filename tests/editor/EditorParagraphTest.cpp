@@ -377,6 +377,7 @@ TEST_F(ParagraphLayout, AnExceptionLeavesAConsistentPartialLayout)
             nLines += paragraph.GetLineLength(i);
         }
         EXPECT_EQ(nLength, nLines) << "the last line runs to the end of the text";
+        EXPECT_EQ(nGlyphs * W, paragraph.GetLineWidth(paragraph.GetLineCount() - 1)) << "as wide as measured";
         // Every conversion stays inside what was measured.
         const RECT rect = {10, 0, 10 + 6 * W, 500};
         for (int caret = 0; caret <= paragraph.GetLastCaretIndex() + 1; ++caret)

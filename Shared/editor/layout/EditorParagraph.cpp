@@ -149,24 +149,24 @@ void CEditorParagraph::EqualizeArrays()
 }
 
 // Gives the line arrays one entry per line after a layout that stopped
-// early; the last line then runs to the end of the text.
+// early: the open line runs to the end of the text, as wide as its measured
+// characters.
 void CEditorParagraph::CloseLines(int nHeight)
 {
-    size_t nLines = std::min(m_lineHeights.size(), m_lineWidths.size());
+    const size_t nLines = std::min(m_lineHeights.size(), m_lineWidths.size());
     m_lineHeights.resize(nLines);
     m_lineWidths.resize(nLines);
     if (m_lineStarts.size() + 1 > nLines)
     {
-        if (nLines == 0)
+        m_lineStarts.resize(std::min(m_lineStarts.size(), nLines));
+        const int nStart = m_lineStarts.empty() ? 0 : m_lineStarts.back();
+        int nLineHeight = 0;
+        for (int i = nStart; i < GetGlyphCount(); ++i)
         {
-            m_lineStarts.clear();
+            nLineHeight = std::max<int>(nLineHeight, m_glyphSizes[static_cast<size_t>(i)].cy);
         }
-        else
-        {
-            m_lineStarts.resize(nLines - 1);
-        }
-        m_lineHeights.push_back(nHeight);
-        m_lineWidths.push_back(0);
+        m_lineHeights.push_back(nLineHeight > 0 ? nLineHeight : nHeight);
+        m_lineWidths.push_back(SumWidths(nStart, GetGlyphCount() - nStart));
     }
     else if (m_lineStarts.size() + 1 < nLines)
     {

@@ -62,7 +62,14 @@ int CEditorParagraph::Layout(const ParagraphLayoutContext& context, int nParagra
     {
         // Keep what was measured and broken; the arrays stay parallel.
         EqualizeArrays();
-        CloseLines(nMaxHeight);
+        try
+        {
+            CloseLines(nMaxHeight);
+        }
+        catch (...)
+        {
+            ClearArrays();
+        }
     }
     return 0;
 }
