@@ -1,9 +1,9 @@
 // Times the editor's window-less layout on a generated note of about 2 MB
-// (20,000 paragraphs, 5 tables, 50 objects): loading it into the layout,
-// laying it out at 800 pixels and again at 560 pixels, each with the walk
-// that gives the document height. Measured through a font cache on a
-// memory DC, as the editor does. A report only: the exit code is 0 whatever
-// the numbers.
+// of text (20,000 paragraphs, 5 tables, 50 objects): loading it into the
+// layout, laying it out at 800 pixels and again at 560 pixels, and the walk
+// after each that gives the paragraph tops and the document height. It
+// measures through a font cache on a memory DC, as the editor does. A report
+// only: the exit code is 0 whatever the numbers.
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
@@ -138,13 +138,16 @@ void Report(const char* pszName, const Figures& figures)
     std::printf("%-42s median %8.1f ms   worst %8.1f ms\n", pszName, figures.Median(), figures.Worst());
 }
 
-double LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight)
+// Milliseconds of the paragraphs' layout and of the walk after it.
+void LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight, double* pLayout, double* pWalk)
 {
     Stopwatch watch;
     layout.SetViewRect(RECT{0, 0, nWidth, 700});
     layout.Relayout(&dc, 0, -1, nullptr, nullptr);
+    *pLayout = watch.Milliseconds();
+    Stopwatch walk;
     *pHeight = layout.GetDocumentHeight();
-    return watch.Milliseconds();
+    *pWalk = walk.Milliseconds();
 }
 } // namespace
 
@@ -169,7 +172,9 @@ int wmain()
     CFontCacheMeasure measure(&cache);
     Figures load;
     Figures first;
+    Figures firstWalk;
     Figures second;
+    Figures secondWalk;
     double dCold = 0.0;
     int nHeight1 = 0;
     int nHeight2 = 0;
@@ -180,8 +185,12 @@ int wmain()
         Stopwatch loadWatch;
         layout.LoadDocument(document);
         const double dLoad = loadWatch.Milliseconds();
-        const double dFirst = LayOut(layout, dc, kFirstWidth, &nHeight1);
-        const double dSecond = LayOut(layout, dc, kSecondWidth, &nHeight2);
+        double dFirst = 0.0;
+        double dFirstWalk = 0.0;
+        double dSecond = 0.0;
+        double dSecondWalk = 0.0;
+        LayOut(layout, dc, kFirstWidth, &nHeight1, &dFirst, &dFirstWalk);
+        LayOut(layout, dc, kSecondWidth, &nHeight2, &dSecond, &dSecondWalk);
         if (r == 0)
         {
             dCold = dFirst; // the font cache measures every character once
@@ -189,12 +198,16 @@ int wmain()
         }
         load.Add(dLoad);
         first.Add(dFirst);
+        firstWalk.Add(dFirstWalk);
         second.Add(dSecond);
+        secondWalk.Add(dSecondWalk);
     }
     std::printf("%d runs after one with an empty font cache (its layout: %.1f ms)\n", kRepeats, dCold);
     Report("load into the layout", load);
-    Report("layout at 800 px, with the walk", first);
-    Report("relayout at 560 px, with the walk", second);
+    Report("layout at 800 px", first);
+    Report("  walk: paragraph tops, table rows", firstWalk);
+    Report("relayout at 560 px", second);
+    Report("  walk: paragraph tops, table rows", secondWalk);
     std::printf("document height %d px at 800, %d px at 560\n", nHeight1, nHeight2);
     return 0;
 }
