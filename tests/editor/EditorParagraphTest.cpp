@@ -168,6 +168,9 @@ TEST_F(ParagraphLayout, CaretsGivenAsTextIndexesComeBackAsCaretIndexes)
         {L"abcd efg", 6 * W, 5, 6},   // after it: the lower line
         {L"abcdefghij", 4 * W + 1, 4, 5}, // at a forced break: start of the lower line
         {L"abcdefghij", 4 * W + 1, 3, 3},
+        {L"abc  de", 5 * W, 4, 4}, // between swallowed blanks: still the upper line
+        {L"abc  de", 5 * W, 5, 6}, // where the lower line starts after them
+        {L"abc  de", 5 * W, 3, 3},
     };
     for (const auto& c : cases)
     {

@@ -116,8 +116,12 @@ private:
     SIZE MeasureOne(const ParagraphLayoutContext& context, const RECT& rect, int nIndex, const LOGFONTW& font,
                     int nHeightOfA, int nRunningWidth);
     void AppendGlyph(wchar_t ch, SIZE size, COLORREF crText, COLORREF crBack, BYTE nLink, BYTE nNewFont);
+    struct LineBreak;
+
     void BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* pAnchor, int* pCaret);
-    void EndLine(BreakState& state, int nStart, int nWidth, int nHeight, bool bForced, int* pAnchor, int* pCaret);
+    void EndLine(BreakState& state, int nStart, int nWidth, int nHeight, bool bForced,
+                 std::vector<LineBreak>& breaks);
+    void ShiftCarets(const std::vector<LineBreak>& breaks, int* pAnchor, int* pCaret) const;
     void FindTableCell(const ParagraphLayoutContext& context, int nParagraph);
     int SumWidths(int nFirst, int nCount) const;
     int AlignmentShift(int nLine, int nMode) const;

@@ -164,24 +164,48 @@ SIZE CEditorParagraph::MeasureOne(const ParagraphLayoutContext& context, const R
     return context.pMeasure->GetCharSize(ch, context.pDC, font);
 }
 
-// A line break at text index nStart. Anchor and caret text indexes after an
-// opportunity break (or at a forced one) move to the lower line.
-void CEditorParagraph::EndLine(BreakState& state, int nStart, int nWidth, int nHeight, bool bForced, int* pAnchor,
-                               int* pCaret)
+struct CEditorParagraph::LineBreak
+{
+    int nRecorded; // where the break was found, before blanks were swallowed
+    bool bForced;
+};
+
+void CEditorParagraph::EndLine(BreakState& state, int nStart, int nWidth, int nHeight, bool bForced,
+                               std::vector<LineBreak>& breaks)
 {
     m_lineWidths.push_back(nWidth);
     m_lineHeights.push_back(nHeight);
     m_lineStarts.push_back(nStart);
-    for (int* p : {pAnchor, pCaret})
-    {
-        if (p != nullptr && (*p > nStart || (bForced && *p == nStart)))
-        {
-            ++*p;
-        }
-    }
+    breaks.push_back(LineBreak{nStart, bForced});
     state = BreakState();
     state.bWrapped = true;
     state.nHeight = GetGlyphSize(nStart).cy;
+}
+
+// Text indexes become caret indexes: one more for every line that starts
+// before them. A text index at a line's start goes to the lower line when
+// the break was forced or blanks were swallowed there, and stays at the end
+// of the upper line at a plain break opportunity; swallowed blanks stay on
+// the upper line.
+void CEditorParagraph::ShiftCarets(const std::vector<LineBreak>& breaks, int* pAnchor, int* pCaret) const
+{
+    for (int* p : {pAnchor, pCaret})
+    {
+        if (p == nullptr)
+        {
+            continue;
+        }
+        const int t = *p;
+        for (size_t k = 0; k < breaks.size() && k < m_lineStarts.size(); ++k)
+        {
+            const int nStart = m_lineStarts[k];
+            const bool bToLower = breaks[k].bForced || nStart != breaks[k].nRecorded;
+            if (t > nStart || (t == nStart && bToLower))
+            {
+                ++*p;
+            }
+        }
+    }
 }
 
 void CEditorParagraph::BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* pAnchor, int* pCaret)
@@ -191,6 +215,7 @@ void CEditorParagraph::BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* p
     state.nHeight = nCount > 0 ? GetGlyphSize(0).cy : nMaxHeight;
     int nLineStart = 0;
     bool bEndAfterPrevious = false;
+    std::vector<LineBreak> breaks;
     for (int i = 0; i < nCount;)
     {
         const int ch = TextAt(i);
@@ -204,7 +229,7 @@ void CEditorParagraph::BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* p
         if (bEndAfterPrevious)
         {
             // A character wider than the line stood alone on the previous line.
-            EndLine(state, i, state.x, state.nHeight, true, pAnchor, pCaret);
+            EndLine(state, i, state.x, state.nHeight, true, breaks);
             nLineStart = i;
             bEndAfterPrevious = false;
             continue;
@@ -214,14 +239,14 @@ void CEditorParagraph::BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* p
             if (state.nOpportunity > nLineStart)
             {
                 const int nAt = state.nOpportunity;
-                EndLine(state, nAt, state.nOpportunityWidth, state.nOpportunityHeight, false, pAnchor, pCaret);
+                EndLine(state, nAt, state.nOpportunityWidth, state.nOpportunityHeight, false, breaks);
                 nLineStart = nAt;
                 i = nAt;
                 continue;
             }
             if (state.nPlaced > 0)
             {
-                EndLine(state, i, state.x, state.nHeight, true, pAnchor, pCaret);
+                EndLine(state, i, state.x, state.nHeight, true, breaks);
                 nLineStart = i;
                 continue;
             }
@@ -250,4 +275,5 @@ void CEditorParagraph::BreakLines(int nWidth, bool bWrap, int nMaxHeight, int* p
     }
     m_lineWidths.push_back(state.x);
     m_lineHeights.push_back(state.nHeight);
+    ShiftCarets(breaks, pAnchor, pCaret);
 }
