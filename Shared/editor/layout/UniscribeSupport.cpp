@@ -49,9 +49,6 @@ CUniscribeSupport::~CUniscribeSupport()
     if (g_pInstance == this)
     {
         g_pInstance = nullptr;
-    }
-    if (m_hModule != nullptr)
-    {
         CFontCacheEntry::SetScriptCacheFreer(nullptr);
     }
     if (m_hModule != nullptr)
