@@ -9,7 +9,7 @@
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
 #include "Shared/document/images/DibImage.h"
-#include "Shared/editor/layout/CharMeasure.h"
+#include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/layout/EditorLayout.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CDC.h"

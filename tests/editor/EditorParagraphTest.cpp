@@ -2,6 +2,7 @@
 
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/editor/layout/EditorParagraph.h"
+#include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/layout/TabStops.h"
 #include "Shared/themes/FontCache.h"
 

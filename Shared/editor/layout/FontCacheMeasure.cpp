@@ -1,4 +1,4 @@
-#include "CharMeasure.h"
+#include "FontCacheMeasure.h"
 
 #include "Shared/themes/FontCache.h"
 
