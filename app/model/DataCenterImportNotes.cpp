@@ -13,6 +13,7 @@
 #include "Shared/document/RichTextLine.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -31,11 +32,19 @@ CString HtmlRangeText(const CString& strText, int nFirst, int nEnd)
     return strPlain;
 }
 
-// Exact search bounded by nEnd (the match must end before it); -1 when none.
+// Exact search within [nStart, nEnd) (the match must end by nEnd); -1 when
+// none. Never looks past nEnd, so a pattern missing from a note costs the
+// note's length, not the rest of the file.
 int FindBefore(const CString& strText, LPCWSTR pszPattern, int nStart, int nEnd)
 {
-    int nPos = strText.Find(pszPattern, nStart);
-    return nPos >= 0 && nPos + static_cast<int>(wcslen(pszPattern)) <= nEnd ? nPos : -1;
+    nEnd = std::min(nEnd, strText.GetLength());
+    if (nStart < 0 || nStart >= nEnd)
+    {
+        return -1;
+    }
+    std::wstring_view window(strText.GetString() + nStart, static_cast<size_t>(nEnd - nStart));
+    size_t nPos = window.find(pszPattern);
+    return nPos == std::wstring_view::npos ? -1 : nStart + static_cast<int>(nPos);
 }
 
 int ParseDigits(const CString& strText, int nFirst, int nCount)
@@ -46,8 +55,8 @@ int ParseDigits(const CString& strText, int nFirst, int nCount)
 // "20240131T101500Z" as it stands, without time-zone conversion.
 void ReadEnexDate(const CString& strText, int nNoteStart, int nNoteEnd, CImportedItem& item)
 {
-    int nCreated = FindAsciiNoCase(strText, L"<created", nNoteStart);
-    if (nCreated < 0 || nCreated >= nNoteEnd)
+    int nCreated = nNoteEnd > nNoteStart ? FindAsciiNoCase(strText, L"<created", nNoteStart, nNoteEnd - 1) : -1;
+    if (nCreated < 0)
     {
         return;
     }
@@ -223,7 +232,7 @@ void CDataCenter::ReadEnexNote(const CString& strText, const CString& strPath, i
         }
     }
     AppendTags(strText, nStart, nEnd, item.m_body);
-    items.push_back(item);
+    items.push_back(std::move(item));
 }
 
 bool CDataCenter::ImportKeyNoteFile(const CStringA& strFileText, CImportedItemArray& items)
