@@ -218,4 +218,7 @@ private:
     CLanguage* m_pLanguage;
     bool m_bSecondary;
     bool m_bBackupFailureShown = false;
+    // While imported items are inserted the alarm schedule is marked stale
+    // once at the end instead of searching the tree for every changed item.
+    bool m_bInsertingImport = false;
 };

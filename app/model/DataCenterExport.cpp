@@ -10,6 +10,7 @@
 #include "Shared/document/RichTextLine.h"
 #include "Shared/tree/nodes/TreeNoteNode.h"
 #include "app/core/Prefs.h"
+#include "app/model/AlarmScheduler.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
 
@@ -138,6 +139,7 @@ CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFo
     std::vector<CFolderItem*> batched{pStart};
     pStart->BeginChildBatch();
     CTreeNode* pLastNote = nullptr;
+    m_bInsertingImport = true;
     try
     {
         pLastNote = InsertImportedBatch(items, pStart, nIndex, batched);
@@ -150,6 +152,11 @@ CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFo
     for (auto it = batched.rbegin(); it != batched.rend(); ++it)
     {
         (*it)->EndChildBatch();
+    }
+    m_bInsertingImport = false;
+    if (m_pScheduler != nullptr)
+    {
+        m_pScheduler->InvalidateForItem(CRecordId()); // the new items may carry alarms
     }
     return items.size() == 1 ? pLastNote : nullptr;
 }

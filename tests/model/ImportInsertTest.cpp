@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "Shared/storage/CachedFile.h"
+#include "app/model/AlarmScheduler.h"
 #include "tests/storage/StoreTestSupport.h"
 
 #include <memory>
@@ -203,7 +204,11 @@ TEST_F(ImportInsertTest, BatchedInsertStoresWhatSingleInsertsStored)
 {
     const CImportedItemArray items = ManyItems(700);
     AddExistingNotes();
+    CDueAlarmArray due;
+    m_pDataCenter->GetAlarmScheduler()->CollectDueAlarms(due, false, true);
+    ASSERT_FALSE(m_pDataCenter->GetAlarmScheduler()->IsDirty());
     m_pDataCenter->InsertImportedItems(items, nullptr, 1);
+    EXPECT_TRUE(m_pDataCenter->GetAlarmScheduler()->IsDirty()); // new items may carry alarms
     Reopen();
     const std::wstring batched = StoredTree();
 
