@@ -12,15 +12,6 @@ namespace
 {
 const WORD kChildrenField = CFolderItem::kPartChildren;
 
-CString NoteText(CTreeNode* pNode)
-{
-    CRichTextDocument document;
-    static_cast<CNoteItem*>(pNode)->GetDocument(document);
-    CString strText;
-    DocumentToPlainText(document, strText);
-    return strText;
-}
-
 CString Numbered(LPCWSTR pszPrefix, int n)
 {
     CString strText;
