@@ -10,6 +10,16 @@ template <typename Fn> bool Bind(HMODULE hModule, const char* pszName, Fn& pfn)
 
 // The system keeps a pointer to the font while the context lives; one copy suffices.
 LOGFONTW g_compositionFont;
+CImeSupport::LayoutLanguageSource g_pfnLayoutLanguage = nullptr;
+
+WORD LayoutLanguage()
+{
+    if (g_pfnLayoutLanguage != nullptr)
+    {
+        return g_pfnLayoutLanguage();
+    }
+    return LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)));
+}
 const WORD kLangKorean = 0x412;
 CImeSupport* g_pInstance = nullptr;
 } // namespace
@@ -70,7 +80,7 @@ void CImeSupport::SetCompositionWindow(HWND hWnd, const RECT& rcText, POINT ptCa
         m_pfnSetCompositionFont(hImc, &g_compositionFont);
     }
     DWORD style = CFS_POINT | CFS_FORCE_POSITION;
-    if (LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))) != kLangKorean)
+    if (LayoutLanguage() != kLangKorean)
     {
         style |= CFS_RECT;
     }
@@ -106,4 +116,9 @@ void CImeSupport::EndComposition(HWND hWnd, bool bComplete) const
 CImeSupport* CImeSupport::GetInstance()
 {
     return g_pInstance;
+}
+
+void CImeSupport::SetLayoutLanguageSource(LayoutLanguageSource pfnSource)
+{
+    g_pfnLayoutLanguage = pfnSource;
 }

@@ -19,6 +19,11 @@ public:
 
     static CImeSupport* GetInstance();
 
+    // The language of the thread's keyboard layout (Korean drops CFS_RECT).
+    // Null puts GetKeyboardLayout back; tests inject other languages.
+    using LayoutLanguageSource = WORD (*)();
+    static void SetLayoutLanguageSource(LayoutLanguageSource pfnSource);
+
     CImeSupport(const CImeSupport&) = delete;
     CImeSupport& operator=(const CImeSupport&) = delete;
 

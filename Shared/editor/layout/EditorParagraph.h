@@ -9,6 +9,7 @@
 #include <vector>
 
 class CRichTextAttachment;
+struct ParagraphDrawArgs;
 
 // Caret movement units of GetCaretMove.
 enum CaretMoveUnit
@@ -99,6 +100,10 @@ public:
     void GetWordBounds(int nCaret, int* pStart, int* pEnd) const;
     int GetCaretMove(int nCaret, int nUnit) const;
 
+    // Draws the laid-out lines that meet args.clip (defined with the view,
+    // outside this library). Exceptions end this paragraph's drawing only.
+    void Draw(CDC* pDC, const ParagraphDrawArgs& args) const;
+
     // Edits; each leaves the paragraph not laid out.
     void InsertChar(wchar_t ch, int* pCaret);
     void DeleteChar(int* pCaret, bool bForward);
@@ -107,6 +112,13 @@ public:
 
 private:
     struct BreakState;
+    struct DrawState;
+
+    void DrawLine(CDC* pDC, const ParagraphDrawArgs& args, DrawState& state, int nLine, int nTop) const;
+    void DrawLineBackground(CDC* pDC, const ParagraphDrawArgs& args, DrawState& state, int nLine, int nTop,
+                            int nHeight, int x0) const;
+    void DrawRule(CDC* pDC, const ParagraphDrawArgs& args, int nTop, int nHeight) const;
+    int GlyphX(int x0, int nLineStart, int nIndex) const;
 
     void ClearArrays();
     void ReserveGlyphs(int nCount);

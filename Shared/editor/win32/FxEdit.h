@@ -1,0 +1,259 @@
+#pragma once
+
+#include "Shared/core/AppEvents.h"
+#include "Shared/core/Color.h"
+#include "Shared/core/OwnedControls.h"
+#include "Shared/core/RecordId.h"
+#include "Shared/editor/controller/UndoStack.h"
+#include "Shared/editor/layout/EditorLayout.h"
+#include "Shared/editor/layout/FontCacheMeasure.h"
+#include "Shared/editor/view/LinkArea.h"
+#include "Shared/framework/CBitmap.h"
+#include "Shared/framework/CWnd.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+class CBufferedPaintDC;
+class CDC;
+class CTableStructure;
+struct PaintSelection;
+class CFontCache;
+class CLanguage;
+class CRichTextDocument;
+class CSkin;
+class CSScrollBar;
+class CSToolTips;
+
+// Background colours of SetBackgroundMode.
+enum FxEditBackground
+{
+    FxEditBackEditor = 0,
+    FxEditBackView = 1,
+    FxEditBackWindow = 2
+};
+
+// The program's own text window: the note editor (mode 0) and the text and
+// number fields of dialogs (modes 1 to 4). The text and its layout live in a
+// CEditorLayout; this class adds the window, the view rectangle in client
+// coordinates, scrolling, painting and the caret. Client coordinates are the
+// window's; document y = client y - view top + scroll position, document
+// x = client x - view left (+ the horizontal offset of the single-line modes).
+// Notifications go to the owner window, else the parent, with the editor as
+// wParam (UWM_EDITOR_MODIFIED, _AUTOHEIGHT, _STRUCTURE, _CARET_MOVED).
+class CFxEdit : public CWnd, public CAppEventSink
+{
+    DECLARE_DYNAMIC(CFxEdit)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    static const UINT_PTR kImeTimer = 2;
+    static const UINT_PTR kFlashTimer = 3;
+    static const UINT kFlashPeriodMs = 35;
+    static const DWORD kFlashDurationMs = 200;
+
+    explicit CFxEdit(CLanguage* pLanguage);
+    ~CFxEdit() override;
+
+    // Creation; a failure leaves the window missing.
+    using CWnd::Create;
+    BOOL Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bFormatBar);
+
+    // ---- content (controller) ----
+    void SetText(const CString& strText, bool bCaretToEnd);
+    void GetText(CString& strOut) const;
+    void SetNumber(int nValue);
+    void GetNumber(int* pOut) const;
+    int GetTextLength() const;
+    bool IsEmpty() const;
+    void Clear();
+    // All or nothing: on failure the editor is empty and unmodified and the
+    // result is false.
+    bool LoadDocument(const CRichTextDocument& document, LONGLONG nScroll, int nAnchorParagraph, int nAnchorIndex,
+                      int nCaretParagraph, int nCaretIndex, const CUndoStack* pUndo);
+    // doc is replaced only when every paragraph was copied; false otherwise.
+    bool SaveDocument(CRichTextDocument& document, CUndoStack* pUndoOut);
+    void GetViewState(LONGLONG* pScroll, int* pAnchorParagraph, int* pAnchorIndex, int* pCaretParagraph,
+                      int* pCaretIndex) const;
+    void SetItemIdentity(const CString& strName, const CRecordId& id);
+    // Replaces the selection with text; only the empty-editor path exists.
+    void InsertText(const CString& strText, bool bInteractive, bool bSound);
+
+    // ---- selection ----
+    void SelectAll();
+    void SelectParagraph();
+    void SetSelection(int nStart, int nEnd);
+    void GetSelectionRange(EditPosition* pStart, EditPosition* pEnd, bool* pCells, bool bExtendToCells);
+    EditPosition GetAnchor() const { return m_anchor; }
+    EditPosition GetCaret() const { return m_caret; }
+    void SetCaretPosition(const EditPosition& anchor, const EditPosition& caret);
+
+    // ---- setters used by owners ----
+    int IsModified() const { return m_nModified; }
+    void SetModified(int nValue);
+    void SetBackgroundMode(int nMode);
+    void SetReadOnly(bool bReadOnly);
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void Lock();
+    bool IsLocked() const { return m_bPassword; }
+    void SetUnfocusedSelectionMode();
+    void EnableCaretNotify();
+    void EnableSearchHighlight() { m_bSearchHighlightAllowed = true; }
+    void SetMargin(int nPixels);
+    int GetRequiredHeight();
+    bool CanUndo(CString* pLabel) const { return m_undo.CanUndo(pLabel); }
+    bool CanRedo(CString* pLabel) const { return m_undo.CanRedo(pLabel); }
+    CUndoStack& GetUndoStack() { return m_undo; }
+    int GetMode() const { return m_nMode; }
+    bool m_bTabsAllowed;
+
+    // ---- notifications ----
+    void NotifyModified(bool bScroll, bool bKeepPendingFormat);
+    void NotifyStructureChanged();
+    void NotifyCaretMoved();
+
+    // ---- view: relayout, scrolling, view rectangle ----
+    void Relayout(int nFirst, int nLast, bool bForceScrollBar, bool bCaretFlag);
+    void UpdateScrollBar();
+    void RecalcViewRect();
+    void MeasureFixedMetrics();
+    void ScrollToCaret(bool bRedraw, const EditPosition* pPosition);
+    void ScrollCaretIntoView() { ScrollToCaret(true, nullptr); }
+    void ShowDropCaret(POINT ptClient);
+    void HideDropCaret();
+    const RECT& GetViewRect() const { return m_viewRect; }
+    const RECT& GetHistoryButtonRect() const { return m_historyRect; }
+    LONGLONG GetScrollPos() const;
+    int GetHorizontalOffset() const { return m_nHorizontalOffset; }
+    CSScrollBar* GetScrollBar() const { return m_pScrollBar; }
+
+    // ---- geometry in client coordinates ----
+    RECT GetParagraphRect(int nParagraph, bool bInset, bool bUseRecorded = true) const;
+    int GetParagraphTop(int nParagraph, bool bInClient);
+    bool ParagraphFromY(int x, LONGLONG y, int* pParagraph, int* pLine, LONGLONG* pLineTop);
+    EditPosition HitTest(POINT ptClient, bool bStrict);
+    POINT GetCaretPoint(const EditPosition& pos, int* pHeight, LOGFONTW* pFont);
+    EditPosition MovePositionVisually(const EditPosition& from, int nDirection, int nStep);
+    int GetDocumentHeight();
+    int GetTotalLineCount() const { return m_layout.GetTotalLineCount(); }
+    CellAddress GetCellAddress(int nParagraph, bool bToMergeMaster, bool bUseLayout) const;
+    // Column border of a table under a client point; false when none.
+    bool HitColumnBorder(POINT ptClient, int* pTable, int* pColumn);
+
+    // ---- painting and caret ----
+    void GetBackgroundColor(CColor& out) const;
+    void UpdateCaret(bool bWithFont, bool bKeepPendingFormat);
+    bool IsCaretShown() const { return m_bCaretShown; }
+    void StartCaretFlash();
+    void StopCaretFlash();
+    bool IsFlashRunning() const { return m_nFlashTimer != 0; }
+    // The flash frame at this moment, in client coordinates; pPercent gets
+    // how far (0-100) it has shrunk towards the caret.
+    RECT GetCaretFlashRect(int* pPercent) const;
+    const std::vector<LinkArea>& GetLinkAreas() const { return m_linkAreas; }
+
+    // ---- layout access ----
+    CEditorLayout& GetLayout() { return m_layout; }
+    int GetParagraphCount() const { return m_layout.GetParagraphCount(); }
+    CEditorParagraph& GetParagraph(int nIndex) { return m_layout.GetParagraph(nIndex); }
+    CTableManager& GetTables() { return m_layout.GetTables(); }
+    CFontCache* GetFontCache() const { return m_pFontCache; }
+    CLanguage* GetLanguage() const { return m_pLanguage; }
+
+    // Clock of the caret flash and whether the flash preference is on; null
+    // puts GetTickCount and the preference back (tests inject both).
+    using TickSource = DWORD (*)();
+    using FlashPreference = bool (*)();
+    static void SetTickSource(TickSource pfnTicks);
+    static void SetFlashPreference(FlashPreference pfnFlash);
+
+    bool OnAppEvent(const CAppEvent& event) override;
+
+    CFxEdit(const CFxEdit&) = delete;
+    CFxEdit& operator=(const CFxEdit&) = delete;
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnKillFocus(CWnd* pNewWnd);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnEnable(BOOL bEnable);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    LRESULT OnScrollBarScrolled(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopupClosed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditorQuery(WPARAM wParam, LPARAM lParam);
+
+private:
+    CWnd* GetNotifyWindow() const;
+    void RepaintNow();
+    void ResetContent();
+    void RestoreSelection(int nAnchorParagraph, int nAnchorIndex, int nCaretParagraph, int nCaretIndex);
+    void EndMouseOperation();
+    void CheckAutoHeight();
+    static CDC* GetMetricsDC(CWnd* pWnd);
+    static CDC* GetRelayoutDC(CWnd* pWnd);
+    static DWORD Now();
+    void DrawCaretFlash(CDC* pDC);
+    void PaintContent(CBufferedPaintDC* pDC);
+    void DrawHistoryButton(CDC* pDC, COLORREF crText, COLORREF crBack);
+    void PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORREF crSelection, bool bFocused,
+                         bool* pImageDrawn);
+    void PaintTableCells(CDC* pDC, int nTable, const PaintSelection& selection);
+    static bool IsMergeMaster(const CTableStructure& table, int nColumn, int nRow);
+    bool OwnsSystemCaret() const;
+    void ClosePopups() {}
+
+    CLanguage* m_pLanguage;
+    CSkin* m_pSkin;
+    RECT m_viewRect;
+    RECT m_historyRect;
+    CEditorLayout m_layout;
+    EditPosition m_anchor;
+    EditPosition m_caret;
+    EditPosition m_dropCaret;
+    bool m_bDropCaretShown;
+    CString m_strItemName;
+    CRecordId m_itemId;
+    LONGLONG m_nPendingScroll;
+    CSScrollBar* m_pScrollBar;
+    CSToolTips* m_pToolTips;
+    int m_nHorizontalOffset;
+    std::vector<LinkArea> m_linkAreas;
+    CUndoStack m_undo;
+    int m_nModified;
+    CString m_strSavedParagraph;
+    bool m_bMouseOperation;
+    int m_nLineHeight;
+    int m_nBlankWidth;
+    int m_nMaskWidth;
+    int m_nMargin;
+    int m_nMode;
+    int m_nMaxAutoHeightLines;
+    bool m_bFramed;
+    int m_nBackgroundMode;
+    bool m_bReadOnly;
+    bool m_bPassword;
+    bool m_bHideSelectionUnfocused;
+    UINT_PTR m_nImeTimer;
+    bool m_bSearchHighlightAllowed;
+    bool m_bSearchMarks;
+    bool m_bCaretShown;
+    int m_nCaretHeight;
+    POINT m_caretPoint;
+    bool m_bCaretNotify;
+    EditPosition m_notifiedCaret;
+    UINT_PTR m_nFlashTimer;
+    DWORD m_dwFlashStart;
+    DWORD m_dwFlashEnd;
+    bool m_bFlashJustActivated;
+    bool m_bInAutoHeight;
+    CFontCache* m_pFontCache;
+    std::unique_ptr<CFontCacheMeasure> m_pMeasure;
+    COwnedControls m_owned;
+    CBitmap m_backBuffer;
+};
