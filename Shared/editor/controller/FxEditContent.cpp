@@ -234,8 +234,7 @@ bool CFxEdit::LoadDocument(const CRichTextDocument& document, LONGLONG nScroll, 
         Relayout(0, -1, true, false);
         if (bLoaded && m_pScrollBar != nullptr)
         {
-            INT64 nMax = 0;
-            m_pScrollBar->GetScrollInfo(nullptr, nullptr, nullptr, &nMax, nullptr);
+            const INT64 nMax = GetScrollMax();
             if (m_pScrollBar->IsWindowEnabled() && nScroll <= nMax && !IsRectEmpty(&m_viewRect))
             {
                 m_pScrollBar->SetPos(nScroll, 0);

@@ -86,7 +86,8 @@ void CFxEdit::UpdateScrollBar()
             INT64 nOldLine = 0;
             INT64 nOldMax = 0;
             INT64 nOldPos = 0;
-            m_pScrollBar->GetScrollInfo(&nOldPage, &nOldLine, nullptr, &nOldMax, &nOldPos);
+            INT64 nOldMin = 0;
+            m_pScrollBar->GetScrollInfo(&nOldPage, &nOldLine, &nOldMin, &nOldMax, &nOldPos);
             if (nOldPage != nPage || nOldLine != nLine || nOldMax != nMax || nOldPos != nPos)
             {
                 m_pScrollBar->SetScrollInfo(nPage, nLine, 0, nMax, nPos);
@@ -145,8 +146,7 @@ void CFxEdit::RecalcViewRect()
             m_pScrollBar->MoveWindow(&bar, TRUE);
             if (m_nPendingScroll != 0 && !IsRectEmpty(&client))
             {
-                INT64 nMax = 0;
-                m_pScrollBar->GetScrollInfo(nullptr, nullptr, nullptr, &nMax, nullptr);
+                const INT64 nMax = GetScrollMax();
                 if (nMax >= m_nPendingScroll)
                 {
                     m_pScrollBar->SetPos(m_nPendingScroll, kScrollAnimationMs);
@@ -171,8 +171,7 @@ void CFxEdit::RecalcViewRect()
         if (nPending != 0 && m_pScrollBar != nullptr)
         {
             // A position loaded before the window had its size.
-            INT64 nMax = 0;
-            m_pScrollBar->GetScrollInfo(nullptr, nullptr, nullptr, &nMax, nullptr);
+            const INT64 nMax = GetScrollMax();
             if (nMax >= nPending)
             {
                 m_pScrollBar->SetPos(nPending, kScrollAnimationMs);
@@ -191,6 +190,20 @@ void CFxEdit::RecalcViewRect()
 LONGLONG CFxEdit::GetScrollPos() const
 {
     return (m_pScrollBar != nullptr && m_pScrollBar->GetSafeHwnd() != nullptr) ? m_pScrollBar->GetPos() : 0;
+}
+
+INT64 CFxEdit::GetScrollMax() const
+{
+    INT64 nPage = 0;
+    INT64 nLine = 0;
+    INT64 nMin = 0;
+    INT64 nMax = 0;
+    INT64 nPos = 0;
+    if (m_pScrollBar != nullptr)
+    {
+        m_pScrollBar->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+    }
+    return nMax;
 }
 
 void CFxEdit::ScrollToCaret(bool bRedraw, const EditPosition* pPosition)
@@ -216,8 +229,7 @@ void CFxEdit::ScrollToCaret(bool bRedraw, const EditPosition* pPosition)
             const int g = m_nMode == FxEditModeRich ? paragraph.GetLineHeight(nLine) : m_nLineHeight;
             const int h = m_viewRect.bottom - m_viewRect.top;
             const int nMargin = std::min(h / 7, 2 * g);
-            INT64 nMax = 0;
-            m_pScrollBar->GetScrollInfo(nullptr, nullptr, nullptr, &nMax, nullptr);
+            const INT64 nMax = GetScrollMax();
             LONGLONG nTarget = 0;
             if (y < c)
             {

@@ -126,6 +126,7 @@ public:
     const RECT& GetViewRect() const { return m_viewRect; }
     const RECT& GetHistoryButtonRect() const { return m_historyRect; }
     LONGLONG GetScrollPos() const;
+    INT64 GetScrollMax() const;
     int GetHorizontalOffset() const { return m_nHorizontalOffset; }
     CSScrollBar* GetScrollBar() const { return m_pScrollBar; }
 

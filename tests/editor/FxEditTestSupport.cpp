@@ -1,0 +1,7 @@
+#include "FxEditTestSupport.h"
+
+BEGIN_MESSAGE_MAP(CEditorHostWnd, CWnd)
+    ON_MESSAGE(UWM_EDITOR_AUTOHEIGHT, OnAutoHeight)
+    ON_MESSAGE(UWM_CHILD_FOCUS, OnChildFocus)
+    ON_MESSAGE(UWM_EDIT_KILLFOCUS, OnKillFocusNote)
+END_MESSAGE_MAP()
