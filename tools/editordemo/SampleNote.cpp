@@ -29,17 +29,17 @@ CRichTextLine TitleLine()
     LOGFONTW font = *GetDefaultFont();
     font.lfHeight = -24;
     font.lfWeight = FW_BOLD;
-    line.SetFont(0, line.GetLength(), &font);
-    line.SetTextColor(0, line.GetLength(), kSampleTitleColor);
+    line.SetFont(0, line.GetLength() - 1, &font);
+    line.SetTextColor(0, line.GetLength() - 1, kSampleTitleColor);
     return line;
 }
 
 CRichTextLine HitAndLinkLine()
 {
     CRichTextLine line = PlainLine(kSampleHitText);
-    line.SetHighlightColor(kSampleHitFrom, kSampleHitTo, kSampleHitColor);
+    line.SetHighlightColor(kSampleHitFrom, kSampleHitTo - 1, kSampleHitColor);
     const CString strTarget(L"https://example.org/");
-    line.SetLink(kSampleLinkFrom, kSampleLinkTo, &strTarget);
+    line.SetLink(kSampleLinkFrom, kSampleLinkTo - 1, &strTarget);
     return line;
 }
 
@@ -88,10 +88,11 @@ int BuildSampleNote(CRichTextDocument& document)
     const COLORREF crNone = kNoBorder;
     table.SetCellBorderColors(2, 1, nullptr, &crNone, nullptr, nullptr, false);
     const int nTableLines = table.GetLineCount();
-    static const wchar_t* const kCells[] = {L"Merged cell", L"Coloured", L"Left", L"Middle", L"No right border"};
+    static const wchar_t* const kCells[] = {L"Merged cell", L"over two columns", L"Coloured",
+                                             L"Left",        L"Middle",           L"No right border"};
     for (int i = 0; i < nTableLines; ++i)
     {
-        document.InsertLine(PlainLine(i < 5 ? kCells[i] : L"cell"));
+        document.InsertLine(PlainLine(i < 6 ? kCells[i] : L"cell"));
     }
     document.GetTables().AddTable(table);
     CRichTextAttachment box(AttachmentTypeCheckBox);

@@ -18,10 +18,10 @@ enum SampleNoteParagraph
 int BuildSampleNote(CRichTextDocument& document);
 // Text and range of the search hit and the link inside SampleHitAndLink.
 extern const wchar_t kSampleHitText[];
-const int kSampleHitFrom = 15;
-const int kSampleHitTo = 25;
-const int kSampleLinkFrom = 32;
-const int kSampleLinkTo = 38;
+const int kSampleHitFrom = 16;
+const int kSampleHitTo = 26;
+const int kSampleLinkFrom = 33;
+const int kSampleLinkTo = 37;
 // Colours the sample uses.
 const unsigned kSampleTitleColor = 0x00A03000;  // RGB(0, 48, 160)
 const unsigned kSampleCellColor = 0x0080F0FF;   // RGB(255, 240, 128)

@@ -135,6 +135,15 @@ void CFxEdit::Lock()
     RepaintNow();
 }
 
+void CFxEdit::SetSearchMarksShown(bool bShown)
+{
+    if (bShown != m_bSearchMarks)
+    {
+        m_bSearchMarks = bShown;
+        RepaintNow();
+    }
+}
+
 void CFxEdit::SetUnfocusedSelectionMode()
 {
     m_bHideSelectionUnfocused = true;

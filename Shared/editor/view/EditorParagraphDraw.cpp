@@ -41,6 +41,7 @@ struct CEditorParagraph::DrawState
     const LOGFONTW* pFont = nullptr;
     COLORREF crSelectionText = 0;
     std::vector<COLORREF> usedBack; // per character of the current line
+    std::vector<INT> advances;      // of the text run being drawn
 };
 
 int CEditorParagraph::GlyphX(int x0, int nLineStart, int nIndex) const
@@ -208,8 +209,15 @@ void CEditorParagraph::DrawLine(CDC* pDC, const ParagraphDrawArgs& args, DrawSta
         const bool bSelected = !bRich && state.bHasSelection && i >= state.nSelFrom && i < state.nSelTo;
         const COLORREF crOld = pDC->SetTextColor(bSelected ? state.crSelectionText : crRun);
         const int nTextHeight = bRich ? GetGlyphSize(i).cy : nHeight;
+        // The layout's own advances, so that the ink stands where carets and
+        // hit tests put the characters.
+        state.advances.resize(static_cast<size_t>(j - i));
+        for (int k = i; k < j; ++k)
+        {
+            state.advances[static_cast<size_t>(k - i)] = GetGlyphSize(k).cx;
+        }
         ::ExtTextOutW(pDC->GetSafeHdc(), x, nTop + nHeight - nTextHeight, ETO_CLIPPED, &args.clip,
-                      static_cast<LPCWSTR>(strText) + i, static_cast<UINT>(j - i), nullptr);
+                      static_cast<LPCWSTR>(strText) + i, static_cast<UINT>(j - i), state.advances.data());
         pDC->SetTextColor(crOld);
         x += nRunWidth;
         i = j;

@@ -2,6 +2,7 @@
 
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/FontCache.h"
 #include "Shared/themes/ScreenMetrics.h"
@@ -15,12 +16,6 @@ const int kScrollAnimationMs = 77;
 const int kLongScrollAnimationMs = 231;
 const LONGLONG kLongScrollDistance = 2000;
 
-// The application layout is mirrored when the window's extended style says so.
-bool IsMirrored(const CWnd* pWnd)
-{
-    return (pWnd->GetExStyle() & WS_EX_LAYOUTRTL) != 0 ||
-           (pWnd->GetParent() != nullptr && (pWnd->GetParent()->GetExStyle() & WS_EX_LAYOUTRTL) != 0);
-}
 } // namespace
 
 // ---- relayout and scroll bar ----
@@ -135,7 +130,7 @@ void CFxEdit::RecalcViewRect()
                                 : 0;
         RECT client = {};
         GetClientRect(&client);
-        const bool bMirrored = IsMirrored(this);
+        const bool bMirrored = IsMirroredLayout(false);
         RECT view = client;
         InflateRect(&view, -nBorder, -nBorder);
         if (m_pScrollBar != nullptr)

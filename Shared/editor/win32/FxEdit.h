@@ -101,6 +101,10 @@ public:
     void SetUnfocusedSelectionMode();
     void EnableCaretNotify();
     void EnableSearchHighlight() { m_bSearchHighlightAllowed = true; }
+    // Whether the hit marks kept in the paragraphs' formats are drawn; the
+    // find commands set it when they mark hits and clear it with them.
+    void SetSearchMarksShown(bool bShown);
+    bool AreSearchMarksShown() const { return m_bSearchMarks; }
     void SetMargin(int nPixels);
     int GetRequiredHeight();
     bool CanUndo(CString* pLabel) const { return m_undo.CanUndo(pLabel); }
@@ -154,6 +158,8 @@ public:
     // how far (0-100) it has shrunk towards the caret.
     RECT GetCaretFlashRect(int* pPercent) const;
     const std::vector<LinkArea>& GetLinkAreas() const { return m_linkAreas; }
+    // The bitmap kept between paints (null before the first one).
+    HGDIOBJ GetBackBufferHandle() const { return m_backBuffer.GetSafeHandle(); }
 
     // ---- layout access ----
     CEditorLayout& GetLayout() { return m_layout; }
