@@ -17,6 +17,8 @@
 #include "Shared/themes/FontCache.h"
 
 #include "bench/Stopwatch.h"
+#include "bench/editor/BenchFigures.h"
+#include "bench/editor/EditorWindowBench.h"
 
 #include <windows.h>
 
@@ -119,25 +121,6 @@ size_t StoredSize(CRichTextDocument& document)
     return static_cast<size_t>(file.GetLength());
 }
 
-struct Figures
-{
-    std::vector<double> samples;
-
-    void Add(double d) { samples.push_back(d); }
-    double Median() const
-    {
-        std::vector<double> sorted = samples;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double Worst() const { return *std::max_element(samples.begin(), samples.end()); }
-};
-
-void Report(const char* pszName, const Figures& figures)
-{
-    std::printf("%-42s median %8.1f ms   worst %8.1f ms\n", pszName, figures.Median(), figures.Worst());
-}
-
 // Milliseconds of the paragraphs' layout and of the walk after it.
 void LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight, double* pLayout, double* pWalk)
 {
@@ -209,5 +192,6 @@ int wmain()
     Report("relayout at 560 px", second);
     Report("  walk: paragraph tops, table rows", secondWalk);
     std::printf("document height %d px at 800, %d px at 560\n", nHeight1, nHeight2);
+    RunEditorWindowBench(document, kRepeats);
     return 0;
 }

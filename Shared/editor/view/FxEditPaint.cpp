@@ -73,6 +73,11 @@ void CFxEdit::OnPaint()
     {
         m_pScrollBar->BeginOwnerPaint();
     }
+    LARGE_INTEGER start = {};
+    LARGE_INTEGER drawn = {};
+    LARGE_INTEGER copied = {};
+    ::QueryPerformanceCounter(&start);
+    drawn = start;
     {
         CBufferedPaintDC dc(this, true, &m_backBuffer);
         try
@@ -84,8 +89,14 @@ void CFxEdit::OnPaint()
             // The next paint draws again.
         }
         dc.SelectClipRgn(nullptr);
-        dc.SelectDefaultFont();
+        ::QueryPerformanceCounter(&drawn);
     }
+    ::QueryPerformanceCounter(&copied);
+    LARGE_INTEGER frequency = {};
+    ::QueryPerformanceFrequency(&frequency);
+    const double dScale = 1000.0 / static_cast<double>(std::max<LONGLONG>(1, frequency.QuadPart));
+    m_lastPaint.drawMs = static_cast<double>(drawn.QuadPart - start.QuadPart) * dScale;
+    m_lastPaint.copyMs = static_cast<double>(copied.QuadPart - drawn.QuadPart) * dScale;
     if (m_pScrollBar != nullptr)
     {
         m_pScrollBar->EndOwnerPaint();

@@ -158,6 +158,14 @@ public:
     // how far (0-100) it has shrunk towards the caret.
     RECT GetCaretFlashRect(int* pPercent) const;
     const std::vector<LinkArea>& GetLinkAreas() const { return m_linkAreas; }
+    // Milliseconds of the last paint: drawing into the back buffer and
+    // copying it to the window.
+    struct PaintTimes
+    {
+        double drawMs = 0.0;
+        double copyMs = 0.0;
+    };
+    const PaintTimes& GetLastPaintTimes() const { return m_lastPaint; }
     // The bitmap kept between paints (null before the first one).
     HGDIOBJ GetBackBufferHandle() const { return m_backBuffer.GetSafeHandle(); }
 
@@ -263,4 +271,5 @@ private:
     std::unique_ptr<CFontCacheMeasure> m_pMeasure;
     COwnedControls m_owned;
     CBitmap m_backBuffer;
+    PaintTimes m_lastPaint;
 };
