@@ -88,12 +88,8 @@ void RunEditorWindowBench(const CRichTextDocument& document, int nRepeats)
         relayout.Add(relayoutWatch.Milliseconds(), edit);
 
         CSScrollBar* pBar = edit.GetScrollBar();
-        INT64 nPage = 0;
-        INT64 nLine = 0;
-        INT64 nMin = 0;
-        INT64 nMax = 0;
-        INT64 nPos = 0;
-        pBar->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+        const INT64 nMax = edit.GetScrollMax();
+        const INT64 nPage = edit.GetViewRect().bottom - edit.GetViewRect().top;
         for (int i = 0; i < kPageScrolls; ++i)
         {
             // Pages spread over the whole note.
