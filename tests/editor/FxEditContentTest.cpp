@@ -132,6 +132,19 @@ TEST_F(FxEditTest, LoadDocumentRestoresAValidViewAndTakesTheHistory)
     EXPECT_FALSE(pEdit->CanUndo(nullptr));
 }
 
+TEST_F(FxEditTest, AScrollPositionLoadedBeforeTheFirstSizeIsAppliedThen)
+{
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    pEdit->MoveWindow(0, 0, 0, 0);
+    pEdit->GetScrollBar()->EnableSmoothScrolling(false);
+    std::vector<std::wstring> texts(200, L"line");
+    ASSERT_TRUE(pEdit->LoadDocument(PlainDocument(texts), 120, 0, 0, 0, 0, nullptr));
+    pEdit->MoveWindow(0, 0, 300, 200);
+    INT64 nPage = 0, nLine = 0, nMin = 0, nMax = 0, nPos = 0;
+    pEdit->GetScrollBar()->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+    EXPECT_EQ(120, nPos);
+}
+
 TEST_F(FxEditTest, ABodyThatCannotBeLoadedLeavesTheEditorEmptyAndUnmodified)
 {
     CFxEdit* pEdit = MakeEditor(FxEditModeRich);

@@ -139,15 +139,6 @@ void CFxEdit::RecalcViewRect()
             RECT bar = {bMirrored ? view.left : view.right - nWidth, view.top, 0, view.bottom};
             bar.right = bar.left + nWidth;
             m_pScrollBar->MoveWindow(&bar, TRUE);
-            if (m_nPendingScroll != 0 && !IsRectEmpty(&client))
-            {
-                const INT64 nMax = GetScrollMax();
-                if (nMax >= m_nPendingScroll)
-                {
-                    m_pScrollBar->SetPos(m_nPendingScroll, kScrollAnimationMs);
-                }
-                m_nPendingScroll = 0;
-            }
             if (bMirrored)
             {
                 view.left = bar.right + 1;
@@ -163,9 +154,10 @@ void CFxEdit::RecalcViewRect()
         m_layout.SetViewRect(m_viewRect);
         const LONGLONG nPending = m_nPendingScroll;
         Relayout(0, -1, true, false);
-        if (nPending != 0 && m_pScrollBar != nullptr)
+        if (nPending != 0 && m_pScrollBar != nullptr && !IsRectEmpty(&client))
         {
-            // A position loaded before the window had its size.
+            // A position loaded before the window had its size, applied once
+            // the new layout gave the bar its range.
             const INT64 nMax = GetScrollMax();
             if (nMax >= nPending)
             {
