@@ -86,11 +86,12 @@ TEST_F(FxEditCaretTest, TwoEditorsShareOneCaretAndNeitherKillsTheOthers)
 
 TEST_F(FxEditCaretTest, TheInputMethodWindowsFollowTheCaret)
 {
+    CImeSupport ime; // the program keeps one for its lifetime
     CFxEdit* pEdit = FocusedSample();
     const HIMC hImc = ::ImmGetContext(pEdit->GetSafeHwnd());
     if (hImc == nullptr || CImeSupport::GetInstance() == nullptr || !CImeSupport::GetInstance()->IsAvailable())
     {
-        GTEST_SKIP() << "no input context";
+        GTEST_SKIP() << "no input method manager";
     }
     const EditPosition pos(SampleTitle, 4);
     pEdit->SetCaretPosition(pos, pos);
