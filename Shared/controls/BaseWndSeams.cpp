@@ -1,0 +1,55 @@
+#include "BaseWndSeams.h"
+
+#include "Shared/controls/SStatusBar.h"
+
+// Until the code-built layouts exist a window has no root layout; dialogs
+// then place their controls themselves.
+CUILayout* CreateRootLayout(COwnedControls&)
+{
+    return nullptr;
+}
+
+void AttachRootLayout(CUILayout*, CWnd*)
+{
+}
+
+void ShowRootLayoutCells(CUILayout*)
+{
+}
+
+void RestoreRootLayoutFocus(CUILayout*)
+{
+}
+
+// Fixed panes keep their width; percent panes share what the fixed panes and
+// the gaps between all panes leave of the band's inner width.
+void BuildSkinStatusPanes(CSStatusBar* pBar, int nBandWidth, CSkin* pSkin, std::vector<SkinStatusPane>& panes)
+{
+    panes.clear();
+    const int nCount = pBar->GetPaneCount();
+    const int s = pSkin->GetScale();
+    int nFree = nBandWidth;
+    if (nCount > 1)
+    {
+        nFree -= s * pSkin->GetDistBetweenStatusbarSections() * (nCount - 1);
+    }
+    nFree -= pBar->GetFixedWidth();
+    for (int i = 0; i < nCount; ++i)
+    {
+        const StatusPane* pPane = pBar->GetPane(i);
+        SkinStatusPane pane;
+        pane.width = pPane->m_bPercent ? static_cast<int>(nFree * pPane->m_nWidth / 100.0) : pPane->m_nWidth;
+        pane.text = pPane->GetShownText();
+        panes.push_back(pane);
+    }
+}
+
+bool ClickStatusBar(CSStatusBar*, POINT)
+{
+    return false;
+}
+
+bool ClickDefaultButton(CWnd*)
+{
+    return false;
+}
