@@ -1,0 +1,201 @@
+#pragma once
+
+#include "Shared/controls/BaseWnd.h"
+#include "Shared/core/AppConnector.h"
+#include "Shared/core/FileUtils.h"
+#include "Shared/framework/CWinThread.h"
+#include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/Skin.h"
+#include "tests/framework/BareEnginePrefs.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// The host the skin's header check asks: the program's signature and builds.
+class CSkinnedTestHost : public CAppConnector
+{
+public:
+    unsigned GetBuildNumber() override { return 1410; }
+    CString GetVersionString() override { return L"1"; }
+    CString GetAppTitle() override { return L"Window test"; }
+    unsigned GetMinResourceBuildNumber() override { return 110; }
+    CString GetProjectSignature() override { return L"Quillmarsh Project"; }
+    CString& GetDataFolder(CString& strFolder) override
+    {
+        strFolder = GetTempFolder();
+        return strFolder;
+    }
+    void SetLogger(CLogger*) override {}
+    CLogger* GetLogger() override { return nullptr; }
+    int TranslateKey(UINT, int, int, int, int) override { return 0; }
+    void OpenInternalLink(LPCWSTR) override {}
+    bool GetDefaultToolbarButtons(int, CToolbarButtonDescriptorArray&) override { return false; }
+    int GetPasteClipboardCommand() override { return 0; }
+};
+
+// The default skin and engine preferences, made on first use and kept for
+// the rest of the test program. Null when the skin cannot be loaded.
+inline CSkin* LoadTestSkin()
+{
+    static CSkinnedTestHost s_testHost;
+    static CBareEnginePrefs s_prefs;
+    static CSkin s_skin;
+    static const bool s_bLoaded =
+        s_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", CString(), false);
+    return s_bLoaded ? &s_skin : nullptr;
+}
+
+// A skinned window for tests: a popup with a system menu (and a caption that
+// the frame takes away). RecalcLayout fits the window to a given content
+// size, as dialogs do after measuring their layout.
+class CTestFrameWnd : public CBaseWnd
+{
+public:
+    explicit CTestFrameWnd(bool bResizable, bool bStatusBar = false) : CBaseWnd(-1, bResizable, bStatusBar) {}
+
+    bool Create(const RECT& rect, HWND hWndOwner = nullptr, LPCWSTR pszText = L"Frame test")
+    {
+        static const wchar_t kClass[] = L"QmSkinnedTestWindow";
+        CWnd::RegisterClass(kClass, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
+        return CreateEx(0, kClass, pszText, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, rect.left,
+                        rect.top, rect.right - rect.left, rect.bottom - rect.top, hWndOwner) != FALSE;
+    }
+
+    void RecalcLayout(bool bRefreshMetrics) override
+    {
+        m_recalcs.push_back(bRefreshMetrics);
+        if (m_bFit)
+        {
+            FitToContent(m_content, false, false, false);
+        }
+    }
+
+    bool CanClose(int nResult) override
+    {
+        m_closeRequests.push_back(nResult);
+        return m_bCanClose;
+    }
+
+    std::vector<bool> m_recalcs;
+    std::vector<int> m_closeRequests;
+    bool m_bFit = false;
+    bool m_bCanClose = true;
+    SIZE m_content = {200, 100};
+};
+
+// Dispatches what is queued the way the message loop does: pre-translation
+// first. Input that SendInput queued reaches the thread on the next peek.
+inline void PumpWithPreTranslate(int nRounds = 3)
+{
+    for (int nRound = 0; nRound < nRounds; ++nRound)
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
+                continue; // a window ended "the application": tests go on
+            }
+            if (!AfxPreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+inline void SendMouse(DWORD dwFlags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = dwFlags;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+// The cursor to a screen point, then the messages it caused.
+inline void MoveCursorTo(int x, int y)
+{
+    ::SetCursorPos(x, y);
+    PumpWithPreTranslate();
+}
+
+inline void PressLeft()
+{
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PumpWithPreTranslate();
+}
+
+inline void ReleaseLeft()
+{
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    PumpWithPreTranslate();
+}
+
+inline void PressKey(WORD nKey)
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = nKey;
+    inputs[1] = inputs[0];
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Makes the window the foreground window and paints it.
+inline void BringToFront(CWnd& wnd)
+{
+    ::SetWindowPos(wnd.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(wnd.GetSafeHwnd());
+    ::SetActiveWindow(wnd.GetSafeHwnd());
+    ::UpdateWindow(wnd.GetSafeHwnd());
+    PumpWithPreTranslate();
+}
+
+// The pixels of a screen rectangle as the screen shows them (0x00BBGGRR).
+class CScreenPixels
+{
+public:
+    explicit CScreenPixels(const RECT& rect) : m_rect(rect)
+    {
+        const int cx = rect.right - rect.left;
+        const int cy = rect.bottom - rect.top;
+        m_pixels.assign(static_cast<size_t>(cx) * cy, 0);
+        HDC hScreen = ::GetDC(nullptr);
+        HDC hMemory = ::CreateCompatibleDC(hScreen);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = -cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+        ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* pSource = static_cast<const DWORD*>(pBits);
+        for (size_t i = 0; i < m_pixels.size(); ++i)
+        {
+            const DWORD bgr = pSource[i];
+            m_pixels[i] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+        }
+        ::SelectObject(hMemory, hOld);
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hMemory);
+        ::ReleaseDC(nullptr, hScreen);
+    }
+
+    // x, y relative to the rectangle's top-left.
+    COLORREF At(int x, int y) const { return m_pixels[static_cast<size_t>(y) * Width() + x]; }
+    int Width() const { return m_rect.right - m_rect.left; }
+    int Height() const { return m_rect.bottom - m_rect.top; }
+    bool operator==(const CScreenPixels& other) const { return m_pixels == other.m_pixels; }
+    bool operator!=(const CScreenPixels& other) const { return !(*this == other); }
+
+private:
+    RECT m_rect;
+    std::vector<COLORREF> m_pixels;
+};
