@@ -253,6 +253,7 @@ TEST_F(BaseWndFrameTest, PaintingAndWindowCyclesKeepNoGdiObjects)
     cycle(5);
     PumpWithPreTranslate();
     const int nWarm = CountFreeGdiSlots();
+    ASSERT_LT(nWarm, 100000) << "counting must reach the limit of GDI handles";
     paint(200);
     cycle(200);
     PumpWithPreTranslate();
