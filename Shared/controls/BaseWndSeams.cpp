@@ -1,24 +1,38 @@
 #include "BaseWndSeams.h"
 
 #include "Shared/controls/SStatusBar.h"
+#include "Shared/controls/UILayout.h"
+#include "Shared/core/OwnedControls.h"
 
-// Until the code-built layouts exist a window has no root layout; dialogs
-// then place their controls themselves.
-CUILayout* CreateRootLayout(COwnedControls&)
+CUILayout* CreateRootLayout(COwnedControls& owned)
 {
-    return nullptr;
+    CUILayout* pLayout = new CUILayout(false);
+    owned.Add(pLayout);
+    return pLayout;
 }
 
-void AttachRootLayout(CUILayout*, CWnd*)
+void AttachRootLayout(CUILayout* pLayout, CWnd* pOwner)
 {
+    if (pLayout != nullptr)
+    {
+        pLayout->Attach(pOwner);
+    }
 }
 
-void ShowRootLayoutCells(CUILayout*)
+void ShowRootLayoutCells(CUILayout* pLayout)
 {
+    if (pLayout != nullptr)
+    {
+        pLayout->SetVisible(true, false);
+    }
 }
 
-void RestoreRootLayoutFocus(CUILayout*)
+void RestoreRootLayoutFocus(CUILayout* pLayout)
 {
+    if (pLayout != nullptr)
+    {
+        pLayout->RestoreFocus();
+    }
 }
 
 // Fixed panes keep their width; percent panes share what the fixed panes and

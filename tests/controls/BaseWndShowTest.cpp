@@ -1,4 +1,5 @@
 #include "Shared/controls/BaseWnd.h"
+#include "Shared/controls/UILayout.h"
 #include "Shared/core/PrefsBase.h"
 #include "tests/controls/SkinnedWindowTestSupport.h"
 
@@ -78,6 +79,42 @@ public:
     CKeyChild m_second;
     HWND m_hFocusAtCancel = nullptr;
     bool m_bParentEnabled = true;
+};
+
+// A dialog laid out the way code-built dialogs are: two fixed-size controls
+// docked left in the root layout, measured, arranged in the client area and
+// fitted.
+class CLayoutDialog : public CTestFrameWnd
+{
+public:
+    CLayoutDialog() : CTestFrameWnd(false) {}
+
+    bool CreateWithChildren()
+    {
+        if (!Create({200, 200, 560, 420}, nullptr, L"Layout test") || !m_first.Create(*this, 20) ||
+            !m_second.Create(*this, 120))
+        {
+            return false;
+        }
+        for (CWnd* pControl : {static_cast<CWnd*>(&m_first), static_cast<CWnd*>(&m_second)})
+        {
+            GetRootLayout()->AddCell(
+                CLayoutCell(pControl, LayoutAlignLeft, true, LayoutSizeFixed, LayoutSizeFixed, 80, 30, false));
+        }
+        return true;
+    }
+
+    void RecalcLayout(bool bRefreshMetrics) override
+    {
+        CTestFrameWnd::RecalcLayout(bRefreshMetrics);
+        const SIZE size = GetRootLayout()->Measure(SIZE{0, 0});
+        const RECT area = GetClientArea();
+        GetRootLayout()->Arrange(RECT{area.left, area.top, area.left + size.cx, area.top + size.cy});
+        FitToContent(size, false, false, false);
+    }
+
+    CKeyChild m_first;
+    CKeyChild m_second;
 };
 
 WPARAM Keys(WORD first, WORD second = 0)
@@ -275,4 +312,21 @@ TEST_F(BaseWndShowTest, FitToContentFlags)
     maximised.ShowWindow(SW_SHOWMAXIMIZED);
     EXPECT_FALSE(maximised.FitToContent(SIZE{900, 900}, true, true, true));
     EXPECT_EQ(320, maximised.GetContentSize().cx) << "a maximised window is left alone";
+}
+
+TEST_F(BaseWndShowTest, ShowModelessLaysOutTheRootLayoutAndFocusesItsFirstControl)
+{
+    CLayoutDialog dlg;
+    ASSERT_TRUE(dlg.CreateWithChildren());
+    dlg.ShowModeless(nullptr, false);
+    EXPECT_EQ(dlg.m_first.GetSafeHwnd(), ::GetFocus());
+    EXPECT_EQ(160, dlg.GetContentSize().cx);
+    EXPECT_EQ(30, dlg.GetContentSize().cy);
+    RECT rect;
+    dlg.m_second.GetWindowRect(&rect);
+    dlg.ScreenToClient(&rect);
+    const RECT area = dlg.GetClientArea();
+    EXPECT_EQ(area.left + 80, rect.left);
+    EXPECT_EQ(area.top, rect.top);
+    EXPECT_EQ(30, rect.bottom - rect.top);
 }

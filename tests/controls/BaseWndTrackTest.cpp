@@ -32,6 +32,26 @@ RECT WorkAreaOf(const CWnd& wnd)
                                          << ", " << actual.top << ", " << actual.right << ", " << actual.bottom << ")";
 }
 
+std::string DescribeDifference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b,
+                               const FrameTrackState* pTrack)
+{
+    size_t nFirst = 0;
+    size_t nCount = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        if (a[i] != b[i])
+        {
+            nFirst = nCount == 0 ? i : nFirst;
+            ++nCount;
+        }
+    }
+    char text[200];
+    snprintf(text, sizeof(text), "%zu pixels differ, first at %zu; track %d/%d/%d/%d", nCount, nFirst,
+             pTrack != nullptr ? pTrack->m_nHoveredZone : -1, pTrack != nullptr ? pTrack->m_nPressedZone : -1,
+             pTrack != nullptr ? pTrack->m_nFrameHit : -1, pTrack != nullptr ? int(pTrack->m_bPressedInside) : -1);
+    return text;
+}
+
 class BaseWndTrackTest : public ::testing::Test
 {
 protected:
@@ -102,6 +122,7 @@ protected:
     std::vector<COLORREF> ShownCloseButton(const CBaseWnd& wnd)
     {
         ::UpdateWindow(wnd.GetSafeHwnd());
+        PumpWithPreTranslate(); // the display shows what was painted a moment later
         RECT rect = CloseButtonRect(wnd);
         ::MapWindowPoints(wnd.GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
         const CScreenPixels shown(rect);
@@ -311,7 +332,8 @@ TEST_F(BaseWndTrackTest, TitleButtonsShowHotAndPressedAndActOnlyWhenReleasedInsi
     MSG tick = {wnd.GetSafeHwnd(), WM_TIMER, CBaseWnd::kHoverTimerId, 0, 0, {}};
     EXPECT_TRUE(wnd.PreTranslateMessage(&tick));
     EXPECT_TRUE(wnd.GetTrackState() == nullptr || wnd.GetTrackState()->m_nHoveredZone == TitleZoneNone);
-    EXPECT_EQ(normal, ShownCloseButton(wnd));
+    const std::vector<COLORREF> after = ShownCloseButton(wnd);
+    EXPECT_EQ(normal, after) << DescribeDifference(normal, after, wnd.GetTrackState());
 }
 
 TEST_F(BaseWndTrackTest, FixedWindowHasOnlyTheCloseButton)
