@@ -131,6 +131,9 @@ protected:
     // Where the frame of the window lies on the screen: the hit code of a
     // point in client coordinates.
     int HitTestClientPoint(POINT point) const;
+    // Shows title buttons as the tracking does (zones 2 to 4, TitleZoneNone
+    // for none), for previews of the frame; the next mouse move takes over.
+    void ShowTitleButtonStates(int nHoveredZone, int nPressedZone);
 
     CString m_strSettingsName;
     bool m_bSavePlacement;

@@ -36,13 +36,15 @@ void RestoreRootLayoutFocus(CUILayout* pLayout)
 }
 
 // Fixed panes keep their width; percent panes share what the fixed panes and
-// the gaps between all panes leave of the band's inner width.
+// the gaps between all panes leave of the band inside its end pieces.
 void BuildSkinStatusPanes(CSStatusBar* pBar, int nBandWidth, CSkin* pSkin, std::vector<SkinStatusPane>& panes)
 {
     panes.clear();
     const int nCount = pBar->GetPaneCount();
     const int s = pSkin->GetScale();
-    int nFree = nBandWidth;
+    const SkinStatusBarPieces& pieces = pSkin->GetPieces().statusBar;
+    int nFree = nBandWidth - s * (pieces.left.right - pieces.left.left + 1) -
+                s * (pieces.rightWithGrip.right - pieces.rightWithGrip.left + 1);
     if (nCount > 1)
     {
         nFree -= s * pSkin->GetDistBetweenStatusbarSections() * (nCount - 1);

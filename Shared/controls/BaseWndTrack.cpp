@@ -42,6 +42,18 @@ void CBaseWnd::ReleaseTrack()
 
 // ---- title buttons ----------------------------------------------------------------
 
+void CBaseWnd::ShowTitleButtonStates(int nHoveredZone, int nPressedZone)
+{
+    FrameTrackState& track = Track();
+    track.m_nHoveredZone = nHoveredZone;
+    track.m_nPressedZone = nPressedZone;
+    track.m_bPressedInside = nPressedZone != TitleZoneNone;
+    const bool bShown = nHoveredZone != TitleZoneNone || nPressedZone != TitleZoneNone;
+    track.m_nFrameHit = bShown ? HTOBJECT : 0;
+    ReleaseTrack();
+    RepaintFrame();
+}
+
 bool CBaseWnd::OnTrackNcMouseMove(const MSG& msg)
 {
     const POINT screen = {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
