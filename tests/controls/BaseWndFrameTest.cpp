@@ -1,6 +1,8 @@
 #include "Shared/controls/BaseWnd.h"
 #include "Shared/controls/SStatusBar.h"
 #include "Shared/controls/WindowRegistry.h"
+#include "Shared/core/MirroredLayout.h"
+#include "tests/controls/LayoutTestSupport.h"
 #include "tests/controls/SkinnedWindowTestSupport.h"
 #include "tests/framework/GdiSlotCounter.h"
 
@@ -213,6 +215,49 @@ TEST_F(BaseWndFrameTest, TitleBarAndClientArePaintedFromTheSkin)
     EXPECT_NE(background, pixels.At(0, 150)) << "left border";
     EXPECT_NE(background, pixels.At(399, 150)) << "right border";
     EXPECT_NE(background, pixels.At(200, 299)) << "bottom border";
+}
+
+// The mean column of the dark (text) pixels of the title bar between the icon
+// area and the buttons, relative to that stretch: below 0.5 is left.
+double CaptionTextPosition(CBaseWnd& wnd, const CSkin& skin)
+{
+    BringToFront(wnd);
+    RECT screen;
+    wnd.GetWindowRect(&screen);
+    const CScreenPixels pixels(screen);
+    const int s = skin.GetScale();
+    const int nFrom = s * skin.GetPieces().title.leftWidth + 1;
+    const int nTo = wnd.GetTitleButtonsRect().left - 1;
+    double dSum = 0;
+    int nCount = 0;
+    for (int y = 0; y <= wnd.GetTitleBarRect().bottom; ++y)
+    {
+        for (int x = nFrom; x < nTo; ++x)
+        {
+            const COLORREF c = pixels.At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110)
+            {
+                dSum += x - nFrom;
+                ++nCount;
+            }
+        }
+    }
+    return nCount > 0 ? dSum / nCount / (nTo - nFrom) : -1.0;
+}
+
+TEST_F(BaseWndFrameTest, CaptionIsRightAlignedInAMirroredLayout)
+{
+    CTestFrameWnd plain(true);
+    ASSERT_TRUE(plain.Create({100, 100, 600, 300}, nullptr, L"Caption"));
+    const double dPlain = CaptionTextPosition(plain, *m_pSkin);
+    EXPECT_GE(dPlain, 0.0) << "the caption is drawn";
+    EXPECT_LT(dPlain, 0.3);
+    CRightToLeftLanguage language;
+    ASSERT_TRUE(language.IsLoaded());
+    ASSERT_TRUE(IsMirroredLayout(false));
+    plain.Invalidate(FALSE);
+    const double dMirrored = CaptionTextPosition(plain, *m_pSkin);
+    EXPECT_GT(dMirrored, 0.7);
 }
 
 TEST_F(BaseWndFrameTest, RefreshAndRelayoutVisitWindowsThatExist)
