@@ -385,21 +385,16 @@ void CBaseWnd::EndWindow(int nResult)
 
 void CBaseWnd::OnOK()
 {
-    if (m_bSavePlacement)
-    {
-        SaveWindowPlacement();
-    }
-    if (ContinueModal())
-    {
-        EndModalLoop(IDOK);
-    }
-    else
-    {
-        PostMessage(UWM_DESTROY_SELF);
-    }
+    EndWithResult(IDOK);
 }
 
 void CBaseWnd::OnCancel()
+{
+    EndWithResult(IDCANCEL);
+}
+
+// OK and Cancel end a modal loop with their code, else destroy the window.
+void CBaseWnd::EndWithResult(int nResult)
 {
     if (m_bSavePlacement)
     {
@@ -407,7 +402,7 @@ void CBaseWnd::OnCancel()
     }
     if (ContinueModal())
     {
-        EndModalLoop(IDCANCEL);
+        EndModalLoop(nResult);
     }
     else
     {

@@ -152,6 +152,7 @@ private:
     void RestoreFromSnap(POINT cursor);
     void MaximizeOnRelease();
     bool PreTranslateKey(const MSG& msg);
+    void EndWithResult(int nResult);
     FrameTrackState& Track();
     void ReleaseTrack();
     void RepaintFrame();

@@ -265,6 +265,23 @@ void CBaseWnd::MoveTrackedSides(int dx, int dy)
     }
 }
 
+namespace
+{
+// One axis of a resize: the moving side is put back at the minimum distance
+// from the other one and the anchor moves with it.
+void ClampAxis(LONG& nLow, LONG& nHigh, LONG& nAnchor, int nMinimum, bool bLowMoves)
+{
+    if (nHigh - nLow >= nMinimum)
+    {
+        return;
+    }
+    LONG& nSide = bLowMoves ? nLow : nHigh;
+    const LONG nTarget = bLowMoves ? nHigh - nMinimum : nLow + nMinimum;
+    nAnchor += nTarget - nSide;
+    nSide = nTarget;
+}
+} // namespace
+
 // A side dragged past the minimum size stays at the minimum distance from
 // the opposite side; the anchor moves with it, so the cursor keeps its place
 // relative to the edge.
@@ -274,36 +291,10 @@ void CBaseWnd::ClampTrackedToMinimum()
     RECT& r = track.m_rcTracked;
     const int nHit = track.m_nFrameHit;
     const SIZE minimum = GetMinTrackSize();
-    if (r.right - r.left < minimum.cx)
-    {
-        if (nHit == HTLEFT || nHit == HTTOPLEFT || nHit == HTBOTTOMLEFT)
-        {
-            const int nLeft = r.right - minimum.cx;
-            track.m_ptAnchor.x += nLeft - r.left;
-            r.left = nLeft;
-        }
-        else
-        {
-            const int nRight = r.left + minimum.cx;
-            track.m_ptAnchor.x += nRight - r.right;
-            r.right = nRight;
-        }
-    }
-    if (r.bottom - r.top < minimum.cy)
-    {
-        if (nHit == HTTOP || nHit == HTTOPLEFT || nHit == HTTOPRIGHT)
-        {
-            const int nTop = r.bottom - minimum.cy;
-            track.m_ptAnchor.y += nTop - r.top;
-            r.top = nTop;
-        }
-        else
-        {
-            const int nBottom = r.top + minimum.cy;
-            track.m_ptAnchor.y += nBottom - r.bottom;
-            r.bottom = nBottom;
-        }
-    }
+    ClampAxis(r.left, r.right, track.m_ptAnchor.x, minimum.cx,
+              nHit == HTLEFT || nHit == HTTOPLEFT || nHit == HTBOTTOMLEFT);
+    ClampAxis(r.top, r.bottom, track.m_ptAnchor.y, minimum.cy,
+              nHit == HTTOP || nHit == HTTOPLEFT || nHit == HTTOPRIGHT);
 }
 
 // Back to the last free size: its top at the tracked top, its left where the

@@ -53,20 +53,18 @@ void ExpectHits(CBaseWnd& wnd, const std::vector<HitCase>& cases)
     }
 }
 
-class BaseWndFrameTest : public ::testing::Test
+class BaseWndFrameTest : public CSkinnedWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_pSkin = LoadTestSkin();
-        if (m_pSkin == nullptr)
+        CSkinnedWindowTest::SetUp();
+        if (m_pSkin != nullptr)
         {
-            GTEST_SKIP() << "the default skin is not beside the test program";
+            m = GetFrameMetrics(*m_pSkin);
         }
-        m = GetFrameMetrics(*m_pSkin);
     }
 
-    CSkin* m_pSkin = nullptr;
     FrameMetrics m = {};
 };
 } // namespace

@@ -122,18 +122,8 @@ WPARAM Keys(WORD first, WORD second = 0)
     return first | (static_cast<WPARAM>(second) << 8);
 }
 
-class BaseWndShowTest : public ::testing::Test
+class BaseWndShowTest : public CSkinnedWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        if (LoadTestSkin() == nullptr)
-        {
-            GTEST_SKIP() << "the default skin is not beside the test program";
-        }
-    }
-
-    void TearDown() override { PumpWithPreTranslate(1); }
 };
 } // namespace
 

@@ -52,25 +52,19 @@ std::string DescribeDifference(const std::vector<COLORREF>& a, const std::vector
     return text;
 }
 
-class BaseWndTrackTest : public ::testing::Test
+class BaseWndTrackTest : public CSkinnedWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_pSkin = LoadTestSkin();
+        CSkinnedWindowTest::SetUp();
         if (m_pSkin == nullptr)
         {
-            GTEST_SKIP() << "the default skin is not beside the test program";
+            return;
         }
         const SkinPieces& p = m_pSkin->GetPieces();
         m_nTitleLast = p.title.height * m_pSkin->GetScale() - 1;
         m_nBorder = (p.border.width - 1) * m_pSkin->GetScale() + 1;
-    }
-
-    void TearDown() override
-    {
-        ::SetCursorPos(5, 5);
-        PumpWithPreTranslate(1);
     }
 
     // The close button's pixels as the skin draws them for a window of the
@@ -82,14 +76,8 @@ protected:
         const int cy = w.bottom + 1;
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* pBits = nullptr;
-        HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HBITMAP hBitmap = CreateTopDownDib(cx, cy, &pBits);
         HGDIOBJ hOld = dc.SelectObject(hBitmap);
         const bool hover[3] = {false, false, bHot};
         const bool pressed[3] = {false, false, bPressed};
@@ -102,8 +90,7 @@ protected:
         {
             for (int x = buttons.left; x < buttons.right; ++x)
             {
-                const DWORD bgr = static_cast<const DWORD*>(pBits)[y * cx + x];
-                pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+                pixels.push_back(DibPixelColor(static_cast<const DWORD*>(pBits)[y * cx + x]));
             }
         }
         dc.SelectObject(hOld);
@@ -144,7 +131,6 @@ protected:
         return point;
     }
 
-    CSkin* m_pSkin = nullptr;
     int m_nTitleLast = 0;
     int m_nBorder = 0;
 };

@@ -1,37 +1,24 @@
 #pragma once
 
 #include "Shared/controls/BaseWnd.h"
-#include "Shared/core/AppConnector.h"
-#include "Shared/core/FileUtils.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
+#include "tests/core/TestLogHost.h"
 #include "tests/framework/BareEnginePrefs.h"
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <vector>
 
 // The host the skin's header check asks: the program's signature and builds.
-class CSkinnedTestHost : public CAppConnector
+class CSkinnedTestHost : public TestLogHost
 {
 public:
+    CSkinnedTestHost() : TestLogHost(110, L"Quillmarsh Project") {}
     unsigned GetBuildNumber() override { return 1410; }
-    CString GetVersionString() override { return L"1"; }
-    CString GetAppTitle() override { return L"Window test"; }
-    unsigned GetMinResourceBuildNumber() override { return 110; }
-    CString GetProjectSignature() override { return L"Quillmarsh Project"; }
-    CString& GetDataFolder(CString& strFolder) override
-    {
-        strFolder = GetTempFolder();
-        return strFolder;
-    }
-    void SetLogger(CLogger*) override {}
-    CLogger* GetLogger() override { return nullptr; }
-    int TranslateKey(UINT, int, int, int, int) override { return 0; }
-    void OpenInternalLink(LPCWSTR) override {}
-    bool GetDefaultToolbarButtons(int, CToolbarButtonDescriptorArray&) override { return false; }
-    int GetPasteClipboardCommand() override { return 0; }
 };
 
 // The default skin and engine preferences, made on first use and kept for
@@ -154,6 +141,46 @@ inline void BringToFront(CWnd& wnd)
     PumpWithPreTranslate();
 }
 
+// Tests of skinned windows: skipped when the default skin is not there.
+class CSkinnedWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pSkin = LoadTestSkin();
+        if (m_pSkin == nullptr)
+        {
+            GTEST_SKIP() << "the default skin is not beside the test program";
+        }
+    }
+
+    void TearDown() override
+    {
+        ::SetCursorPos(5, 5);
+        PumpWithPreTranslate(1);
+    }
+
+    CSkin* m_pSkin = nullptr;
+};
+
+// A top-down 32-bit DIB section of the size; its bits in *ppBits.
+inline HBITMAP CreateTopDownDib(int cx, int cy, void** ppBits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, ppBits, nullptr, 0);
+}
+
+// 0x00RRGGBB of a DIB pixel as a COLORREF.
+inline COLORREF DibPixelColor(DWORD rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
 // The pixels of a screen rectangle as the screen shows them (0x00BBGGRR).
 class CScreenPixels
 {
@@ -165,22 +192,15 @@ public:
         m_pixels.assign(static_cast<size_t>(cx) * cy, 0);
         HDC hScreen = ::GetDC(nullptr);
         HDC hMemory = ::CreateCompatibleDC(hScreen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* pBits = nullptr;
-        HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HBITMAP hBitmap = CreateTopDownDib(cx, cy, &pBits);
         HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
         ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
         ::GdiFlush();
         const DWORD* pSource = static_cast<const DWORD*>(pBits);
         for (size_t i = 0; i < m_pixels.size(); ++i)
         {
-            const DWORD bgr = pSource[i];
-            m_pixels[i] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+            m_pixels[i] = DibPixelColor(pSource[i]);
         }
         ::SelectObject(hMemory, hOld);
         ::DeleteObject(hBitmap);
