@@ -333,3 +333,25 @@ TEST_F(BaseWndTrackTest, FixedWindowHasOnlyTheCloseButton)
     const RECT buttons = wnd.GetTitleButtonsRect();
     EXPECT_EQ(nClose, buttons.right - buttons.left);
 }
+
+TEST_F(BaseWndTrackTest, DoubleClickOnTheCaptionMaximisesAndRestores)
+{
+    CTestFrameWnd wnd(true);
+    ASSERT_TRUE(wnd.Create({200, 150, 700, 450}));
+    BringToFront(wnd);
+    for (bool bMaximised : {true, false})
+    {
+        const POINT caption = ScreenPoint(wnd, 250, m_nBorder + 2);
+        MoveCursorTo(caption.x, caption.y);
+        PressLeft();
+        ReleaseLeft();
+        PressLeft();
+        ReleaseLeft();
+        EXPECT_EQ(bMaximised, wnd.IsZoomed() != FALSE);
+        MoveCursorTo(caption.x + 40, caption.y + 40); // the next clicks are no triple click
+    }
+    RECT rect;
+    wnd.GetWindowRect(&rect);
+    EXPECT_EQ(500, rect.right - rect.left);
+    EXPECT_EQ(300, rect.bottom - rect.top);
+}
