@@ -258,6 +258,29 @@ TEST_F(BaseWndFrameTest, CaptionIsRightAlignedInAMirroredLayout)
     EXPECT_GT(dMirrored, 0.7);
 }
 
+TEST_F(BaseWndFrameTest, TitleBarShowsWhetherTheWindowIsActive)
+{
+    CTestFrameWnd first(true);
+    CTestFrameWnd second(true);
+    ASSERT_TRUE(first.Create({100, 100, 500, 300}, nullptr, L"First window"));
+    ASSERT_TRUE(second.Create({100, 400, 500, 600}, nullptr, L"Second window"));
+    auto title = [&first]() {
+        RECT rect = first.GetTitleBarRect();
+        rect.bottom += 1;
+        ::MapWindowPoints(first.GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        ::UpdateWindow(first.GetSafeHwnd());
+        PumpWithPreTranslate();
+        return CScreenPixels(rect);
+    };
+    BringToFront(first);
+    const CScreenPixels active = title();
+    BringToFront(second);
+    EXPECT_NE(active, title()) << "the caption changes when the window loses the activation";
+    BringToFront(first);
+    EXPECT_EQ(active, title());
+    EXPECT_LT(GetTimeSinceLastActivation(), 60000u);
+}
+
 TEST_F(BaseWndFrameTest, RefreshAndRelayoutVisitWindowsThatExist)
 {
     CTestFrameWnd shown(true);
