@@ -4,7 +4,7 @@
 #include "Shared/core/MirroredLayout.h"
 #include "tests/controls/LayoutTestSupport.h"
 #include "tests/controls/SkinnedWindowTestSupport.h"
-#include "tests/framework/GdiSlotCounter.h"
+#include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,7 @@ protected:
     void SetUp() override
     {
         CSkinnedWindowTest::SetUp();
-        if (m_pSkin != nullptr)
-        {
-            m = GetFrameMetrics(*m_pSkin);
-        }
+        m = GetFrameMetrics(*m_pSkin);
     }
 
     FrameMetrics m = {};

@@ -33,7 +33,7 @@ public:
         SetFocus();
         for (WPARAM keys = wParam; keys != 0; keys >>= 8)
         {
-            PressKey(static_cast<WORD>(keys & 0xFF));
+            SendKey(static_cast<WORD>(keys & 0xFF));
         }
         return 0;
     }

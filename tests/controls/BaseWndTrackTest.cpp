@@ -58,10 +58,6 @@ protected:
     void SetUp() override
     {
         CSkinnedWindowTest::SetUp();
-        if (m_pSkin == nullptr)
-        {
-            return;
-        }
         const SkinPieces& p = m_pSkin->GetPieces();
         m_nTitleLast = p.title.height * m_pSkin->GetScale() - 1;
         m_nBorder = (p.border.width - 1) * m_pSkin->GetScale() + 1;

@@ -2,9 +2,8 @@
 
 #include "Shared/controls/BaseWnd.h"
 #include "Shared/framework/CWinThread.h"
-#include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
-#include "tests/core/TestLogHost.h"
+#include "tests/controls/SkinnedControlTest.h"
 #include "tests/framework/BareEnginePrefs.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +12,12 @@
 
 #include <vector>
 
-// The host the skin's header check asks: the program's signature and builds.
-class CSkinnedTestHost : public TestLogHost
+// Engine preferences for the placements, made on first use and kept for the
+// rest of the test program.
+inline CPrefsBase* EnsureTestPrefs()
 {
-public:
-    CSkinnedTestHost() : TestLogHost(110, L"Quillmarsh Project") {}
-    unsigned GetBuildNumber() override { return 1410; }
-};
-
-// The default skin and engine preferences, made on first use and kept for
-// the rest of the test program. Null when the skin cannot be loaded.
-inline CSkin* LoadTestSkin()
-{
-    static CSkinnedTestHost s_testHost;
     static CBareEnginePrefs s_prefs;
-    static CSkin s_skin;
-    static const bool s_bLoaded =
-        s_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", CString(), false);
-    return s_bLoaded ? &s_skin : nullptr;
+    return &s_prefs;
 }
 
 // A skinned window for tests: a popup with a system menu (and a caption that
@@ -121,16 +108,6 @@ inline void ReleaseLeft()
     PumpWithPreTranslate();
 }
 
-inline void PressKey(WORD nKey)
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nKey;
-    inputs[1] = inputs[0];
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-}
-
 // Makes the window the foreground window and paints it.
 inline void BringToFront(CWnd& wnd)
 {
@@ -141,26 +118,23 @@ inline void BringToFront(CWnd& wnd)
     PumpWithPreTranslate();
 }
 
-// Tests of skinned windows: skipped when the default skin is not there.
-class CSkinnedWindowTest : public ::testing::Test
+// Tests of skinned windows: the default skin loaded, engine preferences
+// present, the cursor parked away from the windows afterwards.
+class CSkinnedWindowTest : public SkinnedControlTest
 {
 protected:
     void SetUp() override
     {
-        m_pSkin = LoadTestSkin();
-        if (m_pSkin == nullptr)
-        {
-            GTEST_SKIP() << "the default skin is not beside the test program";
-        }
+        EnsureTestPrefs();
+        SkinnedControlTest::SetUp();
     }
 
     void TearDown() override
     {
         ::SetCursorPos(5, 5);
         PumpWithPreTranslate(1);
+        SkinnedControlTest::TearDown();
     }
-
-    CSkin* m_pSkin = nullptr;
 };
 
 // A top-down 32-bit DIB section of the size; its bits in *ppBits.
