@@ -30,8 +30,8 @@ public:
         ElementPercent = -11,
         ElementPlus = -12
     };
-    static const int kColumns = 5;
-    static const int kCount = 45;
+    static constexpr int kColumns = 5;
+    static constexpr int kCount = 45;
 
     CSColorMenu(CSMenuBase* pParentMenu, bool bShowNone);
 

@@ -13,9 +13,9 @@ class CSIconMenu : public CSMenuBase
     DECLARE_MESSAGE_MAP()
 
 public:
-    static const int kColumns = 10;
-    static const int kHotNone = -100;
-    static const int kHotNoIcon = -1;
+    static constexpr int kColumns = 10;
+    static constexpr int kHotNone = -100;
+    static constexpr int kHotNoIcon = -1;
 
     explicit CSIconMenu(CSMenuBase* pParentMenu);
 

@@ -22,9 +22,9 @@ class CSMenu : public CSMenuBase
     DECLARE_MESSAGE_MAP()
 
 public:
-    static const UINT_PTR kOpenDelayTimer = 1112;
-    static const UINT_PTR kScrollTimer = 1114;
-    static const int kPageItems = 10;
+    static constexpr UINT_PTR kOpenDelayTimer = 1112;
+    static constexpr UINT_PTR kScrollTimer = 1114;
+    static constexpr int kPageItems = 10;
 
     // For check-style menus: false keeps the menu open.
     typedef bool (*SelectionCallback)(CSMenu* pMenu, int nId);

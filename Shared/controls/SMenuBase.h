@@ -32,7 +32,7 @@ class CSMenuBase : public CWnd
     DECLARE_MESSAGE_MAP()
 
 public:
-    static const UINT_PTR kTopWindowTimer = 1116;
+    static constexpr UINT_PTR kTopWindowTimer = 1116;
 
     CSMenuBase(CSMenuBase* pParentMenu, bool bCloseOnForeignTopWindow);
     ~CSMenuBase() override;

@@ -2,6 +2,7 @@
 
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenuBase.h"
+#include "Shared/framework/CWinThread.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/UISound.h"
 #include "tests/framework/WindowTestSupport.h"
@@ -67,6 +68,13 @@ public:
     {
         Do([this, where]() {
             m_target = where();
+            POINT cursor = {};
+            ::GetCursorPos(&cursor);
+            if (cursor.x == m_target.x && cursor.y == m_target.y && Near(m_lastMove, m_target))
+            {
+                m_nExpectedMoves = m_nMoves; // already there: no move comes
+                return;
+            }
             m_nExpectedMoves = m_nMoves + 1;
             SendMove(m_target);
         });
@@ -139,6 +147,10 @@ public:
             MSG msg;
             if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             {
+                if (AfxPreTranslateMessage(&msg))
+                {
+                    continue;
+                }
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);
             }
@@ -231,7 +243,9 @@ private:
             }
             if (++m_nWaitTicks > 300)
             {
-                ADD_FAILURE() << "timed out waiting for: " << step.what << " (step " << m_nStep << ")";
+                ADD_FAILURE() << "timed out waiting for: " << step.what << " (step " << m_nStep << "; last move "
+                              << m_lastMove.x << "," << m_lastMove.y << ", target " << m_target.x << ","
+                              << m_target.y << ")";
                 m_nStep = m_steps.size();
                 CloseAnyMenu();
             }

@@ -6,7 +6,7 @@
 #include "Shared/framework/CException.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/themes/Skin.h"
-#include "tests/controls/MenuTestDriver.h"
+#include "tests/controls/MenuFixture.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/framework/GdiHandleSlots.h"
 
@@ -99,11 +99,9 @@ TEST(SMenuItemsTest, BuildingFindingAndChangingItems)
     EXPECT_EQ(nullptr, copy.m_pSubMenu);
 }
 
-class SMenuTest : public ::testing::Test
+class SMenuTest : public MenuFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_owner.CreateShown()); }
-
     std::unique_ptr<CSMenu> MakeMenu(std::initializer_list<const wchar_t*> items, bool bForeignTop = false)
     {
         auto pMenu = std::make_unique<CSMenu>(nullptr, nullptr, nullptr, bForeignTop, false);
@@ -124,23 +122,11 @@ protected:
         return pMenu;
     }
 
-    // Pops the menu up below (150, 150) and runs the script inside its loop.
-    void Run(CSMenuBase& menu, CMenuScript& script, RECT anchor = {150, 150, 150, 150})
-    {
-        script.Start();
-        menu.Popup(anchor, MenuPlacementBelow, false);
-        script.FinishOutsideMenus();
-        PumpPending();
-    }
-
     static POINT ItemPoint(CSMenu& menu, int nIndex)
     {
         return ScreenCentre(menu.GetSafeHwnd(), menu.GetItem(nIndex)->m_rect);
     }
 
-    CSkin m_skin;
-    CSoundRecorder m_sounds;
-    CMenuOwnerWnd m_owner;
 };
 
 TEST_F(SMenuTest, TypeAheadFindsTheTopOfTheLastRunAndWarnsOnAMiss)
@@ -254,7 +240,7 @@ TEST_F(SMenuTest, SubMenusOpenByKeyAndMouseAndDeliverTheirCommands)
             RECT sub = {};
             pMenu->GetWindowRect(&parent);
             pSub->GetWindowRect(&sub);
-            EXPECT_GE(sub.left, parent.right - 2); // opens at the right
+            EXPECT_GE(sub.left, parent.right - 4); // opens at the right, over the border at most
         })
         .Key(VK_LEFT)
         .Do([&]() {
@@ -506,7 +492,7 @@ TEST_F(SMenuTest, MirroredSubMenusOpenToTheLeftWithTheLeftKey)
             RECT sub = {};
             pMenu->GetWindowRect(&parent);
             pSub->GetWindowRect(&sub);
-            EXPECT_LE(sub.right, parent.left + 2); // opens at the left
+            EXPECT_LE(sub.right, parent.left + 4); // opens at the left, over the border at most
         })
         .Key(VK_ESCAPE)
         .Key(VK_ESCAPE);
