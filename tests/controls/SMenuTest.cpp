@@ -426,6 +426,30 @@ TEST_F(SMenuTest, AClickElsewhereOrAFocusChangeClosesTheMenu)
     EXPECT_EQ(nullptr, CSMenuBase::GetActiveMenu());
 }
 
+TEST_F(SMenuTest, AForeignWindowOnTopClosesMenusThatAskForIt)
+{
+    auto pMenu = MakeMenu({L"One", L"Two"}, true);
+    CSMenu* pSub = pMenu->AppendSubMenu(L"More", 200);
+    pSub->AppendItem(L"Inner", 201);
+    CWnd other;
+    CMenuScript script;
+    script.Key(VK_END)
+        .Key(VK_RIGHT)
+        .Do([&]() {
+            ASSERT_TRUE(pSub->IsWindowVisible());
+            pMenu->SendMessage(WM_TIMER, CSMenuBase::kTopWindowTimer); // its own sub-menu on top: stays
+            EXPECT_TRUE(pMenu->IsWindowVisible());
+            ASSERT_TRUE(other.CreateEx(WS_EX_TOPMOST, TestWindowClass(), L"other", WS_POPUP | WS_VISIBLE, 700, 500,
+                                       50, 50, nullptr));
+            pMenu->SendMessage(WM_TIMER, CSMenuBase::kTopWindowTimer);
+        });
+    Run(*pMenu, script);
+    EXPECT_FALSE(pMenu->IsWindowVisible());
+    EXPECT_FALSE(pSub->IsWindowVisible());
+    ASSERT_EQ(1u, m_owner.m_closedTargets.size());
+    EXPECT_EQ(reinterpret_cast<WPARAM>(other.GetSafeHwnd()), m_owner.m_closedTargets[0]);
+}
+
 TEST_F(SMenuTest, ACommandThatDeletesTheOwnerAndMenuIsSafe)
 {
     auto* pOwner = new CMenuOwnerWnd();
