@@ -1,6 +1,6 @@
 #include "MenuBar.h"
 
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/core/MirroredLayout.h"
@@ -30,15 +30,10 @@ namespace
 {
 const wchar_t kMenuBarClassName[] = L"QmMenuBar";
 
-SIZE MeasureMenuBar(CObject* pControl, const CLayoutCell&, SIZE sizeAvailable)
-{
-    return SIZE{sizeAvailable.cx, static_cast<CMenuBar*>(pControl)->GetHeight()};
-}
-
 void RegisterWithLayout()
 {
     static const bool s_registered =
-        (CLayoutControlClasses::Register({RUNTIME_CLASS(CMenuBar), kLayoutRankBar, true, &MeasureMenuBar, false}),
+        (CLayoutControlClasses::Register({RUNTIME_CLASS(CMenuBar), kLayoutRankBar, true, &MeasureBar<CMenuBar, &CMenuBar::GetHeight>, false}),
          true);
     (void)s_registered;
 }

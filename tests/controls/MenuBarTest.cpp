@@ -2,6 +2,7 @@
 
 #include "Shared/controls/LayoutControlClasses.h"
 #include "Shared/controls/SMenu.h"
+#include "Shared/controls/UILayout.h"
 #include "tests/controls/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,24 @@ protected:
     CMenuBar* m_pBar = nullptr;
 };
 
-TEST_F(MenuBarTest, FocusThenDownOpensTheFirstMenuAndLeftRightMoveBetweenMenus)
+TEST_F(MenuBarTest, AltThenDownOpensTheFirstMenuAndLeftRightMoveBetweenMenus)
 {
     Fill();
+    CUILayout layout;
+    layout.Attach(&m_owner);
+    layout.AddDefaultControl(m_pBar);
+    CWnd field;
+    ASSERT_TRUE(CreateChildWindow(field, m_owner, 5, true));
+    layout.AddCell(CLayoutCell(&field, LayoutAlignTop, true, LayoutSizeNatural, LayoutSizeNatural));
+    const SIZE size = layout.Measure(SIZE{480, 300});
+    layout.Arrange(RECT{0, 0, std::max<int>(size.cx, 480), size.cy});
+    field.SetFocus();
     CMenuScript script;
-    script.Do([&]() { m_pBar->SetFocus(); })
-        .Do([&]() { EXPECT_EQ(0, m_pBar->GetHotItem()); })
+    script.Key(VK_MENU) // through the layout's default control
+        .Do([&]() {
+            EXPECT_EQ(m_pBar->GetSafeHwnd(), ::GetFocus());
+            EXPECT_EQ(0, m_pBar->GetHotItem());
+        })
         .Key(VK_DOWN)
         .Do(ExpectOpen(0))
         .Do([&]() { EXPECT_TRUE(m_owner.Logged("submenu 1")); })

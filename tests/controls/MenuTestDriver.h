@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/controls/KeyboardRouting.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenuBase.h"
 #include "Shared/framework/CWinThread.h"
@@ -147,7 +148,7 @@ public:
             MSG msg;
             if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             {
-                if (AfxPreTranslateMessage(&msg))
+                if (AfxPreTranslateMessage(&msg) || HandleLayoutNavigationKey(msg))
                 {
                     continue;
                 }
