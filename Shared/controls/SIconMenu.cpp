@@ -37,6 +37,16 @@ void CSIconMenu::SetIcons(int nSelectedId, int nFirstId, int nFirstImage, int nC
     m_nFirstImage = nFirstImage;
     m_nCount = std::max(0, nCount);
     m_bNoIconEntry = bNoIconEntry;
+    FillIds();
+}
+
+void CSIconMenu::FillIds()
+{
+    m_ids.RemoveAll();
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        m_ids.Add(m_nFirstId + i);
+    }
 }
 
 SIZE CSIconMenu::GetCellSize() const
@@ -87,11 +97,7 @@ int CSIconMenu::HitTest(POINT point) const
 void CSIconMenu::Popup(const RECT& anchor, int nPlacement, bool bAtLeastAnchorWidth)
 {
     m_nHot = kHotNone;
-    m_ids.RemoveAll();
-    for (int i = 0; i < m_nCount; ++i)
-    {
-        m_ids.Add(m_nFirstId + i);
-    }
+    FillIds();
     CSMenuBase::Popup(anchor, nPlacement, bAtLeastAnchorWidth);
 }
 

@@ -44,6 +44,7 @@ protected:
 
 private:
     void SetHot(int nHot);
+    void FillIds();
 
     bool m_bNoIconEntry;
     int m_nSelectedId;
