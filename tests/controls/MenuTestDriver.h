@@ -242,7 +242,11 @@ private:
                 m_nWaitTicks = 0;
                 continue;
             }
-            if (++m_nWaitTicks > 300)
+            if (m_nWaitTicks++ == 0)
+            {
+                m_nWaitStart = ::GetTickCount();
+            }
+            if (::GetTickCount() - m_nWaitStart > kWaitLimitMs)
             {
                 ADD_FAILURE() << "timed out waiting for: " << step.what << " (step " << m_nStep << "; last move "
                               << m_lastMove.x << "," << m_lastMove.y << ", target " << m_target.x << ","
@@ -253,7 +257,11 @@ private:
             return;
         }
         // Done: a menu still open would keep the test waiting.
-        if (++m_nWaitTicks > 300 && CSMenuBase::GetActiveMenu() != nullptr)
+        if (m_nWaitTicks++ == 0)
+        {
+            m_nWaitStart = ::GetTickCount();
+        }
+        if (::GetTickCount() - m_nWaitStart > kWaitLimitMs && CSMenuBase::GetActiveMenu() != nullptr)
         {
             ADD_FAILURE() << "a menu stayed open after the script";
             CloseAnyMenu();
@@ -268,10 +276,12 @@ private:
         }
     }
 
+    static const DWORD kWaitLimitMs = 10000; // generous: input is slow on a busy machine
     static inline CMenuScript* s_pScript = nullptr;
     std::vector<Step> m_steps;
     size_t m_nStep = 0;
     int m_nWaitTicks = 0;
+    DWORD m_nWaitStart = 0;
     UINT_PTR m_nTimer = 0;
     HHOOK m_hHook = nullptr;
     int m_nKeyUps = 0;
