@@ -95,14 +95,7 @@ void CMenuBar::AppendSeparator()
 
 int CMenuBar::IndexOf(int nId) const
 {
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-    {
-        if (m_items[i]->m_nId == nId)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return FindMenuItemIndex(m_items, nId);
 }
 
 CSMenu* CMenuBar::GetSubMenu(int nId)

@@ -229,20 +229,6 @@ BOOL CSColorMenu::PreTranslateMessage(MSG* pMsg)
 
 // ---- mouse ----
 
-void CSColorMenu::SetHot(int nElement)
-{
-    if (nElement == m_nHot)
-    {
-        return;
-    }
-    m_nHot = nElement;
-    if (nElement != ElementNone)
-    {
-        PlayUISound(L"Hoover", 0, 0);
-    }
-    Invalidate(FALSE);
-}
-
 void CSColorMenu::ChangeBrightness(int nDelta)
 {
     const int nOld = m_nBrightness;
@@ -260,7 +246,7 @@ void CSColorMenu::OnMouseMove(UINT, CPoint point)
     {
         m_pParentMenu->HighlightOpenSubMenuItem();
     }
-    SetHot(HitTest(point));
+    SetHotElement(m_nHot, HitTest(point), ElementNone);
 }
 
 void CSColorMenu::OnLButtonDown(UINT nFlags, CPoint point)

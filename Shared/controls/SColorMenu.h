@@ -63,7 +63,6 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
 
 private:
-    void SetHot(int nElement);
     void ChangeBrightness(int nDelta);
     void Choose(int nElement);
     void DrawElement(CDC& dc, int nElement);

@@ -125,27 +125,13 @@ BOOL CSIconMenu::PreTranslateMessage(MSG* pMsg)
     return CSMenuBase::PreTranslateMessage(pMsg);
 }
 
-void CSIconMenu::SetHot(int nHot)
-{
-    if (nHot == m_nHot)
-    {
-        return;
-    }
-    m_nHot = nHot;
-    if (nHot != kHotNone)
-    {
-        PlayUISound(L"Hoover", 0, 0);
-    }
-    Invalidate(FALSE);
-}
-
 void CSIconMenu::OnMouseMove(UINT, CPoint point)
 {
     if (m_pParentMenu != nullptr)
     {
         m_pParentMenu->HighlightOpenSubMenuItem();
     }
-    SetHot(HitTest(point));
+    SetHotElement(m_nHot, HitTest(point), kHotNone);
 }
 
 void CSIconMenu::OnLButtonDown(UINT nFlags, CPoint point)

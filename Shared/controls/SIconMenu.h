@@ -43,7 +43,6 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
 
 private:
-    void SetHot(int nHot);
     void FillIds();
 
     bool m_bNoIconEntry;

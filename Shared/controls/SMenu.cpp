@@ -172,14 +172,7 @@ CSMenuBase* CSMenu::GetSubMenu(int nId)
 
 int CSMenu::IndexOf(int nId) const
 {
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-    {
-        if (m_items[i]->m_nId == nId)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return FindMenuItemIndex(m_items, nId);
 }
 
 CSMenuItem* CSMenu::GetItem(int nIndex)

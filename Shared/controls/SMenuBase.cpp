@@ -487,6 +487,20 @@ void CSMenuBase::Close(bool bNotify, CWnd* pTarget)
     }
 }
 
+void CSMenuBase::SetHotElement(int& nHot, int nElement, int nNone)
+{
+    if (nElement == nHot)
+    {
+        return;
+    }
+    nHot = nElement;
+    if (nElement != nNone)
+    {
+        PlayUISound(L"Hoover", 0, 0);
+    }
+    Invalidate(FALSE);
+}
+
 void CSMenuBase::CloseLevel()
 {
     Close(true, m_pParentMenu);

@@ -104,6 +104,9 @@ protected:
     // A keyboard message of the menu's loop is swallowed (true); *pKeyDown
     // gets the key of a press, else 0. The Alt release closes the chain.
     bool TakeKeyMessage(const MSG* pMsg, UINT* pKeyDown);
+    // Makes nElement the hot element of a picker (nNone: nothing hot);
+    // "Hoover" and a repaint when it changed.
+    void SetHotElement(int& nHot, int nElement, int nNone);
     // Esc: this level only; a top-level menu tells its owner.
     void CloseLevel();
     // Closes the chain with notification, then sends the choice to the

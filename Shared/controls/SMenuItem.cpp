@@ -36,3 +36,15 @@ CSMenuItem::~CSMenuItem()
 {
     delete m_pSubMenu;
 }
+
+int FindMenuItemIndex(const CArray<CSMenuItem*, CSMenuItem*>& items, int nId)
+{
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+    {
+        if (items[i]->m_nId == nId)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/framework/CArray.h"
 #include "Shared/framework/CObject.h"
 #include "Shared/framework/CString.h"
 
@@ -29,3 +30,6 @@ public:
     BOOL m_bEnabled;
     CSMenuBase* m_pSubMenu; // owned
 };
+
+// The index of the first item with the command id, or -1.
+int FindMenuItemIndex(const CArray<CSMenuItem*, CSMenuItem*>& items, int nId);

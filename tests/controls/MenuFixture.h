@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // A skin without image whose menu and icon sizes are those of a usual skin.
 class CMenuTestSkin : public CSkin
 {
@@ -33,6 +35,48 @@ protected:
         menu.Popup(anchor, MenuPlacementBelow, false);
         script.FinishOutsideMenus();
         PumpPending();
+    }
+
+    // Pops up a menu (made for a new owner) whose owner deletes menu and
+    // itself when nMessage arrives; true when that happened and the loop
+    // came back without touching them.
+    bool RunDeletingOwner(UINT nMessage, const std::function<CSMenuBase*(CWnd*)>& make,
+                          const std::function<void(CMenuScript&, CSMenuBase*)>& steps)
+    {
+        auto* pOwner = new CMenuOwnerWnd();
+        if (!pOwner->CreateShown(120, 120, 300, 200))
+        {
+            delete pOwner;
+            return false;
+        }
+        CSMenuBase* pMenu = make(pOwner);
+        bool bDeleted = false;
+        bool* pDeleted = &bDeleted;
+        pOwner->m_onNotify = [pDeleted, pOwner, pMenu, nMessage](UINT message, WPARAM) {
+            if (message == nMessage)
+            {
+                // Locals only: deleting the owner destroys this function object.
+                bool* pFlag = pDeleted;
+                CSMenuBase* pDoomedMenu = pMenu;
+                CMenuOwnerWnd* pDoomedOwner = pOwner;
+                *pFlag = true;
+                delete pDoomedMenu;
+                delete pDoomedOwner;
+            }
+        };
+        CMenuScript script;
+        steps(script, pMenu);
+        script.Start();
+        pMenu->Popup(RECT{150, 150, 150, 150}, MenuPlacementBelow, false);
+        script.FinishOutsideMenus();
+        PumpPending();
+        EXPECT_EQ(nullptr, CSMenuBase::GetActiveMenu());
+        if (!bDeleted)
+        {
+            delete pMenu;
+            delete pOwner;
+        }
+        return bDeleted;
     }
 
     CMenuTestSkin m_skin;

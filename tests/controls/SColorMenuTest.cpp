@@ -127,26 +127,18 @@ TEST_F(SColorMenuTest, AsSubMenuItDeliversToTheOwnerAndClosesTheChain)
 
 TEST_F(SColorMenuTest, AnOwnerDeletedByTheChoiceIsNotTouched)
 {
-    auto* pOwner = new CMenuOwnerWnd();
-    ASSERT_TRUE(pOwner->CreateShown(120, 120, 300, 200));
-    auto* pMenu = new CSColorMenu(nullptr, false);
-    ASSERT_TRUE(pMenu->Create(pOwner));
-    bool bDeleted = false;
-    pOwner->m_onNotify = [&](UINT message, WPARAM) {
-        if (message == UWM_COLOR_CHOSEN)
-        {
-            delete pMenu;
-            delete pOwner;
-            bDeleted = true;
-        }
-    };
-    CMenuScript script;
-    script.Click([&]() { return ScreenCentre(pMenu->GetSafeHwnd(), pMenu->GetElementRect(3)); });
-    script.Start();
-    pMenu->Popup(RECT{150, 150, 150, 150}, MenuPlacementBelow, false);
-    script.FinishOutsideMenus();
-    PumpPending();
+    const bool bDeleted = RunDeletingOwner(
+        UWM_COLOR_CHOSEN,
+        [](CWnd* pOwner) {
+            auto* pMenu = new CSColorMenu(nullptr, false);
+            pMenu->Create(pOwner);
+            return pMenu;
+        },
+        [](CMenuScript& script, CSMenuBase* pMenu) {
+            script.Click([pMenu]() {
+                return ScreenCentre(pMenu->GetSafeHwnd(), static_cast<CSColorMenu*>(pMenu)->GetElementRect(3));
+            });
+        });
     EXPECT_TRUE(bDeleted);
-    EXPECT_EQ(nullptr, CSMenuBase::GetActiveMenu());
 }
 } // namespace

@@ -1,13 +1,11 @@
 #include "Shared/controls/SMenu.h"
 
 #include "Shared/controls/MenuBar.h"
-#include "Shared/core/Language.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CException.h"
-#include "Shared/framework/CFile.h"
 #include "Shared/themes/Skin.h"
 #include "tests/controls/MenuFixture.h"
-#include "tests/core/TestLogHost.h"
+#include "tests/controls/LayoutTestSupport.h"
 #include "tests/framework/GdiHandleSlots.h"
 
 #include <gtest/gtest.h>
@@ -452,51 +450,22 @@ TEST_F(SMenuTest, AForeignWindowOnTopClosesMenusThatAskForIt)
 
 TEST_F(SMenuTest, ACommandThatDeletesTheOwnerAndMenuIsSafe)
 {
-    auto* pOwner = new CMenuOwnerWnd();
-    ASSERT_TRUE(pOwner->CreateShown(120, 120, 300, 200));
-    auto* pMenu = new CSMenu(nullptr, nullptr, nullptr, false, false);
-    pMenu->AppendItem(L"Delete everything", 7);
-    ASSERT_TRUE(pMenu->Create(pOwner));
-    bool bDeleted = false;
-    pOwner->m_onNotify = [&](UINT message, WPARAM) {
-        if (message == WM_COMMAND)
-        {
-            delete pMenu;
-            delete pOwner;
-            bDeleted = true;
-        }
-    };
-    CMenuScript script;
-    script.Key(VK_RETURN);
-    script.Start();
-    pMenu->Popup(RECT{150, 150, 150, 150}, MenuPlacementBelow, false);
-    script.Stop();
-    PumpPending();
+    const bool bDeleted = RunDeletingOwner(
+        WM_COMMAND,
+        [](CWnd* pOwner) {
+            auto* pMenu = new CSMenu(nullptr, nullptr, nullptr, false, false);
+            pMenu->AppendItem(L"Delete everything", 7);
+            pMenu->Create(pOwner);
+            return pMenu;
+        },
+        [](CMenuScript& script, CSMenuBase*) { script.Key(VK_RETURN); });
     EXPECT_TRUE(bDeleted);
-    EXPECT_EQ(nullptr, CSMenuBase::GetActiveMenu());
 }
 
 TEST_F(SMenuTest, MirroredSubMenusOpenToTheLeftWithTheLeftKey)
 {
-    TestLogHost host;
-    ASSERT_TRUE(host.Folder().IsValid());
-    auto write = [&](LPCWSTR pszName, const std::wstring& text) {
-        std::string bytes = "\xFF\xFE";
-        for (wchar_t ch : text)
-        {
-            bytes += static_cast<char>(ch & 0xFF);
-            bytes += static_cast<char>(ch >> 8);
-        }
-        CFile file(host.Folder().File(pszName), CFile::modeCreate | CFile::modeWrite);
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
-    };
-    const std::wstring header = L"\r\nRequiredAppBuildNumber=110\r\nProjectSignature=Test Project\r\n";
-    write(L"English.lng", L"FileDescription=English (Default)" + header + L"OK_BUTTON=OK\r\n");
-    write(L"Hebrew.lng", L"FileDescription=Hebrew" + header + L"OK_BUTTON=\x05D0\x05D9\r\n");
-    CLanguage language(host.Folder().Path() + L"\\");
-    ASSERT_TRUE(language.Load(L"Hebrew"));
-    ASSERT_TRUE(IsMirroredLayout(true));
+    CRightToLeftLanguage language;
+    ASSERT_TRUE(language.IsLoaded());
 
     auto pMenu = MakeMenu({L"First"});
     CSMenu* pSub = pMenu->AppendSubMenu(L"More", 200);
@@ -522,8 +491,6 @@ TEST_F(SMenuTest, MirroredSubMenusOpenToTheLeftWithTheLeftKey)
         .Key(VK_ESCAPE);
     Run(*pMenu, openScript, RECT{600, 150, 600, 150});
     EXPECT_FALSE(pMenu->IsWindowVisible());
-    EXPECT_TRUE(language.Load(L"English (Default)"));
-    IsMirroredLayout(true);
 }
 
 TEST_F(SMenuTest, GdiSlotsAndWindowsStayLevelOverManyOpenings)
