@@ -251,7 +251,7 @@ void CSColorMenu::OnMouseMove(UINT, CPoint point)
 
 void CSColorMenu::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_bCloseOnForeignTopWindow && m_bLButtonDownSeen)
+    if (ActsOnPress())
     {
         OnLButtonUp(nFlags, point);
     }
@@ -259,11 +259,10 @@ void CSColorMenu::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CSColorMenu::OnLButtonUp(UINT, CPoint point)
 {
-    if (!m_bLButtonDownSeen)
+    if (!TakeLeftRelease())
     {
         return;
     }
-    m_bLButtonDownSeen = false;
     const int nElement = HitTest(point);
     switch (nElement)
     {

@@ -136,7 +136,7 @@ void CSIconMenu::OnMouseMove(UINT, CPoint point)
 
 void CSIconMenu::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_bCloseOnForeignTopWindow && m_bLButtonDownSeen)
+    if (ActsOnPress())
     {
         OnLButtonUp(nFlags, point);
     }
@@ -146,11 +146,10 @@ void CSIconMenu::OnLButtonDown(UINT nFlags, CPoint point)
 // on return.
 void CSIconMenu::OnLButtonUp(UINT, CPoint point)
 {
-    if (!m_bLButtonDownSeen)
+    if (!TakeLeftRelease())
     {
         return;
     }
-    m_bLButtonDownSeen = false;
     const int nHit = HitTest(point);
     if (nHit == kHotNone)
     {

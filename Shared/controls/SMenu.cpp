@@ -833,7 +833,7 @@ void CSMenu::OnMouseMove(UINT, CPoint point)
 
 void CSMenu::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_bCloseOnForeignTopWindow && m_bLButtonDownSeen)
+    if (ActsOnPress())
     {
         OnLButtonUp(nFlags, point);
     }
@@ -841,11 +841,10 @@ void CSMenu::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CSMenu::OnLButtonUp(UINT, CPoint point)
 {
-    if (!m_bLButtonDownSeen)
+    if (!TakeLeftRelease())
     {
         return;
     }
-    m_bLButtonDownSeen = false;
     LayoutItems();
     const int nHit = HitTest(point);
     if (nHit >= 0)

@@ -487,6 +487,13 @@ void CSMenuBase::Close(bool bNotify, CWnd* pTarget)
     }
 }
 
+bool CSMenuBase::TakeLeftRelease()
+{
+    const bool bSeen = m_bLButtonDownSeen;
+    m_bLButtonDownSeen = false;
+    return bSeen;
+}
+
 void CSMenuBase::SetHotElement(int& nHot, int nElement, int nNone)
 {
     if (nElement == nHot)

@@ -104,6 +104,11 @@ protected:
     // A keyboard message of the menu's loop is swallowed (true); *pKeyDown
     // gets the key of a press, else 0. The Alt release closes the chain.
     bool TakeKeyMessage(const MSG* pMsg, UINT* pKeyDown);
+    // A left press acts as the release in menus that close on a foreign top
+    // window; a release counts only after a press inside the loop. Both
+    // answer true at most once per press.
+    bool ActsOnPress() const { return m_bCloseOnForeignTopWindow && m_bLButtonDownSeen; }
+    bool TakeLeftRelease();
     // Makes nElement the hot element of a picker (nNone: nothing hot);
     // "Hoover" and a repaint when it changed.
     void SetHotElement(int& nHot, int nElement, int nNone);

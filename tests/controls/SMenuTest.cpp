@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -446,6 +447,17 @@ TEST_F(SMenuTest, AForeignWindowOnTopClosesMenusThatAskForIt)
     EXPECT_FALSE(pSub->IsWindowVisible());
     ASSERT_EQ(1u, m_owner.m_closedTargets.size());
     EXPECT_EQ(reinterpret_cast<WPARAM>(other.GetSafeHwnd()), m_owner.m_closedTargets[0]);
+}
+
+TEST_F(SMenuTest, MenusThatCloseOnAForeignTopWindowChooseOnThePress)
+{
+    auto pMenu = MakeMenu({L"One", L"Two"}, true);
+    CMenuScript script;
+    script.Click([&]() { return ItemPoint(*pMenu, 1); });
+    Run(*pMenu, script);
+    ASSERT_FALSE(m_owner.m_log.empty());
+    EXPECT_EQ("command 101", m_owner.m_log[0]);
+    EXPECT_EQ(1, std::count(m_owner.m_log.begin(), m_owner.m_log.end(), std::string("command 101"))); // not again on release
 }
 
 TEST_F(SMenuTest, ACommandThatDeletesTheOwnerAndMenuIsSafe)
