@@ -26,7 +26,24 @@ public:
 class MenuFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_owner.CreateShown()); }
+    // One owner window per test suite: hiding a top-level window costs
+    // seconds under a display without window manager.
+    static void SetUpTestSuite()
+    {
+        s_pOwner = new CMenuOwnerWnd();
+        s_pOwner->CreateShown();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pOwner;
+        s_pOwner = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, m_owner.GetSafeHwnd());
+        m_owner.Reset();
+    }
 
     // Pops the menu up at the anchor and runs the script inside its loop.
     void Run(CSMenuBase& menu, CMenuScript& script, RECT anchor = {150, 150, 150, 150})
@@ -81,5 +98,6 @@ protected:
 
     CMenuTestSkin m_skin;
     CSoundRecorder m_sounds;
-    CMenuOwnerWnd m_owner;
+    static inline CMenuOwnerWnd* s_pOwner = nullptr;
+    CMenuOwnerWnd& m_owner = *s_pOwner;
 };

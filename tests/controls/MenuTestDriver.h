@@ -342,12 +342,22 @@ public:
         {
             return false;
         }
-        ::SetForegroundWindow(m_hWnd);
-        ::SetActiveWindow(m_hWnd);
-        ::SetFocus(m_hWnd);
+        Reset();
         ::UpdateWindow(m_hWnd);
         PumpPending();
         return true;
+    }
+
+    // Empty logs, no handler, the focus back here.
+    void Reset()
+    {
+        m_log.clear();
+        m_closedTargets.clear();
+        m_chosenMenus.clear();
+        m_onNotify = nullptr;
+        ::SetForegroundWindow(m_hWnd);
+        ::SetActiveWindow(m_hWnd);
+        ::SetFocus(m_hWnd);
     }
 
     bool Logged(const std::string& entry) const

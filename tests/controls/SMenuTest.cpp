@@ -423,6 +423,21 @@ TEST_F(SMenuTest, AClickElsewhereOrAFocusChangeClosesTheMenu)
     ASSERT_EQ(2u, m_owner.m_closedTargets.size());
     EXPECT_EQ(reinterpret_cast<WPARAM>(other.GetSafeHwnd()), m_owner.m_closedTargets[1]);
     EXPECT_EQ(nullptr, CSMenuBase::GetActiveMenu());
+
+    // From an open sub-menu the whole chain closes and the owner still hears of it.
+    CSMenu* pSub = pMenu->AppendSubMenu(L"More", 200);
+    pSub->AppendItem(L"Inner", 201);
+    m_owner.SetFocus();
+    CMenuScript subScript;
+    subScript.Key(VK_END)
+        .Key(VK_RIGHT)
+        .WaitFor([&]() { return pSub->IsWindowVisible(); }, "sub-menu open")
+        .Do([&]() { other.SetFocus(); });
+    Run(*pMenu, subScript);
+    EXPECT_FALSE(pSub->IsWindowVisible());
+    EXPECT_FALSE(pMenu->IsWindowVisible());
+    ASSERT_EQ(3u, m_owner.m_closedTargets.size());
+    EXPECT_EQ(reinterpret_cast<WPARAM>(other.GetSafeHwnd()), m_owner.m_closedTargets[2]);
 }
 
 TEST_F(SMenuTest, AForeignWindowOnTopClosesMenusThatAskForIt)
