@@ -46,6 +46,17 @@ public:
     {
         Do([this, nKey]() {
             m_nExpectedKeyUps = m_nKeyUps + 1;
+            if (!EnsureForeground())
+            {
+                // Another program's window (a dialog left by some other
+                // test) holds the keyboard: queue the keys ourselves.
+                const HWND hFocus = ::GetFocus() != nullptr ? ::GetFocus() : ::GetActiveWindow();
+                const UINT nDown = nKey == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                const UINT nUp = nKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP;
+                ::PostMessageW(hFocus, nDown, nKey, 1);
+                ::PostMessageW(hFocus, nUp, nKey, 0xC0000001);
+                return;
+            }
             INPUT input[2] = {};
             input[0].type = INPUT_KEYBOARD;
             input[0].ki.wVk = nKey;
@@ -172,6 +183,27 @@ private:
         const char* what;
     };
 
+    // True when a window of this process is the foreground one (tried once
+    // more when it is not).
+    static bool EnsureForeground()
+    {
+        auto ours = []() {
+            DWORD nProcess = 0;
+            ::GetWindowThreadProcessId(::GetForegroundWindow(), &nProcess);
+            return nProcess == ::GetCurrentProcessId();
+        };
+        if (ours())
+        {
+            return true;
+        }
+        const HWND hFocus = ::GetFocus();
+        if (hFocus != nullptr)
+        {
+            ::SetForegroundWindow(::GetAncestor(hFocus, GA_ROOT));
+        }
+        return ours();
+    }
+
     static bool Near(POINT a, POINT b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
 
     static void SendMove(POINT point)
@@ -248,6 +280,15 @@ private:
             }
             if (::GetTickCount() - m_nWaitStart > kWaitLimitMs)
             {
+                wchar_t szClass[64] = {};
+                const HWND hForeground = ::GetForegroundWindow();
+                ::GetClassNameW(hForeground, szClass, 64);
+                DWORD nProcess = 0;
+                ::GetWindowThreadProcessId(hForeground, &nProcess);
+                char szForeground[160] = {};
+                ::WideCharToMultiByte(CP_UTF8, 0, szClass, -1, szForeground, sizeof(szForeground), nullptr, nullptr);
+                ADD_FAILURE() << "foreground " << szForeground << " of process " << nProcess << " (this "
+                              << ::GetCurrentProcessId() << "), focus " << ::GetFocus();
                 ADD_FAILURE() << "timed out waiting for: " << step.what << " (step " << m_nStep << "; last move "
                               << m_lastMove.x << "," << m_lastMove.y << ", target " << m_target.x << ","
                               << m_target.y << ")";
