@@ -54,14 +54,15 @@ protected:
         PumpPending();
     }
 
-    // Pops up a menu (made for a new owner) whose owner deletes menu and
+    // Pops up a menu (made for a new owner, a child of the suite's owner)
+    // whose owner deletes menu and
     // itself when nMessage arrives; true when that happened and the loop
     // came back without touching them.
     bool RunDeletingOwner(UINT nMessage, const std::function<CSMenuBase*(CWnd*)>& make,
                           const std::function<void(CMenuScript&, CSMenuBase*)>& steps)
     {
         auto* pOwner = new CMenuOwnerWnd();
-        if (!pOwner->CreateShown(120, 120, 300, 200))
+        if (!pOwner->CreateFocusedChild(&m_owner))
         {
             delete pOwner;
             return false;

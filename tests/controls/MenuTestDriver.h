@@ -60,8 +60,12 @@ public:
             INPUT input[2] = {};
             input[0].type = INPUT_KEYBOARD;
             input[0].ki.wVk = nKey;
+            // The navigation keys of the arrow block: without the flag they
+            // are the keypad's, which type digits while Num Lock is on.
+            const bool bExtended = (nKey >= VK_PRIOR && nKey <= VK_DOWN) || nKey == VK_INSERT || nKey == VK_DELETE;
+            input[0].ki.dwFlags = bExtended ? KEYEVENTF_EXTENDEDKEY : 0;
             input[1] = input[0];
-            input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
             ::SendInput(2, input, sizeof(INPUT));
         });
         return WaitFor([this]() { return m_nKeyUps >= m_nExpectedKeyUps; }, "key taken");
@@ -376,6 +380,18 @@ public:
     std::vector<WPARAM> m_closedTargets;
     std::vector<LPARAM> m_chosenMenus;
     std::function<void(UINT, WPARAM)> m_onNotify; // may delete this window
+
+    // A visible child of pParent with the focus (no activation change).
+    bool CreateFocusedChild(CWnd* pParent)
+    {
+        const RECT rect = {10, 300, 210, 390};
+        if (!Create(TestWindowClass(), L"", WS_CHILD | WS_VISIBLE, rect, pParent, 99))
+        {
+            return false;
+        }
+        ::SetFocus(m_hWnd);
+        return true;
+    }
 
     bool CreateShown(int x = 100, int y = 100, int cx = 500, int cy = 400)
     {
