@@ -17,8 +17,8 @@ struct CSystemSoundApi
         m_hInstance = ::GetModuleHandleW(nullptr);
         if (m_hLibrary != nullptr)
         {
-            m_pfnPlaySound = reinterpret_cast<PlaySoundProc>(
-                reinterpret_cast<void*>(::GetProcAddress(m_hLibrary, "PlaySoundW")));
+            m_pfnPlaySound =
+                reinterpret_cast<PlaySoundProc>(reinterpret_cast<void*>(::GetProcAddress(m_hLibrary, "PlaySoundW")));
         }
     }
 
@@ -26,10 +26,21 @@ struct CSystemSoundApi
     HMODULE m_hInstance = nullptr;
     PlaySoundProc m_pfnPlaySound = nullptr;
 };
+
+UISoundHook g_pSoundHook = nullptr;
 } // namespace
+
+void SetUISoundHook(UISoundHook pHook)
+{
+    g_pSoundHook = pHook;
+}
 
 bool PlayUISound(LPCWSTR pszEventName, int, int nMinIntervalMs)
 {
+    if (g_pSoundHook != nullptr)
+    {
+        return g_pSoundHook(pszEventName, nMinIntervalMs);
+    }
     try
     {
         CSoundManager* pManager = CSoundManager::GetSoundManager();

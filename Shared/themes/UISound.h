@@ -9,6 +9,11 @@
 // nReserved is ignored.
 bool PlayUISound(LPCWSTR pszEventName, int nReserved, int nMinIntervalMs);
 
+// Test seam: while set, every request goes to the hook (with the event name
+// and the interval) instead of the sound manager; its answer is returned.
+using UISoundHook = bool (*)(LPCWSTR pszEventName, int nMinIntervalMs);
+void SetUISoundHook(UISoundHook pHook);
+
 // Stops what the system's PlaySoundW plays for this process (not the sound
 // player). False when winmm or PlaySoundW is not available.
 bool StopSystemSounds();
