@@ -1,5 +1,5 @@
-#include "Shared/controls/StatusMessageScope.h"
 #include "Shared/controls/SStatusBar.h"
+#include "Shared/controls/StatusMessageScope.h"
 
 #include <gtest/gtest.h>
 
