@@ -12,6 +12,7 @@ class CheckBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_host.IsSkinLoaded()); }
+    void TearDown() override { m_parent.m_onCommand = nullptr; }
 
     void CreateBox(CCheckBox& box, UINT nId, LPCWSTR pszCaption = L"Option", bool bMultiLine = false)
     {
@@ -33,7 +34,7 @@ protected:
 
     CSkinnedTestHost m_host;
     CSoundRecorder m_sounds;
-    CNotifyWnd m_parent;
+    CNotifyWnd& m_parent = SharedParent();
 };
 
 TEST_F(CheckBoxTest, CheckBoxTogglesAndTheCommandSeesTheNewState)

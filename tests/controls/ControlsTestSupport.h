@@ -164,6 +164,16 @@ protected:
     }
 };
 
+// One visible parent for a test program's controls (showing and destroying
+// top-level windows is slow under the display server); emptied on each call.
+inline CNotifyWnd& SharedParent()
+{
+    static CNotifyWnd* s_pParent = new CNotifyWnd();
+    s_pParent->m_received.clear();
+    s_pParent->m_onCommand = nullptr;
+    return *s_pParent;
+}
+
 // Sends the parent the owner-draw request of a control, drawing into a
 // memory bitmap of the given size; returns the pixels (row-major, 0x00RRGGBB).
 inline std::vector<DWORD> DrawControlPixels(CWnd& control, int cx, int cy, UINT nState)

@@ -1,7 +1,7 @@
 #include "Shared/controls/ListRow.h"
 #include "Shared/controls/TrackMouseLeave.h"
 #include "Shared/framework/CException.h"
-#include "tests/framework/WindowTestSupport.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,7 @@ TEST(ListRowTest, OwnedObjectDiesWithTheRow)
 
 TEST(TrackMouseLeaveTest, AsksForTheLeaveNotificationOfAWindow)
 {
-    CWnd wnd;
-    ASSERT_TRUE(CreateTopWindow(wnd, true));
-    EXPECT_TRUE(TrackMouseLeave(wnd.m_hWnd));
+    EXPECT_TRUE(TrackMouseLeave(SharedParent().m_hWnd));
     EXPECT_FALSE(TrackMouseLeave(nullptr));
 }
 } // namespace

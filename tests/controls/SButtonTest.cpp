@@ -20,7 +20,11 @@ protected:
         ASSERT_TRUE(m_host.IsSkinLoaded());
         ASSERT_TRUE(m_parent.m_hWnd != nullptr);
     }
-    void TearDown() override { CSButton::SetPressedWait(nullptr); }
+    void TearDown() override
+    {
+        CSButton::SetPressedWait(nullptr);
+        m_parent.m_onCommand = nullptr;
+    }
 
     // A created, sized button (a click needs the release inside it).
     void CreateButton(CSButton& button, LPCWSTR pszText = L"Push")
@@ -36,7 +40,7 @@ protected:
 
     CSkinnedTestHost m_host{L"MENU_AUTO_COLOR=Automatic\r\nNONE=None\r\n"};
     CSoundRecorder m_sounds;
-    CNotifyWnd m_parent;
+    CNotifyWnd& m_parent = SharedParent();
 };
 
 TEST_F(SButtonTest, CreateMakesAnOwnerDrawnTabStopSizedByTheSkin)
