@@ -100,6 +100,8 @@ int CSColorButton::GetPreferredWidth()
         nWidth = std::max(
             nWidth, m_pSkin->GetButtonWidth(nullptr, LanguageText(pszKey), m_bNoPrefix, m_nImage, HasDropArrow()));
     }
+    // The shown caption too, so that "Text Automatic" is not cut.
+    nWidth = std::max(nWidth, m_pSkin->GetButtonWidth(nullptr, GetShownText(), m_bNoPrefix, m_nImage, HasDropArrow()));
     return std::max(nWidth, CSButton::GetPreferredWidth());
 }
 
