@@ -9,6 +9,8 @@ using PlaySoundProc = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
 
 const DWORD kPurgeFlags = 0x2041; // SND_ASYNC | SND_PURGE | SND_NOWAIT
 
+UISoundHook g_pSoundHook = nullptr;
+
 struct CSystemSoundApi
 {
     CSystemSoundApi()
@@ -17,8 +19,8 @@ struct CSystemSoundApi
         m_hInstance = ::GetModuleHandleW(nullptr);
         if (m_hLibrary != nullptr)
         {
-            m_pfnPlaySound =
-                reinterpret_cast<PlaySoundProc>(reinterpret_cast<void*>(::GetProcAddress(m_hLibrary, "PlaySoundW")));
+            m_pfnPlaySound = reinterpret_cast<PlaySoundProc>(
+                reinterpret_cast<void*>(::GetProcAddress(m_hLibrary, "PlaySoundW")));
         }
     }
 
@@ -26,8 +28,6 @@ struct CSystemSoundApi
     HMODULE m_hInstance = nullptr;
     PlaySoundProc m_pfnPlaySound = nullptr;
 };
-
-UISoundHook g_pSoundHook = nullptr;
 } // namespace
 
 void SetUISoundHook(UISoundHook pHook)
@@ -37,12 +37,13 @@ void SetUISoundHook(UISoundHook pHook)
 
 bool PlayUISound(LPCWSTR pszEventName, int, int nMinIntervalMs)
 {
-    if (g_pSoundHook != nullptr)
-    {
-        return g_pSoundHook(pszEventName, nMinIntervalMs);
-    }
     try
     {
+        if (g_pSoundHook != nullptr)
+        {
+            g_pSoundHook(pszEventName, nMinIntervalMs);
+            return true;
+        }
         CSoundManager* pManager = CSoundManager::GetSoundManager();
         return pManager != nullptr && pManager->PlayEvent(pszEventName, nMinIntervalMs);
     }

@@ -105,11 +105,7 @@ private:
         static std::vector<std::wstring> s_events;
         return s_events;
     }
-    static bool Record(LPCWSTR pszEvent, int)
-    {
-        Events().push_back(pszEvent);
-        return true;
-    }
+    static void Record(LPCWSTR pszEvent, int) { Events().push_back(pszEvent); }
 };
 
 // A top-level test window that records the commands and private messages
