@@ -68,40 +68,15 @@ int GetMessageBoxIconKind(UINT nType)
 
 LPCWSTR GetMessageBoxSound(int nIconKind)
 {
-    switch (nIconKind)
-    {
-    case kMessageIconInformation:
-        return L"InfoMsg";
-    case kMessageIconWarning:
-        return L"WarnMsg";
-    case kMessageIconQuestion:
-        return L"QuestionMsg";
-    default:
-        return L"ErrMsg";
-    }
+    static const LPCWSTR kSounds[] = {L"WarnMsg", L"ErrMsg", L"InfoMsg", L"QuestionMsg"}; // by icon kind
+    return nIconKind >= 0 && nIconKind < 4 ? kSounds[nIconKind] : L"ErrMsg";
 }
 
 LPCWSTR GetMessageBoxButtonKey(int nId)
 {
-    switch (nId)
-    {
-    case IDOK:
-        return L"OK_BUTTON";
-    case IDCANCEL:
-        return L"CANCEL_BUTTON";
-    case IDABORT:
-        return L"ABORT_BUTTON";
-    case IDRETRY:
-        return L"RETRY_BUTTON";
-    case IDIGNORE:
-        return L"IGNORE_BUTTON";
-    case IDYES:
-        return L"YES";
-    case IDNO:
-        return L"NO";
-    default:
-        return nullptr;
-    }
+    static const LPCWSTR kKeys[] = {nullptr,         L"OK_BUTTON",     L"CANCEL_BUTTON", L"ABORT_BUTTON",
+                                    L"RETRY_BUTTON", L"IGNORE_BUTTON", L"YES",           L"NO"}; // by id
+    return nId >= IDOK && nId <= IDNO ? kKeys[nId] : nullptr;
 }
 
 UINT GetSystemMessageBoxType(UINT nType)

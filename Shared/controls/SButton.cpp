@@ -335,6 +335,47 @@ void CSButton::OnShowWindow(BOOL bShow, UINT nStatus)
     CButton::OnShowWindow(bShow, nStatus);
 }
 
+void CSButton::TogglePopup(bool& rbOpen, bool bPopupVisible, const std::function<void(const RECT&)>& show,
+                           const std::function<void()>& close)
+{
+    if (rbOpen)
+    {
+        if (bPopupVisible)
+        {
+            close();
+        }
+        return;
+    }
+    if (bPopupVisible)
+    {
+        return;
+    }
+    RECT anchor = {};
+    GetClientRect(&anchor);
+    ClientToScreen(&anchor);
+    rbOpen = true;
+    PlayUISound(L"Select", 0, kSoundIntervalMs);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // Last: the menu's loop may run a command that destroys this button.
+    show(anchor);
+}
+
+void CSButton::ClickWithPopup(const std::function<void()>& toggle)
+{
+    const HWND hWnd = m_hWnd;
+    toggle();
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
+    {
+        CSButton::OnClicked();
+    }
+}
+
+bool CSButton::IsPopupKey(const MSG* pMsg) const
+{
+    return pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd &&
+           (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN);
+}
+
 HBRUSH CSButton::CtlColor(CDC*, UINT)
 {
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));

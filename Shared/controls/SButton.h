@@ -3,6 +3,8 @@
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CButton.h"
 
+#include <functional>
+
 class CSkin;
 class CSToolTips;
 
@@ -71,6 +73,16 @@ protected:
     HWND GetNotifyTarget() const;
     void PlaySelectSound() const;
     void KillRepeatTimer();
+
+    // The menu buttons' popup: with rbOpen false, opens it (show gets the
+    // button's screen rectangle and runs the menu) unless it shows already;
+    // with rbOpen set and the popup showing, closes it.
+    void TogglePopup(bool& rbOpen, bool bPopupVisible, const std::function<void(const RECT&)>& show,
+                     const std::function<void()>& close);
+    // The popup toggle, then the click unless the menu's loop destroyed the button.
+    void ClickWithPopup(const std::function<void()>& toggle);
+    // Page Up, Page Down, Up or Down pressed on this button.
+    bool IsPopupKey(const MSG* pMsg) const;
 
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnMouseLeave();

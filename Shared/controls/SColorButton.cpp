@@ -5,7 +5,6 @@
 #include "Shared/core/Language.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
-#include "Shared/themes/UISound.h"
 
 #include <algorithm>
 
@@ -117,45 +116,23 @@ void CSColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CSColorButton::ToggleMenu()
 {
-    if (m_pMenu == nullptr)
+    if (m_pMenu != nullptr)
     {
-        return;
-    }
-    if (!m_bMenuOpen)
-    {
-        if (IsButtonColorMenuVisible(m_pMenu))
-        {
-            return;
-        }
-        RECT anchor = {};
-        GetClientRect(&anchor);
-        ClientToScreen(&anchor);
-        m_bMenuOpen = true;
-        PlayUISound(L"Select", 0, 170);
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        ShowButtonColorMenu(m_pMenu, anchor, m_nPlacement);
-    }
-    else if (IsButtonColorMenuVisible(m_pMenu))
-    {
-        CloseButtonColorMenu(m_pMenu);
+        TogglePopup(
+            m_bMenuOpen, IsButtonColorMenuVisible(m_pMenu),
+            [this](const RECT& anchor) { ShowButtonColorMenu(m_pMenu, anchor, m_nPlacement); },
+            [this]() { CloseButtonColorMenu(m_pMenu); });
     }
 }
 
 void CSColorButton::OnClicked()
 {
-    HWND hWnd = m_hWnd;
-    ToggleMenu();
-    // The menu's loop may have run a handler that destroyed this button.
-    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
-    {
-        CSButton::OnClicked();
-    }
+    ClickWithPopup([this]() { ToggleMenu(); });
 }
 
 BOOL CSColorButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd &&
-        (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN))
+    if (IsPopupKey(pMsg))
     {
         ToggleMenu();
         return TRUE;

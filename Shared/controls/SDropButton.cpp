@@ -2,7 +2,6 @@
 
 #include "Shared/controls/ButtonPopups.h"
 #include "Shared/controls/PrivateMessages.h"
-#include "Shared/themes/UISound.h"
 
 IMPLEMENT_DYNAMIC(CSDropButton, CSButton)
 
@@ -70,45 +69,23 @@ bool CSDropButton::IsChecked() const
 
 void CSDropButton::ToggleMenu()
 {
-    if (m_pMenu == nullptr)
+    if (m_pMenu != nullptr)
     {
-        return;
-    }
-    if (!m_bMenuOpen)
-    {
-        if (IsDropMenuVisible(m_pMenu))
-        {
-            return;
-        }
-        RECT anchor = {};
-        GetClientRect(&anchor);
-        ClientToScreen(&anchor);
-        m_bMenuOpen = true;
-        PlayUISound(L"Select", 0, 170);
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        ShowDropMenu(m_pMenu, anchor, m_nPlacement);
-    }
-    else if (IsDropMenuVisible(m_pMenu))
-    {
-        CloseDropMenu(m_pMenu);
+        TogglePopup(
+            m_bMenuOpen, IsDropMenuVisible(m_pMenu),
+            [this](const RECT& anchor) { ShowDropMenu(m_pMenu, anchor, m_nPlacement); },
+            [this]() { CloseDropMenu(m_pMenu); });
     }
 }
 
 void CSDropButton::OnClicked()
 {
-    HWND hWnd = m_hWnd;
-    ToggleMenu();
-    // The menu's loop may have run a handler that destroyed this button.
-    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
-    {
-        CSButton::OnClicked();
-    }
+    ClickWithPopup([this]() { ToggleMenu(); });
 }
 
 BOOL CSDropButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd &&
-        (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN))
+    if (IsPopupKey(pMsg))
     {
         ToggleMenu();
         return TRUE;
