@@ -1,5 +1,6 @@
 #include "Shared/controls/CheckBox.h"
 
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/TrackMouseLeave.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/themes/BufferedPaintDC.h"
@@ -34,6 +35,19 @@ SIZE MeasureCaption(CSkin* pSkin, const CString& strText, RECT rect, UINT nForma
 
 IMPLEMENT_DYNAMIC(CCheckBox, CButton)
 
+namespace
+{
+void RegisterWithLayout()
+{
+    static const bool s_registered =
+        (CLayoutControlClasses::Register(
+             {RUNTIME_CLASS(CCheckBox), kLayoutRankCheckBox, false,
+              &MeasureCheckBox<CCheckBox, &CCheckBox::IsMultiLine, &CCheckBox::GetIdealSize>, true}),
+         true);
+    (void)s_registered;
+}
+} // namespace
+
 BEGIN_MESSAGE_MAP(CCheckBox, CButton)
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSELEAVE()
@@ -45,6 +59,7 @@ END_MESSAGE_MAP()
 CCheckBox::CCheckBox(int nKind)
     : m_bHover(false), m_bChecked(false), m_bMultiLine(false), m_nKind(nKind), m_pSkin(CSkin::GetSkin())
 {
+    RegisterWithLayout();
 }
 
 CCheckBox::~CCheckBox()

@@ -1,4 +1,6 @@
 #include "Shared/controls/CheckBox.h"
+#include "Shared/controls/LayoutCell.h"
+#include "Shared/controls/UILayout.h"
 #include "Shared/core/MirroredLayout.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -133,6 +135,19 @@ TEST_F(CheckBoxTest, IdealSizeOfGlyphCaptionAndWrappedCaption)
     EXPECT_LE(wrapped.cx, 150);
     EXPECT_GE(wrapped.cy, 3 * one.cy);
     EXPECT_LT(multi.GetIdealSize(400).cy, wrapped.cy);
+
+    // Through the layout: a multi-line box wraps at the cell's width unless
+    // the width fills (then at its client width); a single line never wraps.
+    CUILayout column;
+    column.AddCell(CLayoutCell(&multi, LayoutAlignTop, true, LayoutSizeFixed, LayoutSizeNatural, 150, 0, false));
+    EXPECT_EQ(wrapped.cy, column.Measure(SIZE{0, 0}).cy);
+    multi.MoveWindow(10, 10, 600, 20);
+    CUILayout filled;
+    filled.AddCell(CLayoutCell(&multi, LayoutAlignTop, true, LayoutSizeFill, LayoutSizeNatural, 150, 0, false));
+    EXPECT_LT(filled.Measure(SIZE{0, 0}).cy, wrapped.cy);
+    CUILayout plain;
+    plain.AddCell(CLayoutCell(&single, LayoutAlignTop, true, LayoutSizeNatural, LayoutSizeNatural, 150, 0, false));
+    EXPECT_EQ(one.cy, plain.Measure(SIZE{0, 0}).cy);
 }
 
 // Pixels differing from the window background in the columns [x0, x1).

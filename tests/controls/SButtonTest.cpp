@@ -1,7 +1,9 @@
 #include "Shared/controls/SButton.h"
+#include "Shared/controls/LayoutCell.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SColorButton.h"
 #include "Shared/controls/SDropButtonEx.h"
+#include "Shared/controls/UILayout.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -56,6 +58,20 @@ TEST_F(SButtonTest, CreateMakesAnOwnerDrawnTabStopSizedByTheSkin)
     const int nShort = button.GetPreferredWidth();
     button.SetWindowText(L"A much longer caption");
     EXPECT_GT(button.GetPreferredWidth(), nShort);
+}
+
+TEST_F(SButtonTest, LayoutMeasuresButtonsAndTheirSubclassesByTheirPreferredSize)
+{
+    CSButton button;
+    CreateButton(button);
+    CSDropButton drop;
+    ASSERT_TRUE(drop.Create(L"Drop", &m_parent, &m_parent));
+    CUILayout row;
+    row.AddCell(CLayoutCell(&button, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural, 0, 0, false));
+    row.AddCell(CLayoutCell(&drop, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural, 0, 0, false));
+    const SIZE size = row.Measure(SIZE{0, 0});
+    EXPECT_EQ(button.GetPreferredWidth() + drop.GetPreferredWidth(), size.cx);
+    EXPECT_EQ(CSButton::GetHeight(), size.cy);
 }
 
 TEST_F(SButtonTest, SubclassedDefaultPushButtonBecomesOwnerDrawn)
