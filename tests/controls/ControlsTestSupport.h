@@ -27,17 +27,19 @@ inline CString DefaultSkinSignature()
     return strSignature;
 }
 
-// A host that accepts the default skin, with the default skin loaded and the
+// A host that accepts the default skin, with the default skin (unless told
+// otherwise) loaded and the
 // English language module of the given lines ("KEY=text\r\n"...). A
 // right-to-left module "Hebrew" with the same lines can be loaded instead.
 class CSkinnedTestHost : public TestLogHost
 {
 public:
-    explicit CSkinnedTestHost(const std::wstring& strLanguageLines = L"") : TestLogHost(110, DefaultSkinSignature())
+    explicit CSkinnedTestHost(const std::wstring& strLanguageLines = L"", bool bLoadSkin = true)
+        : TestLogHost(110, DefaultSkinSignature())
     {
         WriteModule(L"English.lng", L"English (Default)", L"OK_BUTTON=OK\r\n" + strLanguageLines);
         WriteModule(L"Hebrew.lng", L"Hebrew", L"OK_BUTTON=\x05D0\x05D9\x05E9\x05D5\x05E8\r\n" + strLanguageLines);
-        m_bSkinLoaded = m_skin.Load(L"", false);
+        m_bSkinLoaded = bLoadSkin && m_skin.Load(L"", false);
         m_pLanguage.reset(new CLanguage(Folder().Path() + L"\\"));
         m_pLanguage->Load(L"English (Default)");
     }
