@@ -1,7 +1,7 @@
 #include "Shared/controls/ButtonPopups.h"
 
-// The popup menus and the tooltip window are not part of this build yet:
-// the buttons get no popup and every call does nothing.
+// The popup menus are not part of this build yet: the buttons get no popup
+// and every call does nothing.
 
 CSMenu* CreateDropMenu(CWnd*, CWnd*, bool)
 {
@@ -73,22 +73,5 @@ void ShowButtonColorMenu(CSColorMenu*, const RECT&, int)
 }
 
 void CloseButtonColorMenu(CSColorMenu*)
-{
-}
-
-CSToolTips* CreateButtonTooltip(CWnd*)
-{
-    return nullptr;
-}
-
-void DeleteButtonTooltip(CSToolTips*)
-{
-}
-
-void SetButtonTooltipTool(CSToolTips*, const CString&, const RECT&)
-{
-}
-
-void SetButtonTooltipRect(CSToolTips*, const RECT&)
 {
 }

@@ -51,6 +51,7 @@ public:
     bool IsHover() const { return m_bHover; }
     bool HasPressedLook() const { return m_bPressedLook; }
     int GetImageIndex() const { return m_nImage; }
+    CSToolTips* GetTooltip() const { return m_pTooltip; }
 
     // The keyboard click: focus, the pressed look for a moment, then the
     // click. Nothing for a disabled button.

@@ -3,6 +3,7 @@
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SColorButton.h"
 #include "Shared/controls/SDropButtonEx.h"
+#include "Shared/controls/SToolTips.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/themes/ScreenMetrics.h"
@@ -72,6 +73,32 @@ TEST_F(SButtonTest, LayoutMeasuresButtonsAndTheirSubclassesByTheirPreferredSize)
     const SIZE size = row.Measure(SIZE{0, 0});
     EXPECT_EQ(button.GetPreferredWidth() + drop.GetPreferredWidth(), size.cx);
     EXPECT_EQ(CSButton::GetHeight(), size.cy);
+}
+
+TEST_F(SButtonTest, TooltipCoversTheButtonAndGoesWithAnEmptyText)
+{
+    CSButton button;
+    CreateButton(button);
+    EXPECT_EQ(nullptr, button.GetTooltip());
+    button.SetTooltip(L"Saves the note");
+    CSToolTips* pTooltip = button.GetTooltip();
+    ASSERT_NE(nullptr, pTooltip);
+    EXPECT_EQ(&button, pTooltip->GetOwnerWnd());
+    EXPECT_EQ(1, pTooltip->GetToolCount());
+    EXPECT_TRUE(pTooltip->HasTool(1));
+    button.SetTooltip(L"Another text");
+    EXPECT_EQ(pTooltip, button.GetTooltip());
+    EXPECT_EQ(1, pTooltip->GetToolCount());
+    // The tool follows the drawn rectangle.
+    DrawControlPixels(button, 40, CSButton::GetHeight(), 0);
+    POINT inside = {30, 5};
+    POINT outside = {60, 5};
+    button.ClientToScreen(&inside);
+    button.ClientToScreen(&outside);
+    EXPECT_EQ(0, pTooltip->ToolFromPoint(inside));
+    EXPECT_EQ(-1, pTooltip->ToolFromPoint(outside));
+    button.SetTooltip(L"");
+    EXPECT_EQ(nullptr, button.GetTooltip());
 }
 
 TEST_F(SButtonTest, SubclassedDefaultPushButtonBecomesOwnerDrawn)
