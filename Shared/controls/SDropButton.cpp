@@ -10,7 +10,7 @@ ON_WM_SIZE()
 ON_MESSAGE(UWM_POPUP_CLOSED, OnPopupClosed)
 END_MESSAGE_MAP()
 
-CSDropButton::CSDropButton() : m_pMenu(nullptr), m_nPlacement(0), m_bMenuOpen(false)
+CSDropButton::CSDropButton() : m_pMenu(nullptr), m_hMenuParent(nullptr), m_nPlacement(0), m_bMenuOpen(false)
 {
     m_bDropArrow = true;
 }
@@ -37,6 +37,7 @@ bool CSDropButton::CreateMenu(CWnd* pMenuParent, bool bChoices)
     {
         return false;
     }
+    m_hMenuParent = pMenuParent != nullptr ? pMenuParent->GetSafeHwnd() : nullptr;
     m_pMenu = CreateDropMenu(this, pMenuParent, bChoices);
     return m_pMenu != nullptr;
 }
@@ -91,6 +92,17 @@ BOOL CSDropButton::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     }
     return CSButton::PreTranslateMessage(pMsg);
+}
+
+BOOL CSDropButton::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A command of the menu (no control handle) goes on to the menu parent.
+    if (lParam == 0 && m_hMenuParent != nullptr && m_hMenuParent != m_hWnd)
+    {
+        ::SendMessageW(m_hMenuParent, WM_COMMAND, wParam, 0);
+        return TRUE;
+    }
+    return CSButton::OnCommand(wParam, lParam);
 }
 
 void CSDropButton::OnSize(UINT nType, int cx, int cy)

@@ -5,7 +5,8 @@
 class CSMenu;
 
 // A push button with a drop arrow that opens its popup menu under it: on a
-// click and on Page Up, Page Down, Up and Down. The menu is owned.
+// click and on Page Up, Page Down, Up and Down. The menu is owned; it reports
+// to the button, which passes the chosen commands on to the menu parent.
 class CSDropButton : public CSButton
 {
     DECLARE_DYNAMIC(CSDropButton)
@@ -31,10 +32,12 @@ protected:
     // Once per button; bChoices as for CreateDropMenu.
     bool CreateMenu(CWnd* pMenuParent, bool bChoices);
     void ToggleMenu();
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnPopupClosed(WPARAM wParam, LPARAM lParam);
 
     CSMenu* m_pMenu;
+    HWND m_hMenuParent; // where chosen commands go
     int m_nPlacement;
     bool m_bMenuOpen;
 };

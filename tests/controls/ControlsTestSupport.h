@@ -145,6 +145,7 @@ public:
 
     std::vector<Received> m_received;
     std::function<void(WPARAM)> m_onCommand;
+    std::function<void(UINT, WPARAM)> m_onMessage; // every recorded message
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -155,6 +156,10 @@ protected:
             if (message == WM_COMMAND && m_onCommand)
             {
                 m_onCommand(wParam);
+            }
+            if (m_onMessage)
+            {
+                m_onMessage(message, wParam);
             }
             return 1;
         }
@@ -169,6 +174,7 @@ inline CNotifyWnd& SharedParent()
     static CNotifyWnd* s_pParent = new CNotifyWnd();
     s_pParent->m_received.clear();
     s_pParent->m_onCommand = nullptr;
+    s_pParent->m_onMessage = nullptr;
     return *s_pParent;
 }
 

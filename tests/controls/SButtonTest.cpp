@@ -322,10 +322,15 @@ TEST_F(SButtonTest, DropButtonsDrawTheArrowAndOpenNothingWithoutAMenu)
     CreateButton(plain, L"Choose");
     EXPECT_GT(drop.GetPreferredWidth(), plain.GetPreferredWidth());
     EXPECT_FALSE(drop.IsMenuOpen());
+    // A drop button passes its menu's commands on to the menu parent.
+    CSDropButton commands;
+    ASSERT_TRUE(commands.Create(L"Commands", &m_parent, &m_parent));
+    commands.SendMessage(WM_COMMAND, 777);
+    EXPECT_EQ(1, m_parent.CountCommands(777));
     // A choice sent as a command is told to the notify window, also again.
     drop.SendMessage(WM_COMMAND, 3);
     drop.SendMessage(WM_COMMAND, 3);
     EXPECT_EQ(2, m_parent.Count(UWM_CHOICE_CHANGED));
-    EXPECT_EQ(reinterpret_cast<WPARAM>(&drop), m_parent.m_received[0].wParam);
+    EXPECT_EQ(reinterpret_cast<WPARAM>(&drop), m_parent.m_received[1].wParam);
 }
 } // namespace
