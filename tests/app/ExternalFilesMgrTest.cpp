@@ -7,6 +7,7 @@
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/integration/ExternalFilesMonitorBackgroundThread.h"
 #include "app/integration/ExternalFilesWatchList.h"
+#include "app/mainwnd/MainFrame.h"
 #include "app/model/DataCenter.h"
 
 #include "tests/framework/TempFolder.h"
@@ -531,4 +532,25 @@ TEST(ExternalFilesMgr, ClosingTheDataFileStopsTheMonitorAndDeletesTheFiles)
     EXPECT_FALSE(manager.IsMonitorRunning());
     EXPECT_FALSE(FileExists(info.m_strFilePath));
     EXPECT_EQ(0, manager.GetTempFileCount());
+}
+
+TEST(ExternalFilesMgr, MainWindowEndStopsTheMonitorAndDeletesTheFiles)
+{
+    TempFolder folder;
+    CExternalFilesMgr manager;
+    const CExternalFileInfo info = WriteAttachment(folder.File(L""), L"sheet.csv", "1;2");
+    manager.AddTempFile(info.m_strFilePath, false);
+    {
+        CMainFrame frame(false, nullptr);
+        manager.WatchOpenedAttachment(info);
+        ASSERT_TRUE(manager.IsMonitorRunning());
+        frame.DestroyWindow();
+        EXPECT_FALSE(manager.IsMonitorRunning());
+        EXPECT_FALSE(FileExists(info.m_strFilePath));
+    }
+    // The window's end posted the end of the message loop: not for later tests.
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+    {
+    }
 }
