@@ -1,5 +1,6 @@
 #include "BaseWndSeams.h"
 
+#include "Shared/controls/SButton.h"
 #include "Shared/controls/SStatusBar.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/OwnedControls.h"
@@ -65,7 +66,12 @@ bool ClickStatusBar(CSStatusBar*, POINT)
     return false;
 }
 
-bool ClickDefaultButton(CWnd*)
+bool ClickDefaultButton(CWnd* pControl)
 {
-    return false;
+    if (pControl == nullptr || !pControl->IsKindOf(RUNTIME_CLASS(CSButton)))
+    {
+        return false;
+    }
+    static_cast<CSButton*>(pControl)->SimulateClick();
+    return true;
 }
