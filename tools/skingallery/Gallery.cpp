@@ -1,7 +1,5 @@
 #include "tools/skingallery/Gallery.h"
 
-#include "Shared/core/AppConnector.h"
-#include "Shared/core/FileUtils.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CFont.h"
 #include "Shared/framework/CPointArray.h"
@@ -10,34 +8,14 @@
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/UIFont.h"
 #include "app/themes/AppSkin.h"
+#include "tools/skingallery/GalleryBitmap.h"
+#include "tools/skingallery/GalleryHost.h"
 #include "tools/skingallery/SkinGallery.h"
 
 #include <algorithm>
 
 namespace
 {
-// The host the skin's header check asks: the program's signature and builds.
-class CGalleryHost : public CAppConnector
-{
-public:
-    unsigned GetBuildNumber() override { return 1410; }
-    CString GetVersionString() override { return L"1"; }
-    CString GetAppTitle() override { return L"Skin gallery"; }
-    unsigned GetMinResourceBuildNumber() override { return 110; }
-    CString GetProjectSignature() override { return L"Quillmarsh Project"; }
-    CString& GetDataFolder(CString& strFolder) override
-    {
-        strFolder = GetTempFolder();
-        return strFolder;
-    }
-    void SetLogger(CLogger*) override {}
-    CLogger* GetLogger() override { return nullptr; }
-    int TranslateKey(UINT, int, int, int, int) override { return 0; }
-    void OpenInternalLink(LPCWSTR) override {}
-    bool GetDefaultToolbarButtons(int, CToolbarButtonDescriptorArray&) override { return false; }
-    int GetPasteClipboardCommand() override { return 0; }
-};
-
 int g_nGalleryDpi = 96;
 int ReadGalleryDpi(int)
 {
@@ -78,19 +56,24 @@ const GalleryItem kItems[] = {
     {L"Glass round", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassRectFramed(&dc, a, kGreen, true); }},
     {L"Glass 40 %", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassRect(&dc, a, kOrange, true, true, 40.0); }},
     {L"Glass fill", [](CBufferedPaintDC& dc, const RECT& a, int) { DrawGlassFill(&dc, a, kBlue); }},
-    {L"Gradient", [](CBufferedPaintDC& dc, const RECT& a, int) { FillGradientVertical(&dc, a, RGB(0, 0, 0), RGB(255, 255, 255)); }},
+    {L"Gradient",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillGradientVertical(&dc, a, RGB(0, 0, 0), RGB(255, 255, 255)); }},
     {L"Cut corners", [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCorners(&dc, a, kGreen, true, true); }},
-    {L"Cut left", [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCornersAlias(&dc, a, kOrange, true, false); }},
-    {L"Framed rect", [](CBufferedPaintDC& dc, const RECT& a, int) { FillFramedRect(&dc, a, RGB(255, 255, 255), kFrame); }},
+    {L"Cut left",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillRectCutCornersAlias(&dc, a, kOrange, true, false); }},
+    {L"Framed rect",
+     [](CBufferedPaintDC& dc, const RECT& a, int) { FillFramedRect(&dc, a, RGB(255, 255, 255), kFrame); }},
     {L"Lines",
-     [](CBufferedPaintDC& dc, const RECT& a, int nScale) {
+     [](CBufferedPaintDC& dc, const RECT& a, int nScale)
+     {
          const int nStep = 6 * nScale;
          DrawLine(&dc, a.left, a.top, a.right, a.bottom);
          DrawColorLine(&dc, a.left, a.top + nStep, a.right, a.top + nStep, kBlue);
          DrawDottedLine(&dc, a.left, a.bottom - nStep, a.right, a.bottom - nStep, kOrange);
      }},
     {L"Polygon",
-     [](CBufferedPaintDC& dc, const RECT& a, int) {
+     [](CBufferedPaintDC& dc, const RECT& a, int)
+     {
          CPointArray arrow;
          const int cx = (a.left + a.right) / 2;
          arrow.Add(CPoint(a.left, a.top + (a.bottom - a.top) / 3));
@@ -231,14 +214,8 @@ void CGallery::PaintSkin(HDC hdc)
 bool CGallery::SavePng(LPCWSTR pszPath)
 {
     const SIZE size = GetSize();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
     void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hBitmap = CreateGalleryBitmap(size.cx, size.cy, &pBits);
     HDC hdc = ::CreateCompatibleDC(nullptr);
     if (hBitmap == nullptr || hdc == nullptr)
     {

@@ -10,7 +10,10 @@ class CWnd;
 // before the page creates anything. The page creates its windows inside the
 // host (children, or owned popups placed over it), the host is shown at
 // (100, 100) and painted, Prepare() puts controls into the states to show
-// (open menus, hot items), and the host's screen area is captured.
+// (open menus, hot items), and the host's screen area is captured. The test
+// screen is 1280 x 900: a page must fit 1180 x 800 at 200 %; spread more
+// over several pages. Prepare may enter a nested loop (a menu's): the
+// capture runs from a timer inside it, and Destroy must end that loop.
 class CGalleryPage
 {
 public:
@@ -36,5 +39,8 @@ struct GalleryPageRegistration
 };
 
 #define QM_GALLERY_PAGE(ClassName)                                                                                     \
-    static CGalleryPage* Create##ClassName() { return new ClassName(); }                                              \
+    static CGalleryPage* Create##ClassName()                                                                           \
+    {                                                                                                                  \
+        return new ClassName();                                                                                        \
+    }                                                                                                                  \
     static GalleryPageRegistration g_registration##ClassName(&Create##ClassName)

@@ -160,8 +160,8 @@ void PaintControls(CDC& dc, POINT o, CAppSkin& skin, int s)
         for (int i = 0; i < 5; ++i)
         {
             const RECT r = {i * 110 * s, 0, i * 110 * s + 104 * s, skin.GetButtonHeight() * s};
-            skin.DrawButton(&dc, r, texts[i], nStates[i][0], nStates[i][1] != 0, nStates[i][2] != 0, i == 4 ? -2 : i,
-                            0, true, i == 4, 0xFEFFFF);
+            skin.DrawButton(&dc, r, texts[i], nStates[i][0], nStates[i][1] != 0, nStates[i][2] != 0, i == 4 ? -2 : i, 0,
+                            true, i == 4, 0xFEFFFF);
         }
     }
     {
@@ -186,14 +186,13 @@ void PaintControls(CDC& dc, POINT o, CAppSkin& skin, int s)
             const int nLength = i == 5 ? 24 : 150;
             const RECT v = {i * 24 * s, 0, i * 24 * s + skin.GetScrollBarWidth() * s, nLength * s};
             CPlace bar(dc, POINT{o.x + v.left, o.y + 370 * s}, 1, 0, 0);
-            skin.DrawVScrollBar(&dc, RECT{0, 0, v.right - v.left, v.bottom}, i != 4, hot[i], pressed[i], 0, 99, 30,
-                                40);
+            skin.DrawVScrollBar(&dc, RECT{0, 0, v.right - v.left, v.bottom}, i != 4, hot[i], pressed[i], 0, 99, 30, 40);
         }
         for (int i = 0; i < 4; ++i)
         {
             CPlace bar(dc, POINT{o.x + 160 * s, o.y + (370 + i * 22) * s}, 1, 0, 0);
-            skin.DrawHScrollBar(&dc, RECT{0, 0, 200 * s, skin.GetScrollBarWidth() * s}, i != 3, i == 1 ? 2 : -1,
-                                false, 0, 99, 30, 60);
+            skin.DrawHScrollBar(&dc, RECT{0, 0, 200 * s, skin.GetScrollBarWidth() * s}, i != 3, i == 1 ? 2 : -1, false,
+                                0, 99, 30, 60);
         }
     }
 }

@@ -1,13 +1,22 @@
-// skingallery: draws the skinned look's primitives. With a file argument it
-// writes them as a PNG and ends (exit code 0 on success); without one it
-// shows them in a window.
+// skingallery: draws the skinned look. With a file argument it writes the
+// skin's elements and the drawing primitives as a PNG and ends (exit code 0
+// on success); without arguments it shows them in a window. Pages of live
+// controls:
+//   --page NAME [--zoom 100|200] [--mirrored] [--out FILE.png] [--hold]
+//   --all-pages FOLDER   every page at 100 and 200 %, plain and mirrored
+//   --list-pages
 #include "tools/skingallery/Gallery.h"
+#include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPageList.h"
+#include "tools/skingallery/PageRunner.h"
 
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/BufferedPaintDC.h"
 
-#include <windows.h>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
 
 namespace
 {
@@ -34,9 +43,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CGalleryWnd, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 int ShowWindow()
@@ -59,13 +68,76 @@ int ShowWindow()
     }
     return 0;
 }
+
+int ListPages()
+{
+    for (int i = 0; i < GetGalleryPageCount(); ++i)
+    {
+        std::unique_ptr<CGalleryPage> pPage(CreateGalleryPage(i));
+        std::wprintf(L"%s\n", pPage->GetName());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// Reads "--page" and its options; false on an unknown or incomplete option.
+bool ParsePageOptions(int argc, wchar_t** argv, PageRunOptions& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool bHasValue = i + 1 < argc;
+        if (std::wcscmp(argv[i], L"--page") == 0 && bHasValue)
+        {
+            options.m_strPage = argv[++i];
+        }
+        else if (std::wcscmp(argv[i], L"--zoom") == 0 && bHasValue)
+        {
+            options.m_nZoom = std::wcscmp(argv[++i], L"200") == 0 ? 200 : 100;
+        }
+        else if (std::wcscmp(argv[i], L"--out") == 0 && bHasValue)
+        {
+            options.m_strOutput = argv[++i];
+        }
+        else if (std::wcscmp(argv[i], L"--mirrored") == 0)
+        {
+            options.m_bMirrored = true;
+        }
+        else if (std::wcscmp(argv[i], L"--hold") == 0)
+        {
+            options.m_bHold = true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    return !options.m_strPage.IsEmpty();
+}
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
-    if (__argc > 1)
+    if (__argc == 1)
     {
-        return CGallery::SavePng(__wargv[1]) ? 0 : 1;
+        return ShowWindow();
     }
-    return ShowWindow();
+    if (std::wcscmp(__wargv[1], L"--list-pages") == 0)
+    {
+        return ListPages();
+    }
+    if (std::wcscmp(__wargv[1], L"--all-pages") == 0 && __argc == 3)
+    {
+        return CPageRunner::RunAll(__wargv[2]);
+    }
+    if (std::wcsncmp(__wargv[1], L"--", 2) == 0)
+    {
+        PageRunOptions options;
+        if (!ParsePageOptions(__argc, __wargv, options))
+        {
+            std::fwprintf(stderr, L"skingallery: bad arguments\n");
+            return 1;
+        }
+        return CPageRunner::Run(options);
+    }
+    return CGallery::SavePng(__wargv[1]) ? 0 : 1;
 }

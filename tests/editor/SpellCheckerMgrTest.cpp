@@ -1,0 +1,323 @@
+#include "Shared/editor/spelling/SpellCheckerMgr.h"
+
+#include "Shared/core/TextEncoding.h"
+#include "tests/core/TestLogHost.h"
+#include "tests/framework/BareEnginePrefs.h"
+#include "tests/framework/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const wchar_t kSignature[] = L"Tarvessa Version 1";
+
+void WriteBytes(const CString& strPath, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile) << strPath.GetString();
+    DWORD nWritten = 0;
+    ::WriteFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr);
+    ::CloseHandle(hFile);
+}
+
+std::string ReadBytes(const CString& strPath)
+{
+    std::string bytes;
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile != INVALID_HANDLE_VALUE)
+    {
+        char buffer[4096];
+        DWORD nRead = 0;
+        while (::ReadFile(hFile, buffer, sizeof(buffer), &nRead, nullptr) && nRead > 0)
+        {
+            bytes.append(buffer, nRead);
+        }
+        ::CloseHandle(hFile);
+    }
+    return bytes;
+}
+
+std::string Utf16(const std::wstring& text)
+{
+    std::string bytes;
+    for (wchar_t ch : text)
+    {
+        bytes += static_cast<char>(ch & 0xFF);
+        bytes += static_cast<char>(ch >> 8);
+    }
+    return bytes;
+}
+
+std::wstring Description(LPCWSTR pszName, LPCWSTR pszSignature, LPCWSTR pszCode)
+{
+    std::wstring text = L"\xFEFF";
+    if (pszName != nullptr)
+    {
+        text += std::wstring(L"LanguageName=") + pszName + L"\r\n";
+    }
+    text += std::wstring(L"DictionaryFormatSignature=") + pszSignature + L"\r\n";
+    text += std::wstring(L"FileNameDictionary=") + pszCode + L".dic\r\n";
+    text += std::wstring(L"FileNameCustomDictionary=") + pszCode + L"_custom.txt\r\n";
+    text += std::wstring(L"FileNameAffix=") + pszCode + L".aff\r\n";
+    return text;
+}
+
+// A tiny UTF-8 Hunspell dictionary "code" with the given words.
+void WriteDictionary(const CString& strFolder, LPCWSTR pszCode, const std::string& words)
+{
+    WriteBytes(strFolder + pszCode + L".aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
+    int nLines = 0;
+    for (char ch : words)
+    {
+        nLines += ch == '\n' ? 1 : 0;
+    }
+    WriteBytes(strFolder + pszCode + L".dic", std::to_string(nLines) + "\n" + words);
+}
+
+class SpellCheckerMgrTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dictionaries.IsValid());
+        m_strFolder = m_dictionaries.Path() + L"\\";
+        WriteDictionary(m_strFolder, L"alpha", "hello\nworld\nsch\xC3\xB6n\n");
+        WriteDictionary(m_strFolder, L"beta", "hallo\nwelt\n");
+        WriteBytes(m_strFolder + L"alpha.ini", Utf16(Description(L"Alpha", kSignature, L"alpha")));
+        WriteBytes(m_strFolder + L"beta.ini", Utf16(Description(L"Beta 10", kSignature, L"beta")));
+    }
+
+    CString UserFile(LPCWSTR pszName)
+    {
+        CString strFolder;
+        m_host.GetDataFolder(strFolder);
+        return strFolder + pszName;
+    }
+
+    TestLogHost m_host;
+    CBareEnginePrefs m_prefs;
+    TempFolder m_dictionaries;
+    CString m_strFolder;
+};
+} // namespace
+
+TEST_F(SpellCheckerMgrTest, DescriptionsAreCheckedAndBadOnesSkippedWithTheirLogLines)
+{
+    WriteBytes(m_strFolder + L"old.ini", Utf16(Description(L"Old", L"Tarvessa Version 2", L"alpha")));
+    WriteBytes(m_strFolder + L"noname.ini", Utf16(Description(nullptr, kSignature, L"alpha")));
+    WriteBytes(m_strFolder + L"nodic.ini", Utf16(Description(L"No dic", kSignature, L"gamma")));
+    // The affix key on the last line without a line break: an empty name.
+    std::wstring noAffix = Description(L"No affix", kSignature, L"alpha");
+    noAffix.resize(noAffix.size() - 2);
+    WriteBytes(m_strFolder + L"noaffix.ini", Utf16(noAffix));
+
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    manager.FindInstalledDictionaries();
+    CStringArray names;
+    manager.GetLanguageNames(names);
+    ASSERT_EQ(2, names.GetSize());
+    EXPECT_EQ(CString(L"Alpha"), names[0]);
+    EXPECT_EQ(CString(L"Beta 10"), names[1]);
+
+    const CString strLog = m_host.ReadLog();
+    EXPECT_GE(strLog.Find(L"Starting search for dictionaries installed..."), 0);
+    EXPECT_GE(strLog.Find(L"has wrong signature tag - Tarvessa Version 2 instead of Tarvessa Version 1... "
+                          L"Dictionary skipped."),
+              0);
+    EXPECT_GE(strLog.Find(L"noname.ini has no LanguageName= tag... Dictionary skipped."), 0);
+    EXPECT_GE(strLog.Find(L"gamma.dic is misisng... Dictionary skipped."), 0);
+    EXPECT_GE(strLog.Find(L"Dictionary file info file " + m_strFolder + L" is misisng"), 0);
+    EXPECT_GE(strLog.Find(L"    Dictionary Alpha found."), 0);
+    EXPECT_GE(strLog.Find(L"Search for spelling dictionaries finished. 2 dictionaries found."), 0);
+}
+
+TEST_F(SpellCheckerMgrTest, SelectionFollowsTheLastUsedLanguageAndTheFirstOfEqualNames)
+{
+    WriteBytes(m_strFolder + L"beta2.ini", Utf16(Description(L"Beta 10", kSignature, L"alpha")));
+    struct Case
+    {
+        LPCWSTR pszLastUsed;
+        LPCWSTR pszSelected;
+    };
+    const Case cases[] = {{L"", nullptr}, {L"Klingon", nullptr}, {L"Beta 10", L"Beta 10"}};
+    for (const Case& c : cases)
+    {
+        m_prefs.m_strLastUsedSpellDictionary = c.pszLastUsed;
+        CSpellCheckerMgr manager(m_strFolder, CString());
+        manager.FindInstalledDictionaries();
+        ASSERT_EQ(3, manager.GetDictionaries().GetSize());
+        if (c.pszSelected == nullptr)
+        {
+            EXPECT_EQ(0, manager.GetSelectedIndex()) << c.pszLastUsed;
+            continue;
+        }
+        int nFirst = 0;
+        while (manager.GetDictionaries()[nFirst].m_strLanguageName != c.pszSelected)
+        {
+            ++nFirst;
+        }
+        EXPECT_EQ(nFirst, manager.GetSelectedIndex());
+        EXPECT_EQ(CString(c.pszSelected), manager.GetSelectedLanguageName());
+        EXPECT_FALSE(manager.SelectDictionary(c.pszSelected)); // already selected
+    }
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    manager.FindInstalledDictionaries();
+    EXPECT_FALSE(manager.SelectDictionary(L"Klingon"));
+    EXPECT_EQ(CString(L"Beta 10"), m_prefs.m_strLastUsedSpellDictionary);
+}
+
+TEST_F(SpellCheckerMgrTest, WordsSuggestionsAndSwitchingLanguages)
+{
+    m_prefs.m_strLastUsedSpellDictionary = L"Alpha";
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    EXPECT_NE(0, manager.IsWordCorrect(L"hello"));
+    EXPECT_NE(0, manager.IsWordCorrect(L"sch\x00F6n"));
+    EXPECT_EQ(0, manager.IsWordCorrect(L"hallo"));
+    CStringArray suggestions;
+    manager.GetSuggestions(L"helo", suggestions);
+    ASSERT_GE(suggestions.GetSize(), 1);
+    EXPECT_EQ(CString(L"hello"), suggestions[0]);
+
+    ASSERT_TRUE(manager.SelectDictionary(L"Beta 10"));
+    EXPECT_EQ(CString(L"Beta 10"), m_prefs.m_strLastUsedSpellDictionary);
+    EXPECT_NE(0, manager.IsWordCorrect(L"hallo"));
+    EXPECT_EQ(0, manager.IsWordCorrect(L"hello"));
+}
+
+TEST_F(SpellCheckerMgrTest, CustomWordsLiveInTheUsersFolder)
+{
+    m_prefs.m_strLastUsedSpellDictionary = L"Alpha";
+    {
+        CSpellCheckerMgr manager(m_strFolder, CString());
+        EXPECT_EQ(0, manager.IsWordCorrect(L"Quillz"));
+        manager.AddWordToDictionary(L"Quillz");
+        manager.AddWordToDictionary(L"Quillz");
+        manager.AddWordToDictionary(L"\x00E9t\x00E9");
+        EXPECT_NE(0, manager.IsWordCorrect(L"Quillz"));
+    }
+    EXPECT_EQ(Utf16(L"Quillz\r\nQuillz\r\n\x00E9t\x00E9"), ReadBytes(UserFile(L"alpha_custom.txt")));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_strFolder + L"alpha_custom.txt"));
+
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    EXPECT_NE(0, manager.IsWordCorrect(L"\x00E9t\x00E9"));
+    EXPECT_EQ(3, manager.GetCustomWords().GetSize());
+}
+
+TEST_F(SpellCheckerMgrTest, AnOlderListBesideTheDictionaryIsReadAndItsByteOrderMarkDropped)
+{
+    m_prefs.m_strLastUsedSpellDictionary = L"Alpha";
+    WriteBytes(m_strFolder + L"alpha_custom.txt", Utf16(L"\xFEFFZorp\r\nFlux"));
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    EXPECT_NE(0, manager.IsWordCorrect(L"Zorp"));
+    EXPECT_NE(0, manager.IsWordCorrect(L"Flux"));
+    manager.AddWordToDictionary(L"Blip");
+    EXPECT_EQ(Utf16(L"Zorp\r\nFlux\r\nBlip"), ReadBytes(UserFile(L"alpha_custom.txt")));
+    EXPECT_EQ(Utf16(L"\xFEFFZorp\r\nFlux"), ReadBytes(m_strFolder + L"alpha_custom.txt"));
+}
+
+TEST_F(SpellCheckerMgrTest, WithoutDictionariesTheListSaysNone)
+{
+    TempFolder empty;
+    CSpellCheckerMgr manager(empty.Path(), CString());
+    manager.IsWordCorrect(L"anything");
+    EXPECT_FALSE(manager.HasDictionaries());
+    CStringArray names;
+    manager.GetLanguageNames(names);
+    ASSERT_EQ(1, names.GetSize());
+    EXPECT_EQ(CString(L"None"), names[0]);
+    EXPECT_EQ(CString(L"None"), manager.GetSelectedLanguageName());
+}
+
+TEST_F(SpellCheckerMgrTest, AFolderOutsideTheAnsiCodePageLoadsThroughItsShortName)
+{
+    const CString strFolder = m_strFolder + L"\x03A9\x0416\x4E2D\\";
+    ASSERT_TRUE(::CreateDirectoryW(strFolder, nullptr));
+    WriteDictionary(strFolder, L"alpha", "hello\n");
+    WriteBytes(strFolder + L"alpha.ini", Utf16(Description(L"Alpha", kSignature, L"alpha")));
+    {
+        CSpellCheckerMgr manager(strFolder, CString());
+        EXPECT_FALSE(CSpellCheckerMgr::GetNarrowPath(strFolder + L"alpha.dic").IsEmpty());
+        EXPECT_NE(0, manager.IsWordCorrect(L"hello"));
+        EXPECT_EQ(0, manager.IsWordCorrect(L"jello"));
+    }
+    for (LPCWSTR pszName : {L"alpha.aff", L"alpha.dic", L"alpha.ini"})
+    {
+        ::DeleteFileW(strFolder + pszName);
+    }
+    ::RemoveDirectoryW(strFolder);
+}
+
+namespace
+{
+// Runs a shell command line of the host system and waits for the file it
+// writes last (a Unix program started by Wine gives no usable handle).
+bool RunHostShell(const CString& strCommand, const CString& strDoneFile)
+{
+    CString strLine = L"sh -c \"" + strCommand + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(L"Z:\\bin\\sh", strLine.GetBuffer(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          nullptr, &startup, &process))
+    {
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    for (int i = 0; i < 600; ++i)
+    {
+        if (::GetFileAttributesW(strDoneFile) != INVALID_FILE_ATTRIBUTES)
+        {
+            return true;
+        }
+        ::Sleep(50);
+    }
+    return false;
+}
+} // namespace
+
+TEST(SpellCheckerMgrSystemTest, AnswersForEnglishEqualTheHostsHunspell)
+{
+    TestLogHost host;
+    CBareEnginePrefs prefs;
+    prefs.m_strLastUsedSpellDictionary = L"English (US)";
+    CSpellCheckerMgr manager;
+    manager.FindInstalledDictionaries();
+    if (manager.GetSelectedLanguageName() != L"English (US)" ||
+        ::GetFileAttributesW(L"Z:\\usr\\bin\\hunspell") == INVALID_FILE_ATTRIBUTES)
+    {
+        GTEST_SKIP() << "Debian's en_US dictionary or hunspell is not installed";
+    }
+    const LPCWSTR words[] = {L"hello",      L"wrold",       L"colour",      L"color",    L"recieve", L"receive",
+                             L"na\x00EFve", L"caf\x00E9",   L"Z\x00FCrich", L"teh",      L"the",     L"NASA",
+                             L"nasa",       L"Mississippi", L"organise",    L"organize", L"qzxv",    L"running"};
+    CString strFolder;
+    strFolder.Format(L"Z:\\tmp\\qm_spell_%lu\\", ::GetCurrentProcessId());
+    ::CreateDirectoryW(strFolder, nullptr);
+    std::string text;
+    for (LPCWSTR pszWord : words)
+    {
+        text += std::string(WideToUtf8(pszWord).GetString()) + "\n";
+    }
+    WriteBytes(strFolder + L"words.txt", text);
+    CString strUnix;
+    strUnix.Format(L"/tmp/qm_spell_%lu/", ::GetCurrentProcessId());
+    const CString strCommand = L"LANG=C.UTF-8 hunspell -i UTF-8 -d en_US -l < " + strUnix + L"words.txt > " + strUnix +
+                               L"out.tmp; mv " + strUnix + L"out.tmp " + strUnix + L"out.txt";
+    ASSERT_TRUE(RunHostShell(strCommand, strFolder + L"out.txt"));
+    const std::string misspelled = "\n" + ReadBytes(strFolder + L"out.txt");
+    ASSERT_NE(std::string::npos, misspelled.find("\nwrold\n")) << misspelled;
+    for (LPCWSTR pszWord : words)
+    {
+        const bool bHostWrong =
+            misspelled.find("\n" + std::string(WideToUtf8(pszWord).GetString()) + "\n") != std::string::npos;
+        EXPECT_EQ(!bHostWrong, manager.IsWordCorrect(pszWord) != 0) << CStringA(WideToUtf8(pszWord)).GetString();
+    }
+    for (LPCWSTR pszName : {L"words.txt", L"out.txt"})
+    {
+        ::DeleteFileW(strFolder + pszName);
+    }
+    ::RemoveDirectoryW(strFolder);
+}
