@@ -44,6 +44,7 @@ CHyperLink::CHyperLink()
 
 BOOL CHyperLink::Create(const CString& strText, const CString& strUrl, int nCommand, CWnd* pParent)
 {
+    m_pSkin = CSkin::GetSkin(); // the skin may have loaded after construction
     LPCWSTR pszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW, ::LoadCursorW(nullptr, IDC_HAND), nullptr);
     const RECT rect = {0, 0, 0, 0};
     if (!CreateEx(0, pszClass, L"", WS_CHILD | WS_VISIBLE, rect, pParent, 0))

@@ -40,6 +40,7 @@ CSplitterCtl::CSplitterCtl()
 
 BOOL CSplitterCtl::Create(CWnd* pParent)
 {
+    m_pSkin = CSkin::GetSkin(); // the skin may have loaded after construction
     m_nVertical = 1;
     LPCWSTR pszClass =
         AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_SIZEWE), nullptr);

@@ -39,6 +39,7 @@ CStaticImage::CStaticImage() : m_pSkin(CSkin::GetSkin()), m_nCommand(0)
 
 BOOL CStaticImage::Create(CWnd* pParent)
 {
+    m_pSkin = CSkin::GetSkin(); // the skin may have loaded after construction
     LPCWSTR pszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
     const RECT rect = {0, 0, 0, 0};
     return CreateEx(0, pszClass, L"", WS_CHILD | WS_VISIBLE, rect, pParent, 0);

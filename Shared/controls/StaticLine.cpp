@@ -29,6 +29,7 @@ CStaticLine::CStaticLine() : m_pSkin(CSkin::GetSkin()), m_nOrientation(1)
 
 BOOL CStaticLine::Create(CWnd* pParent, int nOrientation)
 {
+    m_pSkin = CSkin::GetSkin(); // the skin may have loaded after construction
     m_nOrientation = nOrientation;
     LPCWSTR pszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
     const RECT rect = {0, 0, 0, 0};

@@ -51,6 +51,7 @@ CStaticText::CStaticText()
 
 BOOL CStaticText::Create(const CString& strText, CWnd* pParent)
 {
+    m_pSkin = CSkin::GetSkin(); // the skin may have loaded after construction
     LPCWSTR pszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
     const RECT rect = {0, 0, 0, 0};
     return CreateEx(0, pszClass, strText, WS_CHILD | WS_VISIBLE, rect, pParent, 0);
