@@ -6,31 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
-// A host that accepts the default skin's header: its signature and build
-// are read from the skin itself.
-class SkinLoadHost : public TestLogHost
-{
-public:
-    explicit SkinLoadHost(const CConfigFile& config) : TestLogHost(110, ReadSignature(config))
-    {
-        int nBuild = 0;
-        config.GetInt(L"RequiredAppBuildNumber", nBuild);
-        m_nBuild = static_cast<unsigned>(nBuild);
-    }
-    unsigned GetBuildNumber() override { return m_nBuild; }
-
-private:
-    static CString ReadSignature(const CConfigFile& config)
-    {
-        CString strSignature;
-        config.GetString(L"ProjectSignature", strSignature);
-        return strSignature;
-    }
-    unsigned m_nBuild = 0;
-};
-
 class SkinEnvironment : public ::testing::Environment
 {
 public:
@@ -38,7 +17,7 @@ public:
     {
         CConfigFile config;
         ASSERT_TRUE(config.Load(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini"));
-        SkinLoadHost host(config);
+        CResourceHost host(config);
         ASSERT_TRUE(TestSkin().Load(L"Vevo Rovar", false));
     }
 };
@@ -60,6 +39,20 @@ void SendMouse(DWORD nFlags)
     ::SendInput(1, &input, sizeof(input));
 }
 } // namespace
+
+CResourceHost::CResourceHost(const CConfigFile& config) : TestLogHost(110, ReadSignature(config))
+{
+    int nBuild = 0;
+    config.GetInt(L"RequiredAppBuildNumber", nBuild);
+    m_nBuild = static_cast<unsigned>(nBuild);
+}
+
+CString CResourceHost::ReadSignature(const CConfigFile& config)
+{
+    CString strSignature;
+    config.GetString(L"ProjectSignature", strSignature);
+    return strSignature;
+}
 
 CSkin& TestSkin()
 {
@@ -101,6 +94,47 @@ void PumpQueued()
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
+}
+
+std::vector<COLORREF> ScreenPixels(const RECT& rect)
+{
+    const int cx = rect.right - rect.left;
+    const int cy = rect.bottom - rect.top;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < cy; ++y)
+    {
+        for (int x = 0; x < cx; ++x)
+        {
+            pixels.push_back(::GetPixel(hMemory, x, y));
+        }
+    }
+    ::SelectObject(hMemory, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
+bool IsNearColor(COLORREF cr, COLORREF crTarget)
+{
+    return std::abs(GetRValue(cr) - GetRValue(crTarget)) + std::abs(GetGValue(cr) - GetGValue(crTarget)) +
+               std::abs(GetBValue(cr) - GetBValue(crTarget)) <
+           24;
+}
+
+int CountNear(const std::vector<COLORREF>& pixels, COLORREF crTarget)
+{
+    int n = 0;
+    for (COLORREF cr : pixels)
+    {
+        n += IsNearColor(cr, crTarget) ? 1 : 0;
+    }
+    return n;
 }
 
 COLORREF ScreenPixel(int x, int y)

@@ -3,11 +3,27 @@
 #include "Shared/core/ShellLayer.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/Skin.h"
+#include "tests/core/TestLogHost.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+class CConfigFile;
+
+// A host that accepts a resource module (skin, language): its signature and
+// build are read from the module's own header.
+class CResourceHost : public TestLogHost
+{
+public:
+    explicit CResourceHost(const CConfigFile& config);
+    unsigned GetBuildNumber() override { return m_nBuild; }
+
+private:
+    static CString ReadSignature(const CConfigFile& config);
+    unsigned m_nBuild = 0;
+};
 
 // The default skin, loaded once for the whole test program.
 CSkin& TestSkin();
@@ -64,6 +80,11 @@ protected:
 void PumpQueued();
 // The colour of a screen pixel, as it shows.
 COLORREF ScreenPixel(int x, int y);
+// The pixels of a screen rectangle, row by row, read with BitBlt.
+std::vector<COLORREF> ScreenPixels(const RECT& rect);
+// Whether the colours differ by less than 24 in the sum of their channels.
+bool IsNearColor(COLORREF cr, COLORREF crTarget);
+int CountNear(const std::vector<COLORREF>& pixels, COLORREF crTarget);
 // Moves the cursor and sends mouse button input there (screen coordinates).
 void MoveCursorTo(int x, int y);
 void SendMouseButton(bool bDown);

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -43,31 +42,6 @@ protected:
     CTestHostWnd m_host;
 };
 
-// The pixels of a screen rectangle, row by row.
-std::vector<COLORREF> ScreenPixels(const RECT& rect)
-{
-    const int cx = rect.right - rect.left;
-    const int cy = rect.bottom - rect.top;
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < cy; ++y)
-    {
-        for (int x = 0; x < cx; ++x)
-        {
-            pixels.push_back(::GetPixel(hMemory, x, y));
-        }
-    }
-    ::SelectObject(hMemory, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(nullptr, hScreen);
-    return pixels;
-}
-
 // What the skin draws for a splitter state into a bitmap of the size.
 std::vector<COLORREF> SplitterPixels(int cx, int cy, bool bPressed, bool bHot)
 {
@@ -92,20 +66,6 @@ std::vector<COLORREF> SplitterPixels(int cx, int cy, bool bPressed, bool bHot)
     return pixels;
 }
 
-int CountNear(const std::vector<COLORREF>& pixels, COLORREF cr)
-{
-    int n = 0;
-    for (COLORREF p : pixels)
-    {
-        if (std::abs(GetRValue(p) - GetRValue(cr)) + std::abs(GetGValue(p) - GetGValue(cr)) +
-                std::abs(GetBValue(p) - GetBValue(cr)) <
-            24)
-        {
-            ++n;
-        }
-    }
-    return n;
-}
 } // namespace
 
 TEST_F(StaticControlsTest, StaticTextMeasuresOneLineOrWrapped)
