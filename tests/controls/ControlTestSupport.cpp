@@ -139,17 +139,7 @@ int CountNear(const std::vector<COLORREF>& pixels, COLORREF crTarget)
 
 COLORREF ScreenPixel(int x, int y)
 {
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 1, 1);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    ::BitBlt(hMemory, 0, 0, 1, 1, hScreen, x, y, SRCCOPY);
-    const COLORREF cr = ::GetPixel(hMemory, 0, 0);
-    ::SelectObject(hMemory, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(nullptr, hScreen);
-    return cr;
+    return ScreenPixels(RECT{x, y, x + 1, y + 1})[0];
 }
 
 void MoveCursorTo(int x, int y)
