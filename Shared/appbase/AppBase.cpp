@@ -168,7 +168,7 @@ BOOL CAppBase::PreTranslateMessage(MSG* pMsg)
     {
         return TRUE;
     }
-    if (HandleLayoutNavigation(pMsg))
+    if (HandleLayoutNavigationKey(*pMsg))
     {
         return TRUE;
     }

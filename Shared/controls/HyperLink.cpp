@@ -1,20 +1,12 @@
 #include "HyperLink.h"
 
 #include "Shared/controls/ControlPaint.h"
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/core/Launcher.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinText.h"
-
-namespace
-{
-SIZE MeasureHyperLink(CObject* pControl, const CLayoutCell&, SIZE sizeAvailable)
-{
-    return static_cast<CHyperLink*>(pControl)->GetTextSize(sizeAvailable.cx);
-}
-} // namespace
 
 IMPLEMENT_DYNAMIC(CHyperLink, CWnd)
 
@@ -37,7 +29,7 @@ CHyperLink::CHyperLink()
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CHyperLink), kLayoutRankStaticText, false,
-                                          &MeasureHyperLink, true}),
+                                          &MeasureWrappedText<CHyperLink, &CHyperLink::GetTextSize>, true}),
          true);
     (void)s_registered;
 }

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
-// Tab and arrow navigation between the cells of code-built dialog layouts;
-// TRUE when the queued message was handled.
-BOOL HandleLayoutNavigation(MSG* pMsg);
+// Keyboard navigation of code-built layouts, offered every queued message by
+// the application's pre-translation: Tab and Shift+Tab through the window's
+// tab stops, arrow keys inside the innermost layout, Alt alone or F9 to the
+// layout's default control. True when the key was used (not dispatched).
+bool HandleLayoutNavigationKey(const MSG& msg);
 // Offers the message to the active skinned tooltips of its window; the first
 // non-zero answer, else 0.
 BOOL RelayToActiveTooltips(MSG* pMsg);

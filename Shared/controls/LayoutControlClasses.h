@@ -13,7 +13,12 @@ class CLayoutCell;
 //
 // The measure gets the available size and the cell (modes and values) and
 // returns the control's natural size; the layout then applies the cell's
-// values and modes. A null measure means "the available size".
+// values and modes. A null measure means "the available size". The rule of
+// each kind of control is ready-made in LayoutMeasureRules.h.
+//
+// Entries of kLayoutRankStaticText wrap their text: a cell of natural height
+// holding one makes its flow layout measure twice, the second time in the
+// width the whole layout needs.
 typedef SIZE (*LayoutMeasureProc)(CObject* pControl, const CLayoutCell& cell, SIZE sizeAvailable);
 
 // The order in which classes are tested: lower ranks first, so that a

@@ -1,18 +1,10 @@
 #include "SplitterCtl.h"
 
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
-
-namespace
-{
-SIZE MeasureSplitter(CObject* pControl, const CLayoutCell&, SIZE)
-{
-    return static_cast<CSplitterCtl*>(pControl)->GetSize();
-}
-} // namespace
 
 IMPLEMENT_DYNAMIC(CSplitterCtl, CWnd)
 
@@ -33,7 +25,7 @@ CSplitterCtl::CSplitterCtl()
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CSplitterCtl), kLayoutRankOwnMeasure, false,
-                                          &MeasureSplitter, false}),
+                                          &MeasureOwn<CSplitterCtl, &CSplitterCtl::GetSize>, false}),
          true);
     (void)s_registered;
 }

@@ -1,18 +1,13 @@
 #include "StaticImage.h"
 
 #include "Shared/controls/ControlPaint.h"
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
 
 namespace
 {
 const int kImageButtonCommand = 2833;
-
-SIZE MeasureStaticImage(CObject* pControl, const CLayoutCell&, SIZE)
-{
-    return static_cast<CStaticImage*>(pControl)->GetImageSize();
-}
 
 int SkinScale(const CSkin* pSkin)
 {
@@ -32,7 +27,7 @@ CStaticImage::CStaticImage() : m_pSkin(CSkin::GetSkin()), m_nCommand(0)
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CStaticImage), kLayoutRankOwnMeasure, false,
-                                          &MeasureStaticImage, false}),
+                                          &MeasureOwn<CStaticImage, &CStaticImage::GetImageSize>, false}),
          true);
     (void)s_registered;
 }

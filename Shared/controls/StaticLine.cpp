@@ -1,16 +1,8 @@
 #include "StaticLine.h"
 
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
-
-namespace
-{
-SIZE MeasureStaticLine(CObject* pControl, const CLayoutCell&, SIZE)
-{
-    return static_cast<CStaticLine*>(pControl)->GetSize();
-}
-} // namespace
 
 IMPLEMENT_DYNAMIC(CStaticLine, CWnd)
 
@@ -22,7 +14,7 @@ CStaticLine::CStaticLine() : m_pSkin(CSkin::GetSkin()), m_nOrientation(1)
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CStaticLine), kLayoutRankOwnMeasure, false,
-                                          &MeasureStaticLine, false}),
+                                          &MeasureOwn<CStaticLine, &CStaticLine::GetSize>, false}),
          true);
     (void)s_registered;
 }

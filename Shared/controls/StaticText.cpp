@@ -1,7 +1,7 @@
 #include "StaticText.h"
 
 #include "Shared/controls/ControlPaint.h"
-#include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinText.h"
@@ -10,11 +10,6 @@ namespace
 {
 const COLORREF kSkinDefaultColor = 0xFEFFFF;
 
-// Wrapped in the offered width; one line when none is offered.
-SIZE MeasureStaticText(CObject* pControl, const CLayoutCell&, SIZE sizeAvailable)
-{
-    return static_cast<CStaticText*>(pControl)->GetTextSize(sizeAvailable.cx);
-}
 } // namespace
 
 SIZE MeasureControlText(CFont* pFont, const CString& strText, UINT nFormat, int nWidth)
@@ -44,7 +39,7 @@ CStaticText::CStaticText()
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CStaticText), kLayoutRankStaticText, false,
-                                          &MeasureStaticText, false}),
+                                          &MeasureWrappedText<CStaticText, &CStaticText::GetTextSize>, false}),
          true);
     (void)s_registered;
 }

@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "Shared/controls/HyperLink.h"
+#include "Shared/controls/LayoutCell.h"
 #include "Shared/controls/LayoutControlClasses.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SplitterCtl.h"
@@ -329,4 +330,51 @@ TEST_F(StaticControlsTest, PaintingKeepsNoGdiObjects)
     }
     PumpQueued();
     EXPECT_GE(CountFreeGdiSlots(), nBefore);
+}
+
+TEST_F(StaticControlsTest, LayoutCellsMeasureTheStatics)
+{
+    CStaticText text;
+    ASSERT_TRUE(text.Create(L"Words that wrap when the room is narrow", &m_host));
+    CHyperLink link;
+    ASSERT_TRUE(link.Create(L"A link label that wraps too", L"https://example.org", 0, &m_host));
+    const SIZE textLine = text.GetTextSize(0);
+    const SIZE linkLine = link.GetTextSize(0);
+    const SIZE narrow = {60, 0};
+    for (CWnd* pControl : std::vector<CWnd*>{&text, &link})
+    {
+        const SIZE line = pControl == &text ? textLine : linkLine;
+        // Natural width 0: one line whatever the room.
+        const SIZE unwrapped = CLayoutCell(pControl, LayoutAlignTop, false, LayoutSizeNatural, LayoutSizeNatural)
+                                   .MeasureControl(narrow);
+        EXPECT_EQ(line.cx, unwrapped.cx);
+        EXPECT_EQ(line.cy, unwrapped.cy);
+        // A filled width wraps in the room offered.
+        const SIZE wrapped =
+            CLayoutCell(pControl, LayoutAlignTop, false, LayoutSizeFill, LayoutSizeNatural).MeasureControl(narrow);
+        EXPECT_GE(wrapped.cy, 2 * line.cy);
+        EXPECT_TRUE(CLayoutCell(pControl, LayoutAlignTop, false, LayoutSizeNatural, LayoutSizeNatural).IsStretchy());
+    }
+
+    CStaticLine line;
+    ASSERT_TRUE(line.Create(&m_host, 1));
+    CSplitterCtl splitter;
+    ASSERT_TRUE(splitter.Create(&m_host));
+    CStaticImage image;
+    ASSERT_TRUE(image.Create(&m_host));
+    image.SetSkinImage(TestSkin().GetPieces().statusBar.left);
+    const SIZE room = {300, 300};
+    struct Case
+    {
+        CWnd* pControl;
+        SIZE expected;
+    };
+    for (const Case& c : {Case{&line, line.GetSize()}, Case{&splitter, splitter.GetSize()},
+                          Case{&image, image.GetImageSize()}})
+    {
+        const SIZE size =
+            CLayoutCell(c.pControl, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural).MeasureControl(room);
+        EXPECT_EQ(c.expected.cx, size.cx);
+        EXPECT_EQ(c.expected.cy, size.cy);
+    }
 }

@@ -1,15 +1,11 @@
 #include "ControlTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "Shared/controls/SStatusBar.h"
 #include "Shared/controls/StatusMessageScope.h"
-#include "Shared/core/ConfigFile.h"
-#include "Shared/core/Language.h"
-#include "Shared/core/MirroredLayout.h"
-#include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/framework/FreeGdiSlots.h"
-#include "tests/framework/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -267,63 +263,6 @@ TEST_F(StatusBarTest, PaintingKeepsNoGdiObjects)
 
 namespace
 {
-// The English module and a right-to-left one (its OK text is Hebrew) in a
-// temporary folder; the right-to-left one is the loaded language while the
-// object lives.
-class CRightToLeftLanguage
-{
-public:
-    bool Load()
-    {
-        const CString strEnglish = GetResourceFolder(ResourceFolderLanguages) + L"English.lng";
-        CConfigFile header;
-        if (!header.Load(strEnglish) || !::CopyFileW(strEnglish, m_folder.File(L"English.lng"), FALSE))
-        {
-            return false;
-        }
-        CString strSignature;
-        int nBuild = 0;
-        header.GetString(L"ProjectSignature", strSignature);
-        header.GetInt(L"RequiredAppBuildNumber", nBuild);
-        CString strText;
-        strText.Format(L"\xFEFF"
-                       L"FileDescription=Test RTL\r\nRequiredAppBuildNumber=%d\r\nProjectSignature=%s\r\n"
-                       L"OK_BUTTON=\x05D0\x05D9\x05E9\x05D5\x05E8\r\n",
-                       nBuild, strSignature.GetString());
-        if (!WriteFile(m_folder.File(L"Rtl.lng"), strText))
-        {
-            return false;
-        }
-        CResourceHost host(header);
-        m_pLanguage = std::make_unique<CLanguage>(m_folder.Path() + L"\\");
-        return m_pLanguage->Load(L"Test RTL") && IsMirroredLayout(true);
-    }
-
-    ~CRightToLeftLanguage()
-    {
-        m_pLanguage.reset();
-        IsMirroredLayout(true);
-    }
-
-private:
-    static bool WriteFile(const CString& strPath, const CString& strText)
-    {
-        HANDLE hFile = ::CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile == INVALID_HANDLE_VALUE)
-        {
-            return false;
-        }
-        const DWORD nSize = static_cast<DWORD>(strText.GetLength() * sizeof(wchar_t));
-        DWORD nWritten = 0;
-        const bool bWritten = ::WriteFile(hFile, strText.GetString(), nSize, &nWritten, nullptr) && nWritten == nSize;
-        ::CloseHandle(hFile);
-        return bWritten;
-    }
-
-    TempFolder m_folder;
-    std::unique_ptr<CLanguage> m_pLanguage;
-};
-
 // Mean x of the pixels in the pane's text colour, relative to the pane's middle.
 int TextOffsetFromMiddle(const RECT& paneRect)
 {
@@ -355,7 +294,7 @@ TEST_F(StatusBarTest, MirroredPaneTextsAreRightAligned)
     EXPECT_LT(TextOffsetFromMiddle(bar.FindPane(1)->m_rect), -100);
     {
         CRightToLeftLanguage language;
-        ASSERT_TRUE(language.Load());
+        ASSERT_TRUE(language.IsLoaded());
         Repaint();
         EXPECT_GT(TextOffsetFromMiddle(bar.FindPane(1)->m_rect), 100);
     }
