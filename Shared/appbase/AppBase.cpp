@@ -10,7 +10,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/core/SystemInfo.h"
-#include "Shared/editor/UniscribeSupport.h"
+#include "Shared/editor/layout/UniscribeSupport.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
 

@@ -222,7 +222,6 @@ void CHtmlImporter::InitState()
     base.SetBackColor(&backColor);
     m_formats.Push(base);
     m_formats.Push(base);
-    m_fonts.Enumerate();
 }
 
 bool CHtmlImporter::Run(int nFirst, int nLast, bool bAddSourceLink, int nWidth, CString* pTitle)

@@ -114,6 +114,7 @@ private:
     int m_nUnclosedStyleFrom;  // no closing style tag follows this position
     int m_nUnclosedScriptFrom; // likewise for script
     std::vector<unsigned> m_listCounters;
-    CInstalledFontList m_fonts;
+    CInstalledFontList m_fonts; // listed on the first style that names a font family
+    bool m_bFontsListed = false;
     std::unordered_map<std::wstring, CString> m_ruleCache;
 };

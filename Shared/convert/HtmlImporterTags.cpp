@@ -170,6 +170,12 @@ void CHtmlImporter::PushOrPopFormat(const Tag& tag, CString* pClosedStyle)
     if (!tag.bClosing)
     {
         m_formats.PushCopy(tag.strName);
+        // Listing the installed fonts is costly and only a font family needs it.
+        if (!m_bFontsListed && !GetCssProperty(tag.strStyle, L"font-family:").IsEmpty())
+        {
+            m_fonts.Enumerate();
+            m_bFontsListed = true;
+        }
         ApplyCssToFormat(tag.strName, tag.strStyle, m_formats.ModifyTop(), m_line, m_fonts);
         return;
     }

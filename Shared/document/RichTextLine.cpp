@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 // Effective attributes captured at one index, kept as a block.
 struct CRichTextLine::SavedFormat
@@ -284,6 +285,16 @@ CRichTextLine& CRichTextLine::operator=(const CRichTextLine& src)
         CopyFrom(src);
     }
     return *this;
+}
+
+void CRichTextLine::Swap(CRichTextLine& other) noexcept
+{
+    std::swap(m_strText, other.m_strText);
+    std::swap(m_nAlignment, other.m_nAlignment);
+    std::swap(m_objects, other.m_objects);
+    std::swap(m_blocks, other.m_blocks);
+    std::swap(m_formatRuns, other.m_formatRuns);
+    std::swap(m_fontRuns, other.m_fontRuns);
 }
 
 CRichTextLine::~CRichTextLine()

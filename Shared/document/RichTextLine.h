@@ -75,6 +75,9 @@ public:
     CRichTextLine(const CRichTextLine& src);
     CRichTextLine& operator=(const CRichTextLine& src);
     virtual ~CRichTextLine();
+    // Exchanges everything (text, alignment, objects, blocks, runs); never
+    // throws, so a copy made aside can replace a paragraph safely.
+    void Swap(CRichTextLine& other) noexcept;
 
     bool IsEqual(const CRichTextLine& other) const;
     LONGLONG GetMemorySize() const;

@@ -6,7 +6,7 @@
 
 #include "Shared/document/FormatPainterBuffer.h"
 #include "Shared/editor/ImeSupport.h"
-#include "Shared/editor/UniscribeSupport.h"
+#include "Shared/editor/layout/UniscribeSupport.h"
 #include "Shared/themes/DefaultUIFonts.h"
 #include "app/integration/ExternalFilesMgr.h"
 

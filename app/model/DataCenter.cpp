@@ -655,7 +655,7 @@ bool CDataCenter::ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool b
 
 bool CDataCenter::OnAppEvent(const CAppEvent& event)
 {
-    if (m_pScheduler == nullptr)
+    if (m_pScheduler == nullptr || m_bInsertingImport)
     {
         return false;
     }

@@ -10,6 +10,7 @@
 #include "app/model/ImportedItem.h"
 
 #include <set>
+#include <vector>
 
 class CAlarmScheduler;
 class CLanguage;
@@ -205,6 +206,8 @@ private:
     void AddMissingAncestors(const CStringArray& previous, const CStringArray& path, int nLevel,
                              CImportedItemArray& items);
     void BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator, CRichTextDocument& document);
+    CTreeNode* InsertImportedBatch(const CImportedItemArray& items, CFolderItem* pStart, int nIndex,
+                                   std::vector<CFolderItem*>& batched);
     CNoteItem* AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex);
     void SetImportedDates(CTreeNode* pItem, const CImportedItem& item);
 
@@ -215,4 +218,7 @@ private:
     CLanguage* m_pLanguage;
     bool m_bSecondary;
     bool m_bBackupFailureShown = false;
+    // While imported items are inserted the alarm schedule is marked stale
+    // once at the end instead of searching the tree for every changed item.
+    bool m_bInsertingImport = false;
 };

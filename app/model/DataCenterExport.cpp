@@ -10,8 +10,11 @@
 #include "Shared/document/RichTextLine.h"
 #include "Shared/tree/nodes/TreeNoteNode.h"
 #include "app/core/Prefs.h"
+#include "app/model/AlarmScheduler.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
+
+#include <vector>
 
 namespace
 {
@@ -130,6 +133,40 @@ void CDataCenter::BuildExportDocument(CTreeNodeArray& items, const CRichTextLine
 CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFolderItem* pParent, int nIndex)
 {
     CFolderItem* pStart = pParent != nullptr ? pParent : &m_root;
+    // Every folder that receives items writes its child list a few times in
+    // all, not once per item; the lists are written last, after the records
+    // they name, also when the insertion stops early.
+    std::vector<CFolderItem*> batched{pStart};
+    pStart->BeginChildBatch();
+    CTreeNode* pLastNote = nullptr;
+    m_bInsertingImport = true;
+    try
+    {
+        pLastNote = InsertImportedBatch(items, pStart, nIndex, batched);
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught on inserting imported items.");
+        pLastNote = nullptr;
+    }
+    for (auto it = batched.rbegin(); it != batched.rend(); ++it)
+    {
+        (*it)->EndChildBatch();
+    }
+    m_bInsertingImport = false;
+    if (m_pScheduler != nullptr)
+    {
+        m_pScheduler->InvalidateForItem(CRecordId()); // the new items may carry alarms
+    }
+    return items.size() == 1 ? pLastNote : nullptr;
+}
+
+// The last new note, or null; stops at the first item whose record cannot
+// be created. Each folder that gets children is added to batched, its batch
+// begun.
+CTreeNode* CDataCenter::InsertImportedBatch(const CImportedItemArray& items, CFolderItem* pStart, int nIndex,
+                                            std::vector<CFolderItem*>& batched)
+{
     std::vector<CFolderItem*> folders{pStart};
     CTreeNode* pLastNote = nullptr;
     for (size_t i = 0; i < items.size(); ++i)
@@ -141,34 +178,48 @@ CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFo
         if (nNextLevel > item.m_nLevel)
         {
             auto* pNew = static_cast<CFolderItem*>(pFolder->AddChildFolder(false, CRecordId(), nAt, 0, true));
+            if (pNew == nullptr)
+            {
+                return pLastNote;
+            }
+            pNew->BeginChildBatch();
+            batched.push_back(pNew);
             pNew->SetTitle(item.m_strTitle, true);
             SetImportedDates(pNew, item);
-            if (!item.m_body.IsEmpty())
+            if (!item.m_body.IsEmpty() && (pLastNote = AddImportedNote(pNew, item, -1)) == nullptr)
             {
-                pLastNote = AddImportedNote(pNew, item, -1);
+                return pLastNote;
             }
             folders.push_back(pNew);
         }
         else
         {
-            pLastNote = AddImportedNote(pFolder, item, nAt);
+            if ((pLastNote = AddImportedNote(pFolder, item, nAt)) == nullptr)
+            {
+                return pLastNote;
+            }
             // Never above the starting folder.
             for (int nUp = item.m_nLevel - nNextLevel; nUp > 0 && folders.size() > 1; --nUp)
             {
                 folders.pop_back();
             }
         }
+        pFolder->CheckpointChildBatch();
         if (nIndex >= 0 && pFolder == pStart)
         {
             ++nIndex;
         }
     }
-    return items.size() == 1 ? pLastNote : nullptr;
+    return pLastNote;
 }
 
 CNoteItem* CDataCenter::AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex)
 {
     auto* pNote = static_cast<CNoteItem*>(pFolder->AddChildNote(false, CRecordId(), nIndex, 0, true));
+    if (pNote == nullptr)
+    {
+        return nullptr;
+    }
     if (!item.m_strTitle.IsEmpty())
     {
         pNote->SetTitle(item.m_strTitle, true);

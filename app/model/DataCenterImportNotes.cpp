@@ -13,6 +13,7 @@
 #include "Shared/document/RichTextLine.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -31,11 +32,19 @@ CString HtmlRangeText(const CString& strText, int nFirst, int nEnd)
     return strPlain;
 }
 
-// Exact search bounded by nEnd (the match must end before it); -1 when none.
+// Exact search within [nStart, nEnd) (the match must end by nEnd); -1 when
+// none. Never looks past nEnd, so a pattern missing from a note costs the
+// note's length, not the rest of the file.
 int FindBefore(const CString& strText, LPCWSTR pszPattern, int nStart, int nEnd)
 {
-    int nPos = strText.Find(pszPattern, nStart);
-    return nPos >= 0 && nPos + static_cast<int>(wcslen(pszPattern)) <= nEnd ? nPos : -1;
+    nEnd = std::min(nEnd, strText.GetLength());
+    if (nStart < 0 || nStart >= nEnd)
+    {
+        return -1;
+    }
+    std::wstring_view window(strText.GetString() + nStart, static_cast<size_t>(nEnd - nStart));
+    size_t nPos = window.find(pszPattern);
+    return nPos == std::wstring_view::npos ? -1 : nStart + static_cast<int>(nPos);
 }
 
 int ParseDigits(const CString& strText, int nFirst, int nCount)
@@ -46,8 +55,8 @@ int ParseDigits(const CString& strText, int nFirst, int nCount)
 // "20240131T101500Z" as it stands, without time-zone conversion.
 void ReadEnexDate(const CString& strText, int nNoteStart, int nNoteEnd, CImportedItem& item)
 {
-    int nCreated = FindAsciiNoCase(strText, L"<created", nNoteStart);
-    if (nCreated < 0 || nCreated >= nNoteEnd)
+    int nCreated = nNoteEnd > nNoteStart ? FindAsciiNoCase(strText, L"<created", nNoteStart, nNoteEnd - 1) : -1;
+    if (nCreated < 0)
     {
         return;
     }
@@ -127,18 +136,51 @@ void AppendTags(const CString& strText, int nNoteStart, int nNoteEnd, CRichTextD
     body.InsertLine(line);
 }
 
-// The first KeyNote node start at or after nFrom; -1 when none.
-int FindKeyNoteNodeStart(const CStringA& strText, int nFrom)
+// The first occurrence of a pattern at or after a position, remembered: the
+// KeyNote reader only searches forward, so each pattern is scanned for about
+// once over the whole text instead of once per node.
+struct ForwardSearch
 {
-    int nMinus = strText.Find("\r\n%-\r\n", nFrom);
-    int nPlus = strText.Find("\r\n%+\r\n", nFrom);
+    LPCSTR m_pszPattern;
+    int m_nFrom = -1; // where the remembered search started; -1 before any
+    int m_nAt = -1;   // what it found
+
+    int Find(const CStringA& strText, int nFrom)
+    {
+        if (m_nFrom < 0 || nFrom < m_nFrom || (m_nAt >= 0 && nFrom > m_nAt))
+        {
+            m_nFrom = nFrom;
+            m_nAt = strText.Find(m_pszPattern, nFrom);
+        }
+        return m_nAt;
+    }
+};
+
+// The markers of a KeyNote file, each tried in the order given.
+struct KeyNoteSearches
+{
+    ForwardSearch m_nodeMinus{"\r\n%-\r\n"};
+    ForwardSearch m_nodePlus{"\r\n%+\r\n"};
+    ForwardSearch m_bareNodes[3] = {{"%-\r\n"}, {"%-\r"}, {"%-\n"}};
+    ForwardSearch m_marker{"\r\n%:\r\n"};
+    ForwardSearch m_rtfContent{"\r\n{"};
+    ForwardSearch m_plainContent{"\r\n;"};
+    ForwardSearch m_rtfEnd{"}\r\n%"};
+    ForwardSearch m_plainEnds[4] = {{"\r\n%-"}, {"\r%-"}, {"\n%-"}, {"%-"}};
+};
+
+// The first KeyNote node start at or after nFrom; -1 when none.
+int FindKeyNoteNodeStart(const CStringA& strText, int nFrom, KeyNoteSearches& searches)
+{
+    int nMinus = searches.m_nodeMinus.Find(strText, nFrom);
+    int nPlus = searches.m_nodePlus.Find(strText, nFrom);
     if (nMinus >= 0 || nPlus >= 0)
     {
         return nMinus < 0 ? nPlus : (nPlus < 0 ? nMinus : std::min(nMinus, nPlus));
     }
-    for (LPCSTR pszStart : {"%-\r\n", "%-\r", "%-\n"})
+    for (ForwardSearch& start : searches.m_bareNodes)
     {
-        int nPos = strText.Find(pszStart, nFrom);
+        int nPos = start.Find(strText, nFrom);
         if (nPos >= 0)
         {
             return nPos;
@@ -147,16 +189,16 @@ int FindKeyNoteNodeStart(const CStringA& strText, int nFrom)
     return -1;
 }
 
-int FindKeyNoteContentEnd(const CStringA& strText, int nFrom)
+int FindKeyNoteContentEnd(const CStringA& strText, int nFrom, KeyNoteSearches& searches)
 {
-    int nBrace = strText.Find("}\r\n%", nFrom);
+    int nBrace = searches.m_rtfEnd.Find(strText, nFrom);
     if (nBrace >= 0)
     {
         return nBrace;
     }
-    for (LPCSTR pszEnd : {"\r\n%-", "\r%-", "\n%-", "%-"})
+    for (ForwardSearch& end : searches.m_plainEnds)
     {
-        int nPos = strText.Find(pszEnd, nFrom);
+        int nPos = end.Find(strText, nFrom);
         if (nPos >= 0)
         {
             return nPos;
@@ -223,7 +265,7 @@ void CDataCenter::ReadEnexNote(const CString& strText, const CString& strPath, i
         }
     }
     AppendTags(strText, nStart, nEnd, item.m_body);
-    items.push_back(item);
+    items.push_back(std::move(item));
 }
 
 bool CDataCenter::ImportKeyNoteFile(const CStringA& strFileText, CImportedItemArray& items)
@@ -236,23 +278,24 @@ bool CDataCenter::ImportKeyNoteFile(const CStringA& strFileText, CImportedItemAr
         strText.Replace("\n", "\r\n");
     }
     bool bAny = false;
+    KeyNoteSearches searches;
     for (int nFrom = 0;;)
     {
-        int nNode = FindKeyNoteNodeStart(strText, nFrom);
-        int nMarker = nNode >= 0 ? strText.Find("\r\n%:\r\n", nNode + 4) : -1;
+        int nNode = FindKeyNoteNodeStart(strText, nFrom, searches);
+        int nMarker = nNode >= 0 ? searches.m_marker.Find(strText, nNode + 4) : -1;
         if (nMarker < 0)
         {
             return bAny;
         }
         bool bRtf = true;
-        int nContent = strText.Find("\r\n{", nMarker);
+        int nContent = searches.m_rtfContent.Find(strText, nMarker);
         if (nContent < 0)
         {
             bRtf = false;
-            nContent = strText.Find("\r\n;", nMarker);
+            nContent = searches.m_plainContent.Find(strText, nMarker);
             nContent = nContent >= 0 ? nContent + 3 : nMarker + 6;
         }
-        int nContentEnd = FindKeyNoteContentEnd(strText, nMarker + 4);
+        int nContentEnd = FindKeyNoteContentEnd(strText, nMarker + 4, searches);
         CImportedItem item;
         ReadKeyNoteProperties(strText.Mid(nNode, nMarker - nNode), item);
         if (nContentEnd >= nContent)

@@ -347,7 +347,7 @@ bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument
     {
         bOk = WriteAlarms(id, pNote->GetAlarms(false), true) && bOk;
     }
-    if (bAlarmsChanged && m_pScheduler != nullptr)
+    if (bAlarmsChanged && m_pScheduler != nullptr && !m_bInsertingImport)
     {
         m_pScheduler->InvalidateForItem(id);
     }

@@ -11,6 +11,8 @@
 #include "app/model/NoteItem.h"
 #include "app/model/PasswordHash.h"
 
+#include <algorithm>
+
 CFolderItem::CFolderItem(CDataCenter* pDataCenter, CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
     : CTreeFolderNode(pParent, bNotify, id), m_pDataCenter(pDataCenter)
 {
@@ -178,11 +180,51 @@ bool CFolderItem::SaveToStorage()
     return Save(kPartAll, true, true);
 }
 
+namespace
+{
+// A batch writes its list once this many children wait, or a quarter of the
+// list when that is more: a bounded loss should the file fail mid-batch, and
+// list bytes that grow linearly with the batch.
+const int kBatchCheckpointMinimum = 64;
+const int kBatchCheckpointDivisor = 4;
+} // namespace
+
+void CFolderItem::BeginChildBatch()
+{
+    m_bChildBatch = true;
+    m_nBatchedChildren = 0;
+}
+
+bool CFolderItem::CheckpointChildBatch()
+{
+    int nDue = std::max(kBatchCheckpointMinimum, GetChildCount(false) / kBatchCheckpointDivisor);
+    return !m_bChildBatch || m_nBatchedChildren < nDue || SaveBatchedChildren();
+}
+
+bool CFolderItem::EndChildBatch()
+{
+    bool bOk = m_nBatchedChildren == 0 || SaveBatchedChildren();
+    m_bChildBatch = false;
+    return bOk;
+}
+
+bool CFolderItem::SaveBatchedChildren()
+{
+    m_nBatchedChildren = 0;
+    return Save(kPartChildren, true, true);
+}
+
 CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool)
 {
     if (!id.IsZero() || m_pDataCenter == nullptr)
     {
         return pChild;
+    }
+    if (m_bChildBatch && pChild->GetId().IsZero())
+    {
+        DetachChild(pChild);
+        delete pChild;
+        return nullptr;
     }
     if (pChild->IsFolder())
     {
@@ -194,7 +236,14 @@ CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, b
         m_pDataCenter->SaveNote(static_cast<CNoteItem*>(pChild), CNoteItem::kPartAllButBody | CNoteItem::kPartBody,
                                 &empty, true);
     }
-    Save(kPartChildren, true, true);
+    if (m_bChildBatch)
+    {
+        ++m_nBatchedChildren;
+    }
+    else
+    {
+        Save(kPartChildren, true, true);
+    }
     return pChild;
 }
 

@@ -80,6 +80,19 @@ public:
                                bool bMarkForSync) override;
     virtual bool CheckPassword(const CString& strPassword);
 
+    // Child-list batches (imports). While one is open, AddChildFolder and
+    // AddChildNote save the new child whole but leave this folder's child
+    // list to CheckpointChildBatch and EndChildBatch, so n inserts write the
+    // list O(log n) times instead of n times; the list on disk then only
+    // names records written before it. A child whose record cannot be
+    // created is dropped and the add answers null.
+    void BeginChildBatch();
+    // Writes the list when enough children wait; call it only while every
+    // waiting child is complete. False when the write failed.
+    bool CheckpointChildBatch();
+    // Writes the list when any child waits and ends the batch.
+    bool EndChildBatch();
+
     void SortChildren(int nCommand);
     bool SaveAttributes();
     bool SaveSyncInfo();
@@ -102,8 +115,11 @@ private:
     CTreeNode* PrepareNewChild(CTreeNode* pChild, bool bRoot, bool bMarkForSync);
     CTreeNode* FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool bMarkForSync);
     bool SortEntries(int nCommand);
+    bool SaveBatchedChildren();
 
     CDataCenter* m_pDataCenter;
+    bool m_bChildBatch = false;
+    int m_nBatchedChildren = 0; // added since the list was last written
     CSyncManagers m_syncManagers;
     CString m_strPasswordHint;
 };

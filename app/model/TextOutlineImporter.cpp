@@ -167,6 +167,7 @@ void CTextOutlineImporter::ImportSeparated(const CString& strSeparator, CImporte
 void CTextOutlineImporter::ImportOutline(CImportedItemArray& items)
 {
     SplitString(m_strText, L"\r\n", m_lines);
+    m_runEnds.clear();
     for (int nLine = 0; nLine < m_lines.GetSize();)
     {
         nLine = ReadItem(nLine, items);
@@ -237,19 +238,33 @@ bool CTextOutlineImporter::IsTitleOnly(int nStart, bool bTitleLine) const
         return true;
     }
     int nBase = bTitleLine ? nLevel + 1 : nLevel;
-    for (int nLine = bTitleLine ? nStart + 2 : nStart + 1; nLine < m_lines.GetSize(); ++nLine)
+    int nFirst = bTitleLine ? nStart + 2 : nStart + 1;
+    // The run of lines at the base level or one deeper ends at a deeper line
+    // that directly follows one at base + 1.
+    int nStop = FindRunEnd(nFirst, nBase);
+    return nStop > nFirst && nStop < m_lines.GetSize() && Tabs(nStop) > nBase + 1 && Tabs(nStop - 1) == nBase + 1;
+}
+
+// The first line from nFirst on whose indent is neither nBase nor nBase + 1
+// (the line count when none). Siblings ask about the same run, so the last
+// answer for each base is kept: a long list of siblings is scanned once.
+int CTextOutlineImporter::FindRunEnd(int nFirst, int nBase) const
+{
+    if (nBase >= static_cast<int>(m_runEnds.size()))
     {
-        int nTabs = Tabs(nLine);
-        if (nTabs != nBase && nTabs != nBase + 1)
-        {
-            break;
-        }
-        if (nTabs == nBase + 1 && Tabs(nLine + 1) > nBase + 1)
-        {
-            return true;
-        }
+        m_runEnds.resize(static_cast<size_t>(nBase) + 1, {-1, -1});
     }
-    return false;
+    std::pair<int, int>& known = m_runEnds[static_cast<size_t>(nBase)]; // searched from, found
+    if (known.first < 0 || nFirst < known.first || nFirst > known.second)
+    {
+        int nLine = nFirst;
+        while (nLine < m_lines.GetSize() && (Tabs(nLine) == nBase || Tabs(nLine) == nBase + 1))
+        {
+            ++nLine;
+        }
+        known = {nFirst, nLine};
+    }
+    return known.second;
 }
 
 void CTextOutlineImporter::AddBodyLine(CString& strBody, int nLine) const

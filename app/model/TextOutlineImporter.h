@@ -4,6 +4,9 @@
 #include "Shared/framework/CString.h"
 #include "app/model/ImportedItem.h"
 
+#include <utility>
+#include <vector>
+
 // Turns plain text that other programs write for a tree of notes into
 // imported items: parts cut by separator lines, outlines indented with TABs,
 // and such outlines whose notes follow "[Note]" lines. Lines are CR LF
@@ -28,6 +31,7 @@ private:
     void ImportOutline(CImportedItemArray& items);
     int ReadItem(int nStart, CImportedItemArray& items);
     bool IsTitleOnly(int nStart, bool bTitleLine) const;
+    int FindRunEnd(int nFirst, int nBase) const;
     void AddBodyLine(CString& strBody, int nLine) const;
     void AddItem(int nLevel, const CString& strTitle, const CString& strBody, CImportedItemArray& items) const;
     int Tabs(int nLine) const;
@@ -37,4 +41,6 @@ private:
     CStringArray m_lines;
     bool m_bDropMarker;
     bool m_bMarked;
+    // Per indent: where the last run search started and the line it ended at.
+    mutable std::vector<std::pair<int, int>> m_runEnds;
 };

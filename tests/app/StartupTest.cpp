@@ -2,7 +2,7 @@
 
 #include "Shared/document/FormatPainterBuffer.h"
 #include "Shared/editor/ImeSupport.h"
-#include "Shared/editor/UniscribeSupport.h"
+#include "Shared/editor/layout/UniscribeSupport.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/themes/DefaultUIFonts.h"
 #include "app/core/MainApp.h"

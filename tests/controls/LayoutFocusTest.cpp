@@ -2,7 +2,9 @@
 #include "Shared/controls/LayoutFocusHook.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/framework/CWinThread.h"
+#include "Shared/themes/SoundManager.h"
 #include "tests/controls/LayoutTestSupport.h"
+#include "tests/core/TestLogHost.h"
 #include "tests/framework/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,55 @@ TEST_F(LayoutFocusTest, FocusLostToNothingComesBackThroughTheParent)
         m_pI2->ShowWindow(SW_SHOW);
     }
     EXPECT_EQ(-1, m_inner.IndexOf(m_pI2));
+}
+
+DWORD g_nTick = 0;
+int g_nPlayed = 0;
+
+bool CountPlay(const CByteBuffer&)
+{
+    ++g_nPlayed;
+    return true;
+}
+
+DWORD FakeTick()
+{
+    return g_nTick;
+}
+
+TEST_F(LayoutFocusTest, FocusPlaysHooverForRegisteredClassesAtMostEvery170Ms)
+{
+    TestLogHost logHost;
+    CSoundManager sounds;
+    sounds.ResetToDefaults();
+    CSoundTheme::SetPlaybackHooks(&CountPlay, &FakeTick);
+    CWnd* pPlain = m_host.AddPlain();
+    m_inner.AddCell(CLayoutCell(pPlain, LayoutAlignTop, true, LayoutSizeNatural, LayoutSizeNatural));
+    struct Step
+    {
+        DWORD nTick;
+        CWnd* LayoutFocusTest::*pControl;
+        int nPlayed;
+    };
+    using T = LayoutFocusTest;
+    const Step steps[] = {
+        {1000, &T::m_pI1, 1},
+        {1100, &T::m_pI2, 1}, // too soon
+        {1400, &T::m_pI3, 2},
+        {2000, &T::m_pMenu, 3},
+    };
+    g_nPlayed = 0;
+    for (const Step& step : steps)
+    {
+        g_nTick = step.nTick;
+        (this->*step.pControl)->SetFocus();
+        EXPECT_EQ(step.nPlayed, g_nPlayed) << step.nTick;
+    }
+    g_nTick = 3000;
+    pPlain->SetFocus(); // a class the layout does not know: silent, but remembered
+    EXPECT_EQ(3, g_nPlayed);
+    EXPECT_EQ(pPlain, m_inner.GetLastFocused());
+    CSoundTheme::SetPlaybackHooks(nullptr, nullptr);
 }
 
 TEST(LayoutFocusHookTest, InstalledByAttachRemovedWithTheLastLayout)

@@ -1,9 +1,12 @@
 #include "tests/controls/LayoutTestSupport.h"
 
 #include "Shared/controls/LayoutMeasureRules.h"
+#include "Shared/core/ConfigFile.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CFile.h"
+#include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/Skin.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/framework/WindowTestSupport.h"
 
@@ -149,4 +152,62 @@ CRightToLeftLanguage::~CRightToLeftLanguage()
 {
     m_pLanguage.reset();
     IsMirroredLayout(true);
+}
+
+namespace
+{
+// Accepts the default skin's header, with the test signature.
+class CSkinTestHost : public TestLogHost
+{
+public:
+    unsigned GetBuildNumber() override { return 100000; }
+};
+
+void ReplaceLine(std::wstring& text, LPCWSTR pszKey, LPCWSTR pszValue)
+{
+    const std::wstring key = std::wstring(L"\r\n") + pszKey + L"=";
+    const size_t nAt = text.find(key);
+    if (nAt != std::wstring::npos)
+    {
+        const size_t nEnd = text.find(L"\r\n", nAt + 2);
+        text.replace(nAt, nEnd - nAt, key + pszValue);
+    }
+}
+} // namespace
+
+CSpacingTestSkin::CSpacingTestSkin(int nDistBetweenControls)
+    : m_pHost(std::make_unique<CSkinTestHost>()), m_pSkin(std::make_unique<CSkin>()), m_bHasSource(false),
+      m_bLoaded(false)
+{
+    const CString strSource = GetDefaultResourceFolder(ResourceFolderSkins);
+    const TempFolder& folder = m_pHost->Folder();
+    CConfigFile source;
+    if (!source.Load(strSource + L"SkinInfo.ini") ||
+        !::CopyFileW(strSource + L"Skin.png", folder.File(L"Skin.png"), FALSE))
+    {
+        return;
+    }
+    m_bHasSource = true;
+    std::wstring text = source.BuildText().GetString();
+    if (!text.empty() && text[0] == 0xFEFF)
+    {
+        text.erase(0, 1);
+    }
+    text.insert(0, L"\r\n");
+    ReplaceLine(text, L"ProjectSignature", L"Test Project");
+    CString strDist;
+    strDist.Format(L"%d", nDistBetweenControls);
+    ReplaceLine(text, L"DistBetweenControls", strDist);
+    CConfigFile copy;
+    copy.Parse(reinterpret_cast<const BYTE*>(text.c_str()), static_cast<UINT>(text.size() * sizeof(wchar_t)), L"copy");
+    copy.SetFileNameForSave(folder.File(L"SkinInfo.ini"));
+    m_bLoaded = copy.Save() && m_pSkin->LoadFromFile(folder.File(L"SkinInfo.ini"), L"", false) &&
+                m_pSkin->GetDistBetweenControls() == nDistBetweenControls;
+}
+
+CSpacingTestSkin::~CSpacingTestSkin() = default;
+
+CString CSpacingTestSkin::ReadLog() const
+{
+    return m_pHost->ReadLog();
 }

@@ -91,3 +91,25 @@ private:
     std::unique_ptr<CLanguage> m_pLanguage;
     bool m_bLoaded;
 };
+
+class CSkin;
+
+// The default skin, copied with DistBetweenControls changed and loaded as
+// the process's skin for the object's lifetime.
+class CSpacingTestSkin
+{
+public:
+    explicit CSpacingTestSkin(int nDistBetweenControls);
+    ~CSpacingTestSkin();
+    bool HasDefaultSkin() const { return m_bHasSource; }
+    bool IsLoaded() const { return m_bLoaded; }
+    // What the loading logged.
+    CString ReadLog() const;
+    CSkin& Skin() { return *m_pSkin; }
+
+private:
+    std::unique_ptr<TestLogHost> m_pHost;
+    std::unique_ptr<CSkin> m_pSkin;
+    bool m_bHasSource;
+    bool m_bLoaded;
+};

@@ -1,9 +1,12 @@
 #include "Shared/controls/UILayout.h"
 
 #include "Shared/framework/CException.h"
+#include "Shared/themes/Skin.h"
 #include "tests/controls/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -279,6 +282,26 @@ TEST(UILayoutTest, DeletedNestedLayoutLeavesItsParent)
     EXPECT_EQ(0, root.GetCellCount());
     EXPECT_EQ(nullptr, pChild->GetParent());
     delete pChild;
+}
+
+TEST(UILayoutTest, SpacerMeasuresTheSkinsDistanceBetweenControls)
+{
+    CLayoutHost host;
+    CSizedTestControl* pA = host.AddSized(50, 20);
+    CUILayout layout;
+    EXPECT_EQ((SIZE{0, 0}), CLayoutCell().GetSize(SIZE{100, 100})); // no skin
+    CSpacingTestSkin skin(7);
+    if (!skin.HasDefaultSkin())
+    {
+        GTEST_SKIP() << "the default skin is missing";
+    }
+    ASSERT_TRUE(skin.IsLoaded()) << CStringA(skin.ReadLog()).GetString();
+    const LONG n = 7 * skin.Skin().GetScale();
+    EXPECT_EQ((SIZE{n, n}), CLayoutCell().GetSize(SIZE{100, 100}));
+    layout.AddCell(CLayoutCell(pA, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    layout.AddSpacer(LayoutAlignLeft);
+    layout.AddCell(CLayoutCell(host.AddSized(30, 10), LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    EXPECT_EQ((SIZE{50 + n + 30, std::max(20L, n)}), layout.Measure(SIZE{0, 0}));
 }
 
 TEST(UILayoutTest, CellIndexOutsideTheArrayThrows)

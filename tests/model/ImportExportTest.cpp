@@ -36,15 +36,6 @@ void ExpectItem(const CImportedItem& item, int nLevel, LPCWSTR pszTitle, LPCWSTR
     EXPECT_EQ(CString(pszTitle), item.m_strTitle);
     EXPECT_EQ(0, BodyText(item).Find(pszBodyStart)) << CStringA(BodyText(item)).GetString();
 }
-
-CString NoteText(CTreeNode* pNode)
-{
-    CRichTextDocument document;
-    static_cast<CNoteItem*>(pNode)->GetDocument(document);
-    CString strText;
-    DocumentToPlainText(document, strText);
-    return strText;
-}
 } // namespace
 
 class ImportExportTest : public ModelTest

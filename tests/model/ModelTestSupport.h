@@ -53,6 +53,16 @@ inline void DumpTree(CFolderItem* pFolder, int nDepth, std::wstring& out)
     }
 }
 
+// The plain text of the note's stored body.
+inline CString NoteText(CTreeNode* pNode)
+{
+    CRichTextDocument document;
+    static_cast<CNoteItem*>(pNode)->GetDocument(document);
+    CString strText;
+    DocumentToPlainText(document, strText);
+    return strText;
+}
+
 // Scripted answers for the data model's dialogs; records what was shown.
 class ScriptedDialogs : public CModelDialogs
 {

@@ -61,6 +61,8 @@ const std::vector<OutlineCase>& Cases()
         {"starts with a tab", L"\tTitle\r\n\tMore", false, {}},
         {"marked outline", L"Top\r\n\t[Note]\r\n\t\tHeading\r\n\t\t\tbody", true,
          {{0, L"Top", L""}, {1, L"", L"Heading\r\n\tbody"}}},
+        {"siblings before and after a deeper subtree", L"Top\r\n\tA\r\n\tB\r\n\t\tC\r\n\t\t\tD\r\n\tE\r\n\tF", true,
+         {{0, L"Top", L""}, {1, L"A", L""}, {1, L"B", L""}, {2, L"C", L"D"}, {1, L"", L"E"}, {1, L"", L"F"}}},
     };
     return s_cases;
 }

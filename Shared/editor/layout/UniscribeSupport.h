@@ -4,7 +4,8 @@
 
 // The script-shaping library, bound at run time so that the program starts
 // without it. One process-wide object, filled before the entry point runs; it
-// publishes itself (GetInstance) for its lifetime.
+// publishes itself (GetInstance) for its lifetime and, while the library is
+// loaded, is the font cache's way to free the script caches of its fonts.
 class CUniscribeSupport
 {
 public:

@@ -1,8 +1,20 @@
 #include "UniscribeSupport.h"
 
+#include "Shared/themes/FontCache.h"
+
 namespace
 {
 CUniscribeSupport* g_pInstance = nullptr;
+
+// The font cache releases the script caches of its fonts through this while
+// the shaping library is loaded.
+void FreeScriptCache(void** ppCache)
+{
+    if (g_pInstance != nullptr)
+    {
+        g_pInstance->FreeCache(ppCache);
+    }
+}
 } // namespace
 
 CUniscribeSupport::CUniscribeSupport()
@@ -29,6 +41,7 @@ CUniscribeSupport::CUniscribeSupport()
     }
     m_pfnFreeCache = reinterpret_cast<FreeCacheFn>(reinterpret_cast<void*>(pfnFreeCache));
     m_hModule = hModule;
+    CFontCacheEntry::SetScriptCacheFreer(&FreeScriptCache);
 }
 
 CUniscribeSupport::~CUniscribeSupport()
@@ -36,6 +49,7 @@ CUniscribeSupport::~CUniscribeSupport()
     if (g_pInstance == this)
     {
         g_pInstance = nullptr;
+        CFontCacheEntry::SetScriptCacheFreer(nullptr);
     }
     if (m_hModule != nullptr)
     {
