@@ -10,20 +10,6 @@
 
 namespace
 {
-class SkinEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        CConfigFile config;
-        ASSERT_TRUE(config.Load(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini"));
-        CResourceHost host(config);
-        ASSERT_TRUE(TestSkin().Load(L"Vevo Rovar", false));
-    }
-};
-
-const ::testing::Environment* const g_pSkinEnvironment = ::testing::AddGlobalTestEnvironment(new SkinEnvironment());
-
 LPCWSTR HostClass()
 {
     static const wchar_t kName[] = L"QmControlTestHost";
@@ -54,10 +40,19 @@ CString CResourceHost::ReadSignature(const CConfigFile& config)
     return strSignature;
 }
 
+CLoadedSkin::CLoadedSkin() : m_bLoaded(false)
+{
+    CConfigFile config;
+    if (config.Load(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini"))
+    {
+        CResourceHost host(config);
+        m_bLoaded = m_skin.Load(L"Vevo Rovar", false);
+    }
+}
+
 CSkin& TestSkin()
 {
-    static CSkin s_skin;
-    return s_skin;
+    return *CSkin::GetSkin();
 }
 
 BOOL CTestHostWnd::CreateHost(int x, int y, int cx, int cy)

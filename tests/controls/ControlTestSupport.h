@@ -25,7 +25,20 @@ private:
     unsigned m_nBuild = 0;
 };
 
-// The default skin, loaded once for the whole test program.
+// The default skin, loaded and published as the skin for the object's
+// lifetime; fixtures with skinned controls hold one.
+class CLoadedSkin
+{
+public:
+    CLoadedSkin();
+    bool IsLoaded() const { return m_bLoaded; }
+
+private:
+    CSkin m_skin;
+    bool m_bLoaded;
+};
+
+// The published skin; a CLoadedSkin must be alive.
 CSkin& TestSkin();
 
 // Records links opened and tray calls instead of passing them to the shell.

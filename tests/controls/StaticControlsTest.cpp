@@ -24,7 +24,11 @@ const int kHostHeight = 200;
 class StaticControlsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_host.CreateHost(kHostX, kHostY, kHostWidth, kHostHeight)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_skin.IsLoaded());
+        ASSERT_TRUE(m_host.CreateHost(kHostX, kHostY, kHostWidth, kHostHeight));
+    }
 
     // The client rectangle of a child as it shows on the screen.
     static RECT ScreenRect(CWnd& wnd)
@@ -40,6 +44,7 @@ protected:
         PumpQueued();
     }
 
+    CLoadedSkin m_skin; // before the windows, which take it
     CTestHostWnd m_host;
 };
 
@@ -145,6 +150,7 @@ TEST_F(StaticControlsTest, LinkTooltipAndSize)
 
 TEST_F(StaticControlsTest, LinkOpensOnClickAndKeysAndGoesHot)
 {
+    MoveCursorTo(kHostX + kHostWidth + 50, kHostY + kHostHeight + 50); // away from the labels
     CShellRecorder shell;
     CHyperLink web;
     ASSERT_TRUE(web.Create(L"Web site", L"https://example.org/", 0, &m_host));

@@ -61,6 +61,7 @@ class StatusBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_skin.IsLoaded());
         ASSERT_TRUE(m_host.CreateHost(kHostX, kHostY, kHostWidth, kHostHeight));
     }
 
@@ -84,6 +85,7 @@ protected:
         ClickAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
 
+    CLoadedSkin m_skin; // before the windows, which take it
     CBarHostWnd m_host;
 };
 } // namespace
