@@ -2,6 +2,7 @@
 
 #include "Shared/controls/KeyboardRouting.h"
 #include "Shared/controls/MsgBoxes.h"
+#include "Shared/controls/SToolTips.h"
 #include "Shared/controls/WindowRegistry.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/AppEvents.h"
@@ -176,5 +177,5 @@ BOOL CAppBase::PreTranslateMessage(MSG* pMsg)
     {
         return TRUE;
     }
-    return RelayToActiveTooltips(pMsg);
+    return CSToolTips::RelayMessage(pMsg);
 }

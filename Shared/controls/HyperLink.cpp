@@ -2,6 +2,7 @@
 
 #include "Shared/controls/ControlPaint.h"
 #include "Shared/controls/LayoutMeasureRules.h"
+#include "Shared/controls/SToolTips.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/core/Launcher.h"
 #include "Shared/themes/BufferedPaintDC.h"
@@ -24,14 +25,19 @@ BEGIN_MESSAGE_MAP(CHyperLink, CWnd)
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
-    : m_bCentred(false), m_nCommand(0), m_pSkin(CSkin::GetSkin()), m_bHover(false), m_bWrapped(true),
-      m_bToolActive(false)
+    : m_bCentred(false), m_nCommand(0), m_pSkin(CSkin::GetSkin()), m_bHover(false), m_bWrapped(true)
 {
     static const bool s_registered =
         (CLayoutControlClasses::Register({RUNTIME_CLASS(CHyperLink), kLayoutRankStaticText, false,
                                           &MeasureWrappedText<CHyperLink, &CHyperLink::GetTextSize>, true}),
          true);
     (void)s_registered;
+}
+
+// The tooltip goes before the window it belongs to.
+CHyperLink::~CHyperLink()
+{
+    m_pToolTip.reset();
 }
 
 BOOL CHyperLink::Create(const CString& strText, const CString& strUrl, int nCommand, CWnd* pParent)
@@ -43,6 +49,7 @@ BOOL CHyperLink::Create(const CString& strText, const CString& strUrl, int nComm
     {
         return FALSE;
     }
+    m_pToolTip = std::make_unique<CSToolTips>(this);
     SetLink(strText, strUrl, nCommand);
     UpdateTooltip();
     return TRUE;
@@ -56,11 +63,18 @@ void CHyperLink::SetLink(const CString& strText, const CString& strUrl, int nCom
     if (strText.Find(strUrl) < 0)
     {
         m_strToolText = strText.IsEmpty() ? strUrl : strText + L"\r\n" + strUrl;
+        if (m_pToolTip)
+        {
+            m_pToolTip->SetToolText(m_strToolText, 1);
+        }
     }
     else
     {
         m_strToolText.Empty();
-        m_bToolActive = false;
+        if (m_pToolTip)
+        {
+            m_pToolTip->RemoveTool(1);
+        }
     }
     UpdateTooltip();
     Invalidate(FALSE);
@@ -77,12 +91,27 @@ bool CHyperLink::ShowsUrl() const
     return GetText().Find(m_strUrl) >= 0;
 }
 
+bool CHyperLink::HasTool() const
+{
+    return m_pToolTip && m_pToolTip->HasTool(1);
+}
+
 void CHyperLink::UpdateTooltip()
 {
-    m_bToolActive = !m_strUrl.IsEmpty() && !ShowsUrl() && !m_strToolText.IsEmpty();
-    if (!m_bToolActive)
+    if (!m_pToolTip)
     {
-        m_strToolText.Empty();
+        return;
+    }
+    m_pToolTip->Hide();
+    if (!m_strUrl.IsEmpty() && !ShowsUrl())
+    {
+        RECT client;
+        GetClientRect(&client);
+        m_pToolTip->SetToolRect(client, 1);
+    }
+    else
+    {
+        m_pToolTip->RemoveTool(1);
     }
 }
 

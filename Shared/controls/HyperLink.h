@@ -3,7 +3,10 @@
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CWnd.h"
 
+#include <memory>
+
 class CSkin;
+class CSToolTips;
 
 // A clickable link label: opens its URL, or posts its command to the owner,
 // on a left click and on Enter or Space while focused. A URL that the shown
@@ -15,6 +18,7 @@ class CHyperLink : public CWnd
 
 public:
     CHyperLink();
+    ~CHyperLink() override;
 
     BOOL Create(const CString& strText, const CString& strUrl, int nCommand, CWnd* pParent);
     void SetLink(const CString& strText, const CString& strUrl, int nCommand);
@@ -29,9 +33,9 @@ public:
     int GetCommand() const { return m_nCommand; }
     bool IsHover() const { return m_bHover; }
     bool IsWrapped() const { return m_bWrapped; }
-    // Tool 1 of the tooltip: its text, and whether it covers the label.
+    // Tool 1 of the tooltip: the text last given to it, and whether it is there.
     const CString& GetToolText() const { return m_strToolText; }
-    bool HasTool() const { return m_bToolActive; }
+    bool HasTool() const;
 
     bool m_bCentred; // set by the owner
 
@@ -59,7 +63,6 @@ private:
     bool m_bHover;
     bool m_bWrapped;
     CBitmap m_backBuffer;
-    // Tool 1 as the label's tooltip shows it.
+    std::unique_ptr<CSToolTips> m_pToolTip; // created with the window
     CString m_strToolText;
-    bool m_bToolActive;
 };

@@ -115,8 +115,3 @@ bool HandleLayoutNavigationKey(const MSG& msg)
         return false;
     }
 }
-
-BOOL RelayToActiveTooltips(MSG*)
-{
-    return FALSE;
-}

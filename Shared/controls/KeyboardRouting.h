@@ -9,6 +9,3 @@
 // It runs after the windows' own pre-translation: a control that uses
 // arrow keys itself (lists, trees, editors) takes them there.
 bool HandleLayoutNavigationKey(const MSG& msg);
-// Offers the message to the active skinned tooltips of its window; the first
-// non-zero answer, else 0.
-BOOL RelayToActiveTooltips(MSG* pMsg);

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-// How many more GDI objects this process could create now: brushes are made
-// until creation fails (or nLimit is reached), then freed. Counting before
-// and after a run of paints shows leaked objects even where the system's own
-// counter is not kept.
-inline int CountFreeGdiSlots(int nLimit = 70000)
+// GetGuiResources answers 0 under Wine, so GDI leaks are found by counting
+// how many more GDI objects the process can create: brushes are made until
+// creation fails (or nLimit is reached), then all are freed again. Compare
+// the count after a warm-up run with the count after many cycles.
+inline int CountFreeGdiSlots(int nLimit = 200000)
 {
     std::vector<HBRUSH> brushes;
-    brushes.reserve(static_cast<size_t>(nLimit));
+    brushes.reserve(70000);
     for (int i = 0; i < nLimit; ++i)
     {
         HBRUSH hBrush = ::CreateSolidBrush(RGB(i & 0xFF, (i >> 8) & 0xFF, 7));
