@@ -1,5 +1,6 @@
 #include "SplitterCtl.h"
 
+#include "Shared/controls/BaseWnd.h"
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/themes/BufferedPaintDC.h"
@@ -65,10 +66,14 @@ RECT CSplitterCtl::GetRectInParent() const
     return rect;
 }
 
-// The parent's client rectangle. A skinned window's drawn frame is not
-// excluded yet: that needs the window base's client area.
+// Inside a skinned window the drawn frame is not part of the area.
 RECT CSplitterCtl::GetParentArea() const
 {
+    CWnd* pParent = GetParent();
+    if (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CBaseWnd)))
+    {
+        return static_cast<CBaseWnd*>(pParent)->GetClientArea();
+    }
     RECT area = {};
     ::GetClientRect(::GetParent(m_hWnd), &area);
     return area;

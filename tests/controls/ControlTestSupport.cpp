@@ -1,8 +1,5 @@
 #include "ControlTestSupport.h"
 
-#include "Shared/core/ConfigFile.h"
-#include "Shared/themes/ResourceFolders.h"
-#include "tests/core/TestLogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -25,30 +22,6 @@ void SendMouse(DWORD nFlags)
     ::SendInput(1, &input, sizeof(input));
 }
 } // namespace
-
-CResourceHost::CResourceHost(const CConfigFile& config) : TestLogHost(110, ReadSignature(config))
-{
-    int nBuild = 0;
-    config.GetInt(L"RequiredAppBuildNumber", nBuild);
-    m_nBuild = static_cast<unsigned>(nBuild);
-}
-
-CString CResourceHost::ReadSignature(const CConfigFile& config)
-{
-    CString strSignature;
-    config.GetString(L"ProjectSignature", strSignature);
-    return strSignature;
-}
-
-CLoadedSkin::CLoadedSkin() : m_bLoaded(false)
-{
-    CConfigFile config;
-    if (config.Load(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini"))
-    {
-        CResourceHost host(config);
-        m_bLoaded = m_skin.Load(L"Vevo Rovar", false);
-    }
-}
 
 CSkin& TestSkin()
 {
@@ -147,16 +120,5 @@ void MoveCursorTo(int x, int y)
 void SendMouseButton(bool bDown)
 {
     SendMouse(bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-    PumpQueued();
-}
-
-void SendKey(WORD nKey)
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nKey;
-    inputs[1] = inputs[0];
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
     PumpQueued();
 }

@@ -3,42 +3,13 @@
 #include "Shared/core/ShellLayer.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/Skin.h"
-#include "tests/core/TestLogHost.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-class CConfigFile;
-
-// A host that accepts a resource module (skin, language): its signature and
-// build are read from the module's own header.
-class CResourceHost : public TestLogHost
-{
-public:
-    explicit CResourceHost(const CConfigFile& config);
-    unsigned GetBuildNumber() override { return m_nBuild; }
-
-private:
-    static CString ReadSignature(const CConfigFile& config);
-    unsigned m_nBuild = 0;
-};
-
-// The default skin, loaded and published as the skin for the object's
-// lifetime; fixtures with skinned controls hold one.
-class CLoadedSkin
-{
-public:
-    CLoadedSkin();
-    bool IsLoaded() const { return m_bLoaded; }
-
-private:
-    CSkin m_skin;
-    bool m_bLoaded;
-};
-
-// The published skin; a CLoadedSkin must be alive.
+// The published skin (the skinned-control fixture loads it).
 CSkin& TestSkin();
 
 // Records links opened and tray calls instead of passing them to the shell.
@@ -101,4 +72,3 @@ int CountNear(const std::vector<COLORREF>& pixels, COLORREF crTarget);
 // Moves the cursor and sends mouse button input there (screen coordinates).
 void MoveCursorTo(int x, int y);
 void SendMouseButton(bool bDown);
-void SendKey(WORD nKey);

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "SkinnedControlTest.h"
 
 #include "Shared/controls/HyperLink.h"
 #include "Shared/controls/LayoutCell.h"
@@ -21,12 +22,12 @@ const int kHostY = 60;
 const int kHostWidth = 400;
 const int kHostHeight = 200;
 
-class StaticControlsTest : public ::testing::Test
+class StaticControlsTest : public SkinnedControlTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_skin.IsLoaded());
+        SkinnedControlTest::SetUp();
         ASSERT_TRUE(m_host.CreateHost(kHostX, kHostY, kHostWidth, kHostHeight));
     }
 
@@ -44,7 +45,6 @@ protected:
         PumpQueued();
     }
 
-    CLoadedSkin m_skin; // before the windows, which take it
     CTestHostWnd m_host;
 };
 
@@ -191,14 +191,19 @@ TEST_F(StaticControlsTest, LinkOpensOnClickAndKeysAndGoesHot)
     m_host.m_commands.clear();
     command.SetFocus();
     SendKey(VK_RETURN);
+    PumpQueued();
     SendKey(VK_SPACE);
+    PumpQueued();
     SendKey(VK_TAB);
+    PumpQueued();
     none.SetFocus();
     SendKey(VK_SPACE);
+    PumpQueued();
     PumpQueued();
     EXPECT_EQ(std::vector<UINT>({77, 77, 0}), m_host.m_commands);
     web.SetFocus();
     SendKey(VK_RETURN);
+    PumpQueued();
     EXPECT_EQ(2u, shell.m_opened.size());
     Settle(web);
     EXPECT_GT(CountNear(ScreenPixels(ScreenRect(web)), crLink), 0); // focused draws hot

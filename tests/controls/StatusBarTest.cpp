@@ -1,10 +1,10 @@
 #include "ControlTestSupport.h"
+#include "SkinnedControlTest.h"
 #include "LayoutTestSupport.h"
 
 #include "Shared/controls/SStatusBar.h"
 #include "Shared/controls/StatusMessageScope.h"
 #include "Shared/themes/BufferedPaintDC.h"
-#include "tests/core/TestLogHost.h"
 #include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +56,12 @@ private:
     CBitmap m_cache;
 };
 
-class StatusBarTest : public ::testing::Test
+class StatusBarTest : public SkinnedControlTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_skin.IsLoaded());
+        SkinnedControlTest::SetUp();
         ASSERT_TRUE(m_host.CreateHost(kHostX, kHostY, kHostWidth, kHostHeight));
     }
 
@@ -85,7 +85,6 @@ protected:
         ClickAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
 
-    CLoadedSkin m_skin; // before the windows, which take it
     CBarHostWnd m_host;
 };
 } // namespace
@@ -192,7 +191,6 @@ TEST_F(StatusBarTest, ScopedTextsPaintAtOnceAndEndInAnyOrder)
 
 TEST_F(StatusBarTest, ClicksOpenWebLinksOrSendCommands)
 {
-    TestLogHost host;
     CShellRecorder shell;
     CSStatusBar& bar = m_host.m_bar;
     bar.AddPane(1, 30, true, 0);
@@ -222,8 +220,8 @@ TEST_F(StatusBarTest, ClicksOpenWebLinksOrSendCommands)
     EXPECT_EQ(L"open https://example.org/notice", shell.m_opened[0]);
     EXPECT_EQ(std::vector<UINT>({4711}), m_host.m_commands);
     EXPECT_EQ(std::vector<bool>({true, true, true, true, true, false, false}), m_host.m_clickResults);
-    EXPECT_TRUE(host.LogContains(L"file:///C:/Windows/notepad.exe"));
-    EXPECT_TRUE(host.LogContains(L"mailto:someone@example.org"));
+    EXPECT_TRUE(m_pHost->LogContains(L"file:///C:/Windows/notepad.exe"));
+    EXPECT_TRUE(m_pHost->LogContains(L"mailto:someone@example.org"));
 
     // A hidden bar takes no clicks.
     bar.SetVisible(false);
