@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "SkinnedControlTest.h"
+#include "SkinnedWindowTestSupport.h"
 #include "LayoutTestSupport.h"
 
 #include "Shared/controls/SStatusBar.h"
@@ -300,4 +301,39 @@ TEST_F(StatusBarTest, MirroredPaneTextsAreRightAligned)
     }
     Repaint();
     EXPECT_LT(TextOffsetFromMiddle(bar.FindPane(1)->m_rect), -100);
+}
+
+TEST_F(StatusBarTest, ASkinnedWindowDrawsItsBarAndPassesItClicks)
+{
+    CShellRecorder shell;
+    CTestFrameWnd wnd(true, true);
+    ASSERT_TRUE(wnd.Create({300, 300, 700, 520}));
+    CSStatusBar* pBar = wnd.GetStatusBar();
+    pBar->AddPane(1, 100, true, 0);
+    pBar->AddPane(2, 90, false, 0);
+    pBar->FindPane(1)->SetText(L"Ready", CString());
+    pBar->FindPane(2)->SetText(L"Notice", L"https://example.org/notice");
+    wnd.ShowWindow(SW_SHOW);
+    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpWithPreTranslate();
+    const RECT pane = pBar->FindPane(2)->m_rect;
+    ASSERT_GT(pane.right, pane.left);
+    RECT window;
+    wnd.GetWindowRect(&window);
+    EXPECT_GT(pane.top, (window.bottom - window.top) / 2);
+    POINT point = {(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    wnd.ClientToScreen(&point);
+    ::SetCursorPos(point.x, point.y);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs)
+    {
+        input.type = INPUT_MOUSE;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, inputs, sizeof(INPUT));
+    PumpWithPreTranslate();
+    ASSERT_EQ(1u, shell.m_opened.size());
+    EXPECT_EQ(L"open https://example.org/notice", shell.m_opened[0]);
 }
