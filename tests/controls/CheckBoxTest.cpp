@@ -34,7 +34,7 @@ protected:
         return SIZE{g.cx * s, g.cy * s};
     }
 
-    CSkinnedTestHost m_host;
+    CControlTestHost m_host;
     CSoundRecorder m_sounds;
     CNotifyWnd& m_parent = SharedParent();
 };
