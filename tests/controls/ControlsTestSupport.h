@@ -175,6 +175,14 @@ inline CNotifyWnd& SharedParent()
     return *s_pParent;
 }
 
+// A left click at (5, 5) by messages sent to the control; nDown may be a
+// double click's second press.
+inline void ClickByMessages(CWnd& control, UINT nDown = WM_LBUTTONDOWN)
+{
+    control.SendMessage(nDown, MK_LBUTTON, MAKELPARAM(5, 5));
+    control.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
 // Sends the parent the owner-draw request of a control, drawing into a
 // memory bitmap of the given size; returns the pixels (row-major, 0x00RRGGBB).
 inline std::vector<DWORD> DrawControlPixels(CWnd& control, int cx, int cy, UINT nState)

@@ -4,6 +4,7 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/controls/SMenu.h"
 #include "tests/controls/ControlsTestSupport.h"
+#include "tests/controls/SkinnedWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,7 @@ protected:
         m_parent.m_onMessage = nullptr;
     }
     template <class T> void Place(T& button) { button.MoveWindow(20, 20, 120, CSButton::GetHeight()); }
-    static void Click(CWnd& button)
-    {
-        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    }
+    static void Click(CWnd& button) { ClickByMessages(button); }
 
     CControlTestHost m_host{L"MENU_AUTO_COLOR=Automatic\r\nNONE=None\r\n"};
     CSoundRecorder m_sounds;
@@ -189,12 +186,8 @@ TEST_F(MenuButtonsTest, ColourButtonTakesThePickedColour)
             POINT at = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
             pMenu->ClientToScreen(&at);
             ::SetCursorPos(at.x, at.y);
-            INPUT input[2] = {};
-            input[0].type = INPUT_MOUSE;
-            input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-            input[1] = input[0];
-            input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            ::SendInput(2, input, sizeof(INPUT));
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            SendMouse(MOUSEEVENTF_LEFTUP);
         });
     Click(color);
     ASSERT_TRUE(inside.Ran());

@@ -37,11 +37,7 @@ protected:
         ASSERT_TRUE(button.Create(pszText, -2, &m_parent, kId, 1));
         button.MoveWindow(10, 10, 90, CSButton::GetHeight());
     }
-    static void Click(CWnd& button, UINT nDown = WM_LBUTTONDOWN)
-    {
-        button.SendMessage(nDown, MK_LBUTTON, MAKELPARAM(5, 5));
-        button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    }
+    static void Click(CWnd& button, UINT nDown = WM_LBUTTONDOWN) { ClickByMessages(button, nDown); }
 
     CControlTestHost m_host{L"MENU_AUTO_COLOR=Automatic\r\nNONE=None\r\n"};
     CSoundRecorder m_sounds;
