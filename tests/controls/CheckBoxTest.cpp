@@ -13,6 +13,7 @@ namespace
 class CheckBoxTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { ReleaseSharedParent(); }
     void SetUp() override { ASSERT_TRUE(m_host.IsSkinLoaded()); }
     void TearDown() override { m_parent.m_onCommand = nullptr; }
 

@@ -164,15 +164,32 @@ protected:
     }
 };
 
-// One visible parent for a test program's controls (showing and destroying
-// top-level windows is slow under the display server); emptied on each call.
+// One visible parent for the controls of a test suite (showing and
+// destroying top-level windows is slow under the display server); emptied on
+// each call. Suites release it when they end, so that it never holds the
+// foreground in other suites' tests.
+inline std::unique_ptr<CNotifyWnd>& SharedParentSlot()
+{
+    static std::unique_ptr<CNotifyWnd> s_pParent;
+    return s_pParent;
+}
+
 inline CNotifyWnd& SharedParent()
 {
-    static CNotifyWnd* s_pParent = new CNotifyWnd();
-    s_pParent->m_received.clear();
-    s_pParent->m_onCommand = nullptr;
-    s_pParent->m_onMessage = nullptr;
-    return *s_pParent;
+    std::unique_ptr<CNotifyWnd>& pParent = SharedParentSlot();
+    if (!pParent)
+    {
+        pParent = std::make_unique<CNotifyWnd>();
+    }
+    pParent->m_received.clear();
+    pParent->m_onCommand = nullptr;
+    pParent->m_onMessage = nullptr;
+    return *pParent;
+}
+
+inline void ReleaseSharedParent()
+{
+    SharedParentSlot().reset();
 }
 
 // A left click at (5, 5) by messages sent to the control; nDown may be a

@@ -62,6 +62,7 @@ CInsideMenuLoop* CInsideMenuLoop::s_pCurrent = nullptr;
 class MenuButtonsTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { ReleaseSharedParent(); }
     void SetUp() override { ASSERT_TRUE(m_host.IsSkinLoaded()); }
     void TearDown() override
     {

@@ -20,6 +20,7 @@ const int kId = 41;
 class SButtonTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { ReleaseSharedParent(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_host.IsSkinLoaded());
