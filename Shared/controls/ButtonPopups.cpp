@@ -1,77 +1,176 @@
 #include "Shared/controls/ButtonPopups.h"
 
-// The popup menus are not part of this build yet: the buttons get no popup
-// and every call does nothing.
+#include "Shared/controls/SColorMenu.h"
+#include "Shared/controls/SDropButtonEx.h"
+#include "Shared/controls/SMenu.h"
+#include "Shared/controls/SMenuItem.h"
 
-CSMenu* CreateDropMenu(CWnd*, CWnd*, bool)
+namespace
 {
-    return nullptr;
+// A choice of a CSDropButtonEx's menu: the menu closes first, then the
+// button takes the choice (which may delete the button and its menu).
+bool OnDropChoice(CSMenu* pMenu, int nId)
+{
+    CWnd* pOwner = pMenu->GetMenuOwner();
+    pMenu->Close(true, nullptr);
+    CSDropButtonEx::OnMenuChoice(pOwner, nId);
+    return false; // chosen here: no command to the owner as well
 }
 
-void DeleteDropMenu(CSMenu*)
+bool IsVisiblePopup(const CWnd* pMenu)
 {
+    return pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr && ::IsWindowVisible(pMenu->GetSafeHwnd());
+}
+} // namespace
+
+CSMenu* CreateDropMenu(CWnd* pButton, CWnd* pMenuParent, bool bChoices)
+{
+    CSMenu* pMenu = new CSMenu(nullptr, nullptr, nullptr, false, false);
+    if (!pMenu->CreatePopup(pMenuParent != nullptr ? pMenuParent->GetSafeHwnd() : nullptr, pButton))
+    {
+        delete pMenu;
+        return nullptr;
+    }
+    pMenu->SetCheckStyle(bChoices);
+    if (bChoices)
+    {
+        pMenu->SetIconColumn(false);
+        pMenu->SetSelectionCallback(&OnDropChoice);
+    }
+    return pMenu;
 }
 
-void AppendDropMenuItem(CSMenu*, const CString&, int, int, bool)
+void DeleteDropMenu(CSMenu* pMenu)
 {
+    delete pMenu;
 }
 
-void AppendDropMenuSubMenu(CSMenu*, const CString&, int, int, bool)
+void AppendDropMenuItem(CSMenu* pMenu, const CString& strText, int nId, int nImage, bool bEnabled)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->AppendItem(strText, nId, nImage < 0 ? -1 : nImage, bEnabled);
+    }
 }
 
-void AppendDropMenuSeparator(CSMenu*)
+void AppendDropMenuSubMenu(CSMenu* pMenu, const CString& strText, int nId, int nImage, bool bEnabled)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->AppendSubMenu(strText, nId, nImage < 0 ? -1 : nImage, bEnabled);
+    }
 }
 
-void RemoveAllDropMenuItems(CSMenu*)
+void AppendDropMenuSeparator(CSMenu* pMenu)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->AppendSeparator();
+    }
 }
 
-void SetDropMenuMinWidth(CSMenu*, int)
+void RemoveAllDropMenuItems(CSMenu* pMenu)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->RemoveAll();
+    }
 }
 
-bool CheckDropMenuChoice(CSMenu*, int, CString&)
+void SetDropMenuMinWidth(CSMenu* pMenu, int nWidth)
 {
-    return false;
+    if (pMenu != nullptr)
+    {
+        pMenu->SetMinWidth(nWidth);
+    }
 }
 
-bool IsDropMenuVisible(const CSMenu*)
+bool CheckDropMenuChoice(CSMenu* pMenu, int nId, CString& strText)
 {
-    return false;
+    if (pMenu == nullptr)
+    {
+        return false;
+    }
+    bool bFound = false;
+    for (int i = 0; i < pMenu->GetItemCount(); ++i)
+    {
+        CSMenuItem* pItem = pMenu->GetItem(i);
+        pItem->m_bChecked = !pItem->IsSeparator() && pItem->m_nId == nId;
+        if (pItem->m_bChecked && !bFound)
+        {
+            strText = pItem->m_strText;
+            bFound = true;
+        }
+    }
+    if (IsVisiblePopup(pMenu))
+    {
+        pMenu->Invalidate(FALSE);
+    }
+    return bFound;
 }
 
-void ShowDropMenu(CSMenu*, const RECT&, int)
+bool IsDropMenuVisible(const CSMenu* pMenu)
 {
+    return IsVisiblePopup(pMenu);
 }
 
-void CloseDropMenu(CSMenu*)
+void ShowDropMenu(CSMenu* pMenu, const RECT& anchor, int nPlacement)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->Popup(anchor, nPlacement, false);
+    }
 }
 
-CSColorMenu* CreateButtonColorMenu(CWnd*, int)
+void CloseDropMenu(CSMenu* pMenu)
 {
-    return nullptr;
+    if (pMenu != nullptr)
+    {
+        pMenu->Close(true, nullptr);
+    }
 }
 
-void DeleteButtonColorMenu(CSColorMenu*)
+CSColorMenu* CreateButtonColorMenu(CWnd* pButton, int nMode)
 {
+    CSColorMenu* pMenu = new CSColorMenu(nullptr, nMode != 0);
+    if (!pMenu->Create(pButton))
+    {
+        delete pMenu;
+        return nullptr;
+    }
+    return pMenu;
 }
 
-void SelectButtonColor(CSColorMenu*, COLORREF)
+void DeleteButtonColorMenu(CSColorMenu* pMenu)
 {
+    delete pMenu;
 }
 
-bool IsButtonColorMenuVisible(const CSColorMenu*)
+void SelectButtonColor(CSColorMenu* pMenu, COLORREF crColor)
 {
-    return false;
+    if (pMenu != nullptr)
+    {
+        pMenu->SetSelectedColor(crColor);
+    }
 }
 
-void ShowButtonColorMenu(CSColorMenu*, const RECT&, int)
+bool IsButtonColorMenuVisible(const CSColorMenu* pMenu)
 {
+    return IsVisiblePopup(pMenu);
 }
 
-void CloseButtonColorMenu(CSColorMenu*)
+void ShowButtonColorMenu(CSColorMenu* pMenu, const RECT& anchor, int nPlacement)
 {
+    if (pMenu != nullptr)
+    {
+        pMenu->Popup(anchor, nPlacement, false);
+    }
+}
+
+void CloseButtonColorMenu(CSColorMenu* pMenu)
+{
+    if (pMenu != nullptr)
+    {
+        pMenu->Close(true, nullptr);
+    }
 }

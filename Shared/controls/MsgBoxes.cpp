@@ -1,36 +1,30 @@
 #include "MsgBoxes.h"
 
+#include "Shared/controls/MessageBoxDlg.h"
+#include "Shared/controls/MessageBoxStyle.h"
 #include "Shared/core/AppConnector.h"
-
+#include "Shared/core/Language.h"
+#include "Shared/core/Logger.h"
 #include "Shared/framework/CWinApp.h"
 #include "Shared/framework/CWnd.h"
+#include "Shared/themes/Skin.h"
 
 namespace
 {
 AppMessageBoxHook g_pHook = nullptr;
-const UINT kRetryQuestion = 0x0E;
 
-// Owner: the active window of the main window's thread, or none.
-HWND FindOwner()
+CString DefaultCaption()
 {
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain == nullptr || pMain->m_hWnd == nullptr)
+    CString caption;
+    if (GetAppConnector() != nullptr)
     {
-        return GetActiveWindow();
+        caption = GetAppConnector()->GetAppTitle();
     }
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    DWORD thread = GetWindowThreadProcessId(pMain->m_hWnd, nullptr);
-    return GetGUIThreadInfo(thread, &info) ? info.hwndActive : nullptr;
-}
-
-UINT SystemStyle(UINT nStyle)
-{
-    if ((nStyle & MB_TYPEMASK) == kRetryQuestion)
+    if (caption.IsEmpty() && AfxGetAppName() != nullptr)
     {
-        return (nStyle & ~MB_TYPEMASK) | MB_RETRYCANCEL;
+        caption = AfxGetAppName();
     }
-    return nStyle;
+    return caption;
 }
 } // namespace
 
@@ -39,16 +33,54 @@ void SetAppMessageBoxHook(AppMessageBoxHook pHook)
     g_pHook = pHook;
 }
 
-int AppMessageBox(const CString& strText, UINT nStyle, const CString& strCaption, CLanguage*)
+CWnd* FindMessageBoxOwner()
 {
-    CString caption = strCaption;
-    if (caption.IsEmpty() && GetAppConnector() != nullptr)
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == nullptr || pMain->GetSafeHwnd() == nullptr)
     {
-        caption = GetAppConnector()->GetAppTitle();
+        return nullptr;
     }
+    HWND hActive = ::GetActiveWindow();
+    return hActive != nullptr ? CWnd::FromHandle(hActive) : pMain;
+}
+
+int ShowSkinnedMessageBox(const CString& strText, const CString& strCaption, UINT nStyle, CWnd* pOwner,
+                          CLanguage* pLanguage)
+{
+    if (pLanguage == nullptr)
+    {
+        pLanguage = GetLanguage();
+    }
+    if (pLanguage == nullptr)
+    {
+        LogAssertion(L"Language pointer is null", L"MsgBoxes", __LINE__);
+        return IDCANCEL;
+    }
+    if (!pLanguage->IsLoaded())
+    {
+        LogAssertion(L"Language is not loaded", L"MsgBoxes", __LINE__);
+    }
+    CMessageBoxDlg dialog(strText, strCaption, nStyle, pOwner, pLanguage);
+    return dialog.DoModal(false);
+}
+
+int AppMessageBox(const CString& strText, UINT nStyle, const CString& strCaption, CLanguage* pLanguage)
+{
+    CWnd* pOwner = FindMessageBoxOwner();
+    if (pLanguage == nullptr)
+    {
+        pLanguage = GetLanguage();
+    }
+    const CString caption = strCaption.IsEmpty() ? DefaultCaption() : strCaption;
     if (g_pHook != nullptr)
     {
         return g_pHook(strText, nStyle, caption);
     }
-    return MessageBoxW(FindOwner(), strText, caption, SystemStyle(nStyle));
+    const CSkin* pSkin = CSkin::GetSkin();
+    if (pLanguage != nullptr && pSkin != nullptr && pSkin->IsLoaded())
+    {
+        return ShowSkinnedMessageBox(strText, caption, nStyle, pOwner, pLanguage);
+    }
+    const HWND hOwner = pOwner != nullptr && ::IsWindow(pOwner->GetSafeHwnd()) ? pOwner->GetSafeHwnd() : nullptr;
+    return ::MessageBoxW(hOwner, strText, caption, GetSystemMessageBoxType(nStyle));
 }

@@ -38,8 +38,12 @@ BOOL CALLBACK CollectWindows(HWND hWnd, LPARAM lParam)
     DWORD pid = 0;
     GetWindowThreadProcessId(hWnd, &pid);
     wchar_t className[256];
+    // A class ending in '*' matches by its beginning.
+    const size_t nLength = wcslen(pSearch->m_pszClass);
+    const bool bPrefix = nLength > 0 && pSearch->m_pszClass[nLength - 1] == L'*';
     if (pid == pSearch->m_nProcessId && GetClassNameW(hWnd, className, 256) &&
-        wcscmp(className, pSearch->m_pszClass) == 0)
+        (bPrefix ? wcsncmp(className, pSearch->m_pszClass, nLength - 1) == 0
+                 : wcscmp(className, pSearch->m_pszClass) == 0))
     {
         pSearch->m_found.push_back(hWnd);
     }
@@ -205,7 +209,13 @@ HWND ProgramRun::WaitForMainWindow(DWORD nMilliseconds)
 
 int ProgramRun::DismissMessageBoxes(CString* pTexts)
 {
+    // The system's boxes, and the skinned ones (their window class has the
+    // styles CS_SAVEBITS, CS_HREDRAW and CS_VREDRAW).
     std::vector<HWND> boxes = FindProcessWindows(m_process.dwProcessId, L"#32770");
+    for (HWND hBox : FindProcessWindows(m_process.dwProcessId, L"QmWnd:803:*"))
+    {
+        boxes.push_back(hBox);
+    }
     for (HWND hBox : boxes)
     {
         if (pTexts != nullptr)

@@ -13,6 +13,7 @@ namespace
 class CheckBoxTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { ReleaseSharedParent(); }
     void SetUp() override { ASSERT_TRUE(m_host.IsSkinLoaded()); }
     void TearDown() override { m_parent.m_onCommand = nullptr; }
 
@@ -34,7 +35,7 @@ protected:
         return SIZE{g.cx * s, g.cy * s};
     }
 
-    CSkinnedTestHost m_host;
+    CControlTestHost m_host;
     CSoundRecorder m_sounds;
     CNotifyWnd& m_parent = SharedParent();
 };

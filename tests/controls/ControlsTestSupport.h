@@ -1,49 +1,56 @@
 #pragma once
 
-#include "Shared/core/ConfigFile.h"
+#include "Shared/core/AppConnector.h"
 #include "Shared/core/Language.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
-#include "tests/core/TestLogHost.h"
+#include "tests/controls/SkinnedControlTest.h"
+#include "tests/framework/TempFolder.h"
 #include "tests/framework/WindowTestSupport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The project signature of the default skin, so that the host accepts it
-// and the language modules written for the tests.
-inline CString DefaultSkinSignature()
+// Writes a language module (UTF-16LE, the connector's header values) of the
+// description and lines ("KEY=text\r\n"...) as the file.
+inline void WriteLanguageModule(const CString& strFile, LPCWSTR pszDescription, const std::wstring& body)
 {
-    CConfigFile config;
-    CString strSignature;
-    if (config.Load(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini"))
+    CAppConnector* pConnector = GetAppConnector();
+    const std::wstring text = std::wstring(L"FileDescription=") + pszDescription + L"\r\nRequiredAppBuildNumber=" +
+                              std::to_wstring(pConnector->GetMinResourceBuildNumber()) + L"\r\nProjectSignature=" +
+                              pConnector->GetProjectSignature().GetString() + L"\r\n" + body;
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t ch : text)
     {
-        config.GetString(L"ProjectSignature", strSignature);
+        bytes += static_cast<char>(ch & 0xFF);
+        bytes += static_cast<char>(ch >> 8);
     }
-    return strSignature;
+    CFile file(strFile, CFile::modeCreate | CFile::modeWrite);
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
 }
 
-// A host that accepts the default skin, with the default skin (unless told
-// otherwise) loaded and the
-// English language module of the given lines ("KEY=text\r\n"...). A
-// right-to-left module "Hebrew" with the same lines can be loaded instead.
-class CSkinnedTestHost : public TestLogHost
+// A host of the program's build with the default skin loaded and the
+// English language module of the given lines ("KEY=text\r\n"...) in a
+// folder of its own. A right-to-left module "Hebrew" with the same lines can
+// be loaded instead.
+class CControlTestHost
 {
 public:
-    explicit CSkinnedTestHost(const std::wstring& strLanguageLines = L"", bool bLoadSkin = true)
-        : TestLogHost(110, DefaultSkinSignature())
+    explicit CControlTestHost(const std::wstring& strLanguageLines = L"")
     {
+        m_bSkinLoaded =
+            m_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false);
         WriteModule(L"English.lng", L"English (Default)", L"OK_BUTTON=OK\r\n" + strLanguageLines);
         WriteModule(L"Hebrew.lng", L"Hebrew", L"OK_BUTTON=\x05D0\x05D9\x05E9\x05D5\x05E8\r\n" + strLanguageLines);
-        m_bSkinLoaded = bLoadSkin && m_skin.Load(L"", false);
-        m_pLanguage.reset(new CLanguage(Folder().Path() + L"\\"));
+        m_pLanguage.reset(new CLanguage(m_folder.Path() + L"\\"));
         m_pLanguage->Load(L"English (Default)");
     }
-    ~CSkinnedTestHost() override { m_pLanguage.reset(); }
 
     // Loads the right-to-left module (true) or English again.
     bool SetRightToLeft(bool bRightToLeft)
@@ -51,7 +58,6 @@ public:
         return m_pLanguage->Load(bRightToLeft ? L"Hebrew" : L"English (Default)");
     }
 
-    unsigned GetBuildNumber() override { return 100000; }
     bool IsSkinLoaded() const { return m_bSkinLoaded; }
     CSkin& Skin() { return m_skin; }
     const CSkin& Skin() const { return m_skin; }
@@ -60,20 +66,11 @@ public:
 private:
     void WriteModule(LPCWSTR pszFile, LPCWSTR pszDescription, const std::wstring& body)
     {
-        const std::wstring text = std::wstring(L"FileDescription=") + pszDescription +
-                                  L"\r\nRequiredAppBuildNumber=110\r\nProjectSignature=" +
-                                  DefaultSkinSignature().GetString() + L"\r\n" + body;
-        std::string bytes = "\xFF\xFE";
-        for (wchar_t ch : text)
-        {
-            bytes += static_cast<char>(ch & 0xFF);
-            bytes += static_cast<char>(ch >> 8);
-        }
-        CFile file(Folder().File(pszFile), CFile::modeCreate | CFile::modeWrite);
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
+        WriteLanguageModule(m_folder.File(pszFile), pszDescription, body);
     }
 
+    SkinnedControlHost m_host;
+    TempFolder m_folder;
     CSkin m_skin;
     bool m_bSkinLoaded = false;
     std::unique_ptr<CLanguage> m_pLanguage;
@@ -167,15 +164,40 @@ protected:
     }
 };
 
-// One visible parent for a test program's controls (showing and destroying
-// top-level windows is slow under the display server); emptied on each call.
+// One visible parent for the controls of a test suite (showing and
+// destroying top-level windows is slow under the display server); emptied on
+// each call. Suites release it when they end, so that it never holds the
+// foreground in other suites' tests.
+inline std::unique_ptr<CNotifyWnd>& SharedParentSlot()
+{
+    static std::unique_ptr<CNotifyWnd> s_pParent;
+    return s_pParent;
+}
+
 inline CNotifyWnd& SharedParent()
 {
-    static CNotifyWnd* s_pParent = new CNotifyWnd();
-    s_pParent->m_received.clear();
-    s_pParent->m_onCommand = nullptr;
-    s_pParent->m_onMessage = nullptr;
-    return *s_pParent;
+    std::unique_ptr<CNotifyWnd>& pParent = SharedParentSlot();
+    if (!pParent)
+    {
+        pParent = std::make_unique<CNotifyWnd>();
+    }
+    pParent->m_received.clear();
+    pParent->m_onCommand = nullptr;
+    pParent->m_onMessage = nullptr;
+    return *pParent;
+}
+
+inline void ReleaseSharedParent()
+{
+    SharedParentSlot().reset();
+}
+
+// A left click at (5, 5) by messages sent to the control; nDown may be a
+// double click's second press.
+inline void ClickByMessages(CWnd& control, UINT nDown = WM_LBUTTONDOWN)
+{
+    control.SendMessage(nDown, MK_LBUTTON, MAKELPARAM(5, 5));
+    control.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 // Sends the parent the owner-draw request of a control, drawing into a

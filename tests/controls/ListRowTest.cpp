@@ -45,6 +45,7 @@ TEST(ListRowTest, OwnedObjectDiesWithTheRow)
 TEST(TrackMouseLeaveTest, AsksForTheLeaveNotificationOfAWindow)
 {
     EXPECT_TRUE(TrackMouseLeave(SharedParent().m_hWnd));
+    ReleaseSharedParent();
     EXPECT_FALSE(TrackMouseLeave(nullptr));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Shared/controls/SButton.h"
+#include "Shared/controls/CheckBox.h"
 #include "Shared/controls/LayoutCell.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SColorButton.h"
@@ -8,6 +9,7 @@
 #include "Shared/framework/CWinThread.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "tests/controls/ControlsTestSupport.h"
+#include "tests/controls/SkinnedWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ const int kId = 41;
 class SButtonTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { ReleaseSharedParent(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_host.IsSkinLoaded());
@@ -35,13 +38,9 @@ protected:
         ASSERT_TRUE(button.Create(pszText, -2, &m_parent, kId, 1));
         button.MoveWindow(10, 10, 90, CSButton::GetHeight());
     }
-    static void Click(CWnd& button, UINT nDown = WM_LBUTTONDOWN)
-    {
-        button.SendMessage(nDown, MK_LBUTTON, MAKELPARAM(5, 5));
-        button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    }
+    static void Click(CWnd& button, UINT nDown = WM_LBUTTONDOWN) { ClickByMessages(button, nDown); }
 
-    CSkinnedTestHost m_host{L"MENU_AUTO_COLOR=Automatic\r\nNONE=None\r\n"};
+    CControlTestHost m_host{L"MENU_AUTO_COLOR=Automatic\r\nNONE=None\r\n"};
     CSoundRecorder m_sounds;
     CNotifyWnd& m_parent = SharedParent();
 };
@@ -238,6 +237,35 @@ TEST_F(SButtonTest, EnterShowsThePressedLookBeforeTheCommand)
     button.SimulateClick();
     EXPECT_EQ(1, s_nWaits);
     EXPECT_EQ(1, m_parent.CountCommands(kId));
+}
+
+// Enter in another control of a skinned window presses its default button
+// visibly, as Enter on the button itself does.
+TEST_F(SButtonTest, EnterInAWindowPressesItsDefaultButton)
+{
+    static int s_nWaits = 0;
+    s_nWaits = 0;
+    CSButton::SetPressedWait(
+        [](CSButton* pButton)
+        {
+            EXPECT_TRUE(pButton->HasPressedLook());
+            ++s_nWaits;
+        });
+    EnsureTestPrefs();
+    CTestFrameWnd frame(false);
+    ASSERT_TRUE(frame.Create(RECT{100, 100, 400, 300}));
+    CSButton ok;
+    ASSERT_TRUE(ok.Create(L"OK", -2, &frame, 77, 1));
+    ok.MoveWindow(10, 10, 80, CSButton::GetHeight());
+    CCheckBox box(CCheckBox::kCheck);
+    ASSERT_TRUE(box.Create(L"Option", &frame, 78, false));
+    box.MoveWindow(10, 60, 120, 20);
+    frame.SetDefaultButton(&ok);
+    box.SetFocus();
+    MSG msg = {box.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_TRUE(frame.PreTranslateMessage(&msg));
+    EXPECT_EQ(1, s_nWaits);
+    EXPECT_EQ(ok.m_hWnd, ::GetFocus());
 }
 
 TEST_F(SButtonTest, CommandHandlerMayDeleteTheButton)

@@ -1,6 +1,8 @@
 // Gallery page "buttons": every kind of skinned button normal, hot, pressed,
-// checked and disabled; check boxes and radio buttons in their states.
+// checked and disabled; check boxes and radio buttons in their states; a
+// message box over the page's bottom.
 #include "Shared/controls/CheckBox.h"
+#include "Shared/controls/MessageBoxDlg.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/SColorButton.h"
@@ -100,7 +102,13 @@ public:
         }
         const int nBoxTop = m_nGap + 5 * (CSButton::GetHeight() + m_nGap);
         AddCheckBoxes(pHost, nBoxTop, nColumn, s);
-        return SIZE{m_nGap + kLookCount * (nColumn + m_nGap), m_nBottom + m_nGap};
+        // The box stands right of the wrapped check box, so that the page
+        // fits the screen at 200 %.
+        const SIZE box = CreateMessageBox(pHost);
+        m_boxAt = POINT{m_nGap + 2 * (nColumn + m_nGap), m_nMultiLineTop};
+        const int nWidth =
+            std::max(m_nGap + kLookCount * (nColumn + m_nGap), static_cast<int>(m_boxAt.x + box.cx + m_nGap));
+        return SIZE{nWidth, std::max(m_nBottom, static_cast<int>(m_boxAt.y + box.cy)) + m_nGap};
     }
 
     void Prepare() override
@@ -109,12 +117,21 @@ public:
         {
             pose();
         }
+        if (m_pBox != nullptr)
+        {
+            POINT at = m_boxAt;
+            ::ClientToScreen(m_hHost, &at);
+            ::SetWindowPos(m_pBox->GetSafeHwnd(), HWND_TOP, at.x, at.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            m_pBox->UpdateWindow();
+        }
     }
 
     void Destroy() override
     {
         m_poses.clear();
         m_controls.clear();
+        m_pBox.reset();
         m_pLanguage.reset();
     }
 
@@ -132,6 +149,23 @@ private:
         CPosedButton<TButton>* p = pButton.get();
         m_poses.push_back([p, look]() { p->Pose(static_cast<ButtonLook>(look)); });
         m_controls.push_back(pButton);
+    }
+
+    // A Yes/No/Cancel question, built hidden; its size.
+    SIZE CreateMessageBox(CWnd* pHost)
+    {
+        m_hHost = pHost->GetSafeHwnd();
+        CLanguage* pLanguage = GetLanguage();
+        if (pLanguage == nullptr)
+        {
+            return SIZE{0, 0};
+        }
+        m_pBox.reset(new CMessageBoxDlg(L"Save the changes before closing?", L"Question",
+                                        MB_YESNOCANCEL | MB_ICONQUESTION, pHost, pLanguage));
+        m_pBox->RecalcLayout(true);
+        RECT rect = {};
+        m_pBox->GetWindowRect(&rect);
+        return SIZE{rect.right - rect.left, rect.bottom - rect.top};
     }
 
     void AddCheckBox(CWnd* pHost, int nKind, LPCWSTR pszText, int x, int y, int cx, bool bChecked, bool bHot,
@@ -168,6 +202,7 @@ private:
             AddCheckBox(pHost, CCheckBox::kCheck, st.text, x, y, nColumn, st.checked, st.hot, st.enabled);
             AddCheckBox(pHost, CCheckBox::kRadio, st.text, x, y + nRow, nColumn, st.checked, st.hot, st.enabled);
         }
+        m_nMultiLineTop = y + 2 * nRow;
         AddCheckBox(pHost, CCheckBox::kCheck, L"A check box whose caption is long enough to wrap onto a second line",
                     m_nGap, y + 2 * nRow, 2 * nColumn, true, false, true, true);
     }
@@ -178,6 +213,10 @@ private:
     std::vector<std::function<void()>> m_poses;
     std::vector<std::shared_ptr<CWnd>> m_controls;
     std::unique_ptr<CLanguage> m_pLanguage;
+    std::unique_ptr<CMessageBoxDlg> m_pBox;
+    HWND m_hHost = nullptr;
+    POINT m_boxAt = {0, 0};
+    int m_nMultiLineTop = 0;
 };
 } // namespace
 
