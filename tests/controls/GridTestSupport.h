@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Shared/controls/Grid.h"
+#include "Shared/controls/SToolTips.h"
+#include "Shared/framework/CWinThread.h"
+#include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/Skin.h"
+#include "tests/controls/SkinnedControlTest.h"
+#include "tests/framework/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <windows.h>
+
+// The key the list test host binds to the context menu (Wine's display
+// server has no key for VK_APPS).
+const WORD kMenuKey = VK_F2;
+
+// The host of the list tests: the menu key translates to action 48 (context
+// menu), everything else to none.
+class CListTestHost : public SkinnedControlHost
+{
+public:
+    int TranslateKey(UINT nVirtKey, int, int, int, int) override { return nVirtKey == kMenuKey ? 48 : 0; }
+};
+
+// The default skin with the list test host.
+class ListTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pHost = std::make_unique<CListTestHost>();
+        m_pSkin = std::make_unique<CSkin>();
+        const CString strIni = GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini";
+        ASSERT_TRUE(m_pSkin->LoadFromFile(strIni, L"", false)) << m_pHost->ReadLog().GetString();
+    }
+    void TearDown() override
+    {
+        m_pSkin.reset();
+        m_pHost.reset();
+    }
+
+    std::unique_ptr<CListTestHost> m_pHost;
+    std::unique_ptr<CSkin> m_pSkin;
+};
+
+// Dispatches what is queued as the application's loop does: pre-translation
+// (where lists take their keys) first.
+inline void PumpTranslated()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        if (msg.message == WM_QUIT)
+        {
+            continue;
+        }
+        CSToolTips::RelayMessage(&msg);
+        if (!AfxPreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+}
+
+inline bool PumpTranslatedUntil(const std::function<bool()>& condition, DWORD nTimeoutMs = 3000)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;)
+    {
+        PumpTranslated();
+        if (condition())
+        {
+            return true;
+        }
+        if (::GetTickCount() - dwStart > nTimeoutMs)
+        {
+            return false;
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// Presses vk with the modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU), all
+// released again, through the display server.
+inline void SendKeyWith(WORD vk, const std::vector<WORD>& modifiers)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD key, bool bUp)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD m : modifiers)
+    {
+        add(m, false);
+    }
+    add(vk, false);
+    add(vk, true);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+    {
+        add(*it, true);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+inline LPARAM PointParam(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+// The top-level window that holds a list and counts the lists' notifications.
+class CListParent : public CWnd
+{
+    DECLARE_MESSAGE_MAP()
+
+public:
+    ~CListParent() override { DestroyWindow(); }
+    bool Open(int x, int y, int cx, int cy)
+    {
+        return CreateEx(WS_EX_TOOLWINDOW, TestWindowClass(), L"lists", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
+                        cx, cy, nullptr) != FALSE;
+    }
+
+    int m_nActivated = 0;
+    int m_nSelectionChanged = 0;
+
+protected:
+    LRESULT OnActivated(WPARAM, LPARAM)
+    {
+        ++m_nActivated;
+        return 0;
+    }
+    LRESULT OnSelectionChanged(WPARAM, LPARAM)
+    {
+        ++m_nSelectionChanged;
+        return 0;
+    }
+};
