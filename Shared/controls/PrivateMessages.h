@@ -12,7 +12,7 @@
 constexpr UINT UWM_FORMATBAR_ACTION = WM_USER + 1034;
 // scroll bar -> parent (sent): wParam the bar's id
 constexpr UINT UWM_SCROLLBAR_SCROLLED = WM_USER + 1035;
-// top-level popup menu -> owner (posted): wParam the window that took the focus or click, or null
+// top-level popup menu -> owner (posted): wParam the HWND that took the focus or click, or null
 constexpr UINT UWM_POPUP_CLOSED = WM_USER + 1036;
 // menu or menu bar -> owner after WM_COMMAND (sent): wParam the id, lParam the menu
 constexpr UINT UWM_MENU_ITEM_CHOSEN = WM_USER + 1037;

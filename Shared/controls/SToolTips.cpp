@@ -1,5 +1,6 @@
 #include "SToolTips.h"
 
+#include "Shared/controls/BaseWnd.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CWinThread.h"
@@ -21,12 +22,6 @@ std::vector<CSToolTips*>& RegisteredTips()
 
 CSToolTips* g_pCurrentTip = nullptr; // the tip being shown, at most one
 HHOOK g_hCallWndHook = nullptr;      // installed while a tip is shown
-
-// Popups cast a shadow where the system draws one.
-UINT DropShadowClassStyle()
-{
-    return CS_DROPSHADOW;
-}
 
 bool IsKeyboardMessage(UINT message)
 {
@@ -92,7 +87,7 @@ CSToolTips::CSToolTips(CWnd* pOwner)
       m_ptLastMouse{-1, -1}, m_nDelayTimer(0), m_nShownId(-1), m_nLastShownId(-1), m_bSuppressed(false),
       m_pAlive(std::make_shared<bool>(true))
 {
-    CWnd::RegisterClass(kClassName, CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | DropShadowClassStyle(), nullptr, nullptr,
+    CWnd::RegisterClass(kClassName, CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | GetDropShadowClassStyle(), nullptr, nullptr,
                         ::LoadCursorW(nullptr, IDC_ARROW));
     if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                   0, 0, 0, nullptr))

@@ -9,6 +9,8 @@ using PlaySoundProc = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
 
 const DWORD kPurgeFlags = 0x2041; // SND_ASYNC | SND_PURGE | SND_NOWAIT
 
+UISoundHook g_pSoundHook = nullptr;
+
 struct CSystemSoundApi
 {
     CSystemSoundApi()
@@ -28,10 +30,20 @@ struct CSystemSoundApi
 };
 } // namespace
 
+void SetUISoundHook(UISoundHook pHook)
+{
+    g_pSoundHook = pHook;
+}
+
 bool PlayUISound(LPCWSTR pszEventName, int, int nMinIntervalMs)
 {
     try
     {
+        if (g_pSoundHook != nullptr)
+        {
+            g_pSoundHook(pszEventName, nMinIntervalMs);
+            return true;
+        }
         CSoundManager* pManager = CSoundManager::GetSoundManager();
         return pManager != nullptr && pManager->PlayEvent(pszEventName, nMinIntervalMs);
     }
