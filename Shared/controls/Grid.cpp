@@ -1108,3 +1108,47 @@ void CGrid::PaintRow(CDC* pDC, const Layout& layout, int nRow, int y, int h, COL
         pDC->RestoreDC(nSaved);
     }
 }
+
+// ---- helpers of the lists -----------------------------------------------------------
+
+void CGrid::SendSelectionChanged()
+{
+    CWnd* pNotify = GetNotifyWindow();
+    if (pNotify != nullptr)
+    {
+        pNotify->SendMessage(UWM_SELECTION_CHANGED, reinterpret_cast<WPARAM>(this), 0);
+    }
+}
+
+COLORREF CGrid::FadedTextColor(int nRow, COLORREF crText)
+{
+    CColor color(crText);
+    color.BlendTo(GetRowBkColor(nRow, HasFocus()), 70);
+    return color;
+}
+
+void CGrid::DrawCentredText(CDC* pDC, const CString& strText, const RECT& rect)
+{
+    RECT r = rect;
+    const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS |
+                         (IsMirroredLayout(false) ? DT_RTLREADING : 0);
+    pDC->DrawText(strText, strText.GetLength(), &r, nFormat);
+}
+
+int CGrid::MaxTextWidth(std::initializer_list<const CString*> texts)
+{
+    CDC& dc = MeasureDC();
+    CFont* pOld = m_pSkin != nullptr ? dc.SelectObject(m_pSkin->GetNormalFont()) : nullptr;
+    int nWidth = 0;
+    for (const CString* pText : texts)
+    {
+        SIZE size = {};
+        ::GetTextExtentPoint32W(dc.GetSafeHdc(), *pText, pText->GetLength(), &size);
+        nWidth = std::max(nWidth, static_cast<int>(size.cx));
+    }
+    if (pOld != nullptr)
+    {
+        dc.SelectObject(pOld);
+    }
+    return nWidth;
+}

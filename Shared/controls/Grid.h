@@ -6,6 +6,7 @@
 #include "Shared/framework/CPoint.h"
 #include "Shared/framework/CWnd.h"
 
+#include <initializer_list>
 #include <windows.h>
 
 class CDC;
@@ -120,6 +121,16 @@ protected:
     LRESULT OnScrollBarScrolled(WPARAM wParam, LPARAM lParam);
 
     void EndColumnResize();
+    // UWM_SELECTION_CHANGED to the notify window (the lists' current-row notice).
+    void SendSelectionChanged();
+    // crText moved 70 % toward the row's background: the faded look of
+    // disabled or hidden entries.
+    COLORREF FadedTextColor(int nRow, COLORREF crText);
+    // Text drawn centred on one line, cut with an ellipsis (header titles,
+    // yes/no cells); right-to-left reading when mirrored.
+    static void DrawCentredText(CDC* pDC, const CString& strText, const RECT& rect);
+    // The widest of the texts in the skin's normal font (a screen memory DC).
+    int MaxTextWidth(std::initializer_list<const CString*> texts);
     // The common row height as a divisor: never below 1.
     int RowStep() const { return m_nRowHeight > 0 ? m_nRowHeight : 1; }
     CSkin* GetSkinPtr() const { return m_pSkin; }

@@ -1,9 +1,7 @@
 #include "SoundsCustomizeList.h"
 
 #include "Shared/controls/MsgBoxes.h"
-#include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SToolTips.h"
-#include "Shared/core/Color.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
@@ -12,7 +10,6 @@
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/CException.h"
 #include "Shared/framework/CFileDialog.h"
-#include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SoundManager.h"
 
@@ -22,20 +19,8 @@ namespace
 {
 const int kPlayIntervalMs = 170;
 const int kMinNameColumnWidth = 100;
-const UINT kCentredFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 const UINT kNameFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 
-// Kept for the life of the process: the column widths are measured in it.
-CBufferedPaintDC& MeasureDC()
-{
-    static CBufferedPaintDC* s_pDC = nullptr;
-    if (s_pDC == nullptr)
-    {
-        s_pDC = new CBufferedPaintDC();
-        s_pDC->CreateCompatibleDC(nullptr);
-    }
-    return *s_pDC;
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CSoundsCustomizeList, CGrid)
@@ -63,11 +48,6 @@ CSoundsCustomizeList::~CSoundsCustomizeList()
 CString CSoundsCustomizeList::LanguageText(LPCWSTR pszKey) const
 {
     return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
-}
-
-UINT CSoundsCustomizeList::CentredFormat() const
-{
-    return kCentredFormat | (IsMirroredLayout(false) ? DT_RTLREADING : 0);
 }
 
 const CString& CSoundsCustomizeList::GetRowText(int nRow) const
@@ -245,21 +225,14 @@ void CSoundsCustomizeList::DrawHeaderCell(int nColumn, const RECT& rect, CDC* pD
 {
     if (nColumn == 0 || nColumn == 1)
     {
-        RECT r = rect;
-        pDC->DrawText(m_titles[nColumn], m_titles[nColumn].GetLength(), &r, CentredFormat());
+        DrawCentredText(pDC, m_titles[nColumn], rect);
     }
 }
 
 COLORREF CSoundsCustomizeList::GetCellTextColor(int nRow, COLORREF crText)
 {
     const bool bDimmed = !m_bSoundsEnabled || !m_theme.m_sounds[nRow].m_bEnabled;
-    if (!bDimmed)
-    {
-        return crText;
-    }
-    CColor color(crText);
-    color.BlendTo(GetRowBkColor(nRow, HasFocus()), 70);
-    return color;
+    return bDimmed ? FadedTextColor(nRow, crText) : crText;
 }
 
 void CSoundsCustomizeList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC* pDC)
@@ -269,14 +242,13 @@ void CSoundsCustomizeList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC
         return;
     }
     pDC->SetTextColor(GetCellTextColor(nRow, pDC->GetTextColor()));
-    RECT r = rect;
     if (nColumn == 0)
     {
-        const CString& strText = m_theme.m_sounds[nRow].m_bEnabled ? m_strYes : m_strNo;
-        pDC->DrawText(strText, strText.GetLength(), &r, CentredFormat());
+        DrawCentredText(pDC, m_theme.m_sounds[nRow].m_bEnabled ? m_strYes : m_strNo, rect);
     }
     else if (nColumn == 1)
     {
+        RECT r = rect;
         r.left += 2;
         const UINT nFormat = kNameFormat | (IsMirroredLayout(false) ? DT_RIGHT | DT_RTLREADING : 0);
         pDC->DrawText(m_rowTexts[nRow], m_rowTexts[nRow].GetLength(), &r, nFormat);
@@ -291,11 +263,7 @@ void CSoundsCustomizeList::OnBeforeDrawRows()
 
 void CSoundsCustomizeList::OnCurRowChanged()
 {
-    CWnd* pNotify = GetNotifyWindow();
-    if (pNotify != nullptr)
-    {
-        pNotify->SendMessage(UWM_SELECTION_CHANGED, reinterpret_cast<WPARAM>(this), 0);
-    }
+    SendSelectionChanged();
 }
 
 void CSoundsCustomizeList::Toggle()
@@ -358,19 +326,7 @@ void CSoundsCustomizeList::RecalcColumnWidths()
     {
         return;
     }
-    CBufferedPaintDC& dc = MeasureDC();
-    CSkin* pSkin = GetSkinPtr();
-    if (pSkin != nullptr)
-    {
-        dc.SelectObject(pSkin->GetNormalFont());
-    }
-    int w = 0;
-    for (const CString* pText : {&m_titles[0], &m_strYes, &m_strNo})
-    {
-        SIZE size = {};
-        ::GetTextExtentPoint32W(dc.GetSafeHdc(), *pText, pText->GetLength(), &size);
-        w = std::max(w, static_cast<int>(size.cx));
-    }
+    const int w = MaxTextWidth({&m_titles[0], &m_strYes, &m_strNo});
     SetColumnWidth(0, w + 4);
     SetColumnWidth(1, std::max(kMinNameColumnWidth, nFree - (w + 4)));
 }

@@ -60,7 +60,6 @@ private:
     void RecalcColumnWidths();
     void Toggle();
     CString LanguageText(LPCWSTR pszKey) const;
-    UINT CentredFormat() const;
 
     bool m_bModified;
     bool m_bSoundsEnabled;

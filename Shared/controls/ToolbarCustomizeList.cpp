@@ -1,0 +1,311 @@
+#include "ToolbarCustomizeList.h"
+
+#include "Shared/controls/SToolTips.h"
+#include "Shared/core/Language.h"
+#include "Shared/core/MirroredLayout.h"
+#include "Shared/framework/CDC.h"
+#include "Shared/themes/Skin.h"
+
+#include <algorithm>
+
+namespace
+{
+const int kMinDescriptionWidth = 100;
+const UINT kDescriptionFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
+} // namespace
+
+IMPLEMENT_DYNAMIC(CToolbarCustomizeList, CGrid)
+
+BEGIN_MESSAGE_MAP(CToolbarCustomizeList, CGrid)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CToolbarCustomizeList::CToolbarCustomizeList(int nToolbar, int nStyle)
+    : m_nStyle(nStyle), m_prefs(nToolbar), m_pLanguage(GetLanguage()), m_nIconRowHeight(0),
+      m_pToolTips(std::make_unique<CSToolTips>(this))
+{
+    m_titles[0] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_VISIBLE");
+    m_titles[1] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_ICON");
+    m_titles[2] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_DESCRIPTION");
+    m_strYes = LanguageText(L"YES");
+    m_strNo = LanguageText(L"NO");
+}
+
+CToolbarCustomizeList::~CToolbarCustomizeList()
+{
+    m_pToolTips.reset();
+}
+
+CString CToolbarCustomizeList::LanguageText(LPCWSTR pszKey) const
+{
+    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
+}
+
+SIZE CToolbarCustomizeList::PlainButtonSize() const
+{
+    const CSkin* pSkin = GetSkinPtr();
+    return pSkin != nullptr ? pSkin->GetToolbarButtonSize(m_nStyle == 1, -1, false) : SIZE{};
+}
+
+const CString& CToolbarCustomizeList::GetDescription(int nRow) const
+{
+    static const CString s_empty;
+    return nRow >= 0 && nRow < m_descriptions.GetSize() ? m_descriptions[nRow] : s_empty;
+}
+
+bool CToolbarCustomizeList::IsRowVisible(int nRow) const
+{
+    return nRow >= 0 && nRow < m_visible.GetSize() && m_visible[nRow] != 0;
+}
+
+// ---- operations ---------------------------------------------------------------------
+
+void CToolbarCustomizeList::UpdateRowHeight()
+{
+    CSkin* pSkin = GetSkinPtr();
+    if (pSkin != nullptr)
+    {
+        int nTop = 0, nBottom = 0, nLeft = 0, nRight = 0;
+        pSkin->GetSelectionBarMargins(&nTop, &nBottom, &nLeft, &nRight);
+        m_nIconRowHeight = PlainButtonSize().cy + nTop + nBottom;
+    }
+    EnableVariableRowHeights();
+    UpdateScrollBars(true);
+}
+
+void CToolbarCustomizeList::SetPrefs(const CToolbarPrefs& prefs)
+{
+    m_prefs.Assign(prefs);
+    Refresh();
+}
+
+void CToolbarCustomizeList::GetPrefs(CToolbarPrefs& prefs) const
+{
+    prefs.Assign(m_prefs);
+}
+
+int CToolbarCustomizeList::GetSelectedButtonId() const
+{
+    return GetCurRow() >= 0 ? m_prefs.GetId(GetCurRow()) : -2;
+}
+
+bool CToolbarCustomizeList::SetSelectedVisible(bool bVisible, bool bTestOnly)
+{
+    const int nRow = GetCurRow();
+    if (nRow < 0 || nRow >= m_prefs.GetCount() || m_prefs.IsVisible(nRow) == bVisible)
+    {
+        return false;
+    }
+    if (!bTestOnly)
+    {
+        m_prefs.SetVisible(nRow, bVisible);
+        Refresh();
+    }
+    return true;
+}
+
+bool CToolbarCustomizeList::InsertSeparator(bool bTestOnly)
+{
+    const int nRow = GetCurRow();
+    if (nRow < 0 || nRow >= m_prefs.GetCount() - 1 || m_prefs.IsSeparator(nRow) || m_prefs.IsSeparator(nRow + 1))
+    {
+        return false;
+    }
+    if (!bTestOnly)
+    {
+        m_prefs.InsertSeparatorAfter(nRow);
+        Refresh();
+        SetCurRow(nRow + 1);
+        CentreCurRow();
+    }
+    return true;
+}
+
+bool CToolbarCustomizeList::RemoveSeparator(bool bTestOnly)
+{
+    const int nRow = GetCurRow();
+    if (!m_prefs.IsSeparator(nRow))
+    {
+        return false;
+    }
+    if (!bTestOnly)
+    {
+        m_prefs.RemoveSeparator(nRow);
+        Refresh();
+        CentreCurRow();
+    }
+    return true;
+}
+
+bool CToolbarCustomizeList::Move(int nDelta, bool bTestOnly)
+{
+    const int nRow = GetCurRow();
+    if (nRow < 0 || !m_prefs.Move(nRow, nDelta, true))
+    {
+        return false;
+    }
+    if (!bTestOnly)
+    {
+        m_prefs.Move(nRow, nDelta, false);
+        SetCurRow(nRow + nDelta);
+        Refresh();
+        CentreCurRow();
+    }
+    return true;
+}
+
+bool CToolbarCustomizeList::MoveUp(bool bTestOnly)
+{
+    return Move(-1, bTestOnly);
+}
+
+bool CToolbarCustomizeList::MoveDown(bool bTestOnly)
+{
+    return Move(1, bTestOnly);
+}
+
+void CToolbarCustomizeList::CentreCurRow()
+{
+    EnsureCurRowVisible(true, true);
+}
+
+void CToolbarCustomizeList::ResetToDefaults()
+{
+    m_prefs.ResetToDefaults();
+    Refresh();
+    SetCurRow(0);
+    EnsureCurRowVisible(true, false);
+}
+
+void CToolbarCustomizeList::Refresh()
+{
+    m_prefs.FillList(m_descriptions, m_ids, m_visible);
+    const int n = static_cast<int>(m_ids.GetSize());
+    const int nOldCur = GetCurRow();
+    SetRowCount(n, true, true);
+    if (nOldCur >= 0)
+    {
+        SetCurRow(std::min(nOldCur, n - 1));
+    }
+    m_pToolTips->Hide();
+    m_pToolTips->RemoveAllTools();
+    for (int i = 0; i < n; ++i)
+    {
+        m_pToolTips->SetToolText(m_descriptions[i], i);
+    }
+    if (m_hWnd != nullptr)
+    {
+        Invalidate(TRUE);
+    }
+}
+
+// ---- grid overrides -----------------------------------------------------------------
+
+void CToolbarCustomizeList::DrawHeaderCell(int nColumn, const RECT& rect, CDC* pDC)
+{
+    if (nColumn >= 0 && nColumn < 3)
+    {
+        DrawCentredText(pDC, m_titles[nColumn], rect);
+    }
+}
+
+void CToolbarCustomizeList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC* pDC)
+{
+    if (nRow < 0 || nRow >= m_ids.GetSize())
+    {
+        return;
+    }
+    const bool bVisible = m_visible[nRow] != 0;
+    if (!bVisible)
+    {
+        pDC->SetTextColor(FadedTextColor(nRow, pDC->GetTextColor()));
+    }
+    if (nColumn == 0)
+    {
+        DrawCentredText(pDC, bVisible ? m_strYes : m_strNo, rect);
+    }
+    else if (nColumn == 1 && m_ids[nRow] != -1 && GetSkinPtr() != nullptr)
+    {
+        const SIZE size = PlainButtonSize();
+        const POINT at = {(rect.left + rect.right - size.cx) / 2, (rect.top + rect.bottom - size.cy) / 2};
+        GetSkinPtr()->DrawToolbarButton(m_nStyle == 1, pDC, at, m_ids[nRow], CString(), 0xFEFFFF, bVisible,
+                                        nRow == GetCurRow(), false, false);
+    }
+    else if (nColumn == 2)
+    {
+        RECT r = rect;
+        r.left += 2;
+        const UINT nFormat = kDescriptionFormat | (IsMirroredLayout(false) ? DT_RIGHT | DT_RTLREADING : 0);
+        pDC->DrawText(m_descriptions[nRow], m_descriptions[nRow].GetLength(), &r, nFormat);
+        m_pToolTips->SetToolRect(rect, nRow);
+    }
+}
+
+void CToolbarCustomizeList::OnBeforeDrawRows()
+{
+    m_pToolTips->ClearToolRects();
+}
+
+void CToolbarCustomizeList::OnCurRowChanged()
+{
+    SendSelectionChanged();
+}
+
+void CToolbarCustomizeList::Toggle()
+{
+    if (GetCurRow() >= 0)
+    {
+        SetSelectedVisible(!m_prefs.IsVisible(GetCurRow()), false);
+        OnCurRowChanged();
+    }
+}
+
+void CToolbarCustomizeList::OnRowActivated(CPoint point)
+{
+    if (GetCurRow() >= 0 && RowFromPoint(point.y) == GetCurRow())
+    {
+        Toggle();
+    }
+}
+
+int CToolbarCustomizeList::GetRowHeight(int)
+{
+    return std::max(GetCommonRowHeight(), m_nIconRowHeight);
+}
+
+bool CToolbarCustomizeList::OnKeyDown(UINT nVirtKey, LPARAM lFlags)
+{
+    if (nVirtKey == VK_SPACE && ::GetKeyState(VK_MENU) >= 0)
+    {
+        Toggle();
+        return true;
+    }
+    return CGrid::OnKeyDown(nVirtKey, lFlags);
+}
+
+void CToolbarCustomizeList::OnSize(UINT nType, int cx, int cy)
+{
+    if (cx != 0 && cy != 0)
+    {
+        RecalcColumnWidths();
+    }
+    CGrid::OnSize(nType, cx, cy);
+}
+
+void CToolbarCustomizeList::RecalcColumnWidths()
+{
+    if (GetColumnCount() != 3)
+    {
+        SetColumnCount(3, false);
+    }
+    const int nFree = GetFreeWidth(3);
+    if (nFree < 0)
+    {
+        return;
+    }
+    const int w0 = MaxTextWidth({&m_titles[0], &m_strYes, &m_strNo}) + 4;
+    const int w1 = std::max(MaxTextWidth({&m_titles[1]}), static_cast<int>(PlainButtonSize().cx) + 4);
+    SetColumnWidth(0, w0);
+    SetColumnWidth(1, w1);
+    SetColumnWidth(2, std::max(kMinDescriptionWidth, nFree - w0 - w1 - 8));
+}
