@@ -4,8 +4,10 @@
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SScrollBar.h"
+#include "Shared/controls/SToolTips.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Color.h"
+#include "Shared/core/Language.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/CPen.h"
@@ -1151,4 +1153,50 @@ int CGrid::MaxTextWidth(std::initializer_list<const CString*> texts)
         dc.SelectObject(pOld);
     }
     return nWidth;
+}
+
+void CGrid::DrawRowText(CDC* pDC, const CString& strText, const RECT& rect)
+{
+    RECT r = rect;
+    r.left += 2;
+    const UINT nFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER |
+                         (IsMirroredLayout(false) ? DT_RIGHT | DT_RTLREADING : 0);
+    pDC->DrawText(strText, strText.GetLength(), &r, nFormat);
+}
+
+void CGrid::RebuildRowTips(CSToolTips& tips, const CString* pTexts, int nCount)
+{
+    tips.Hide();
+    tips.RemoveAllTools();
+    for (int i = 0; i < nCount; ++i)
+    {
+        tips.SetToolText(pTexts[i], i);
+    }
+}
+
+CString CGrid::LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
+{
+    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
+}
+
+bool CGrid::IsToggleKey(UINT nVirtKey)
+{
+    return nVirtKey == VK_SPACE && !IsKeyDown(VK_MENU);
+}
+
+int CGrid::PrepareColumns(int nCount)
+{
+    if (GetColumnCount() != nCount)
+    {
+        SetColumnCount(nCount, false);
+    }
+    return std::max(-1, GetFreeWidth(nCount));
+}
+
+void CGrid::RestoreCurRow(int nOldRow)
+{
+    if (nOldRow >= 0)
+    {
+        SetCurRow(std::min(nOldRow, m_nRowCount - 1));
+    }
 }

@@ -10,6 +10,8 @@
 #include <windows.h>
 
 class CDC;
+class CLanguage;
+class CSToolTips;
 class CSkin;
 class CSScrollBar;
 
@@ -131,6 +133,21 @@ protected:
     static void DrawCentredText(CDC* pDC, const CString& strText, const RECT& rect);
     // The widest of the texts in the skin's normal font (a screen memory DC).
     int MaxTextWidth(std::initializer_list<const CString*> texts);
+    // A row's name or description: 2 pixels in, one line, cut with an
+    // ellipsis (right-aligned when mirrored).
+    static void DrawRowText(CDC* pDC, const CString& strText, const RECT& rect);
+    // The customisation lists' row tooltips: one tool per row, id = row.
+    static void RebuildRowTips(CSToolTips& tips, const CString* pTexts, int nCount);
+    // The language's text of the key; the key itself without a language.
+    static CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey);
+    // Space without Alt: the customisation lists' toggle key.
+    static bool IsToggleKey(UINT nVirtKey);
+    // Forces the column count; the free width left for the columns, or -1
+    // when the data area is too narrow to lay them out.
+    int PrepareColumns(int nCount);
+    // After the rows were rebuilt: the old current row again, lowered to the
+    // last row (nothing when it was -1).
+    void RestoreCurRow(int nOldRow);
     // The common row height as a divisor: never below 1.
     int RowStep() const { return m_nRowHeight > 0 ? m_nRowHeight : 1; }
     CSkin* GetSkinPtr() const { return m_pSkin; }

@@ -5,7 +5,6 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
-#include "Shared/core/MirroredLayout.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/CException.h"
@@ -19,7 +18,6 @@ namespace
 {
 const int kPlayIntervalMs = 170;
 const int kMinNameColumnWidth = 100;
-const UINT kNameFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 
 } // namespace
 
@@ -34,20 +32,15 @@ CSoundsCustomizeList::CSoundsCustomizeList()
       m_pToolTips(std::make_unique<CSToolTips>(this))
 {
     m_theme.SetDefaults();
-    m_titles[0] = LanguageText(L"ACTIVE_TXT");
-    m_titles[1] = LanguageText(L"MENU_ITEM_SORT_BY_NAME");
-    m_strYes = LanguageText(L"YES");
-    m_strNo = LanguageText(L"NO");
+    m_titles[0] = LanguageText(m_pLanguage, L"ACTIVE_TXT");
+    m_titles[1] = LanguageText(m_pLanguage, L"MENU_ITEM_SORT_BY_NAME");
+    m_strYes = LanguageText(m_pLanguage, L"YES");
+    m_strNo = LanguageText(m_pLanguage, L"NO");
 }
 
 CSoundsCustomizeList::~CSoundsCustomizeList()
 {
     m_pToolTips.reset();
-}
-
-CString CSoundsCustomizeList::LanguageText(LPCWSTR pszKey) const
-{
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
 }
 
 const CString& CSoundsCustomizeList::GetRowText(int nRow) const
@@ -156,7 +149,7 @@ void CSoundsCustomizeList::ChooseSelectedFile()
     {
         CFileDialog dialog(TRUE, L"*.wav,*.mp3", nullptr, OFN_FILEMUSTEXIST, L"Sound Files (*.wav; *.mp3)|*.wav;*.mp3||",
                            this);
-        const CString strTitle = LanguageText(L"IMAGE_DLG_CAPTION");
+        const CString strTitle = LanguageText(m_pLanguage, L"IMAGE_DLG_CAPTION");
         dialog.m_ofn.lpstrTitle = strTitle;
         CPrefsBase* pPrefs = GetPrefs();
         const CString strFolder = pPrefs != nullptr ? pPrefs->GetLastAccessedFolder(true) : CString();
@@ -181,7 +174,7 @@ void CSoundsCustomizeList::ChooseSelectedFile()
     }
     catch (...)
     {
-        AppMessageBox(LanguageText(L"ERR_CANNOT_LOAD_FILE"), MB_ICONERROR, CString());
+        AppMessageBox(LanguageText(m_pLanguage, L"ERR_CANNOT_LOAD_FILE"), MB_ICONERROR, CString());
     }
 }
 
@@ -200,19 +193,13 @@ void CSoundsCustomizeList::Refresh()
     m_rowTexts.resize(n);
     const int nOldCur = GetCurRow();
     SetRowCount(n, true, true);
-    if (nOldCur >= 0)
-    {
-        SetCurRow(std::min(nOldCur, n - 1));
-    }
-    m_pToolTips->Hide();
-    m_pToolTips->RemoveAllTools();
+    RestoreCurRow(nOldCur);
     for (int i = 0; i < n; ++i)
     {
         const CSoundEntry& entry = m_theme.m_sounds[i];
-        const CString strText = entry.m_strSoundId + L" - " + ExtractFileName(entry.m_strFilePath);
-        m_pToolTips->SetToolText(strText, i);
-        m_rowTexts[i] = strText;
+        m_rowTexts[i] = entry.m_strSoundId + L" - " + ExtractFileName(entry.m_strFilePath);
     }
+    RebuildRowTips(*m_pToolTips, m_rowTexts.data(), n);
     if (m_hWnd != nullptr)
     {
         Invalidate(TRUE);
@@ -248,10 +235,7 @@ void CSoundsCustomizeList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC
     }
     else if (nColumn == 1)
     {
-        RECT r = rect;
-        r.left += 2;
-        const UINT nFormat = kNameFormat | (IsMirroredLayout(false) ? DT_RIGHT | DT_RTLREADING : 0);
-        pDC->DrawText(m_rowTexts[nRow], m_rowTexts[nRow].GetLength(), &r, nFormat);
+        DrawRowText(pDC, m_rowTexts[nRow], rect);
         m_pToolTips->SetToolRect(rect, nRow);
     }
 }
@@ -291,7 +275,7 @@ int CSoundsCustomizeList::GetRowHeight(int)
 
 bool CSoundsCustomizeList::OnKeyDown(UINT nVirtKey, LPARAM lFlags)
 {
-    if (nVirtKey == VK_SPACE && ::GetKeyState(VK_MENU) >= 0)
+    if (IsToggleKey(nVirtKey))
     {
         if (GetCurRow() >= 0)
         {
@@ -317,11 +301,7 @@ void CSoundsCustomizeList::OnSize(UINT nType, int cx, int cy)
 
 void CSoundsCustomizeList::RecalcColumnWidths()
 {
-    if (GetColumnCount() != 2)
-    {
-        SetColumnCount(2, false);
-    }
-    const int nFree = GetFreeWidth(2);
+    const int nFree = PrepareColumns(2);
     if (nFree < 0)
     {
         return;

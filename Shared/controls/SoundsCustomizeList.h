@@ -59,7 +59,6 @@ protected:
 private:
     void RecalcColumnWidths();
     void Toggle();
-    CString LanguageText(LPCWSTR pszKey) const;
 
     bool m_bModified;
     bool m_bSoundsEnabled;

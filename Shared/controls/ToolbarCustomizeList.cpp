@@ -2,7 +2,6 @@
 
 #include "Shared/controls/SToolTips.h"
 #include "Shared/core/Language.h"
-#include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/Skin.h"
 
@@ -11,7 +10,6 @@
 namespace
 {
 const int kMinDescriptionWidth = 100;
-const UINT kDescriptionFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CToolbarCustomizeList, CGrid)
@@ -24,21 +22,16 @@ CToolbarCustomizeList::CToolbarCustomizeList(int nToolbar, int nStyle)
     : m_nStyle(nStyle), m_prefs(nToolbar), m_pLanguage(GetLanguage()), m_nIconRowHeight(0),
       m_pToolTips(std::make_unique<CSToolTips>(this))
 {
-    m_titles[0] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_VISIBLE");
-    m_titles[1] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_ICON");
-    m_titles[2] = LanguageText(L"TOOLBAR_OPTIONS_LIST_HDR_DESCRIPTION");
-    m_strYes = LanguageText(L"YES");
-    m_strNo = LanguageText(L"NO");
+    m_titles[0] = LanguageText(m_pLanguage, L"TOOLBAR_OPTIONS_LIST_HDR_VISIBLE");
+    m_titles[1] = LanguageText(m_pLanguage, L"TOOLBAR_OPTIONS_LIST_HDR_ICON");
+    m_titles[2] = LanguageText(m_pLanguage, L"TOOLBAR_OPTIONS_LIST_HDR_DESCRIPTION");
+    m_strYes = LanguageText(m_pLanguage, L"YES");
+    m_strNo = LanguageText(m_pLanguage, L"NO");
 }
 
 CToolbarCustomizeList::~CToolbarCustomizeList()
 {
     m_pToolTips.reset();
-}
-
-CString CToolbarCustomizeList::LanguageText(LPCWSTR pszKey) const
-{
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
 }
 
 SIZE CToolbarCustomizeList::PlainButtonSize() const
@@ -183,16 +176,8 @@ void CToolbarCustomizeList::Refresh()
     const int n = static_cast<int>(m_ids.GetSize());
     const int nOldCur = GetCurRow();
     SetRowCount(n, true, true);
-    if (nOldCur >= 0)
-    {
-        SetCurRow(std::min(nOldCur, n - 1));
-    }
-    m_pToolTips->Hide();
-    m_pToolTips->RemoveAllTools();
-    for (int i = 0; i < n; ++i)
-    {
-        m_pToolTips->SetToolText(m_descriptions[i], i);
-    }
+    RestoreCurRow(nOldCur);
+    RebuildRowTips(*m_pToolTips, m_descriptions.GetData(), n);
     if (m_hWnd != nullptr)
     {
         Invalidate(TRUE);
@@ -233,10 +218,7 @@ void CToolbarCustomizeList::DrawCell(int nColumn, int nRow, const RECT& rect, CD
     }
     else if (nColumn == 2)
     {
-        RECT r = rect;
-        r.left += 2;
-        const UINT nFormat = kDescriptionFormat | (IsMirroredLayout(false) ? DT_RIGHT | DT_RTLREADING : 0);
-        pDC->DrawText(m_descriptions[nRow], m_descriptions[nRow].GetLength(), &r, nFormat);
+        DrawRowText(pDC, m_descriptions[nRow], rect);
         m_pToolTips->SetToolRect(rect, nRow);
     }
 }
@@ -275,7 +257,7 @@ int CToolbarCustomizeList::GetRowHeight(int)
 
 bool CToolbarCustomizeList::OnKeyDown(UINT nVirtKey, LPARAM lFlags)
 {
-    if (nVirtKey == VK_SPACE && ::GetKeyState(VK_MENU) >= 0)
+    if (IsToggleKey(nVirtKey))
     {
         Toggle();
         return true;
@@ -294,11 +276,7 @@ void CToolbarCustomizeList::OnSize(UINT nType, int cx, int cy)
 
 void CToolbarCustomizeList::RecalcColumnWidths()
 {
-    if (GetColumnCount() != 3)
-    {
-        SetColumnCount(3, false);
-    }
-    const int nFree = GetFreeWidth(3);
+    const int nFree = PrepareColumns(3);
     if (nFree < 0)
     {
         return;

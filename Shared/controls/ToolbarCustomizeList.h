@@ -58,7 +58,6 @@ private:
     void CentreCurRow();
     SIZE PlainButtonSize() const;
     void Toggle();
-    CString LanguageText(LPCWSTR pszKey) const;
 
     int m_nStyle;
     CToolbarPrefs m_prefs;

@@ -136,10 +136,7 @@ protected:
     {
         PumpTranslated();
         SendKeyWith(vk, modifiers);
-        // Key-up messages come last: once the queue is empty of input, done.
-        PumpTranslatedUntil([] { return ::GetQueueStatus(QS_INPUT) == 0; }, 500);
-        ::Sleep(30);
-        PumpTranslated();
+        PumpTranslatedFor(60);
     }
 
     std::unique_ptr<CListParent> m_pParent;
@@ -389,16 +386,16 @@ TEST_F(GridTest, BorderDragClampsAndThePointerMustTravelBack)
         input.type = INPUT_MOUSE;
         input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         ::SendInput(1, &input, sizeof(INPUT));
-        ASSERT_TRUE(PumpTranslatedUntil([this] { return Grid().IsColumnResizing(); }));
+        ASSERT_TRUE(PumpUntil([this] { return Grid().IsColumnResizing(); }));
         for (const Move& m : c.moves)
         {
             ::SetCursorPos(screen.x + m.dx, screen.y);
-            PumpTranslatedUntil([this, &m] { return Grid().GetColumnWidth(0) == m.nExpected; }, 500);
+            PumpUntil([this, &m] { return Grid().GetColumnWidth(0) == m.nExpected; }, 500);
             EXPECT_EQ(m.nExpected, Grid().GetColumnWidth(0)) << "dx " << m.dx;
         }
         input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
         ::SendInput(1, &input, sizeof(INPUT));
-        ASSERT_TRUE(PumpTranslatedUntil([this] { return !Grid().IsColumnResizing(); }));
+        ASSERT_TRUE(PumpUntil([this] { return !Grid().IsColumnResizing(); }));
         EXPECT_EQ(std::vector<int>{0}, Grid().m_resized);
     }
 }

@@ -3,8 +3,6 @@
 #include "Shared/controls/Grid.h"
 #include "Shared/controls/SToolTips.h"
 #include "Shared/framework/CWinThread.h"
-#include "Shared/themes/ResourceFolders.h"
-#include "Shared/themes/Skin.h"
 #include "tests/controls/SkinnedControlTest.h"
 #include "tests/framework/WindowTestSupport.h"
 
@@ -27,25 +25,22 @@ public:
     int TranslateKey(UINT nVirtKey, int, int, int, int) override { return nVirtKey == kMenuKey ? 48 : 0; }
 };
 
-// The default skin with the list test host.
-class ListTestBase : public ::testing::Test
+// The default skin with the list test host as the process's connector.
+class ListTestBase : public SkinnedControlTest
 {
 protected:
     void SetUp() override
     {
-        m_pHost = std::make_unique<CListTestHost>();
-        m_pSkin = std::make_unique<CSkin>();
-        const CString strIni = GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini";
-        ASSERT_TRUE(m_pSkin->LoadFromFile(strIni, L"", false)) << m_pHost->ReadLog().GetString();
+        SkinnedControlTest::SetUp();
+        m_pListHost = std::make_unique<CListTestHost>();
     }
     void TearDown() override
     {
-        m_pSkin.reset();
-        m_pHost.reset();
+        m_pListHost.reset();
+        SkinnedControlTest::TearDown();
     }
 
-    std::unique_ptr<CListTestHost> m_pHost;
-    std::unique_ptr<CSkin> m_pSkin;
+    std::unique_ptr<CListTestHost> m_pListHost;
 };
 
 // Dispatches what is queued as the application's loop does: pre-translation
@@ -68,22 +63,17 @@ inline void PumpTranslated()
     }
 }
 
-inline bool PumpTranslatedUntil(const std::function<bool()>& condition, DWORD nTimeoutMs = 3000)
+// Pumps with pre-translation for about nMs (input from SendInput arrives
+// through the display server).
+inline void PumpTranslatedFor(DWORD nMs)
 {
     const DWORD dwStart = ::GetTickCount();
-    for (;;)
+    do
     {
         PumpTranslated();
-        if (condition())
-        {
-            return true;
-        }
-        if (::GetTickCount() - dwStart > nTimeoutMs)
-        {
-            return false;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (::GetTickCount() - dwStart < nMs);
+    PumpTranslated();
 }
 
 // Presses vk with the modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU), all

@@ -161,11 +161,11 @@ TEST_F(SoundsCustomizeListTest, WithoutAManagerLoadAndSaveLogAndChangeNothing)
     m_pManager.reset();
     CSoundsCustomizeList list;
     list.LoadFromManager();
-    EXPECT_TRUE(m_pHost->LogContains(L"Error: sound customize list cannot find sound manager [1 load]"));
+    EXPECT_TRUE(m_pListHost->LogContains(L"Error: sound customize list cannot find sound manager [1 load]"));
     EXPECT_EQ(0, list.GetRowCount());
     list.SetSoundsEnabled(true);
     EXPECT_TRUE(list.SaveToManager());
-    EXPECT_TRUE(m_pHost->LogContains(L"Error: sound customize list cannot find sound manager [2 save]"));
+    EXPECT_TRUE(m_pListHost->LogContains(L"Error: sound customize list cannot find sound manager [2 save]"));
 }
 
 TEST_F(SoundsCustomizeListTest, TooltipOverACutNameShowsTheWholeText)

@@ -162,8 +162,7 @@ protected:
     void SetUp() override
     {
         ListTestBase::SetUp();
-        m_pHost.reset();
-        m_pHost = std::make_unique<CToolbarTestHost>();
+        m_pListHost = std::make_unique<CToolbarTestHost>();
         m_pParent = std::make_unique<CListParent>();
         ASSERT_TRUE(m_pParent->Open(100, 100, 400, 300));
         m_pList = std::make_unique<CToolbarCustomizeList>(1000, 0);
