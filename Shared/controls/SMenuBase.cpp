@@ -1,5 +1,6 @@
 #include "SMenuBase.h"
 
+#include "Shared/controls/BaseWnd.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/core/PrefsBase.h"
@@ -28,16 +29,9 @@ CSMenuBase* g_pActiveMenu = nullptr;
 HHOOK g_hMenuHook = nullptr;
 bool g_bInHook = false;
 
-// The drop shadow of popups; the skinned window base decides it for every
-// own window once it is there.
-UINT GetMenuShadowClassStyle()
-{
-    return CS_DROPSHADOW;
-}
-
 LPCWSTR MenuWindowClass()
 {
-    CWnd::RegisterClass(kMenuClassName, GetMenuShadowClassStyle() | CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+    CWnd::RegisterClass(kMenuClassName, GetDropShadowClassStyle() | CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                         nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
     return kMenuClassName;
 }

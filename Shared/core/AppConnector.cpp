@@ -24,6 +24,10 @@ int CAppConnector::AddTempFile(LPCWSTR /*pszPath*/, bool /*bWipe*/)
     return -1;
 }
 
+void CAppConnector::WatchOpenedAttachment(const CExternalFileInfo& /*info*/)
+{
+}
+
 CAppConnector* GetAppConnector()
 {
     return g_pAppConnector;

@@ -3,6 +3,7 @@
 #include "Shared/framework/CString.h"
 
 template <class TYPE, class ARG_TYPE> class CArray;
+class CExternalFileInfo;
 class CLogger;
 
 // A default toolbar button offered by the host.
@@ -46,6 +47,10 @@ public:
     // first when bWipe. Returns its index in the host's list, -1 when the
     // host keeps no such list.
     virtual int AddTempFile(LPCWSTR pszPath, bool bWipe);
+    // Watches an attachment that the engine wrote to a temporary file and is
+    // about to open in another program; the host tells its main window when
+    // that file changes. Nothing when the host watches no files.
+    virtual void WatchOpenedAttachment(const CExternalFileInfo& info);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

@@ -24,6 +24,8 @@ const int kMaxModuleNameAttempts = 10;
 const int kMainModuleAttempts = 5;
 const DWORD kModuleNameRetryDelayMs = 150;
 const UINT kWipeBlockBytes = 65536;
+// Attachments store their size in 32 bits.
+const ULONGLONG kMaxChunkedFileBytes = 0xFFFFFFFFULL;
 
 // A process-wide text filled on first success. The lock only guards the copy;
 // it is never held while the value is computed or anything is logged.
@@ -551,6 +553,12 @@ bool ReadFileToChunkedBuffer(LPCWSTR pszPath, CChunkedBuffer& buffer)
         ULONGLONG nLength = file.GetLength();
         buffer.Free();
         CString strMessage;
+        if (nLength > kMaxChunkedFileBytes)
+        {
+            strMessage.Format(L"Error: Cannot read %s file content - the file is 4 GB or larger", pszPath);
+            LogPlainText(strMessage);
+            return false;
+        }
         if (!buffer.Allocate(nLength))
         {
             strMessage.Format(

@@ -54,7 +54,9 @@ CString CorrectPortablePath(const CString& strPath);
 // Reads the whole file; an empty file gives true and an empty buffer. Files
 // of 4 GiB or more are refused. The buffer is empty after a failure.
 bool ReadFileToBuffer(LPCWSTR pszPath, CByteBuffer& buffer);
-// Reads the whole file in 8192-byte chunks; the buffer is empty after a failure.
+// Reads the whole file in 8192-byte chunks, never past the size it had when
+// opened; files of 4 GiB or more are refused. The buffer is empty after a
+// failure.
 bool ReadFileToChunkedBuffer(LPCWSTR pszPath, CChunkedBuffer& buffer);
 // Overwrites an existing file's content with zero bytes, keeping its length;
 // false when it cannot be opened or written.

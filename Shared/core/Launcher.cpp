@@ -191,7 +191,9 @@ bool LaunchWithShellExecuteEx(const CString& strPath)
         const CString strFolder = shell.GetMyDocumentsFolder();
         SHELLEXECUTEINFOW info = {};
         info.cbSize = sizeof(info);
-        info.fMask = SEE_MASK_INVOKEIDLIST;
+        // No shell error box: a failure goes on to the next method (Wine
+        // fails this one for files without an item list).
+        info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
         info.lpVerb = L"open";
         info.lpFile = strPath.GetString();
         info.lpDirectory = strFolder.GetString();

@@ -416,8 +416,9 @@ void CMainApp::ReleaseExternalFiles()
     CExternalFilesMgr* pManager = CExternalFilesMgr::GetInstance();
     if (pManager != nullptr)
     {
-        pManager->DeleteTempFiles();
+        // Stopped first: no change report while the files go.
         pManager->StopMonitor();
+        pManager->DeleteTempFiles();
     }
 }
 

@@ -269,3 +269,12 @@ int CMainAppConnector::AddTempFile(LPCWSTR pszPath, bool bWipe)
     CExternalFilesMgr* pManager = CExternalFilesMgr::GetInstance();
     return pManager != nullptr ? pManager->AddTempFile(CString(pszPath), bWipe) : -1;
 }
+
+void CMainAppConnector::WatchOpenedAttachment(const CExternalFileInfo& info)
+{
+    CExternalFilesMgr* pManager = CExternalFilesMgr::GetInstance();
+    if (pManager != nullptr)
+    {
+        pManager->WatchOpenedAttachment(info);
+    }
+}

@@ -27,6 +27,7 @@ public:
     bool GetDefaultToolbarButtons(int nToolbarId, CToolbarButtonDescriptorArray& buttons) override;
     int GetPasteClipboardCommand() override;
     int AddTempFile(LPCWSTR pszPath, bool bWipe) override;
+    void WatchOpenedAttachment(const CExternalFileInfo& info) override;
 
     // The product's own key bindings (actions 56 to 61), 0 for any other key.
     static int TranslateProductKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin);

@@ -4,6 +4,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/themes/UISound.h"
+#include "app/integration/ExternalFilesMgr.h"
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
 
@@ -37,6 +38,13 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    // The attachment monitor reports to this window: it stops first.
+    CExternalFilesMgr* pFiles = CExternalFilesMgr::GetInstance();
+    if (pFiles != nullptr)
+    {
+        pFiles->StopMonitor();
+        pFiles->DeleteTempFiles();
+    }
     PostQuitMessage(0);
 }
 

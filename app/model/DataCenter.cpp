@@ -111,8 +111,9 @@ void CDataCenter::CloseFile()
     CExternalFilesMgr* pFiles = CExternalFilesMgr::GetInstance();
     if (pFiles != nullptr)
     {
-        pFiles->DeleteTempFiles();
+        // Stopped first: no change report while the files go.
         pFiles->StopMonitor();
+        pFiles->DeleteTempFiles();
     }
     m_database.Close(true);
     m_bLoaded = false;

@@ -54,10 +54,9 @@ protected:
         PumpPending();
     }
 
-    // Pops up a menu (made for a new owner, a child of the suite's owner)
-    // whose owner deletes menu and
-    // itself when nMessage arrives; true when that happened and the loop
-    // came back without touching them.
+    // Pops up a menu made for a new owner (a child of the suite's owner)
+    // that deletes menu and itself when nMessage arrives; true when that
+    // happened and the loop came back without touching them.
     bool RunDeletingOwner(UINT nMessage, const std::function<CSMenuBase*(CWnd*)>& make,
                           const std::function<void(CMenuScript&, CSMenuBase*)>& steps)
     {

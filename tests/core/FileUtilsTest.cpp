@@ -400,6 +400,26 @@ TEST_F(FileUtilsTest, ReadFileToChunkedBufferFailsEmpty)
     EXPECT_EQ(0, buffer.GetChunkCount());
 }
 
+// A sparse file of exactly 4 GiB: refused before anything is allocated.
+TEST_F(FileUtilsTest, ReadFileToChunkedBufferRefusesFourGibibytes)
+{
+    TestLogHost host;
+    CString strFile = MakeFile(L"huge.bin", {});
+    HANDLE hFile = CreateFileW(strFile, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    LARGE_INTEGER size;
+    size.QuadPart = 0x100000000LL;
+    ASSERT_TRUE(SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(hFile));
+    CloseHandle(hFile);
+
+    CChunkedBuffer buffer;
+    buffer.AppendBlock("old", 3);
+    EXPECT_FALSE(ReadFileToChunkedBuffer(strFile, buffer));
+    EXPECT_EQ(0, buffer.GetChunkCount());
+    EXPECT_TRUE(host.LogContains(L"Error: Cannot read " + strFile + L" file content - the file is 4 GB or larger"));
+}
+
 TEST_F(FileUtilsTest, WipeFileContentZeroesEveryByte)
 {
     const size_t sizes[] = {65537, 3, 0};

@@ -5,9 +5,11 @@
 //   --page NAME [--zoom 100|200] [--mirrored] [--out FILE.png] [--hold]
 //   --all-pages FOLDER   every page at 100 and 200 %, plain and mirrored
 //   --list-pages
+//   --msgbox TYPE CAPTION   the message box of the type; prints its result
 #include "tools/skingallery/Gallery.h"
 #include "tools/skingallery/GalleryPage.h"
 #include "tools/skingallery/GalleryPageList.h"
+#include "tools/skingallery/MsgBoxCommand.h"
 #include "tools/skingallery/PageRunner.h"
 
 #include "Shared/framework/CBitmap.h"
@@ -124,6 +126,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     if (std::wcscmp(__wargv[1], L"--list-pages") == 0)
     {
         return ListPages();
+    }
+    if (std::wcscmp(__wargv[1], L"--msgbox") == 0)
+    {
+        return RunMessageBoxCommand(__argc, __wargv);
     }
     if (std::wcscmp(__wargv[1], L"--all-pages") == 0 && __argc == 3)
     {
