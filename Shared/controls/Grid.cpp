@@ -5,6 +5,7 @@
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/controls/SToolTips.h"
+#include "Shared/controls/TrackMouseLeave.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Color.h"
 #include "Shared/core/Language.h"
@@ -887,8 +888,7 @@ void CGrid::OnMouseMove(UINT, CPoint point)
     if (!m_bHover)
     {
         m_bHover = true;
-        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&track);
+        TrackMouseLeave(m_hWnd);
         PlayUISound(L"Hoover", 0, kSoundIntervalMs);
         Invalidate();
     }
@@ -1199,4 +1199,9 @@ void CGrid::RestoreCurRow(int nOldRow)
     {
         SetCurRow(std::min(nOldRow, m_nRowCount - 1));
     }
+}
+
+void CGrid::SetCurRowQuietly(int nRow)
+{
+    m_nCurRow = nRow >= 0 && nRow < m_nRowCount ? nRow : -1;
 }

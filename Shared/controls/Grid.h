@@ -148,6 +148,9 @@ protected:
     // After the rows were rebuilt: the old current row again, lowered to the
     // last row (nothing when it was -1).
     void RestoreCurRow(int nOldRow);
+    // Makes the row current without scrolling, sound or OnCurRowChanged
+    // (the same item stays current after a reorder); -1 clears.
+    void SetCurRowQuietly(int nRow);
     // The common row height as a divisor: never below 1.
     int RowStep() const { return m_nRowHeight > 0 ? m_nRowHeight : 1; }
     CSkin* GetSkinPtr() const { return m_pSkin; }
