@@ -1017,7 +1017,8 @@ void CGrid::PaintBackground(CDC* pDC, const Layout& layout, const RECT& inner)
     const RECT& d = layout.data;
     const int nTop = d.top - 1;
     const int nRowsBottom = nTop + (layout.nContentHeight > 0 ? layout.nContentHeight + 1 : 0) - VPos();
-    const int nColumnsRight = d.left - HPos() + layout.nContentWidth;
+    // The 1-pixel gap after the last column belongs to the background.
+    const int nColumnsRight = d.left - HPos() + std::max(0, layout.nContentWidth - 1);
     // Below the last row and right of the last column, within the data area.
     fill(d.left, std::max(nTop, nRowsBottom), d.right, d.bottom);
     fill(std::max(static_cast<int>(d.left), nColumnsRight), nTop, d.right, d.bottom);

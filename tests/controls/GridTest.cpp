@@ -5,7 +5,6 @@
 #include "Shared/controls/SScrollBar.h"
 #include "tests/controls/GridTestSupport.h"
 #include "tests/controls/LayoutTestSupport.h"
-#include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -519,18 +518,7 @@ TEST_F(GridTest, PaintsLeaveFreeGdiSlotsLevel)
     Place(300, 200);
     Grid().SetCurRow(5);
     Grid().EnableColumnResize();
-    for (int i = 0; i < 20; ++i)
-    {
-        Grid().RedrawWindow();
-    }
-    const int nBefore = CountFreeGdiSlots();
-    for (int i = 0; i < 200; ++i)
-    {
-        Grid().SetCurRow(i % 60);
-        Grid().RedrawWindow();
-    }
-    const int nAfter = CountFreeGdiSlots();
-    EXPECT_LE(nBefore - nAfter, 2);
+    EXPECT_LE(GdiSlotsLostOverPaints(Grid(), 60), 2);
 }
 
 TEST(GridLayoutTest, GridsAndTheirSubclassesFillTheirAreaAndSoundOnFocus)

@@ -4,6 +4,7 @@
 #include "Shared/controls/SToolTips.h"
 #include "Shared/framework/CWinThread.h"
 #include "tests/controls/SkinnedControlTest.h"
+#include "tests/framework/FreeGdiSlots.h"
 #include "tests/framework/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -135,3 +136,20 @@ protected:
         return 0;
     }
 };
+
+// Free GDI slots lost over 200 paints of the list (the current row moving
+// through its first nRows rows), counted after a warm-up.
+inline int GdiSlotsLostOverPaints(CGrid& list, int nRows)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        list.RedrawWindow();
+    }
+    const int nBefore = CountFreeGdiSlots();
+    for (int i = 0; i < 200; ++i)
+    {
+        list.SetCurRow(i % nRows);
+        list.RedrawWindow();
+    }
+    return nBefore - CountFreeGdiSlots();
+}

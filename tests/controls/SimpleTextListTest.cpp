@@ -1,7 +1,6 @@
 #include "Shared/controls/ListRow.h"
 #include "Shared/controls/SimpleTextList.h"
 #include "tests/controls/GridTestSupport.h"
-#include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -176,16 +175,6 @@ TEST_F(SimpleTextListTest, PaintsLeaveFreeGdiSlotsLevel)
     }
     m_pList->EnableSorting();
     m_pList->SortByColumn(0, true);
-    for (int i = 0; i < 20; ++i)
-    {
-        m_pList->RedrawWindow();
-    }
-    const int nBefore = CountFreeGdiSlots();
-    for (int i = 0; i < 200; ++i)
-    {
-        m_pList->SetCurRow(i % 30);
-        m_pList->RedrawWindow();
-    }
-    EXPECT_LE(nBefore - CountFreeGdiSlots(), 2);
+    EXPECT_LE(GdiSlotsLostOverPaints(*m_pList, 30), 2);
 }
 } // namespace

@@ -5,7 +5,6 @@
 #include "Shared/framework/CFileDialog.h"
 #include "Shared/themes/SoundManager.h"
 #include "tests/controls/GridTestSupport.h"
-#include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -227,16 +226,6 @@ TEST_F(SoundsCustomizeListTest, ChoosesAFileThroughTheDialog)
 TEST_F(SoundsCustomizeListTest, PaintsLeaveFreeGdiSlotsLevel)
 {
     List().SetCurRow(2);
-    for (int i = 0; i < 20; ++i)
-    {
-        List().RedrawWindow();
-    }
-    const int nBefore = CountFreeGdiSlots();
-    for (int i = 0; i < 200; ++i)
-    {
-        List().SetCurRow(i % 14);
-        List().RedrawWindow();
-    }
-    EXPECT_LE(nBefore - CountFreeGdiSlots(), 2);
+    EXPECT_LE(GdiSlotsLostOverPaints(List(), 14), 2);
 }
 } // namespace

@@ -5,7 +5,6 @@
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "tests/controls/GridTestSupport.h"
-#include "tests/framework/FreeGdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -290,16 +289,6 @@ TEST_F(ToolbarCustomizeListTest, SpaceAndDoubleClickToggleVisibility)
 
 TEST_F(ToolbarCustomizeListTest, PaintsLeaveFreeGdiSlotsLevel)
 {
-    for (int i = 0; i < 20; ++i)
-    {
-        m_pList->RedrawWindow();
-    }
-    const int nBefore = CountFreeGdiSlots();
-    for (int i = 0; i < 200; ++i)
-    {
-        m_pList->SetCurRow(i % 5);
-        m_pList->RedrawWindow();
-    }
-    EXPECT_LE(nBefore - CountFreeGdiSlots(), 2);
+    EXPECT_LE(GdiSlotsLostOverPaints(*m_pList, 5), 2);
 }
 } // namespace

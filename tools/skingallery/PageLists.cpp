@@ -1,6 +1,9 @@
 // Gallery page "lists": a grid with header, sort arrow, selection and both
-// scroll bars, the toolbar customisation list and the sound list.
+// scroll bars, a sorted text list, the toolbar customisation list and the
+// sound list.
 #include "Shared/controls/Grid.h"
+#include "Shared/controls/ListRow.h"
+#include "Shared/controls/SimpleTextList.h"
 #include "Shared/controls/SoundsCustomizeList.h"
 #include "Shared/controls/ToolbarCustomizeList.h"
 #include "Shared/controls/ToolbarPrefs.h"
@@ -59,7 +62,7 @@ public:
         const CSkin* pSkin = CSkin::GetSkin();
         const int s = pSkin != nullptr ? pSkin->GetScale() : 1;
         const int w = 180 * s;
-        const int h = 190 * s;
+        const int h = 170 * s;
         const int gap = 10 * s;
 
         m_pGrid = std::make_unique<CGalleryGrid>();
@@ -73,6 +76,8 @@ public:
         m_pGrid->EnableColumnResize();
         m_pGrid->SetRowCount(40, false, true);
         m_pGrid->SetCurRow(2);
+
+        CreateTextList(pHost, RECT{gap, 2 * gap + h, gap + w, 2 * gap + 2 * h});
 
         m_pToolbarList = std::make_unique<CToolbarCustomizeList>(1000, 0);
         m_pToolbarList->Create(pHost, true);
@@ -90,7 +95,30 @@ public:
         m_pSoundList->SetSoundsEnabled(true);
         m_pSoundList->Refresh();
         m_pSoundList->SetCurRow(1);
-        return {4 * gap + 3 * w, 2 * gap + h};
+        return {4 * gap + 3 * w, 3 * gap + 2 * h};
+    }
+
+    void CreateTextList(CWnd* pHost, const RECT& rect)
+    {
+        m_pTextList = std::make_unique<CSimpleTextList>();
+        m_pTextList->Create(pHost, true);
+        m_pTextList->SetColumnCount(2, false);
+        m_pTextList->SetColumnTitle(0, L"Name");
+        m_pTextList->SetColumnTitle(1, L"Size");
+        m_pTextList->SetColumnWidth(0, true, 60);
+        m_pTextList->SetColumnWidth(1, true, 40);
+        m_pTextList->MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        const LPCWSTR names[] = {L"Note 10", L"Note 9", L"Note 100", L"Note 2"};
+        for (int i = 0; i < 4; ++i)
+        {
+            CListRow* pRow = new CListRow(2, CRecordId(i + 1), 0);
+            pRow->SetColumnText(0, names[i]);
+            pRow->SetColumnText(1, CString(L"1") + CString(static_cast<wchar_t>(L'0' + i)) + L" KB");
+            m_pTextList->AddRow(pRow, false);
+        }
+        m_pTextList->EnableSorting();
+        m_pTextList->SortByColumn(0, true);
+        m_pTextList->SetCurRow(1);
     }
 
     void Prepare() override
@@ -102,11 +130,13 @@ public:
     {
         m_pSoundList.reset();
         m_pToolbarList.reset();
+        m_pTextList.reset();
         m_pGrid.reset();
     }
 
 private:
     std::unique_ptr<CGalleryGrid> m_pGrid;
+    std::unique_ptr<CSimpleTextList> m_pTextList;
     std::unique_ptr<CToolbarCustomizeList> m_pToolbarList;
     std::unique_ptr<CSoundsCustomizeList> m_pSoundList;
 };
