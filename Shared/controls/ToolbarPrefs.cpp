@@ -2,6 +2,7 @@
 
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ConfigFile.h"
+#include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
@@ -224,4 +225,90 @@ int CToolbarPrefs::GetId(int nIndex) const
         return -1;
     }
     return m_entries[nIndex].m_nId;
+}
+
+bool CToolbarPrefs::IsVisible(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() && m_entries[nIndex].m_nVisible != 0;
+}
+
+void CToolbarPrefs::SetVisible(int nIndex, bool bVisible)
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+    {
+        return;
+    }
+    if (!bVisible && m_entries[nIndex].m_nId == -1)
+    {
+        m_entries.RemoveAt(nIndex);
+        return;
+    }
+    m_entries[nIndex].m_nVisible = bVisible ? 1 : 0;
+}
+
+bool CToolbarPrefs::Move(int nIndex, int nDelta, bool bTestOnly)
+{
+    const int nTarget = nIndex + nDelta;
+    if (nIndex < 0 || nIndex >= GetCount() || nTarget < 0 || nTarget >= GetCount())
+    {
+        return false;
+    }
+    if (!bTestOnly)
+    {
+        const CToolbarPrefsEntry entry = m_entries[nIndex];
+        m_entries.RemoveAt(nIndex);
+        m_entries.InsertAt(nTarget, entry);
+    }
+    return true;
+}
+
+void CToolbarPrefs::InsertSeparatorAfter(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetCount() || m_entries[nIndex].m_nId == -1)
+    {
+        return;
+    }
+    if (nIndex == GetCount() - 1 || m_entries[nIndex + 1].m_nId != -1)
+    {
+        m_entries.InsertAt(nIndex + 1, CToolbarPrefsEntry{-1, 1});
+    }
+}
+
+void CToolbarPrefs::RemoveSeparator(int nIndex)
+{
+    if (IsSeparator(nIndex))
+    {
+        m_entries.RemoveAt(nIndex);
+    }
+}
+
+void CToolbarPrefs::FillList(CStringArray& descriptions, CArray<int, int>& ids, CArray<BYTE, BYTE>& visible) const
+{
+    CToolbarButtonDescriptorArray defaults;
+    CAppConnector* pConnector = GetAppConnector();
+    if (pConnector != nullptr)
+    {
+        pConnector->GetDefaultToolbarButtons(m_nToolbar, defaults);
+    }
+    CLanguage* pLanguage = GetLanguage();
+    const CString strSeparator =
+        pLanguage != nullptr ? CString(pLanguage->GetString(L"TOOLBAR_OPTIONS_LIST_SEPARATOR")) : CString();
+    descriptions.SetSize(GetCount());
+    ids.SetSize(GetCount());
+    visible.SetSize(GetCount());
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const CToolbarPrefsEntry& entry = m_entries[i];
+        ids[i] = entry.m_nId;
+        visible[i] = entry.m_nVisible != 0 ? 1 : 0;
+        descriptions[i] = entry.m_nId == -1 ? strSeparator : CString();
+        for (INT_PTR j = 0; entry.m_nId != -1 && j < defaults.GetSize(); ++j)
+        {
+            if (defaults[j].m_nId == entry.m_nId)
+            {
+                descriptions[i] = defaults[j].m_strTooltip;
+                break;
+            }
+        }
+    }
 }

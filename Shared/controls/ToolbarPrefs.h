@@ -46,6 +46,22 @@ public:
     // The entry's id; -1 for an index outside the set.
     int GetId(int nIndex) const;
     int GetToolbar() const { return m_nToolbar; }
+    int GetCount() const { return static_cast<int>(m_entries.GetSize()); }
+    bool IsSeparator(int nIndex) const { return GetId(nIndex) == -1 && nIndex >= 0 && nIndex < GetCount(); }
+    bool IsVisible(int nIndex) const;
+
+    // Editing (indexes 0-based; out-of-range indexes are ignored). Hiding a
+    // separator removes it.
+    void SetVisible(int nIndex, bool bVisible);
+    // False when nIndex or nIndex + nDelta is outside the set; else true,
+    // and unless bTestOnly the entry moves there.
+    bool Move(int nIndex, int nDelta, bool bTestOnly);
+    // Only after a button that is last or followed by another button.
+    void InsertSeparatorAfter(int nIndex);
+    void RemoveSeparator(int nIndex);
+    // Row texts of the customisation list: a separator's is the language's
+    // separator text, a button's the tooltip of its default record.
+    void FillList(CStringArray& descriptions, CArray<int, int>& ids, CArray<BYTE, BYTE>& visible) const;
     const CToolbarPrefsEntryArray& GetEntries() const { return m_entries; }
 
 private:
