@@ -44,7 +44,7 @@ public:
         kCmdCustomize = 1002,
         kCmdReset = 1003
     };
-    static const int kNoButton = -2;
+    static constexpr int kNoButton = -2;
 
     // pLanguage null: the global language. nStyle 0 big, 1 small.
     CSToolBar(CLanguage* pLanguage, int nStyle);
