@@ -1,4 +1,7 @@
 #include "Shared/controls/CalendarCtl.h"
+#include "Shared/controls/LayoutCell.h"
+#include "Shared/controls/LayoutControlClasses.h"
+#include "tests/controls/LayoutTestSupport.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/core/Color.h"
@@ -287,6 +290,19 @@ TEST_F(CalendarCtlTest, ADisabledCalendarPaintsGreyedWithoutHotFrames)
     EXPECT_EQ(crGreyBackground, PixelAt(hotCorner));
     EXPECT_EQ(static_cast<COLORREF>(CColor::Mix(CColor::Grayed(crFill, 80), crGreyBackground, 50)),
               PixelAt(selectedInside));
+}
+
+TEST_F(CalendarCtlTest, TheLayoutMeasuresTheIdealSize)
+{
+    const SIZE ideal = m_pCalendar->GetIdealSize();
+    EXPECT_GT(ideal.cx, 53);
+    EXPECT_GT(ideal.cy, m_pCalendar->GetTitleHeight() + 30);
+    const LayoutControlClass* pEntry = CLayoutControlClasses::Find(m_pCalendar.get());
+    ASSERT_NE(nullptr, pEntry);
+    EXPECT_EQ(kLayoutRankOwnMeasure, pEntry->m_nRank);
+    EXPECT_TRUE(pEntry->m_bFocusSound);
+    const CLayoutCell cell(nullptr, LayoutAlignTop, false, LayoutSizeNatural, LayoutSizeNatural, 0, 0);
+    EXPECT_EQ(ideal, pEntry->m_pfnMeasure(m_pCalendar.get(), cell, SIZE{900, 900}));
 }
 
 TEST_F(CalendarCtlTest, PaintingLeavesTheFreeGdiSlotsLevel)

@@ -1,3 +1,6 @@
+#include "Shared/controls/LayoutCell.h"
+#include "Shared/controls/LayoutControlClasses.h"
+#include "tests/controls/LayoutTestSupport.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SToolBar.h"
@@ -276,13 +279,20 @@ TEST_F(SToolBarTest, PressButtonActsOnlyOnAnEnabledUncheckedButton)
     EXPECT_TRUE(bar.IsButtonChecked(3));
 }
 
-TEST_F(SToolBarTest, HeightIsZeroWhileNotShown)
+TEST_F(SToolBarTest, HeightIsZeroWhileNotShownAlsoForTheLayout)
 {
     CSToolBar& bar = MakeBar(0, 300, 2);
     EXPECT_EQ(m_pSkin->GetToolbarHeight(false), bar.GetHeight());
     EXPECT_GT(bar.GetHeight(), 0);
+    const LayoutControlClass* pEntry = CLayoutControlClasses::Find(&bar);
+    ASSERT_NE(nullptr, pEntry);
+    EXPECT_EQ(kLayoutRankBar, pEntry->m_nRank);
+    EXPECT_TRUE(pEntry->m_bFocusSound);
+    const CLayoutCell cell(nullptr, LayoutAlignTop, false, LayoutSizeNatural, LayoutSizeNatural, 0, 0);
+    EXPECT_EQ((SIZE{400, bar.GetHeight()}), pEntry->m_pfnMeasure(&bar, cell, SIZE{400, 5}));
     bar.SetShown(false);
     EXPECT_EQ(0, bar.GetHeight());
+    EXPECT_EQ((SIZE{400, 0}), pEntry->m_pfnMeasure(&bar, cell, SIZE{400, 5}));
     CSToolBar small(nullptr, 1);
     EXPECT_EQ(m_pSkin->GetToolbarHeight(true), small.GetHeight());
 }
