@@ -167,44 +167,34 @@ void CSToolBar::EnableButton(int nId, bool bEnable)
     Redraw();
 }
 
-void CSToolBar::SetButtonText(int nId, const CString& strText)
+template <class T> void CSToolBar::SetButtonField(int nId, T CSToolBarButton::*pField, const T& value)
 {
     const int nIndex = FindButton(nId);
-    if (nIndex >= 0 && m_buttons[nIndex].m_strText != strText)
+    if (nIndex >= 0 && !(m_buttons[nIndex].*pField == value))
     {
-        m_buttons[nIndex].m_strText = strText;
+        m_buttons[nIndex].*pField = value;
         Redraw();
     }
+}
+
+void CSToolBar::SetButtonText(int nId, const CString& strText)
+{
+    SetButtonField(nId, &CSToolBarButton::m_strText, strText);
 }
 
 void CSToolBar::SetButtonColor(int nId, COLORREF crColor)
 {
-    const int nIndex = FindButton(nId);
-    if (nIndex >= 0 && m_buttons[nIndex].m_crColor != crColor)
-    {
-        m_buttons[nIndex].m_crColor = crColor;
-        Redraw();
-    }
+    SetButtonField(nId, &CSToolBarButton::m_crColor, crColor);
 }
 
 void CSToolBar::SetToggleButton(int nId)
 {
-    const int nIndex = FindButton(nId);
-    if (nIndex >= 0 && !m_buttons[nIndex].m_bToggle)
-    {
-        m_buttons[nIndex].m_bToggle = true;
-        Redraw();
-    }
+    SetButtonField(nId, &CSToolBarButton::m_bToggle, true);
 }
 
 void CSToolBar::CheckButton(int nId, bool bChecked)
 {
-    const int nIndex = FindButton(nId);
-    if (nIndex >= 0 && m_buttons[nIndex].m_bChecked != bChecked)
-    {
-        m_buttons[nIndex].m_bChecked = bChecked;
-        Redraw();
-    }
+    SetButtonField(nId, &CSToolBarButton::m_bChecked, bChecked);
 }
 
 bool CSToolBar::IsButtonChecked(int nId) const

@@ -102,6 +102,8 @@ protected:
 
 private:
     bool IsSmall() const { return m_nStyle != 0; }
+    // Stores the value and redraws when it changed; nothing for an unknown id.
+    template <class T> void SetButtonField(int nId, T CSToolBarButton::*pField, const T& value);
     RECT BarRect() const;
     RECT ButtonsArea() const;
     void MakeSkinButtons(CArray<SkinToolbarButton, const SkinToolbarButton&>& buttons, int nContextId) const;
