@@ -291,17 +291,9 @@ void CBaseWnd::OnPaint()
         }
     }
     const RECT frame = {0, 0, m_rcWindow.right + 1, m_rcWindow.bottom + 1};
-    std::vector<SkinStatusPane> panes;
-    SkinStatusBar bar;
-    if (m_pStatusBar != nullptr)
-    {
-        BuildSkinStatusPanes(m_pStatusBar, frame.right, m_pSkin, panes);
-        bar.panes = panes.empty() ? nullptr : panes.data();
-        bar.count = static_cast<int>(panes.size());
-        bar.visible = m_pStatusBar->IsVisible();
-    }
     m_pSkin->DrawWindowFrame(&dc, frame, m_bResizable, hover, pressed, IsZoomed() != FALSE, GetWindowText(),
-                             m_nTitleIcon, ::GetActiveWindow() == m_hWnd, m_pStatusBar != nullptr ? &bar : nullptr);
+                             m_nTitleIcon, ::GetActiveWindow() == m_hWnd,
+                             m_pStatusBar != nullptr ? m_pStatusBar->GetSkinStatusBar() : nullptr);
     PaintClientBackground(dc);
 }
 

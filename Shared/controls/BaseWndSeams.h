@@ -1,10 +1,6 @@
 #pragma once
 
-#include "Shared/themes/Skin.h"
-
 #include <windows.h>
-
-#include <vector>
 
 class COwnedControls;
 class CSStatusBar;
@@ -23,8 +19,6 @@ void ShowRootLayoutCells(CUILayout* pLayout);
 // Gives the focus to the last focused control, else the first focusable one.
 void RestoreRootLayoutFocus(CUILayout* pLayout);
 
-// The pane records the skin draws in a band of nBandWidth pixels.
-void BuildSkinStatusPanes(CSStatusBar* pBar, int nBandWidth, CSkin* pSkin, std::vector<SkinStatusPane>& panes);
 // A left click in the owner's client coordinates; true when the bar used it.
 bool ClickStatusBar(CSStatusBar* pBar, POINT point);
 

@@ -1,6 +1,7 @@
 #include "Shared/controls/LayoutFocusHook.h"
 
 #include "Shared/controls/LayoutControlClasses.h"
+#include "Shared/controls/UIHelpers.h"
 #include "Shared/controls/UILayoutBase.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/UISound.h"
@@ -10,12 +11,6 @@ namespace
 HHOOK g_hHook = nullptr;
 
 const int kHooverIntervalMs = 170;
-
-bool BelongsToThisProcess(HWND hWnd)
-{
-    DWORD nProcess = 0;
-    return hWnd != nullptr && ::GetWindowThreadProcessId(hWnd, &nProcess) != 0 && nProcess == ::GetCurrentProcessId();
-}
 
 void OnDestroy(HWND hWnd)
 {
@@ -30,7 +25,7 @@ void OnDestroy(HWND hWnd)
 // front gives it to its parent, so keys keep reaching the dialog.
 void OnKillFocus(HWND hWnd, HWND hWndNew)
 {
-    if (hWndNew != nullptr || !BelongsToThisProcess(hWnd) || !BelongsToThisProcess(::GetForegroundWindow()))
+    if (hWndNew != nullptr || !IsOwnProcessWindow(hWnd) || !IsOwnProcessWindow(::GetForegroundWindow()))
     {
         return;
     }

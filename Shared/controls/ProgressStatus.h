@@ -1,23 +1,36 @@
 #pragma once
 
+#include "Shared/framework/CObject.h"
+
 #include <windows.h>
 
 // A cancel flag for long loops on the UI thread, with a message pump they
 // call between steps so that the window (and its cancel button) stays alive.
-class CProgressStatus
+class CProgressStatus : public CObject
 {
+    DECLARE_DYNAMIC(CProgressStatus)
+
 public:
     CProgressStatus();
-    virtual ~CProgressStatus() = default;
+    ~CProgressStatus() override = default;
 
-    bool IsCancelled() const { return m_bCancelled; }
+    void Start();
+    void Finish();
     void Cancel() { m_bCancelled = true; }
+    bool IsCancelled() const { return m_bCancelled; }
+    bool IsRunning() const { return m_bRunning; }
 
-    // Dispatches waiting messages; does nothing when the last pump was less
-    // than 100 ms ago.
+    // Dispatches the thread's waiting messages, at most once per 100 ms
+    // (a wrapped tick counter always pumps); nothing once cancelled. A
+    // WM_QUIT met here is posted again for the outer loop and cancels.
     virtual void PumpMessages();
+
+protected:
+    // Milliseconds of the system tick counter; tests give their own.
+    virtual DWORD ReadTickCount() const { return ::GetTickCount(); }
 
 private:
     bool m_bCancelled;
-    ULONGLONG m_nLastPump;
+    bool m_bRunning;
+    DWORD m_nLastPump;
 };

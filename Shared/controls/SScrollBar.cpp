@@ -1,6 +1,7 @@
 #include "SScrollBar.h"
 
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/controls/UIHelpers.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
 
@@ -20,17 +21,6 @@ const INT64 kSkinLimit = 0x3FFFFFFF; // the skin computes in int
 DWORD SystemTicks()
 {
     return ::GetTickCount();
-}
-
-// Lines per wheel notch as the system gives them; WHEEL_PAGESCROLL is -1.
-int SystemWheelLines()
-{
-    UINT nLines = 3;
-    if (!::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &nLines, 0))
-    {
-        return 3;
-    }
-    return static_cast<int>(nLines);
 }
 
 RECT ClientRect(HWND hWnd)
@@ -452,7 +442,7 @@ int CSScrollBar::OnMouseWheel(UINT, short zDelta)
     {
         return 0;
     }
-    const int nLines = m_pfnWheelLines != nullptr ? m_pfnWheelLines() : SystemWheelLines();
+    const int nLines = m_pfnWheelLines != nullptr ? m_pfnWheelLines() : GetWheelScrollLines();
     const INT64 nStep = nLines == -1 ? static_cast<INT64>(zDelta / WHEEL_DELTA) * m_nPage
                                      : static_cast<INT64>(zDelta) * nLines / WHEEL_DELTA * m_nLine;
     const INT64 nNew = ClampPos(m_nPos - nStep);

@@ -6,7 +6,7 @@ const int kMaxLineCharacters = 60;
 const int kMaxLineBreaks = 40;
 } // namespace
 
-CString MakeTextPreview(const CString& strText)
+CString MakePreviewText(const CString& strText)
 {
     CString strPreview;
     int nLineCharacters = 0;

@@ -6,4 +6,4 @@
 // each line (then "..."), lines broken at carriage returns (written as CR LF;
 // a line feed right after a carriage return is skipped), ending after the
 // 40th line break.
-CString MakeTextPreview(const CString& strText);
+CString MakePreviewText(const CString& strText);

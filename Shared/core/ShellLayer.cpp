@@ -26,6 +26,11 @@ DWORD CShellLayer::GetLastError()
     return ::GetLastError();
 }
 
+bool CShellLayer::NotifyIcon(DWORD nMessage, NOTIFYICONDATAW& data)
+{
+    return ::Shell_NotifyIconW(nMessage, &data) != FALSE;
+}
+
 HWND CShellLayer::GetDesktopWindow()
 {
     return ::GetDesktopWindow();

@@ -6,9 +6,10 @@
 
 #include <shellapi.h>
 
-// The system calls through which the launcher opens files and links. The
-// launcher uses the current layer (the real one unless a test set another);
-// tests put a recording layer in place so that nothing is launched.
+// The system calls through which the launcher opens files and links and the
+// tray icon talks to the shell. Callers use the current layer (the real one
+// unless a test set another); tests put a recording layer in place so that
+// nothing is launched.
 class CShellLayer
 {
 public:
@@ -19,6 +20,8 @@ public:
     virtual INT_PTR ShellExecute(HWND hOwner, LPCWSTR pszVerb, LPCWSTR pszFile, int nShow);
     virtual DWORD GetLastError();
     virtual HWND GetDesktopWindow();
+    // Shell_NotifyIconW: the notification-area icon.
+    virtual bool NotifyIcon(DWORD nMessage, NOTIFYICONDATAW& data);
 
     virtual bool FileExists(const CString& strPath);
     virtual bool FolderExists(const CString& strPath);

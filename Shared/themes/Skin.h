@@ -110,17 +110,23 @@ struct SkinToolbarButton
     bool checked = false;
 };
 
-// One pane of a status bar as the skin draws it.
-struct SkinStatusPane
+class CSkin;
+
+// One pane of a status bar: the skin asks it for its width and lets it draw
+// its content into the rectangle the skin computed inside its section.
+class SkinStatusPane
 {
-    int width = 0; // pixels
-    CString text;
+public:
+    virtual ~SkinStatusPane() = default;
+    // Pixels; nAvailable is the room between the bar's end pieces.
+    virtual int GetWidth(int nAvailable, CSkin* pSkin) = 0;
+    virtual void Draw(CDC* pDC, const RECT& rect, CSkin* pSkin) = 0;
 };
 
-// The status bar that a window frame draws at its bottom.
+// The status bar that a window frame draws at its bottom; the panes are not owned.
 struct SkinStatusBar
 {
-    const SkinStatusPane* panes = nullptr;
+    SkinStatusPane* const* panes = nullptr;
     int count = 0;
     bool visible = true;
 };
@@ -258,7 +264,7 @@ public:
     RECT GetTitleButtonsRect(RECT* pOut, const RECT& wndRect, bool bHasMinMax) const;
     RECT GetClientAreaRect(const RECT& rect, bool bHasStatusBar, bool bMaximized) const;
     int GetBottomFrameHeight(bool bMaximized, bool bHasStatusBar) const;
-    void DrawStatusBar(CDC* pDC, const RECT& rect, const SkinStatusPane* pPanes, int nCount, bool bGrip);
+    void DrawStatusBar(CDC* pDC, const RECT& rect, SkinStatusPane* const* pPanes, int nCount, bool bGrip);
 
     int GetToolbarHeight(bool bSmallBar) const;
     RECT GetToolbarButtonsArea(bool bSmallBar, const RECT& barRect) const;

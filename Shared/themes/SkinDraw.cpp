@@ -323,7 +323,7 @@ int CSkin::GetBottomFrameHeight(bool bMaximized, bool bHasStatusBar) const
     return bMaximized ? m_nScale * (h - (p.border.width - 1)) : m_nScale * h + 1;
 }
 
-void CSkin::DrawStatusBar(CDC* pDC, const RECT& rect, const SkinStatusPane* pPanes, int nCount, bool bGrip)
+void CSkin::DrawStatusBar(CDC* pDC, const RECT& rect, SkinStatusPane* const* pPanes, int nCount, bool bGrip)
 {
     const SkinStatusBarPieces& p = m_pData->pieces.statusBar;
     const int s = m_nScale;
@@ -332,10 +332,11 @@ void CSkin::DrawStatusBar(CDC* pDC, const RECT& rect, const SkinStatusPane* pPan
     const RECT& right = bGrip ? p.rightWithGrip : p.right;
     DrawPiece(pDC, right, rect.right - s * PieceWidth(right), rect.top);
     int x = rect.left + s * PieceWidth(p.left);
+    const int nAvailable = rect.right - s * PieceWidth(right) - x;
     const int nSectionEnds = s * (PieceWidth(p.sectionLeft) + PieceWidth(p.sectionRight));
     for (int i = 0; i < nCount; ++i)
     {
-        const int nWidth = pPanes[i].width;
+        const int nWidth = pPanes[i]->GetWidth(nAvailable, this);
         if (nWidth > nSectionEnds + 2)
         {
             const int nRightX = x + nWidth - s * PieceWidth(p.sectionRight);
@@ -344,12 +345,11 @@ void CSkin::DrawStatusBar(CDC* pDC, const RECT& rect, const SkinStatusPane* pPan
                          RECT{x + s * PieceWidth(p.sectionLeft), rect.top, nRightX - 1, rect.bottom - 1});
             DrawPiece(pDC, p.sectionRight, nRightX, rect.top);
         }
-        if (pDC != nullptr && !pPanes[i].text.IsEmpty())
+        if (pDC != nullptr)
         {
             const RECT content = {x + s * p.contentInsets.left, rect.top + s * p.contentInsets.top,
                                   x + nWidth - s * p.contentInsets.right, rect.bottom - s * p.contentInsets.bottom};
-            DrawSkinText(pDC->GetSafeHdc(), GetNormalFont(), GetColor(SkinColorStatusBarText), pPanes[i].text,
-                         content, MirroredFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS));
+            pPanes[i]->Draw(pDC, content, this);
         }
         x += nWidth + s * m_pData->distBetweenStatusbarSections;
     }

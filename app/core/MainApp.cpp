@@ -5,6 +5,7 @@
 #include "FileAccess.h"
 
 #include "Shared/controls/MsgBoxes.h"
+#include "Shared/controls/OnlineHelp.h"
 #include "Shared/controls/WindowRegistry.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
@@ -164,6 +165,16 @@ CString CMainApp::GetHomePageAddress() const
     return L"https://www.quillmarsh.example/";
 }
 
+void CMainApp::InitOnlineHelpSite() const
+{
+    OnlineHelpSite site;
+    site.strManualAddress = GetMakerWebAddress() + L"online-manual";
+    site.strAppName = L"quillmarsh-organizer";
+    site.nMajorVersion = 2;
+    site.nMinorVersion = 17;
+    SetOnlineHelpSite(site);
+}
+
 BOOL CMainApp::InitInstance()
 {
     LogPrintf(L"Init: Starting app initialization...");
@@ -183,6 +194,7 @@ BOOL CMainApp::InitInstance()
     {
         return FALSE;
     }
+    InitOnlineHelpSite();
     CString description = m_pPrefs->m_strLanguagePath;
     LogPrintf(L"Init: Loading language...");
     m_pLanguage = new CLanguage(GetResourceFolder(ResourceFolderLanguages));

@@ -51,6 +51,8 @@ protected:
 
 private:
     bool LoadSkin();
+    // Where OpenOnlineHelp finds the manual.
+    void InitOnlineHelpSite() const;
     bool OpenDataFile(const CString& strPath, const CString& strCommandLinePath, bool bSkipInstanceCheck);
     bool CreateDataFile(const CString& strPath, CWnd* pParent);
     bool IsFileBeingOpenedElsewhere(const CString& strPath) const;

@@ -293,7 +293,7 @@ bool CDataCenter::WriteBody(CNoteItem* pNote, const CRichTextDocument& document,
     }
     else
     {
-        bOk = WriteText(id, CNoteItem::kPartPreview, MakeTextPreview(strText), kPreviewReserve, true) && bOk;
+        bOk = WriteText(id, CNoteItem::kPartPreview, MakePreviewText(strText), kPreviewReserve, true) && bOk;
     }
     CAlarmInfoArray merged;
     CAlarmInfoArray* pOld = pNote->GetAlarms(false);

@@ -1,4 +1,5 @@
 #include "Shared/controls/BaseWnd.h"
+#include "Shared/controls/SButton.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/PrefsBase.h"
 #include "tests/controls/SkinnedWindowTestSupport.h"
@@ -53,7 +54,7 @@ public:
     bool CreateWithChildren(HWND hWndOwner)
     {
         return Create({200, 200, 560, 420}, hWndOwner, L"Key test") && m_first.Create(*this, 20) &&
-               m_second.Create(*this, 120);
+               m_second.Create(*this, 120) && m_button.Create(L"Close", -2, this, IDCANCEL, 1);
     }
 
     void OnCancel() override
@@ -77,6 +78,7 @@ public:
 
     CKeyChild m_first;
     CKeyChild m_second;
+    CSButton m_button;
     HWND m_hFocusAtCancel = nullptr;
     bool m_bParentEnabled = true;
 };
@@ -133,14 +135,16 @@ TEST_F(BaseWndShowTest, EscAndEnterInAModalLoop)
     {
         const char* pszName;
         WPARAM keys;
-        bool bDefaultButton;
+        int nDefault; // 0 none, 1 a plain control, 2 a push button
         int nResult;
     };
     const KeyCase cases[] = {
-        {"Esc cancels", Keys(VK_ESCAPE), false, IDCANCEL},
-        {"Enter confirms", Keys(VK_RETURN), false, IDOK},
-        {"Enter on a default control moves the focus there", Keys(VK_RETURN, VK_ESCAPE), true, IDCANCEL},
+        {"Esc cancels", Keys(VK_ESCAPE), 0, IDCANCEL},
+        {"Enter confirms", Keys(VK_RETURN), 0, IDOK},
+        {"Enter on a default control moves the focus there", Keys(VK_RETURN, VK_ESCAPE), 1, IDCANCEL},
+        {"Enter on a default push button clicks it", Keys(VK_RETURN), 2, IDCANCEL},
     };
+    CSButton::SetPressedWait([](CSButton*) {});
     CTestFrameWnd owner(true);
     ASSERT_TRUE(owner.Create({100, 100, 700, 600}, nullptr, L"Owner"));
     owner.ShowWindow(SW_SHOW);
@@ -149,9 +153,9 @@ TEST_F(BaseWndShowTest, EscAndEnterInAModalLoop)
         SCOPED_TRACE(c.pszName);
         CKeyDialog dlg;
         ASSERT_TRUE(dlg.CreateWithChildren(owner.GetSafeHwnd()));
-        if (c.bDefaultButton)
+        if (c.nDefault != 0)
         {
-            dlg.SetDefaultButton(&dlg.m_second);
+            dlg.SetDefaultButton(c.nDefault == 1 ? static_cast<CWnd*>(&dlg.m_second) : &dlg.m_button);
         }
         dlg.m_first.PostMessage(WM_TEST_KEYS, c.keys);
         ::SetTimer(dlg.GetSafeHwnd(), kSafetyTimer, 5000, &CKeyDialog::EndBySafety);
@@ -162,11 +166,13 @@ TEST_F(BaseWndShowTest, EscAndEnterInAModalLoop)
         EXPECT_TRUE(owner.IsWindowEnabled());
         EXPECT_FALSE(dlg.IsWindowVisible()) << "hidden when the loop ends";
         EXPECT_TRUE(::IsWindow(dlg.GetSafeHwnd())) << "the caller deletes the window";
-        if (c.bDefaultButton)
+        if (c.nDefault != 0)
         {
-            EXPECT_EQ(dlg.m_second.GetSafeHwnd(), dlg.m_hFocusAtCancel);
+            const CWnd& focused = c.nDefault == 1 ? static_cast<const CWnd&>(dlg.m_second) : dlg.m_button;
+            EXPECT_EQ(focused.GetSafeHwnd(), dlg.m_hFocusAtCancel);
         }
     }
+    CSButton::SetPressedWait(nullptr);
 }
 
 TEST_F(BaseWndShowTest, EscClosesAModelessWindowAndNothingElse)

@@ -19,16 +19,16 @@ TEST(TextPreviewTest, ShortTextsAndLineBreaks)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(CString(c.pszExpected), MakeTextPreview(c.pszText)) << c.pszText;
+        EXPECT_EQ(CString(c.pszExpected), MakePreviewText(c.pszText)) << c.pszText;
     }
 }
 
 TEST(TextPreviewTest, LongLinesAreCutAfterSixtyCharacters)
 {
     CString strLine(L'x', 60);
-    EXPECT_EQ(strLine, MakeTextPreview(strLine));
-    EXPECT_EQ(strLine + L"...", MakeTextPreview(strLine + L"y"));
-    EXPECT_EQ(strLine + L"...\r\nab", MakeTextPreview(strLine + CString(L'y', 500) + L"\r\nab"));
+    EXPECT_EQ(strLine, MakePreviewText(strLine));
+    EXPECT_EQ(strLine + L"...", MakePreviewText(strLine + L"y"));
+    EXPECT_EQ(strLine + L"...\r\nab", MakePreviewText(strLine + CString(L'y', 500) + L"\r\nab"));
 }
 
 TEST(TextPreviewTest, EndsAfterTheFortiethLineBreak)
@@ -43,5 +43,5 @@ TEST(TextPreviewTest, EndsAfterTheFortiethLineBreak)
             strExpected += L"l\r\n";
         }
     }
-    EXPECT_EQ(strExpected, MakeTextPreview(strText));
+    EXPECT_EQ(strExpected, MakePreviewText(strText));
 }

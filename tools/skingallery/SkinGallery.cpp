@@ -2,6 +2,7 @@
 
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CDC.h"
+#include "Shared/themes/SkinText.h"
 #include "app/themes/AppSkin.h"
 
 namespace
@@ -57,17 +58,32 @@ void DrawImagePart(CDC& dc, CAppSkin& skin, const RECT& piece, int x, int y)
     }
 }
 
+// A status pane of fixed width and text in the bar's text colour.
+class CFixedPane : public SkinStatusPane
+{
+public:
+    CFixedPane(int nWidth, LPCWSTR pszText) : m_nWidth(nWidth), m_strText(pszText) {}
+    int GetWidth(int, CSkin*) override { return m_nWidth; }
+    void Draw(CDC* pDC, const RECT& rect, CSkin* pSkin) override
+    {
+        DrawSkinText(pDC->GetSafeHdc(), pSkin->GetNormalFont(), pSkin->GetColor(SkinColorStatusBarText), m_strText,
+                     rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+
+private:
+    int m_nWidth;
+    CString m_strText;
+};
+
 void PaintFrames(CDC& dc, POINT o, CAppSkin& skin, int s)
 {
     const bool none[3] = {false, false, false};
     const bool hotClose[3] = {false, false, true};
     const bool hotMin[3] = {true, false, false};
     const bool downMax[3] = {false, true, false};
-    SkinStatusPane panes[2];
-    panes[0].width = 140 * s;
-    panes[0].text = L"Ready";
-    panes[1].width = 90 * s;
-    panes[1].text = L"12 notes";
+    CFixedPane ready(140 * s, L"Ready");
+    CFixedPane count(90 * s, L"12 notes");
+    SkinStatusPane* panes[2] = {&ready, &count};
     SkinStatusBar statusBar;
     statusBar.panes = panes;
     statusBar.count = 2;
