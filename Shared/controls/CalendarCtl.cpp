@@ -2,6 +2,7 @@
 
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/controls/TrackMouseLeave.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/core/Color.h"
 #include "Shared/core/FormatUtils.h"
@@ -347,8 +348,7 @@ void CCalendarCtl::OnMouseMove(UINT, CPoint point)
     if (!m_bHover)
     {
         m_bHover = true;
-        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&track);
+        TrackMouseLeave(m_hWnd);
         Invalidate(FALSE);
     }
     const int nHot = HitTest(point);

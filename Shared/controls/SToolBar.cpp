@@ -2,6 +2,7 @@
 
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/controls/TrackMouseLeave.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuBase.h"
 #include "Shared/controls/SToolTips.h"
@@ -468,8 +469,7 @@ void CSToolBar::OnMouseMove(UINT, CPoint point)
     if (!m_bHover)
     {
         m_bHover = true;
-        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&track);
+        TrackMouseLeave(m_hWnd);
     }
     const int nHot = HitButton(point);
     if (nHot != m_nHotId)
