@@ -4,6 +4,7 @@
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SToolBar.h"
+#include "Shared/controls/SToolTips.h"
 #include "Shared/controls/ToolbarPrefs.h"
 #include "Shared/core/AppEvents.h"
 #include "Shared/framework/CArray.h"
@@ -238,6 +239,30 @@ TEST_F(SToolBarTest, ANarrowBarScrollsByItsArrows)
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Lp(2, client.bottom / 2));
     bar.SendMessage(WM_LBUTTONUP, 0, Lp(2, client.bottom / 2));
     EXPECT_EQ(nFirst - 1, bar.GetFirstShown());
+}
+
+TEST_F(SToolBarTest, EachButtonIdHasATooltipOverItsShownPlace)
+{
+    const SIZE button = m_pSkin->GetToolbarButtonSize(false, 1, false);
+    CSToolBar& bar = MakeBar(0, 10 * button.cx, 16);
+    bar.AddSeparator();
+    bar.AddButton(17, L"last", false);
+    CSToolTips* pTips = bar.GetTooltips();
+    EXPECT_EQ(17, pTips->GetToolCount()); // none for the separator
+    auto centre = [&](int nId) {
+        const RECT rect = bar.GetButtonRect(nId);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    };
+    // Tools are indexed in the order of adding: id n is tool n - 1.
+    const POINT first = centre(1);
+    EXPECT_EQ(0, pTips->ToolFromPoint(first));
+    bar.EnsureButtonVisible(17);
+    EXPECT_EQ(16, pTips->ToolFromPoint(centre(17)));
+    const int nAtFirst = pTips->ToolFromPoint(first); // button 1 scrolled out: an empty rectangle
+    EXPECT_NE(0, nAtFirst);
+    EXPECT_EQ(bar.GetFirstShown(), nAtFirst); // the first shown button lies there now
+    bar.RemoveAllButtons();
+    EXPECT_EQ(0, pTips->GetToolCount());
 }
 
 TEST_F(SToolBarTest, TogglesFlipAndPostOnlyWhileEnabled)
