@@ -28,6 +28,10 @@ void CAppConnector::WatchOpenedAttachment(const CExternalFileInfo& /*info*/)
 {
 }
 
+void CAppConnector::OpenOptionsDialog(HWND /*hWndParent*/, int /*nPage*/)
+{
+}
+
 CAppConnector* GetAppConnector()
 {
     return g_pAppConnector;

@@ -51,6 +51,10 @@ public:
     // about to open in another program; the host tells its main window when
     // that file changes. Nothing when the host watches no files.
     virtual void WatchOpenedAttachment(const CExternalFileInfo& info);
+    // Runs the host's options dialog modally over hWndParent on page nPage
+    // (3 the main toolbar's buttons, 4 the editor toolbar's). Nothing when
+    // the host has no such dialog.
+    virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

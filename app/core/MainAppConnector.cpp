@@ -1,5 +1,6 @@
 #include "MainAppConnector.h"
 
+#include "app/dialogs/OptionsDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
 
 #include "Shared/core/AppEvents.h"
@@ -277,4 +278,10 @@ void CMainAppConnector::WatchOpenedAttachment(const CExternalFileInfo& info)
     {
         pManager->WatchOpenedAttachment(info);
     }
+}
+
+void CMainAppConnector::OpenOptionsDialog(HWND hWndParent, int nPage)
+{
+    COptionsDlg dialog(GetLanguage());
+    dialog.Execute(CWnd::FromHandle(hWndParent), nPage);
 }
