@@ -94,7 +94,7 @@ BOOL CSToolBar::Create(CWnd* pParent, bool bCustomizable, CToolbarPrefs* pSet)
     m_pSet = pSet;
     if (m_pSet != nullptr)
     {
-        ApplyButtonSet(*m_pSet, *this);
+        m_pSet->ApplyTo(this);
     }
     if (m_bCustomizable)
     {
@@ -625,6 +625,6 @@ void CSToolBar::EditButtonSet(UINT nCommand)
     {
         return;
     }
-    ApplyButtonSet(*m_pSet, *this);
+    m_pSet->ApplyTo(this);
     BroadcastAppEvent(m_nStyle == 0 ? APPEVT_MAIN_TOOLBAR_CHANGED : APPEVT_EDITOR_TOOLBAR_CHANGED, nullptr);
 }

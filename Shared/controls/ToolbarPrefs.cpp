@@ -1,5 +1,6 @@
 #include "Shared/controls/ToolbarPrefs.h"
 
+#include "Shared/controls/SToolBar.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/Language.h"
@@ -307,6 +308,38 @@ void CToolbarPrefs::FillList(CStringArray& descriptions, CArray<int, int>& ids, 
             if (defaults[j].m_nId == entry.m_nId)
             {
                 descriptions[i] = defaults[j].m_strTooltip;
+                break;
+            }
+        }
+    }
+}
+
+void CToolbarPrefs::ApplyTo(CSToolBar* pBar)
+{
+    Validate();
+    pBar->RemoveAllButtons();
+    CToolbarButtonDescriptorArray defaults;
+    CAppConnector* pHost = GetAppConnector();
+    if (pHost != nullptr)
+    {
+        pHost->GetDefaultToolbarButtons(m_nToolbar, defaults);
+    }
+    for (const CToolbarPrefsEntry& entry : m_entries)
+    {
+        if (entry.m_nVisible == 0)
+        {
+            continue;
+        }
+        if (entry.m_nId == -1)
+        {
+            pBar->AddSeparator();
+            continue;
+        }
+        for (const CToolbarButtonDescriptor& button : defaults)
+        {
+            if (button.m_nId == entry.m_nId)
+            {
+                pBar->AddButton(entry.m_nId, button.m_strTooltip, button.m_bToggle);
                 break;
             }
         }

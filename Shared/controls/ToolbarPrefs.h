@@ -8,7 +8,7 @@ class CArchive;
 // One button of a toolbar's set.
 struct CToolbarPrefsEntry
 {
-    int m_nId = -1;      // -1 separator
+    int m_nId = -1;     // -1 separator
     int m_nVisible = 0; // 1 shown, 0 hidden
 };
 
@@ -17,6 +17,8 @@ using CToolbarPrefsEntryArray = CArray<CToolbarPrefsEntry, const CToolbarPrefsEn
 // The button set of one toolbar (1000 main toolbar, 1001 editor toolbar):
 // buttons in display order with separators, checked against the host's
 // default buttons and kept in the preferences file under "ToolbarPrefs[n]".
+class CSToolBar;
+
 class CToolbarPrefs : public CPrefsSection
 {
 public:
@@ -50,6 +52,10 @@ public:
     bool IsSeparator(int nIndex) const { return GetId(nIndex) == -1 && nIndex >= 0 && nIndex < GetCount(); }
     bool IsVisible(int nIndex) const;
 
+    // Validates, empties the bar and adds every visible entry in order: a
+    // separator, or the button with its default record's tooltip and toggle
+    // flag; entries without a default record are skipped.
+    void ApplyTo(CSToolBar* pBar);
     // Editing (indexes 0-based; out-of-range indexes are ignored). Hiding a
     // separator removes it.
     void SetVisible(int nIndex, bool bVisible);
