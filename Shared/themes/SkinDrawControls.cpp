@@ -16,8 +16,8 @@ namespace
 class CMeasureDC
 {
 public:
-    explicit CMeasureDC(CDC* pDC) : m_hDC(pDC != nullptr ? pDC->GetSafeHdc() : ::CreateCompatibleDC(nullptr)),
-                                    m_bOwned(pDC == nullptr)
+    explicit CMeasureDC(CDC* pDC)
+        : m_hDC(pDC != nullptr ? pDC->GetSafeHdc() : ::CreateCompatibleDC(nullptr)), m_bOwned(pDC == nullptr)
     {
     }
     ~CMeasureDC()
@@ -297,8 +297,12 @@ void CSkin::DrawButton(CDC* pDC, const RECT& rect, const CString& strText, int n
     DrawSkinText(pDC->GetSafeHdc(), GetNormalFont(), GetColor(kTextColors[k]), strText, text, nFormat);
     if (nAlignment == 0 && crColor != 0xFEFFFF && crColor != 0xFFFEFF && crColor != 0xFFFFFE)
     {
+        // The swatch fills what the caption leaves: on its right, or on its
+        // left when the caption is right-aligned in a mirrored layout.
         const int nTextWidth = MeasureSkinText(pDC->GetSafeHdc(), GetNormalFont(), strText, nFormat);
-        const RECT swatch = {text.left + nTextWidth, text.top + 2 * s, text.right, text.bottom - 2 * s};
+        const bool bMirrored = (nFormat & DT_RIGHT) != 0;
+        const RECT swatch = {bMirrored ? text.left : text.left + nTextWidth, text.top + 2 * s,
+                             bMirrored ? text.right - nTextWidth : text.right, text.bottom - 2 * s};
         if (swatch.right > swatch.left && swatch.bottom > swatch.top)
         {
             DrawGlassRect(pDC, swatch, crColor, true, true, 100.0);
@@ -316,7 +320,8 @@ void CSkin::DrawCheckBoxGlyph(CDC* pDC, const RECT& rect, bool bRadio, bool bChe
     const int nRow = bRadio ? 0 : 1;
     const SIZE glyph = p.checkGlyphSize;
     const int y = rect.top + (rect.bottom - rect.top - m_nScale * glyph.cy) / 2;
-    DrawPiece(pDC, MakePiece(p.checkGlyphs.x + nColumn * glyph.cx, p.checkGlyphs.y + nRow * glyph.cy, glyph.cx, glyph.cy),
+    DrawPiece(pDC,
+              MakePiece(p.checkGlyphs.x + nColumn * glyph.cx, p.checkGlyphs.y + nRow * glyph.cy, glyph.cx, glyph.cy),
               rect.left, y);
     if (pDC != nullptr)
     {
@@ -369,7 +374,8 @@ void CSkin::DrawSplitter(CDC* pDC, const RECT& rect, bool bHorizontalPieces, boo
     const int nLast = nEnd - s * p.lengths[4];
     auto at = [&](int nAlong) { return bAlongX ? POINT{nAlong, rect.top} : POINT{rect.left, nAlong}; };
     auto span = [&](int nFrom, int nTo) {
-        return bAlongX ? RECT{nFrom, rect.top, nTo - 1, rect.bottom - 1} : RECT{rect.left, nFrom, rect.right - 1, nTo - 1};
+        return bAlongX ? RECT{nFrom, rect.top, nTo - 1, rect.bottom - 1}
+                       : RECT{rect.left, nFrom, rect.right - 1, nTo - 1};
     };
     const int nFirstEnd = nStart + s * p.lengths[0];
     const int nCentreEnd = nCentre + s * p.lengths[2];
@@ -412,7 +418,8 @@ void CSkin::DrawSeparator(CDC* pDC, const RECT& rect, bool bHorizontal)
         DrawPiece(pDC, pieces[2], nLast, rect.top);
         if (nLast - nFirstEnd >= 2)
         {
-            StretchPiece(pDC, pieces[1], RECT{nFirstEnd, rect.top, nLast - 1, rect.top + s * PieceHeight(pieces[1]) - 1});
+            StretchPiece(pDC, pieces[1],
+                         RECT{nFirstEnd, rect.top, nLast - 1, rect.top + s * PieceHeight(pieces[1]) - 1});
         }
         return;
     }
@@ -443,8 +450,8 @@ void CSkin::DrawInnerBorder(CDC* pDC, const RECT& rect, bool bFocused, bool bWit
         const int nRightX = rect.right - s * PieceWidth(g.right[k]);
         DrawPiece(pDC, g.left[k], rect.left, rect.top);
         DrawPiece(pDC, g.right[k], nRightX, rect.top);
-        StretchPiece(pDC, g.fill[k], RECT{rect.left + s * PieceWidth(g.left[k]), rect.top, nRightX - 1,
-                                          rect.top + nTopHeight - 1});
+        StretchPiece(pDC, g.fill[k],
+                     RECT{rect.left + s * PieceWidth(g.left[k]), rect.top, nRightX - 1, rect.top + nTopHeight - 1});
     }
     else
     {

@@ -6,6 +6,9 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/controls/SToolTips.h"
 #include "Shared/controls/UILayout.h"
+#include "Shared/core/MirroredLayout.h"
+#include "Shared/framework/CBitmap.h"
+#include "Shared/framework/CDC.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -339,6 +342,40 @@ TEST_F(SButtonTest, ColorButtonCaptionNamesSpecialColours)
     EXPECT_EQ(reinterpret_cast<WPARAM>(&text), m_parent.m_received[0].wParam);
     EXPECT_EQ(reinterpret_cast<WPARAM>(&bare), m_parent.m_received[1].wParam);
     EXPECT_GE(bare.GetPreferredWidth(), ScaleX(45));
+}
+
+TEST_F(SButtonTest, ColourSwatchLeavesTheCaptionVisibleWhenMirrored)
+{
+    // A 160-pixel colour button drawn into a bitmap: the caption's end of the
+    // face must not be covered by the swatch, whichever side the caption is on.
+    const RECT rect = {0, 0, 160, CSButton::GetHeight()};
+    for (bool bMirrored : {false, true})
+    {
+        ASSERT_TRUE(m_host.SetRightToLeft(bMirrored));
+        ASSERT_EQ(bMirrored, IsMirroredLayout(true));
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        HDC hScreen = ::GetDC(nullptr);
+        bitmap.Attach(::CreateCompatibleBitmap(hScreen, rect.right, rect.bottom));
+        ::ReleaseDC(nullptr, hScreen);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        m_host.Skin().DrawButton(&dc, rect, L"Text", 0, false, false, -2, 0, true, false, RGB(255, 0, 0));
+        auto isSwatch = [&dc](int x, int y)
+        {
+            const COLORREF cr = dc.GetPixel(x, y);
+            return GetRValue(cr) > 150 && GetGValue(cr) < 110 && GetBValue(cr) < 110;
+        };
+        const int y = rect.bottom / 2;
+        // The caption's side: a few pixels in from the face's edge on that side.
+        const int nCaptionX = bMirrored ? rect.right - 20 : 20;
+        const int nSwatchX = bMirrored ? 20 : rect.right - 20;
+        EXPECT_FALSE(isSwatch(nCaptionX, y)) << "mirrored " << bMirrored;
+        EXPECT_TRUE(isSwatch(nSwatchX, y)) << "mirrored " << bMirrored;
+        dc.SelectObject(pOld);
+    }
+    ASSERT_TRUE(m_host.SetRightToLeft(false));
+    IsMirroredLayout(true);
 }
 
 TEST_F(SButtonTest, DropButtonsDrawTheArrowAndOpenNothingWithoutAMenu)
