@@ -48,6 +48,30 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     ON_MESSAGE(UWM_SCROLLBAR_SCROLLED, OnScrollBarScrolled)
     ON_MESSAGE(UWM_POPUP_CLOSED, OnPopupClosed)
     ON_MESSAGE(UWM_EDITOR_QUERY, OnEditorQuery)
+
+    // ---- undo and deleting (messages) ----
+    // ---- end of undo and deleting ----
+
+    // ---- keys and typing (messages) ----
+    // ---- end of keys and typing ----
+
+    // ---- insertion, paste and clipboard (messages) ----
+    // ---- end of insertion, paste and clipboard ----
+
+    // ---- table commands (messages) ----
+    // ---- end of table commands ----
+
+    // ---- mouse, links and focus (messages) ----
+    // ---- end of mouse, links and focus ----
+
+    // ---- objects, attachments and drag and drop (messages) ----
+    // ---- end of objects, attachments and drag and drop ----
+
+    // ---- find, painter and spelling (messages) ----
+    // ---- end of find, painter and spelling ----
+
+    // ---- format commands and format bar (messages) ----
+    // ---- end of format commands and format bar ----
 END_MESSAGE_MAP()
 
 CFxEdit::CFxEdit(CLanguage* pLanguage)

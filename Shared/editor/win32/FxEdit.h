@@ -184,6 +184,31 @@ public:
     static void SetTickSource(TickSource pfnTicks);
     static void SetFlashPreference(FlashPreference pfnFlash);
 
+
+    // ---- undo and deleting (operations) ----
+    // ---- end of undo and deleting ----
+
+    // ---- keys and typing (operations) ----
+    // ---- end of keys and typing ----
+
+    // ---- insertion, paste and clipboard (operations) ----
+    // ---- end of insertion, paste and clipboard ----
+
+    // ---- table commands (operations) ----
+    // ---- end of table commands ----
+
+    // ---- mouse, links and focus (operations) ----
+    // ---- end of mouse, links and focus ----
+
+    // ---- objects, attachments and drag and drop (operations) ----
+    // ---- end of objects, attachments and drag and drop ----
+
+    // ---- find, painter and spelling (operations) ----
+    // ---- end of find, painter and spelling ----
+
+    // ---- format commands and format bar (operations) ----
+    // ---- end of format commands and format bar ----
+
     bool OnAppEvent(const CAppEvent& event) override;
 
     CFxEdit(const CFxEdit&) = delete;
@@ -202,6 +227,30 @@ protected:
     LRESULT OnScrollBarScrolled(WPARAM wParam, LPARAM lParam);
     LRESULT OnPopupClosed(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditorQuery(WPARAM wParam, LPARAM lParam);
+
+    // ---- undo and deleting (handlers) ----
+    // ---- end of undo and deleting ----
+
+    // ---- keys and typing (handlers) ----
+    // ---- end of keys and typing ----
+
+    // ---- insertion, paste and clipboard (handlers) ----
+    // ---- end of insertion, paste and clipboard ----
+
+    // ---- table commands (handlers) ----
+    // ---- end of table commands ----
+
+    // ---- mouse, links and focus (handlers) ----
+    // ---- end of mouse, links and focus ----
+
+    // ---- objects, attachments and drag and drop (handlers) ----
+    // ---- end of objects, attachments and drag and drop ----
+
+    // ---- find, painter and spelling (handlers) ----
+    // ---- end of find, painter and spelling ----
+
+    // ---- format commands and format bar (handlers) ----
+    // ---- end of format commands and format bar ----
 
 private:
     CWnd* GetNotifyWindow() const;
@@ -222,6 +271,30 @@ private:
     static bool IsMergeMaster(const CTableStructure& table, int nColumn, int nRow);
     bool OwnsSystemCaret() const;
     void ClosePopups() {}
+
+    // ---- undo and deleting (helpers) ----
+    // ---- end of undo and deleting ----
+
+    // ---- keys and typing (helpers) ----
+    // ---- end of keys and typing ----
+
+    // ---- insertion, paste and clipboard (helpers) ----
+    // ---- end of insertion, paste and clipboard ----
+
+    // ---- table commands (helpers) ----
+    // ---- end of table commands ----
+
+    // ---- mouse, links and focus (helpers) ----
+    // ---- end of mouse, links and focus ----
+
+    // ---- objects, attachments and drag and drop (helpers) ----
+    // ---- end of objects, attachments and drag and drop ----
+
+    // ---- find, painter and spelling (helpers) ----
+    // ---- end of find, painter and spelling ----
+
+    // ---- format commands and format bar (helpers) ----
+    // ---- end of format commands and format bar ----
 
     CLanguage* m_pLanguage;
     CSkin* m_pSkin;
@@ -272,4 +345,28 @@ private:
     COwnedControls m_owned;
     CBitmap m_backBuffer;
     PaintTimes m_lastPaint;
+
+    // ---- undo and deleting (state) ----
+    // ---- end of undo and deleting ----
+
+    // ---- keys and typing (state) ----
+    // ---- end of keys and typing ----
+
+    // ---- insertion, paste and clipboard (state) ----
+    // ---- end of insertion, paste and clipboard ----
+
+    // ---- table commands (state) ----
+    // ---- end of table commands ----
+
+    // ---- mouse, links and focus (state) ----
+    // ---- end of mouse, links and focus ----
+
+    // ---- objects, attachments and drag and drop (state) ----
+    // ---- end of objects, attachments and drag and drop ----
+
+    // ---- find, painter and spelling (state) ----
+    // ---- end of find, painter and spelling ----
+
+    // ---- format commands and format bar (state) ----
+    // ---- end of format commands and format bar ----
 };
