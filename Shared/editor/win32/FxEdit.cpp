@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (messages) ----
+    ON_MESSAGE(UWM_FORMATBAR_ACTION, OnFormatBarAction)
     // ---- end of format commands and format bar ----
 END_MESSAGE_MAP()
 

@@ -22,6 +22,7 @@ class CDC;
 class CTableStructure;
 struct PaintSelection;
 class CFontCache;
+class CInstalledFontList;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
@@ -267,6 +268,41 @@ public:
     // Puts the text in front of entries (once, at most 25 entries) when the
     // editor holds a modified, non-empty text.
     void PushHistory(CStringArray& entries);
+    // Format bar button ids, also the command numbers of OnFormatCommand.
+    enum FormatCommand
+    {
+        kFormatBold = 1,
+        kFormatItalic = 2,
+        kFormatUnderline = 3,
+        kFormatStrikeOut = 4,
+        kFormatGrow = 5,
+        kFormatShrink = 6,
+        kFormatTextColor = 7,
+        kFormatBackColor = 8,
+        kFormatPainter = 9,
+        kFormatAlignLeft = 10,
+        kFormatAlignRight = 11,
+        kFormatCenter = 12,
+        kFormatDateStamp = 13,
+        kFormatTimeStamp = 14,
+        kFormatAttachment = 15,
+        kFormatImage = 16,
+        kFormatBullets = 17,
+        kFormatNumbering = 18,
+        kFormatSpellCheck = 19,
+        kFormatInsertTable = 20,
+        kFormatAlarm = 21,
+        kFormatFontSize = 22,
+        kFormatFontName = 23
+    };
+    // Runs a format command; pBar is the editor's own bar, or null from the
+    // keyboard. 0 when the editor takes no format commands, else 1.
+    LRESULT OnFormatCommand(CSToolBar* pBar, int nCommand);
+    // Brings the bar's buttons in step with the format at the caret or over
+    // the selection; drops a pending format not at the anchor unless kept.
+    void UpdateFormatState(bool bKeepPendingFormat);
+    // 0 lower, 1 upper, 2 title case of the selection.
+    void ChangeCase(int nMode);
     // ---- end of format commands and format bar ----
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -310,6 +346,7 @@ protected:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (handlers) ----
+    LRESULT OnFormatBarAction(WPARAM wParam, LPARAM lParam);
     // ---- end of format commands and format bar ----
 
 private:
@@ -330,7 +367,8 @@ private:
     void PaintTableCells(CDC* pDC, int nTable, const PaintSelection& selection);
     static bool IsMergeMaster(const CTableStructure& table, int nColumn, int nRow);
     bool OwnsSystemCaret() const;
-    void ClosePopups() {}
+    // Closes the colour pickers, the format drop-downs and the history menu.
+    void ClosePopups();
 
     // ---- undo and deleting (helpers) ----
     struct DeletionRange;
@@ -367,6 +405,38 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (helpers) ----
+    // The characters the format commands work on: start and end as text
+    // indexes (end exclusive), whole cells when cells is set.
+    struct FormatRange
+    {
+        EditPosition start;
+        EditPosition end;
+        bool cells = false;
+        bool empty = true;
+    };
+    FormatRange GetFormatRange();
+    // [*pFrom, *pTo] of paragraph nParagraph (inclusive, may be empty);
+    // false for a paragraph outside the selected cells.
+    bool GetFormatRangeChars(const FormatRange& range, int nParagraph, int* pFrom, int* pTo);
+    void RelayoutFormatRange(const FormatRange& range);
+    void FinishFormatCommand(const FormatRange& range, bool bChanged, bool bRefresh);
+    void GetReferenceFormat(const FormatRange& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
+                            COLORREF* pBack);
+    void ApplyStyleCommand(int nCommand);
+    void ApplySizeCommand(bool bGrow);
+    void ApplyAlignment(int nAlignment);
+    void ApplyListCommand(int nCommand);
+    bool RunInsertCommand(int nCommand);
+    void RunPainterCommand();
+    bool IsFormatPainterArmed() const;
+    bool CanInsertTableHere();
+    void ShowStyleState(const FormatRange& range, const LOGFONTW& reference);
+    void ShowParagraphState(const FormatRange& range);
+    void OpenFormatDropDown(int nCommand);
+    void FillFontNameMenu(const CString& strFace);
+    void AddFontNameItem(const CInstalledFontList& fonts, const CString& strName, int nId, const CString& strFace);
+    void FillFontSizeMenu(int nSize);
+    void AddFontSizeItem(int nValue, int nId, int nCurrent);
     void PlaceFormatBar(RECT& view, const RECT& client, int nBorder);
     void PlaceHistoryButton(RECT& view, bool bMirrored);
     void ReapplyFrame();
