@@ -33,19 +33,19 @@ void CLineSortOrder::ExchangeSort(std::vector<int>& order, const std::vector<boo
     }
 }
 
-CLineSortOrder::SwapList CLineSortOrder::CycleSwaps(const std::vector<int>& order)
+bool CLineSortOrder::CycleSwaps(const std::vector<int>& order, SwapList& swaps)
 {
+    swaps.clear();
     const size_t n = order.size();
     std::vector<bool> seen(n, false);
     for (int nSource : order)
     {
         if (nSource < 0 || static_cast<size_t>(nSource) >= n || seen[static_cast<size_t>(nSource)])
         {
-            return SwapList();
+            return false;
         }
         seen[static_cast<size_t>(nSource)] = true;
     }
-    SwapList swaps;
     std::vector<bool> placed(n, false);
     for (size_t start = 0; start < n; ++start)
     {
@@ -61,5 +61,5 @@ CLineSortOrder::SwapList CLineSortOrder::CycleSwaps(const std::vector<int>& orde
             current = next;
         }
     }
-    return swaps;
+    return true;
 }

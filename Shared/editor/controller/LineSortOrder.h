@@ -24,6 +24,7 @@ public:
 
     // The exchanges that turn positions 0..n-1 into the permutation order
     // (position i receives what stood at order[i]), cycle by cycle; applied
-    // backwards they restore the start. Empty when order is no permutation.
-    static SwapList CycleSwaps(const std::vector<int>& order);
+    // backwards they restore the start. False (swaps empty) when order is
+    // no permutation of 0..n-1.
+    static bool CycleSwaps(const std::vector<int>& order, SwapList& swaps);
 };

@@ -10,6 +10,7 @@
 namespace
 {
 const int kWidthRow = 2;
+const COLORREF kMixed = CSColorButton::kUndetermined;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCellPropertiesDlg, CTableDlgBase)
@@ -44,9 +45,9 @@ bool CCellPropertiesDlg::Build(CWnd* pParent, bool bFrameMixed, COLORREF crFrame
         return false;
     }
     AddLabel(0, L"TABLE_COMMON_DLG_BACK_COL_LABEL");
-    m_pBackButton = AddColorButton(1, 0, bBackMixed ? CSColorButton::kUndetermined : crBack);
+    m_pBackButton = AddColorButton(1, 0, bBackMixed ? kMixed : crBack);
     AddLabel(1, L"TABLE_COMMON_DLG_FRAME_COLOR_LABEL");
-    m_pFrameButton = AddColorButton(1, 1, bFrameMixed ? CSColorButton::kUndetermined : crFrame);
+    m_pFrameButton = AddColorButton(1, 1, bFrameMixed ? kMixed : crFrame);
     CreateHiddenWidthRow();
     FinishLayout();
     return true;
