@@ -104,7 +104,7 @@ const CommandCase kCases[] = {
     // Merging keeps every paragraph, master first, then row by row.
     {L"[A B | C D]", {0, 0}, {3, 0}, Merge, L"[A+B+C+D]"},
     {L"[A B X | C D Y]", {0, 0}, {4, 0}, Merge, L"[A+B+C+D X | ^ Y]"},
-    {L"[A+a B | C D]", {0, 0}, {2, 0}, Merge, L"[A+a+B | C D]"},
+    {L"[A+a B | C D]", {0, 0}, {2, 0}, Merge, L"[A+a+B < | C D]"},
     {L"[A B | C D]", {0, 0}, {0, 0}, Merge, nullptr},
     // Splitting gives each freed cell one empty paragraph.
     {L"[A+B < | C D]", {0, 0}, {0, 0}, Split, L"[A+B _ | C D]"},

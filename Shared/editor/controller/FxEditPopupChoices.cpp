@@ -1,8 +1,11 @@
 #include "Shared/editor/win32/FxEdit.h"
 
+#include "Shared/controls/SColorMenu.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuItem.h"
+#include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/core/PrefsBase.h"
+#include "Shared/themes/InstalledFontList.h"
 #include "Shared/themes/UISound.h"
 
 #include <algorithm>
@@ -11,22 +14,17 @@ namespace
 {
 const int kSoundIntervalMs = 170;
 
-CString MenuItemText(CWnd* pPopup, int nId)
+CString MenuItemText(CSMenu* pMenu, int nId)
 {
-    CSMenu* pMenu = dynamic_cast<CSMenu*>(pPopup);
     CSMenuItem* pItem = pMenu != nullptr ? pMenu->FindItem(nId) : nullptr;
     return pItem != nullptr ? pItem->m_strText : CString();
 }
-} // namespace
 
-void CFxEdit::SetChoicePopups(CWnd* pTextColor, CWnd* pBackColor, CWnd* pFontName, CWnd* pFontSize, CWnd* pHistory)
+bool IsMenu(LPARAM lParam, const void* pMenu)
 {
-    m_pTextColorPopup = pTextColor;
-    m_pBackColorPopup = pBackColor;
-    m_pFontNamePopup = pFontName;
-    m_pFontSizePopup = pFontSize;
-    m_pHistoryPopup = pHistory;
+    return pMenu != nullptr && reinterpret_cast<const void*>(lParam) == pMenu;
 }
+} // namespace
 
 // The selection, without the next paragraph when a drag of whole paragraphs
 // ended at its start.
@@ -72,10 +70,10 @@ void CFxEdit::FormatRange(LPCWSTR pszLabelKey, const std::function<void(CEditorP
                 {
                     continue;
                 }
-                if (bBackColor)
+                CTableStructure* pGrid = m_layout.GetTables().GetTable(cell.table);
+                if (bBackColor && pGrid != nullptr)
                 {
                     // The cell takes the colour; its other paragraphs are passed over.
-                    CTableStructure* pGrid = m_layout.GetTables().GetTable(nTable);
                     int nFirst = d;
                     int nCount = 1;
                     pGrid->GetCellLines(cell.column, cell.row, &nFirst, &nCount);
@@ -107,9 +105,8 @@ LRESULT CFxEdit::OnColorChosen(WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        CWnd* pPopup = reinterpret_cast<CWnd*>(lParam);
-        const bool bText = pPopup != nullptr && pPopup == m_pTextColorPopup;
-        const bool bBack = pPopup != nullptr && pPopup == m_pBackColorPopup;
+        const bool bText = IsMenu(lParam, m_pTextColorMenu);
+        const bool bBack = IsMenu(lParam, m_pBackColorMenu);
         if (!bText && !bBack)
         {
             return 1;
@@ -117,6 +114,7 @@ LRESULT CFxEdit::OnColorChosen(WPARAM wParam, LPARAM lParam)
         const COLORREF cr = static_cast<COLORREF>(wParam);
         if (m_anchor == m_caret)
         {
+            SetPendingFormat(nullptr, bText ? &cr : nullptr, bBack ? &cr : nullptr);
             return 1;
         }
         FormatRange(
@@ -162,17 +160,13 @@ LRESULT CFxEdit::OnMenuItemChosen(WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        CWnd* pPopup = reinterpret_cast<CWnd*>(lParam);
         const int nId = static_cast<int>(wParam);
-        if (pPopup == nullptr)
+        if (IsMenu(lParam, m_pFontSizeMenu) || IsMenu(lParam, m_pFontNameMenu))
         {
-            return 1;
+            const bool bSize = IsMenu(lParam, m_pFontSizeMenu);
+            ChooseFont(bSize, MenuItemText(bSize ? m_pFontSizeMenu : m_pFontNameMenu, nId));
         }
-        if (pPopup == m_pFontSizePopup || pPopup == m_pFontNamePopup)
-        {
-            ChooseFont(pPopup == m_pFontSizePopup, MenuItemText(pPopup, nId));
-        }
-        else if (pPopup == m_pHistoryPopup && nId >= 1)
+        else if (IsMenu(lParam, m_pHistoryMenu) && nId >= 1 && nId <= m_history.GetSize())
         {
             ChooseHistoryEntry(nId);
         }
@@ -185,13 +179,14 @@ LRESULT CFxEdit::OnMenuItemChosen(WPARAM wParam, LPARAM lParam)
 
 void CFxEdit::ChooseFont(bool bSize, const CString& strValue)
 {
-    if (m_anchor == m_caret)
+    const int nSize = _wtoi(strValue);
+    if ((bSize && nSize <= 0) || (!bSize && strValue.IsEmpty()))
     {
         return;
     }
-    const int nSize = _wtoi(strValue);
-    if (bSize && nSize <= 0)
+    if (m_anchor == m_caret)
     {
+        SetPendingFont(bSize, strValue);
         return;
     }
     if (!bSize)
@@ -216,15 +211,44 @@ void CFxEdit::ChooseFont(bool bSize, const CString& strValue)
         false, 0);
 }
 
-// Entry n (1-based) of the history pop-up replaces the field's text.
-void CFxEdit::ChooseHistoryEntry(int nEntry)
+// With nothing selected the font becomes the pending one: the pending
+// block's font, else the font before the caret, with the size (stored
+// positive, as chosen) or the face applied.
+void CFxEdit::SetPendingFont(bool bSize, const CString& strValue)
 {
-    CSMenu* pMenu = dynamic_cast<CSMenu*>(m_pHistoryPopup);
-    if (pMenu == nullptr || pMenu->FindItem(nEntry) == nullptr || m_layout.GetParagraphCount() < 1)
+    const CEditorParagraph& paragraph = m_layout.GetParagraph(m_caret.paragraph);
+    const LOGFONTW* pBase = m_pPendingBlock != nullptr ? m_pPendingBlock->GetFont() : nullptr;
+    if (pBase == nullptr)
+    {
+        const int nIndex = paragraph.CaretToTextIndex(m_caret.position);
+        pBase = paragraph.GetFontAt(std::max(nIndex - 1, 0));
+    }
+    if (pBase == nullptr)
     {
         return;
     }
-    const CString strEntry = MenuItemText(m_pHistoryPopup, nEntry);
+    LOGFONTW font = *pBase;
+    if (bSize)
+    {
+        font.lfHeight = _wtoi(strValue);
+    }
+    else
+    {
+        CInstalledFontList fonts;
+        fonts.Enumerate();
+        fonts.ApplyToLogFont(font, strValue);
+    }
+    SetPendingFormat(&font, nullptr, nullptr);
+}
+
+// Entry n (1-based) of the history list replaces the field's text.
+void CFxEdit::ChooseHistoryEntry(int nEntry)
+{
+    if (nEntry < 1 || nEntry > m_history.GetSize() || m_layout.GetParagraphCount() < 1)
+    {
+        return;
+    }
+    const CString strEntry = m_history[nEntry - 1];
     RunRecordedStep(L"EDITCTL_UNDO_TXT_INSERT", [&]() {
         CEditorParagraph& paragraph = m_layout.GetParagraph(0);
         const CRichTextLine before(paragraph);

@@ -254,9 +254,6 @@ public:
     bool CanSort();
     void SortLines(bool bDescending);
     void SortTableRows(int nTable, int nFirstRow, int nLastRow, int nColumn, bool bDescending);
-    // The pop-ups of the format bar whose choices come back to this editor
-    // (not owned; any may be null).
-    void SetChoicePopups(CWnd* pTextColor, CWnd* pBackColor, CWnd* pFontName, CWnd* pFontSize, CWnd* pHistory);
     // Test seam: called after every paragraph change of a table or sort
     // command with a running count; a throw stands for a failing step.
     using TableStepProbe = void (*)(int nChange);
@@ -387,6 +384,7 @@ private:
     void FormatRange(LPCWSTR pszLabelKey, const std::function<void(CEditorParagraph&, int, int)>& apply,
                      bool bBackColor, COLORREF crBack);
     void ChooseFont(bool bSize, const CString& strValue);
+    void SetPendingFont(bool bSize, const CString& strValue);
     void ChooseHistoryEntry(int nEntry);
     // ---- end of table commands ----
 
@@ -471,11 +469,6 @@ private:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (state) ----
-    CWnd* m_pTextColorPopup = nullptr;
-    CWnd* m_pBackColorPopup = nullptr;
-    CWnd* m_pFontNamePopup = nullptr;
-    CWnd* m_pFontSizePopup = nullptr;
-    CWnd* m_pHistoryPopup = nullptr;
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (state) ----
