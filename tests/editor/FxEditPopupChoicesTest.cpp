@@ -19,31 +19,16 @@ COLORREF TextColorAt(CFxEdit& edit, int nParagraph, int nIndex)
     return cr;
 }
 
-class FxEditPopupChoicesTest : public FxEditTest
+class FxEditPopupChoicesTest : public TableEditorTest
 {
 protected:
-    CFxEdit* Load(const std::wstring& text, EditPosition anchor, EditPosition caret)
-    {
-        CFxEdit* pEdit = MakeEditor(FxEditModeRich);
-        if (pEdit == nullptr)
-        {
-            return nullptr;
-        }
-        pEdit->CreateFormatBar();
-        if (!pEdit->LoadDocument(Parse(text), 0, anchor.paragraph, anchor.position, caret.paragraph, caret.position,
-                                 nullptr))
-        {
-            return nullptr;
-        }
-        return pEdit;
-    }
     static LPARAM Menu(const void* pMenu) { return reinterpret_cast<LPARAM>(pMenu); }
 };
 } // namespace
 
 TEST_F(FxEditPopupChoicesTest, AColourUpToTheNextParagraphsStartColoursOnlyTheFirstParagraph)
 {
-    CFxEdit* pEdit = Load(L"hello world", {0, 2}, {1, 0});
+    CFxEdit* pEdit = Load(L"hello world", {0, 2}, {1, 0}, true);
     ASSERT_NE(nullptr, pEdit);
     const std::vector<BYTE> before = StoredBytes(*pEdit);
     const COLORREF crUnset = TextColorAt(*pEdit, 1, 0);
@@ -65,7 +50,7 @@ TEST_F(FxEditPopupChoicesTest, AColourUpToTheNextParagraphsStartColoursOnlyTheFi
 
 TEST_F(FxEditPopupChoicesTest, ABackgroundForSelectedCellsColoursTheCellsNotTheText)
 {
-    CFxEdit* pEdit = Load(L"[A+a B | C D]", {0, 0}, {2, 0});
+    CFxEdit* pEdit = Load(L"[A+a B | C D]", {0, 0}, {2, 0}, true);
     ASSERT_NE(nullptr, pEdit);
     const std::vector<BYTE> before = StoredBytes(*pEdit);
 
@@ -84,7 +69,7 @@ TEST_F(FxEditPopupChoicesTest, ABackgroundForSelectedCellsColoursTheCellsNotTheT
 
 TEST_F(FxEditPopupChoicesTest, ASizeChosenWithoutSelectionBecomesThePendingFontOnly)
 {
-    CFxEdit* pEdit = Load(L"text", {0, 4}, {0, 4});
+    CFxEdit* pEdit = Load(L"text", {0, 4}, {0, 4}, true);
     ASSERT_NE(nullptr, pEdit);
     pEdit->GetFontSizeMenu()->AppendItem(L"14", 5014);
     const std::vector<BYTE> before = StoredBytes(*pEdit);
@@ -135,7 +120,7 @@ TEST_F(FxEditPopupChoicesTest, AHistoryEntryReplacesTheFieldsTextAndUndoBringsIt
 
 TEST_F(FxEditPopupChoicesTest, AnIconPickIsRefusedByAReadOnlyEditor)
 {
-    CFxEdit* pEdit = Load(L"text", {0, 0}, {0, 0});
+    CFxEdit* pEdit = Load(L"text", {0, 0}, {0, 0}, true);
     ASSERT_NE(nullptr, pEdit);
     pEdit->SetReadOnly(true);
     EXPECT_EQ(0, pEdit->SendMessage(UWM_ICON_CHOSEN, 1000, 0));

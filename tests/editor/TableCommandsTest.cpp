@@ -67,25 +67,7 @@ struct CommandCase
     const wchar_t* expected; // null: the command changes nothing
 };
 
-class TableCommandsTest : public FxEditTest
-{
-protected:
-    CFxEdit* Load(const std::wstring& text, EditPosition anchor, EditPosition caret)
-    {
-        CFxEdit* pEdit = MakeEditor(FxEditModeRich);
-        if (pEdit == nullptr)
-        {
-            return nullptr;
-        }
-        const CRichTextDocument document = Parse(text);
-        if (!pEdit->LoadDocument(document, 0, anchor.paragraph, anchor.position, caret.paragraph, caret.position,
-                                 nullptr))
-        {
-            return nullptr;
-        }
-        return pEdit;
-    }
-};
+using TableCommandsTest = TableEditorTest;
 
 const CommandCase kCases[] = {
     // Rows and columns take their neighbour's place in the grid.

@@ -102,12 +102,12 @@ struct TableSizeCase
 const wchar_t kTexts[] = L"TABLE_COMMON_DLG_WIDTH_METRIC_PER_BTN=percent\r\n"
                         L"TABLE_COMMON_DLG_WIDTH_METRIC_PIX_BTN=pixels\r\n";
 
-class TableDialogsTest : public FxEditTest
+class TableDialogsTest : public TableEditorTest
 {
 protected:
     void SetUp() override
     {
-        FxEditTest::SetUp();
+        TableEditorTest::SetUp();
         WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)", kTexts);
         m_pLanguage = std::make_unique<CLanguage>(m_folder.Path() + L"\\");
         ASSERT_TRUE(m_pLanguage->Load(L"English (Default)"));
@@ -187,9 +187,8 @@ TEST_F(TableDialogsTest, CellPropertiesShowMixedColoursAndReportOnlyRealPicks)
 
 TEST_F(TableDialogsTest, CellPropertiesColourTheSelectedCellsAsOneStep)
 {
-    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    CFxEdit* pEdit = Load(L"[A B | C D]", {0, 0}, {1, 0});
     ASSERT_NE(nullptr, pEdit);
-    ASSERT_TRUE(pEdit->LoadDocument(Parse(L"[A B | C D]"), 0, 0, 0, 1, 0, nullptr));
     const std::vector<BYTE> before = StoredBytes(*pEdit);
 
     bool bMixedShown = true;

@@ -3,6 +3,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableManager.h"
 #include "Shared/editor/win32/FxEdit.h"
+#include "tests/editor/FxEditTestSupport.h"
 #include "tests/document/DocumentTestUtils.h"
 
 #include <algorithm>
@@ -238,6 +239,28 @@ inline std::string TableFaults(CFxEdit& edit)
     }
     return std::string();
 }
+
+// A rich-text editor holding a document of Parse's notation, with the
+// selection given as paragraphs and text indexes; null on failure.
+class TableEditorTest : public FxEditTest
+{
+protected:
+    CFxEdit* Load(const std::wstring& text, EditPosition anchor, EditPosition caret, bool bFormatBar = false)
+    {
+        CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+        if (pEdit == nullptr)
+        {
+            return nullptr;
+        }
+        if (bFormatBar)
+        {
+            pEdit->CreateFormatBar();
+        }
+        const bool bLoaded = pEdit->LoadDocument(Parse(text), 0, anchor.paragraph, anchor.position, caret.paragraph,
+                                                 caret.position, nullptr);
+        return bLoaded ? pEdit : nullptr;
+    }
+};
 
 // The stored form of the editor's document.
 inline std::vector<BYTE> StoredBytes(CFxEdit& edit)

@@ -16,6 +16,27 @@ const double kDefaultCellWidth = 8.0;
 CFxEdit::TableStepProbe g_pfnTableStepProbe = nullptr;
 int g_nTableStepCount = 0;
 
+// A rectangle of cells: first and last column and row, all inclusive.
+struct CellRect
+{
+    int table = -1;
+    int firstColumn = 0;
+    int firstRow = 0;
+    int lastColumn = 0;
+    int lastRow = 0;
+};
+
+// The selected cell rectangle (with bMerged only one holding a merged cell)
+// and its table; null when there is none.
+CTableStructure* FindSelectedCells(CFxEdit& edit, bool bMerged, CellRect& rect)
+{
+    const bool bFound = bMerged ? edit.GetMergedCellsInSelection(&rect.table, &rect.firstColumn, &rect.firstRow,
+                                                                 &rect.lastColumn, &rect.lastRow)
+                                : edit.GetSelectedCellRect(&rect.table, &rect.firstColumn, &rect.firstRow,
+                                                           &rect.lastColumn, &rect.lastRow);
+    return bFound ? edit.GetTables().GetTable(rect.table) : nullptr;
+}
+
 // The lines of a new cell's neighbour sit at their final indexes in the new
 // grid; before any new paragraph is in, each new line below M shifts it.
 int IndexBeforeInsertions(int nFinalLine, const CIntArray& newLines)
@@ -251,21 +272,16 @@ void CFxEdit::MergeCells()
     {
         const CellAddress start = GetTableCellOf(std::min(m_anchor, m_caret).paragraph);
         const CellAddress end = GetTableCellOf(std::max(m_anchor, m_caret).paragraph);
-        int nTable = -1;
-        int nFirstColumn = 0;
-        int nFirstRow = 0;
-        int nLastColumn = 0;
-        int nLastRow = 0;
-        if (!start.IsInTable() || start == end ||
-            !GetSelectedCellRect(&nTable, &nFirstColumn, &nFirstRow, &nLastColumn, &nLastRow))
-        {
-            return;
-        }
-        CTableStructure* pGrid = m_layout.GetTables().GetTable(nTable);
+        CellRect rect;
+        CTableStructure* pGrid = start.IsInTable() && start != end ? FindSelectedCells(*this, false, rect) : nullptr;
         if (pGrid == nullptr)
         {
             return;
         }
+        const int nFirstColumn = rect.firstColumn;
+        const int nFirstRow = rect.firstRow;
+        const int nLastColumn = rect.lastColumn;
+        const int nLastRow = rect.lastRow;
         RunRecordedStep(L"EDITCTL_UNDO_ALIGNMENT", [&]() {
             int nMasterFirst = 0;
             int nMasterCount = 0;
@@ -316,30 +332,22 @@ void CFxEdit::SplitCells()
 {
     try
     {
-        int nTable = -1;
-        int nFirstColumn = 0;
-        int nFirstRow = 0;
-        int nLastColumn = 0;
-        int nLastRow = 0;
-        if (!GetMergedCellsInSelection(&nTable, &nFirstColumn, &nFirstRow, &nLastColumn, &nLastRow))
-        {
-            return;
-        }
-        CTableStructure* pGrid = m_layout.GetTables().GetTable(nTable);
+        CellRect rect;
+        CTableStructure* pGrid = FindSelectedCells(*this, true, rect);
         if (pGrid == nullptr)
         {
             return;
         }
         RunRecordedStep(L"EDITCTL_UNDO_ALIGNMENT", [&]() {
             CIntArray lines;
-            pGrid->UnmergeCells(nFirstColumn, nLastColumn, nFirstRow, nLastRow, &lines);
+            pGrid->UnmergeCells(rect.firstColumn, rect.lastColumn, rect.firstRow, rect.lastRow, &lines);
             for (INT_PTR i = 0; i < lines.GetSize(); ++i)
             {
                 InsertTableParagraph(lines[i], CRichTextLine());
-                m_layout.GetTables().OnTableGrew(nTable, lines[i], 1);
+                m_layout.GetTables().OnTableGrew(rect.table, lines[i], 1);
             }
             int nFirst = 0;
-            pGrid->GetCellLines(nFirstColumn, nFirstRow, &nFirst, nullptr);
+            pGrid->GetCellLines(rect.firstColumn, rect.firstRow, &nFirst, nullptr);
             m_anchor = EditPosition(nFirst, 0);
             m_caret = m_anchor;
         });
@@ -356,20 +364,14 @@ void CFxEdit::CellProperties()
 {
     try
     {
-        int nTable = -1;
-        int nFirstColumn = 0;
-        int nFirstRow = 0;
-        int nLastColumn = 0;
-        int nLastRow = 0;
-        if (!GetSelectedCellRect(&nTable, &nFirstColumn, &nFirstRow, &nLastColumn, &nLastRow))
-        {
-            return;
-        }
-        const CTableStructure* pGrid = m_layout.GetTables().GetTable(nTable);
+        CellRect rect;
+        const CTableStructure* pGrid = FindSelectedCells(*this, false, rect);
         if (pGrid == nullptr)
         {
             return;
         }
+        const int nFirstColumn = rect.firstColumn;
+        const int nFirstRow = rect.firstRow;
         COLORREF crBorders[4] = {};
         pGrid->GetCellBorderColors(nFirstColumn, nFirstRow, &crBorders[0], &crBorders[1], &crBorders[2],
                                    &crBorders[3]);
@@ -377,9 +379,9 @@ void CFxEdit::CellProperties()
         const COLORREF crBack = pGrid->GetCellBackColor(nFirstColumn, nFirstRow);
         bool bFrameMixed = crBorders[1] != crFrame || crBorders[2] != crFrame || crBorders[3] != crFrame;
         bool bBackMixed = false;
-        for (int r = nFirstRow; r <= nLastRow; ++r)
+        for (int r = nFirstRow; r <= rect.lastRow; ++r)
         {
-            for (int c = nFirstColumn; c <= nLastColumn; ++c)
+            for (int c = nFirstColumn; c <= rect.lastColumn; ++c)
             {
                 if (!pGrid->IsPlainCell(c, r))
                 {
@@ -402,8 +404,8 @@ void CFxEdit::CellProperties()
         {
             return;
         }
-        const RECT cells = {nFirstColumn, nFirstRow, nLastColumn, nLastRow};
-        ApplyCellProperties(nTable, cells, bFrame, dialog.GetFrameColor(), bBack, dialog.GetBackColor());
+        const RECT cells = {nFirstColumn, nFirstRow, rect.lastColumn, rect.lastRow};
+        ApplyCellProperties(rect.table, cells, bFrame, dialog.GetFrameColor(), bBack, dialog.GetBackColor());
     }
     catch (...)
     {
