@@ -49,27 +49,17 @@ void CFxEdit::FormatRange(LPCWSTR pszLabelKey, const std::function<void(CEditorP
     EditPosition end;
     bool bCells = false;
     RangeForFormat(&start, &end, &bCells);
-    int nTable = -1;
-    int nFirstColumn = 0;
-    int nFirstRow = 0;
-    int nLastColumn = -1;
-    int nLastRow = -1;
-    if (bCells && !GetSelectedCellRect(&nTable, &nFirstColumn, &nFirstRow, &nLastColumn, &nLastRow))
-    {
-        bCells = false;
-    }
     RunRecordedStep(pszLabelKey, [&]() {
         for (int d = start.paragraph; d <= end.paragraph; ++d)
         {
             CEditorParagraph& paragraph = m_layout.GetParagraph(d);
             if (bCells)
             {
-                const CellAddress cell = GetTableCellOf(d);
-                if (cell.table != nTable || cell.column < nFirstColumn || cell.column > nLastColumn ||
-                    cell.row < nFirstRow || cell.row > nLastRow)
+                if (!IsParagraphInSelectedCells(d, nullptr))
                 {
                     continue;
                 }
+                const CellAddress cell = GetTableCellOf(d);
                 CTableStructure* pGrid = m_layout.GetTables().GetTable(cell.table);
                 if (bBackColor && pGrid != nullptr)
                 {
