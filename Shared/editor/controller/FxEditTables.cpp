@@ -28,7 +28,7 @@ struct CellRect
 
 // The selected cell rectangle (with bMerged only one holding a merged cell)
 // and its table; null when there is none.
-CTableStructure* FindSelectedCells(CFxEdit& edit, bool bMerged, CellRect& rect)
+CTableStructure* SelectedCellsOf(CFxEdit& edit, bool bMerged, CellRect& rect)
 {
     const bool bFound = bMerged ? edit.GetMergedCellsInSelection(&rect.table, &rect.firstColumn, &rect.firstRow,
                                                                  &rect.lastColumn, &rect.lastRow)
@@ -273,7 +273,7 @@ void CFxEdit::MergeCells()
         const CellAddress start = GetTableCellOf(std::min(m_anchor, m_caret).paragraph);
         const CellAddress end = GetTableCellOf(std::max(m_anchor, m_caret).paragraph);
         CellRect rect;
-        CTableStructure* pGrid = start.IsInTable() && start != end ? FindSelectedCells(*this, false, rect) : nullptr;
+        CTableStructure* pGrid = start.IsInTable() && start != end ? SelectedCellsOf(*this, false, rect) : nullptr;
         if (pGrid == nullptr)
         {
             return;
@@ -333,7 +333,7 @@ void CFxEdit::SplitCells()
     try
     {
         CellRect rect;
-        CTableStructure* pGrid = FindSelectedCells(*this, true, rect);
+        CTableStructure* pGrid = SelectedCellsOf(*this, true, rect);
         if (pGrid == nullptr)
         {
             return;
@@ -365,7 +365,7 @@ void CFxEdit::CellProperties()
     try
     {
         CellRect rect;
-        const CTableStructure* pGrid = FindSelectedCells(*this, false, rect);
+        const CTableStructure* pGrid = SelectedCellsOf(*this, false, rect);
         if (pGrid == nullptr)
         {
             return;
