@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -239,6 +240,28 @@ public:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (operations) ----
+    // Grid commands on the table under the selection; each is one undo step
+    // and keeps the paragraphs and the grid in step (a failure undoes what
+    // the step recorded).
+    void InsertTableRow(bool bBelow);
+    void InsertTableColumn(bool bRight);
+    void MergeCells();
+    void SplitCells();
+    void CellProperties();
+    // The rectangle of the anchor's and caret's cells grown over every merged
+    // block it touches; false when they are not in one table.
+    bool GetSelectedCellRect(int* pTable, int* pFirstColumn, int* pFirstRow, int* pLastColumn, int* pLastRow);
+    // That rectangle when it holds a merged cell.
+    bool GetMergedCellsInSelection(int* pTable, int* pFirstColumn, int* pFirstRow, int* pLastColumn,
+                                   int* pLastRow);
+    // Sorting the selected paragraphs or table rows as one undo step.
+    bool CanSort();
+    void SortLines(bool bDescending);
+    void SortTableRows(int nTable, int nFirstRow, int nLastRow, int nColumn, bool bDescending);
+    // Test seam: called after every paragraph change of a table or sort
+    // command with a running count; a throw stands for a failing step.
+    using TableStepProbe = void (*)(int nChange);
+    static void SetTableStepProbe(TableStepProbe pfnProbe);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (operations) ----
@@ -334,6 +357,10 @@ protected:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (handlers) ----
+    LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIconPicked(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuItemChosen(WPARAM wParam, LPARAM lParam);
+    void OnTableCommand(UINT nId);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (handlers) ----
@@ -393,6 +420,26 @@ private:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (helpers) ----
+    CellAddress GetTableCellOf(int nParagraph) const { return GetCellAddress(nParagraph, false, false); }
+    // Runs a change inside an undo step with the label of the key; when it
+    // throws, what the step recorded is undone. False after a failure.
+    bool RunRecordedStep(LPCWSTR pszLabelKey, const std::function<void()>& change);
+    CString GetStepLabel(LPCWSTR pszKey) const;
+    void InsertTableParagraph(int nLine, const CRichTextLine& line);
+    void RemoveTableParagraph(int nLine);
+    void SwapTableParagraphs(int nFirst, int nSecond);
+    void InsertGridCells(int nTable, const CIntArray& lines, int nColumnStep, int nRowStep);
+    void InsertRowOrColumn(bool bRow, bool bAfter);
+    void FinishGridCommand();
+    void ApplyCellProperties(int nTable, const RECT& cells, bool bFrame, COLORREF crFrame, bool bBack,
+                             COLORREF crBack);
+    void SortParagraphRange(int nStart, int nEnd, const CellAddress& startCell, bool bDescending);
+    void RangeForFormat(EditPosition* pStart, EditPosition* pEnd, bool* pCells);
+    void FormatRange(LPCWSTR pszLabelKey, const std::function<void(CEditorParagraph&, int, int)>& apply,
+                     bool bBackColor, COLORREF crBack);
+    void ChooseFont(bool bSize, const CString& strValue);
+    void SetPendingFont(bool bSize, const CString& strValue);
+    void ChooseHistoryEntry(int nEntry);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (helpers) ----
