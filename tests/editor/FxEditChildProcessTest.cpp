@@ -97,31 +97,7 @@ public:
     bool IsReady() const { return m_bReady; }
 
     // The child's exit code; -1 when it did not start or end.
-    int Run(LPCWSTR pszTest) const
-    {
-        CString strCommand;
-        strCommand.Format(L"\"%s\" --gtest_filter=%s --gtest_also_run_disabled_tests", m_strPath.GetString(), pszTest);
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        if (!::CreateProcessW(nullptr, strCommand.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process))
-        {
-            return -1;
-        }
-        DWORD dwCode = static_cast<DWORD>(-1);
-        if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-        {
-            ::GetExitCodeProcess(process.hProcess, &dwCode);
-        }
-        else
-        {
-            ::TerminateProcess(process.hProcess, static_cast<UINT>(-1));
-        }
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        return static_cast<int>(dwCode);
-    }
+    int Run(LPCWSTR pszTest) const { return RunTestProgram(m_strPath, pszTest); }
 
 private:
     static constexpr LPCWSTR kName = L"test_editor_no_usp10.exe";

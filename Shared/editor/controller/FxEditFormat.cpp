@@ -196,6 +196,52 @@ LRESULT CFxEdit::OnFormatCommand(CSToolBar* pBar, int nCommand)
     return 1;
 }
 
+bool CFxEdit::ChangeFormatParagraphs(const FormatSpan& range, LPCWSTR pszLabelKey, bool bRecordAll,
+                                     UndoSelection& selection, const FormatParagraphChange& change)
+{
+    bool bOpen = false;
+    try
+    {
+        for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
+        {
+            int nFrom = 0;
+            int nTo = 0;
+            if (!GetFormatRangeChars(range, i, &nFrom, &nTo))
+            {
+                continue;
+            }
+            CEditorParagraph& paragraph = m_layout.GetParagraph(i);
+            CRichTextLine line(paragraph);
+            if (!change(i, line, nFrom, nTo) && !bRecordAll)
+            {
+                continue;
+            }
+            if (!bOpen)
+            {
+                m_undo.OpenStep(StepLabel(m_pLanguage, pszLabelKey));
+                bOpen = true;
+            }
+            m_undo.AddChange(i, paragraph, line);
+            ReplaceParagraphLine(i, line);
+        }
+    }
+    catch (...)
+    {
+        if (bOpen)
+        {
+            RestoreTextSelection(selection);
+            m_undo.CloseStep();
+        }
+        throw;
+    }
+    if (bOpen)
+    {
+        RestoreTextSelection(selection);
+        m_undo.CloseStep();
+    }
+    return bOpen;
+}
+
 void CFxEdit::ApplyStyleCommand(int nCommand)
 {
     if (m_pFormatBar == nullptr)
@@ -213,49 +259,25 @@ void CFxEdit::ApplyStyleCommand(int nCommand)
         UpdateFormatState(true);
         return;
     }
-    const UndoSelection selection = GetTextSelection();
-    bool bOpen = false;
-    for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
-    {
-        int nFrom = 0;
-        int nTo = 0;
-        if (!GetFormatRangeChars(range, i, &nFrom, &nTo))
-        {
-            continue;
-        }
-        CEditorParagraph& paragraph = m_layout.GetParagraph(i);
-        CRichTextLine line(paragraph);
-        bool bChanged = false;
-        for (int j = nFrom; j <= nTo; ++j)
-        {
-            const LOGFONTW* pFont = line.GetFontAt(j);
-            if (pFont == nullptr || HasStyle(*pFont, nCommand) == bWanted)
+    UndoSelection selection = GetTextSelection();
+    const bool bChanged = ChangeFormatParagraphs(
+        range, L"EDITCTL_UNDO_FONT_FORMATTING", false, selection,
+        [nCommand, bWanted](int, CRichTextLine& line, int nFrom, int nTo) {
+            bool bAny = false;
+            for (int j = nFrom; j <= nTo; ++j)
             {
-                continue;
+                const LOGFONTW* pFont = line.GetFontAt(j);
+                if (pFont != nullptr && HasStyle(*pFont, nCommand) != bWanted)
+                {
+                    LOGFONTW font = *pFont;
+                    SetStyle(font, nCommand, bWanted);
+                    line.SetFont(j, j, &font);
+                    bAny = true;
+                }
             }
-            LOGFONTW font = *pFont;
-            SetStyle(font, nCommand, bWanted);
-            line.SetFont(j, j, &font);
-            bChanged = true;
-        }
-        if (!bChanged)
-        {
-            continue;
-        }
-        if (!bOpen)
-        {
-            m_undo.OpenStep(StepLabel(m_pLanguage, L"EDITCTL_UNDO_FONT_FORMATTING"));
-            bOpen = true;
-        }
-        m_undo.AddChange(i, paragraph, line);
-        ReplaceParagraphLine(i, line);
-    }
-    if (bOpen)
-    {
-        RestoreTextSelection(selection);
-        m_undo.CloseStep();
-    }
-    FinishFormatCommand(range, bOpen, true);
+            return bAny;
+        });
+    FinishFormatCommand(range, bChanged, true);
 }
 
 void CFxEdit::ApplySizeCommand(bool bGrow)
@@ -268,83 +290,42 @@ void CFxEdit::ApplySizeCommand(bool bGrow)
         const int nHeight = StepFontHeight(font.lfHeight, bGrow);
         font.lfHeight = font.lfHeight < 0 ? -std::abs(nHeight) : std::abs(nHeight);
         SetPendingFormat(&font, nullptr, nullptr);
-        RelayoutFormatRange(range);
-        RepaintNow();
-        NotifyModified(false, true);
-        UpdateFormatState(true);
-        PlayUISound(L"Select", 0, kSelectSoundIntervalMs);
+        FinishFormatCommand(range, true, true);
         return;
     }
-    const UndoSelection selection = GetTextSelection();
-    m_undo.OpenStep(StepLabel(m_pLanguage, L"EDITCTL_UNDO_FONT_FORMATTING"));
-    try
-    {
-        for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
-        {
-            int nFrom = 0;
-            int nTo = 0;
-            if (!GetFormatRangeChars(range, i, &nFrom, &nTo))
-            {
-                continue;
-            }
-            CEditorParagraph& paragraph = m_layout.GetParagraph(i);
-            CRichTextLine line(paragraph);
-            if (nTo >= nFrom)
-            {
-                if (bGrow)
-                {
-                    line.GrowFont(nFrom, nTo);
-                }
-                else
-                {
-                    line.ShrinkFont(nFrom, nTo);
-                }
-            }
-            m_undo.AddChange(i, paragraph, line);
-            ReplaceParagraphLine(i, line);
-        }
-    }
-    catch (...)
-    {
-        RestoreTextSelection(selection);
-        m_undo.CloseStep();
-        throw;
-    }
-    RestoreTextSelection(selection);
-    m_undo.CloseStep();
+    UndoSelection selection = GetTextSelection();
+    ChangeFormatParagraphs(range, L"EDITCTL_UNDO_FONT_FORMATTING", true, selection,
+                           [bGrow](int, CRichTextLine& line, int nFrom, int nTo) {
+                               if (nTo >= nFrom)
+                               {
+                                   if (bGrow)
+                                   {
+                                       line.GrowFont(nFrom, nTo);
+                                   }
+                                   else
+                                   {
+                                       line.ShrinkFont(nFrom, nTo);
+                                   }
+                               }
+                               return true;
+                           });
     FinishFormatCommand(range, true, true);
 }
 
 void CFxEdit::ApplyAlignment(int nAlignment)
 {
     const FormatSpan range = GetFormatRange();
-    const UndoSelection selection = GetTextSelection();
-    bool bOpen = false;
-    for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
-    {
-        int nFrom = 0;
-        int nTo = 0;
-        CEditorParagraph& paragraph = m_layout.GetParagraph(i);
-        if (!GetFormatRangeChars(range, i, &nFrom, &nTo) || paragraph.GetAlignment() == nAlignment)
-        {
-            continue;
-        }
-        if (!bOpen)
-        {
-            m_undo.OpenStep(StepLabel(m_pLanguage, L"EDITCTL_UNDO_ALIGNMENT"));
-            bOpen = true;
-        }
-        CRichTextLine line(paragraph);
-        line.SetAlignment(nAlignment);
-        m_undo.AddChange(i, paragraph, line);
-        ReplaceParagraphLine(i, line);
-    }
-    if (bOpen)
-    {
-        RestoreTextSelection(selection);
-        m_undo.CloseStep();
-    }
-    FinishFormatCommand(range, bOpen, true);
+    UndoSelection selection = GetTextSelection();
+    const bool bChanged = ChangeFormatParagraphs(range, L"EDITCTL_UNDO_ALIGNMENT", false, selection,
+                                                 [nAlignment](int, CRichTextLine& line, int, int) {
+                                                     if (line.GetAlignment() == nAlignment)
+                                                     {
+                                                         return false;
+                                                     }
+                                                     line.SetAlignment(nAlignment);
+                                                     return true;
+                                                 });
+    FinishFormatCommand(range, bChanged, true);
 }
 
 void CFxEdit::ApplyListCommand(int nCommand)
@@ -357,39 +338,23 @@ void CFxEdit::ApplyListCommand(int nCommand)
     const bool bAnyChecked =
         m_pFormatBar->IsButtonChecked(kFormatBullets) || m_pFormatBar->IsButtonChecked(kFormatNumbering);
     const FormatSpan range = GetFormatRange();
-    m_undo.OpenStep(StepLabel(m_pLanguage, bAnyChecked ? L"EDITCTL_UNDO_TXT_INSERT" : L"EDITCTL_UNDO_DELETION"));
-    // Anchor and caret as text offsets while the prefixes change.
+    // Anchor and caret as text offsets, moved with the prefixes.
     UndoSelection selection = GetTextSelection();
     int nLast = -1;
-    try
-    {
-        for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
-        {
-            int nFrom = 0;
-            int nTo = 0;
-            if (!GetFormatRangeChars(range, i, &nFrom, &nTo))
-            {
-                continue;
-            }
-            CEditorParagraph& paragraph = m_layout.GetParagraph(i);
+    ChangeFormatParagraphs(
+        range, bAnyChecked ? L"EDITCTL_UNDO_TXT_INSERT" : L"EDITCTL_UNDO_DELETION", true, selection,
+        [&](int i, CRichTextLine& line, int, int) {
             const CRichTextLine* pModel = i > 0 ? &m_layout.GetParagraph(i - 1) : nullptr;
-            CRichTextLine line(paragraph);
             int nShift = 0;
             if (nCommand == kFormatBullets)
             {
                 nShift = line.ApplyListPrefix(nullptr, true, NoCheckState);
-                if (bWanted)
-                {
-                    nShift += line.ApplyListPrefix(pModel, false, NoCheckState);
-                }
+                nShift += bWanted ? line.ApplyListPrefix(pModel, false, NoCheckState) : 0;
             }
             else
             {
                 nShift = line.ApplyNumberingPrefix(nullptr, true);
-                if (bWanted)
-                {
-                    nShift += line.ApplyNumberingPrefix(pModel, false);
-                }
+                nShift += bWanted ? line.ApplyNumberingPrefix(pModel, false) : 0;
             }
             if (selection.anchorParagraph == i)
             {
@@ -399,19 +364,9 @@ void CFxEdit::ApplyListCommand(int nCommand)
             {
                 selection.caretIndex = std::max(0, selection.caretIndex + nShift);
             }
-            m_undo.AddChange(i, paragraph, line);
-            ReplaceParagraphLine(i, line);
             nLast = i;
-        }
-    }
-    catch (...)
-    {
-        RestoreTextSelection(selection);
-        m_undo.CloseStep();
-        throw;
-    }
-    RestoreTextSelection(selection);
-    m_undo.CloseStep();
+            return true;
+        });
     RelayoutFormatRange(range);
     RepaintNow();
     NotifyModified(false, true);
@@ -434,43 +389,27 @@ void CFxEdit::ChangeCase(int nMode)
     try
     {
         const FormatSpan range = GetFormatRange();
-        const UndoSelection selection = GetTextSelection();
-        bool bOpen = false;
-        for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
-        {
-            int nFrom = 0;
-            int nTo = 0;
-            if (!GetFormatRangeChars(range, i, &nFrom, &nTo))
-            {
-                continue;
-            }
-            CEditorParagraph& paragraph = m_layout.GetParagraph(i);
-            const CString& strOld = paragraph.GetText();
-            CString strNew = strOld;
-            for (int j = std::max(0, nFrom); j <= nTo && j < strOld.GetLength(); ++j)
-            {
-                strNew.SetAt(j, ConvertCase(strOld, j, nMode));
-            }
-            if (strNew == strOld)
-            {
-                continue;
-            }
-            if (!bOpen)
-            {
-                m_undo.OpenStep(StepLabel(m_pLanguage, L"EDITCTL_UNDO_FONT_FORMATTING"));
-                bOpen = true;
-            }
-            CRichTextLine line(paragraph);
-            line.SetText(strNew, false, false, nullptr, false);
-            m_undo.AddChange(i, paragraph, line);
-            ReplaceParagraphLine(i, line);
-        }
+        UndoSelection selection = GetTextSelection();
+        const bool bOpen = ChangeFormatParagraphs(
+            range, L"EDITCTL_UNDO_FONT_FORMATTING", false, selection,
+            [nMode](int, CRichTextLine& line, int nFrom, int nTo) {
+                const CString strOld = line.GetText();
+                CString strNew = strOld;
+                for (int j = std::max(0, nFrom); j <= nTo && j < strOld.GetLength(); ++j)
+                {
+                    strNew.SetAt(j, ConvertCase(strOld, j, nMode));
+                }
+                if (strNew == strOld)
+                {
+                    return false;
+                }
+                line.SetText(strNew, false, false, nullptr, false);
+                return true;
+            });
         if (!bOpen)
         {
             return;
         }
-        RestoreTextSelection(selection);
-        m_undo.CloseStep();
         RelayoutFormatRange(range);
         NotifyModified(false, false);
         RepaintNow();

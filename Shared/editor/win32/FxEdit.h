@@ -469,6 +469,13 @@ private:
     void FinishFormatCommand(const FormatSpan& range, bool bChanged, bool bRefresh);
     void GetReferenceFormat(const FormatSpan& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
                             COLORREF* pBack);
+    // change(paragraph, copy of its line, from, to) edits the copy and says
+    // whether it changed; changed paragraphs (all with bRecordAll) are
+    // recorded in one step opened on the first and stored; then the
+    // selection (text offsets) is put back. True when a step was recorded.
+    using FormatParagraphChange = std::function<bool(int, CRichTextLine&, int, int)>;
+    bool ChangeFormatParagraphs(const FormatSpan& range, LPCWSTR pszLabelKey, bool bRecordAll,
+                                UndoSelection& selection, const FormatParagraphChange& change);
     void ApplyStyleCommand(int nCommand);
     void ApplySizeCommand(bool bGrow);
     void ApplyAlignment(int nAlignment);
