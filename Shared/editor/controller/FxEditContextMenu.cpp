@@ -2,6 +2,7 @@
 // popups the editor closes when its content changes.
 #include "Shared/editor/win32/FxEdit.h"
 
+#include "Shared/controls/SColorMenu.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuItem.h"
 #include "Shared/core/Language.h"
@@ -281,8 +282,11 @@ void CFxEdit::ShowHistoryMenu()
 
 void CFxEdit::ClosePopups()
 {
-    for (CSMenu* pMenu : {m_pContextMenu, m_pHistoryMenu})
+    const CSMenuBase* const popups[] = {m_pTextColorMenu, m_pBackColorMenu, m_pFontNameMenu,
+                                        m_pFontSizeMenu,  m_pHistoryMenu,   m_pContextMenu};
+    for (const CSMenuBase* pConstMenu : popups)
     {
+        CSMenuBase* pMenu = const_cast<CSMenuBase*>(pConstMenu);
         if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr && pMenu->IsOpen())
         {
             pMenu->Close(false, nullptr);

@@ -4,6 +4,7 @@
 #include "Shared/editor/win32/FxEdit.h"
 
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/TableStructure.h"
@@ -24,15 +25,28 @@ const int kSoundIntervalMs = 170;
 const int kAlarmEditOk = 1;
 const int kAlarmEditDelete = 3;
 const int kMarkerHalfHeight = 7;
+
+CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
+{
+    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
+}
 } // namespace
 
 // ---- check boxes and alarms ----
 
-void CFxEdit::CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey)
+// One undo step for a paragraph already changed in place.
+void CFxEdit::CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey,
+                                    bool bStructure)
 {
-    (void)before;
-    (void)pszUndoKey;
-    m_layout.GetParagraph(nParagraph).ResetLayout();
+    CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
+    m_undo.OpenStep(LanguageText(m_pLanguage, pszUndoKey));
+    m_undo.AddChange(nParagraph, before, paragraph);
+    if (bStructure)
+    {
+        m_undo.MarkStructureChanged();
+    }
+    m_undo.CloseStep();
+    paragraph.ResetLayout();
     Relayout(nParagraph, nParagraph, false, false);
 }
 
@@ -66,16 +80,16 @@ void CFxEdit::EditAlarmObject(int nParagraph, int nTextIndex)
     {
         const CRichTextLine before(paragraph);
         *pObject->GetAlarm() = alarm;
-        CommitParagraphChange(nParagraph, before, L"EDITCTL_UNDO_REPLACEMENT");
+        CommitParagraphChange(nParagraph, before, L"EDITCTL_UNDO_REPLACEMENT", true);
         NotifyModified(false, false);
         NotifyStructureChanged();
     }
     else if (nResult == kAlarmEditDelete)
     {
-        // Deleting the object with its undo step belongs to the deleting
-        // commands; until then the object stays selected.
         m_anchor = EditPosition(nParagraph, paragraph.TextIndexToCaret(nTextIndex));
         m_caret = EditPosition(nParagraph, paragraph.TextIndexToCaret(nTextIndex + 1));
+        // Deleting it with its undo step comes with the deleting commands;
+        // until then the object is left selected.
         RepaintNow();
     }
 }
@@ -246,7 +260,9 @@ void CFxEdit::FinishColumnDrag(POINT point)
         copy.DragColumnBorder(m_columnDrag.draggedColumn, m_viewRect, point.x, false);
         if (!copy.IsEqual(*pTable))
         {
+            m_undo.OpenStep(LanguageText(m_pLanguage, L"EDITCTL_UNDO_ALIGNMENT"));
             *pTable = copy;
+            m_undo.CloseStep();
             const int nFirst = pTable->GetFirstLine();
             for (int i = nFirst; i < nFirst + pTable->GetLineCount(); ++i)
             {
