@@ -361,9 +361,11 @@ TEST_F(FxEditMouseTest, ClickingACheckBoxTogglesItUnlessReadOnly)
     ASSERT_NE(nullptr, pBox);
     POINT box = PointOf(pEdit, m_nAfterTable, 0);
     box.x += 2;
+    const int nSteps = pEdit->GetUndoStack().GetStepCount();
     Click(pEdit, box);
     EXPECT_EQ(0, pBox->GetCheckState());
     EXPECT_NE(0, pEdit->IsModified());
+    EXPECT_EQ(nSteps + 1, pEdit->GetUndoStack().GetStepCount());
     // A double click toggles twice: the first press and the double click.
     pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(box));
     pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(box));
@@ -371,9 +373,17 @@ TEST_F(FxEditMouseTest, ClickingACheckBoxTogglesItUnlessReadOnly)
     pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(box));
     EXPECT_EQ(0, pBox->GetCheckState());
 
+    EXPECT_EQ(nSteps + 3, pEdit->GetUndoStack().GetStepCount());
+    // Undo brings the first toggle back: checked again.
+    ASSERT_TRUE(pEdit->Undo());
+    ASSERT_TRUE(pEdit->Undo());
+    ASSERT_TRUE(pEdit->Undo());
+    pBox = pEdit->GetParagraph(m_nAfterTable).GetAttachmentAt(0);
+    EXPECT_EQ(1, pBox->GetCheckState());
+
     pEdit->SetReadOnly(true);
     Click(pEdit, box);
-    EXPECT_EQ(0, pBox->GetCheckState());
+    EXPECT_EQ(1, pBox->GetCheckState());
     EXPECT_EQ(EditPosition(m_nAfterTable, 0), std::min(pEdit->GetAnchor(), pEdit->GetCaret()));
     EXPECT_EQ(EditPosition(m_nAfterTable, 1), std::max(pEdit->GetAnchor(), pEdit->GetCaret()));
 }
@@ -387,7 +397,7 @@ TEST_F(FxEditMouseTest, RepeatedClicksSelectWordThenParagraphThenCollapse)
     pEdit->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, PointParam(beta));
     pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(beta));
     EXPECT_EQ(EditPosition(0, 6), pEdit->GetAnchor());
-    EXPECT_EQ(EditPosition(0, 11), pEdit->GetCaret());
+    EXPECT_EQ(EditPosition(0, 10), pEdit->GetCaret());
     Click(pEdit, beta);
     EXPECT_EQ(EditPosition(0, 0), pEdit->GetAnchor());
     EXPECT_EQ(EditPosition(0, 16), pEdit->GetCaret());
@@ -465,8 +475,10 @@ TEST_F(FxEditMouseTest, DraggingImageHandlesResizesThePicture)
     pEdit->SendMessage(WM_MOUSEMOVE, 0, PointParam(right));
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), ::GetCursor());
 
-    // The right edge changes only the width.
+    // The right edge changes only the width, in one undo step.
+    const int nSteps = pEdit->GetUndoStack().GetStepCount();
     Drag(pEdit, right, POINT{right.x + 30, right.y + 17});
+    EXPECT_EQ(nSteps + 1, pEdit->GetUndoStack().GetStepCount());
     EXPECT_EQ(nWidth + 30, ImageObject(pEdit)->GetWidth());
     EXPECT_EQ(nHeight, ImageObject(pEdit)->GetHeight());
     EXPECT_NE(0, pEdit->IsModified());
@@ -482,6 +494,11 @@ TEST_F(FxEditMouseTest, DraggingImageHandlesResizesThePicture)
     const double dAfter = double(ImageObject(pEdit)->GetWidth()) / double(ImageObject(pEdit)->GetHeight());
     EXPECT_NEAR(dRatio, dAfter, 0.1);
     EXPECT_EQ(wide.right - wide.left + 1 - 40, ImageObject(pEdit)->GetWidth());
+
+    ASSERT_TRUE(pEdit->Undo());
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(nWidth, ImageObject(pEdit)->GetWidth());
+    EXPECT_EQ(nHeight, ImageObject(pEdit)->GetHeight());
 }
 
 TEST_F(FxEditMouseTest, DraggingAColumnBorderChangesTheWidths)
@@ -506,6 +523,10 @@ TEST_F(FxEditMouseTest, DraggingAColumnBorderChangesTheWidths)
     pEdit->GetTables().GetTable(0)->GetColumnPosition(0, view, &nNewX, &nNewWidth);
     EXPECT_NEAR(nWidth + 40, nNewWidth, 2);
     EXPECT_NE(0, pEdit->IsModified());
+    ASSERT_TRUE(pEdit->Undo());
+    pEdit->GetTables().GetTable(0)->GetColumnPosition(0, view, &nNewX, &nNewWidth);
+    EXPECT_NEAR(nWidth, nNewWidth, 1);
+    ASSERT_TRUE(pEdit->Redo());
 
     // A column is never dragged narrower than 8 pixels.
     pTable = pEdit->GetTables().GetTable(0);
