@@ -125,7 +125,7 @@ TEST(PhoneDialer, TheLinkProviderOpensOneCallToLinkWithThePrefix)
     confirm.strReplacement = L"callto:123 & del *";
     EXPECT_TRUE(DialPhoneNumber(L"555", L"", confirm.Callback()));
     ASSERT_EQ(2u, shell.m_opened.size());
-    EXPECT_EQ(L"open callto://123  *", shell.m_opened[1]);
+    EXPECT_EQ(L"open callto://123   *", shell.m_opened[1]);
 
     // Cancelled: nothing opens and nothing failed.
     confirm.bDial = false;
