@@ -11,7 +11,7 @@ class CWnd;
 class CPhoneDialConfirmationDlg
 {
 public:
-    static const int kDial = 1;
+    static constexpr int kDial = 1;
 
     // Null: the program's language.
     explicit CPhoneDialConfirmationDlg(CLanguage* pLanguage);

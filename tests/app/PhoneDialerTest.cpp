@@ -1,7 +1,10 @@
+#include "app/dialogs/PhoneDialConfirmationDlg.h"
 #include "app/integration/PhoneDialer.h"
 
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/core/TestLogHost.h"
+#include "tests/framework/BareEnginePrefs.h"
+#include "tests/framework/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +150,35 @@ TEST(PhoneDialer, TheTelephonyProviderReportsAMissingService)
     }
     EXPECT_TRUE(host.LogContains(L"Error: Telephony (TAPI) error code 1"));
     EXPECT_TRUE(shell.m_opened.empty());
+}
+
+namespace
+{
+// Presses the dialog's Dial button once it shows, after picking the
+// telephony provider.
+void CALLBACK PressDial(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    const HWND hDialog = ::FindWindowW(L"QmPhoneDialConfirmationDlg", nullptr);
+    if (hDialog == nullptr || !::IsWindowVisible(hDialog))
+    {
+        return;
+    }
+    ::KillTimer(nullptr, nTimer);
+    ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
+}
+} // namespace
+
+TEST(PhoneDialer, TheConfirmationDialogReturnsTheNumberAndRemembersTheProvider)
+{
+    CBareEnginePrefs prefs;
+    prefs.SetDefaultPhoneDialer(1);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, TestWindowClass(), L"owner", WS_POPUP | WS_VISIBLE, 50, 50, 400, 100, nullptr));
+    CPhoneDialConfirmationDlg dialog(nullptr);
+    ::SetTimer(nullptr, 0, 30, &PressDial);
+    EXPECT_EQ(CPhoneDialConfirmationDlg::kDial, dialog.Execute(&owner, L"555 0100"));
+    EXPECT_EQ(CString(L"555 0100"), dialog.GetNumber());
+    EXPECT_EQ(PhoneDialTapi, dialog.GetProvider());
+    EXPECT_EQ(1, prefs.GetDefaultPhoneDialer());
+    owner.DestroyWindow();
 }
