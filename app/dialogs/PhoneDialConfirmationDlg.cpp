@@ -32,7 +32,8 @@ CString Text(CLanguage* pLanguage, LPCWSTR pszKey)
 class CPhoneDialWnd : public CBaseWnd
 {
 public:
-    explicit CPhoneDialWnd(CLanguage* pLanguage) : CBaseWnd(-1, false, false), m_number(pLanguage), m_pLanguage(pLanguage)
+    explicit CPhoneDialWnd(CLanguage* pLanguage)
+        : CBaseWnd(-1, false, false), m_number(pLanguage), m_pLanguage(pLanguage)
     {
     }
 
@@ -74,8 +75,7 @@ public:
         const int nFieldWidth = std::max(ScaleX(kMinFieldWidth), 200 * s);
         const int nButtonWidth = 90 * s;
         const int nLabelWidth = 60 * s;
-        FitToContent(SIZE{nLabelWidth + nFieldWidth + nButtonWidth + 4 * nGap, 4 * nRow + 5 * nGap}, true, true,
-                     true);
+        FitToContent(SIZE{nLabelWidth + nFieldWidth + nButtonWidth + 4 * nGap, 4 * nRow + 5 * nGap}, true, true, true);
         if (m_dial.GetSafeHwnd() == nullptr)
         {
             return;

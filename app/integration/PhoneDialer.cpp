@@ -47,8 +47,7 @@ CString ReadText(HKEY hKey, LPCWSTR pszName)
     wchar_t szValue[256] = {};
     DWORD nType = 0;
     DWORD nSize = sizeof(szValue) - sizeof(wchar_t);
-    if (::RegQueryValueExW(hKey, pszName, nullptr, &nType, reinterpret_cast<BYTE*>(szValue), &nSize) !=
-            ERROR_SUCCESS ||
+    if (::RegQueryValueExW(hKey, pszName, nullptr, &nType, reinterpret_cast<BYTE*>(szValue), &nSize) != ERROR_SUCCESS ||
         (nType != REG_SZ && nType != REG_EXPAND_SZ))
     {
         return CString();
@@ -138,8 +137,8 @@ bool TapiMakeCall(const CString& strNumber, const CString& strCalledParty)
     HMODULE hTapi = ::LoadLibraryW(L"Tapi32.dll");
     if (hTapi != nullptr)
     {
-        auto pfnMakeCall =
-            reinterpret_cast<TapiRequestMakeCallW>(reinterpret_cast<void*>(::GetProcAddress(hTapi, "tapiRequestMakeCallW")));
+        auto pfnMakeCall = reinterpret_cast<TapiRequestMakeCallW>(
+            reinterpret_cast<void*>(::GetProcAddress(hTapi, "tapiRequestMakeCallW")));
         if (pfnMakeCall != nullptr)
         {
             nResult = pfnMakeCall(strNumber, nullptr, strCalledParty, nullptr);

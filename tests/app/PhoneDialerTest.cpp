@@ -1,5 +1,5 @@
-#include "app/dialogs/PhoneDialConfirmationDlg.h"
 #include "app/integration/PhoneDialer.h"
+#include "app/dialogs/PhoneDialConfirmationDlg.h"
 
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/core/TestLogHost.h"
@@ -45,7 +45,8 @@ struct Confirmation
 
     PhoneDialConfirmation Callback()
     {
-        return [this](CString& strNumber, int& nChosen) {
+        return [this](CString& strNumber, int& nChosen)
+        {
             strOffered = strNumber;
             if (!strReplacement.IsEmpty())
             {
@@ -87,12 +88,9 @@ TEST(PhoneDialer, OnlyDiallingCharactersLeaveTheProgram)
         const wchar_t* pszLink;
     };
     const Case cases[] = {
-        {L"0049 30 1234", L"callto://+0049 30 1234"},
-        {L"+1 555#12*3", L"callto://+1 555#12*3"},
-        {L"555 PW 1", L"callto://+555 PW 1"},
-        {L"callto://+1&calc.exe", L"callto://+1"},
-        {L"1 \"/c calc\"", L"callto://+1 "},
-        {L"abc", L""},
+        {L"0049 30 1234", L"callto://+0049 30 1234"}, {L"+1 555#12*3", L"callto://+1 555#12*3"},
+        {L"555 PW 1", L"callto://+555 PW 1"},         {L"callto://+1&calc.exe", L"callto://+1"},
+        {L"1 \"/c calc\"", L"callto://+1 "},          {L"abc", L""},
     };
     for (const Case& c : cases)
     {

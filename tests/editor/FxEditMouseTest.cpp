@@ -259,11 +259,12 @@ TEST_F(FxEditMouseTest, CtrlClickDispatchesEachLinkKind)
 {
     CRecordingHost host;
     CShellRecorder shell;
-    CFxEdit* pEdit = MakeLinesEditor({LinkLine(L"the web", L"https://example.org/"),
-                                      LinkLine(L"a note", L"link://abc"), LinkLine(L"555-1234", L"555-1234"),
+    CFxEdit* pEdit = MakeLinesEditor({LinkLine(L"the web", L"https://example.org/"), LinkLine(L"a note", L"link://abc"),
+                                      LinkLine(L"555-1234", L"555-1234"),
                                       LinkLine(L"a program", L"file://C:/x/run.exe"), LinkLine(L"plain", nullptr)});
     ASSERT_NE(nullptr, pEdit);
-    auto areaOf = [pEdit](int nParagraph) {
+    auto areaOf = [pEdit](int nParagraph)
+    {
         for (const LinkArea& area : pEdit->GetLinkAreas())
         {
             if (area.paragraph == nParagraph)
@@ -568,7 +569,8 @@ TEST_F(FxEditMouseTest, MenusAndResizesLeaveFreeGdiSlotsLevel)
     CFxEdit* pEdit = MakeSampleEditor();
     ASSERT_NE(nullptr, pEdit);
     const int nImage = m_nAfterTable + 1;
-    auto cycle = [&]() {
+    auto cycle = [&]()
+    {
         OpenContextMenu(pEdit, PointOf(pEdit, m_nAfterTable + 2, 2));
         pEdit->SetCaretPosition(EditPosition(nImage, 0), EditPosition(nImage, 1));
         Paint(pEdit);

@@ -15,11 +15,6 @@ namespace
 {
 const int kSoundIntervalMs = 170;
 
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
-
 // A separator only between items: never first, never two in a row.
 void AppendSeparatorBetween(CSMenu* pMenu)
 {
@@ -30,10 +25,9 @@ void AppendSeparatorBetween(CSMenu* pMenu)
     }
 }
 
-void AppendKeyItem(CSMenu* pMenu, CLanguage* pLanguage, LPCWSTR pszKey, int nId, int nImage = -1,
-                   bool bEnabled = true)
+void AppendKeyItem(CSMenu* pMenu, CLanguage* pLanguage, LPCWSTR pszKey, int nId, int nImage = -1, bool bEnabled = true)
 {
-    pMenu->AppendItem(LanguageText(pLanguage, pszKey), nId, nImage, bEnabled);
+    pMenu->AppendItem(CFxEdit::LocalText(pLanguage, pszKey), nId, nImage, bEnabled);
 }
 
 // The clipboard holds something the editor can paste.
@@ -43,6 +37,11 @@ bool ClipboardHasText()
            ::IsClipboardFormatAvailable(CF_DIB) || ::IsClipboardFormatAvailable(CF_HDROP);
 }
 } // namespace
+
+CString CFxEdit::LocalText(CLanguage* pLanguage, LPCWSTR pszKey)
+{
+    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
+}
 
 void CFxEdit::ShowContextMenu(POINT ptClient)
 {
@@ -139,8 +138,7 @@ void CFxEdit::FillContextMenu(bool bFileItems, bool bImageItem, const CellAddres
         {
             AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_SPLIT_CELLS", IDM_FXEDIT_SPLIT_CELLS);
         }
-        pMenu->AppendItem(LanguageText(pLanguage, L"TABLE_CELL_PROP_DLG_CAPTION") + L"...",
-                          IDM_FXEDIT_CELL_PROPERTIES);
+        pMenu->AppendItem(LocalText(pLanguage, L"TABLE_CELL_PROP_DLG_CAPTION") + L"...", IDM_FXEDIT_CELL_PROPERTIES);
     }
     AppendSeparatorBetween(pMenu);
     if (bLinkItem && !m_bReadOnly && !m_bPassword)
@@ -189,12 +187,12 @@ void CFxEdit::FillContextMenu(bool bFileItems, bool bImageItem, const CellAddres
     }
     if (m_anchor.paragraph != m_caret.paragraph)
     {
-        CSMenu* pSort = pMenu->AppendSubMenu(LanguageText(pLanguage, L"MENU_EDIT_SORT"), IDM_FXEDIT_SORT, 45);
+        CSMenu* pSort = pMenu->AppendSubMenu(LocalText(pLanguage, L"MENU_EDIT_SORT"), IDM_FXEDIT_SORT, 45);
         AppendKeyItem(pSort, pLanguage, L"MENU_EDIT_SORT_ASCEND", IDM_FXEDIT_SORT_ASCEND);
         AppendKeyItem(pSort, pLanguage, L"MENU_EDIT_SORT_DESCEND", IDM_FXEDIT_SORT_DESCEND);
     }
     AppendSeparatorBetween(pMenu);
-    CSMenu* pInsert = pMenu->AppendSubMenu(LanguageText(pLanguage, L"MENU_EDIT_INSERT"), IDM_FXEDIT_INSERT_SUBMENU);
+    CSMenu* pInsert = pMenu->AppendSubMenu(LocalText(pLanguage, L"MENU_EDIT_INSERT"), IDM_FXEDIT_INSERT_SUBMENU);
     AppendInsertMenuItems(pInsert, this, pLanguage);
 }
 
@@ -235,7 +233,7 @@ void CFxEdit::AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* 
     pMenu->AppendSeparator();
     if (bFull)
     {
-        pMenu->AppendIconSubMenu(LanguageText(pLanguage, L"MENU_ITEM_ICON"), IDM_EDIT_INSERT_ICON);
+        pMenu->AppendIconSubMenu(LocalText(pLanguage, L"MENU_ITEM_ICON"), IDM_EDIT_INSERT_ICON);
         AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_CHECKBOX", IDM_EDIT_INSERT_CHECKBOX, 40);
         AppendKeyItem(pMenu, pLanguage, L"MENU_ITEM_ALARM", IDM_EDIT_INSERT_ALARM, 41);
         if (!pEditor->SelectionEndsInTable())
@@ -252,7 +250,7 @@ void CFxEdit::AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* 
     AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_ATTACHMENT", IDM_EDIT_INSERT_ATTACHMENT, 10);
     AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_HYPERLINK", IDM_EDIT_INSERT_HYPERLINK);
     AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_IMAGE", IDM_EDIT_INSERT_IMAGE, 44);
-    CSMenu* pScan = pMenu->AppendSubMenu(LanguageText(pLanguage, L"MENU_EDIT_INSERT_IMAGE_SCAN_SUBMENU"),
+    CSMenu* pScan = pMenu->AppendSubMenu(LocalText(pLanguage, L"MENU_EDIT_INSERT_IMAGE_SCAN_SUBMENU"),
                                          IDM_EDIT_INSERT_IMAGE_SCAN_SUBMENU, 47);
     // Scanning stays off until a scanner client reports a source.
     AppendKeyItem(pScan, pLanguage, L"MENU_EDIT_INSERT_IMAGE_SCAN", IDM_EDIT_INSERT_IMAGE_SCAN, 47, false);

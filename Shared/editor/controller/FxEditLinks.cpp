@@ -14,11 +14,6 @@
 namespace
 {
 const int kSoundIntervalMs = 170;
-
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 bool CFxEdit::FollowLink(POINT ptClient)
@@ -26,7 +21,7 @@ bool CFxEdit::FollowLink(POINT ptClient)
     try
     {
         const LinkArea* pArea = FindLinkArea(ptClient);
-        if (pArea == nullptr || pArea->paragraph >= m_layout.GetParagraphCount())
+        if (pArea == nullptr)
         {
             return false;
         }
@@ -65,7 +60,7 @@ bool CFxEdit::OpenLinkTarget(const CString& strTarget)
     default:
         break;
     }
-    const CString strQuestion = LanguageText(m_pLanguage, L"EDITCTL_OPEN_LINK_CONFIRM") + L"\n\n" + strTarget;
+    const CString strQuestion = LocalText(L"EDITCTL_OPEN_LINK_CONFIRM") + L"\n\n" + strTarget;
     if (AppMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION, CString(), m_pLanguage) != IDYES)
     {
         return false;
@@ -81,7 +76,7 @@ bool CFxEdit::EditLinkAt(POINT ptClient)
         return false;
     }
     const LinkArea* pArea = FindLinkArea(ptClient);
-    if (pArea == nullptr || pArea->paragraph >= m_layout.GetParagraphCount())
+    if (pArea == nullptr)
     {
         return false;
     }
@@ -108,7 +103,7 @@ bool CFxEdit::EditLinkAt(POINT ptClient)
 bool CFxEdit::RemoveLinkAt(POINT ptClient)
 {
     const LinkArea* pArea = FindLinkArea(ptClient);
-    if (pArea == nullptr || pArea->paragraph >= m_layout.GetParagraphCount())
+    if (pArea == nullptr)
     {
         return false;
     }

@@ -41,11 +41,6 @@ bool IsKeyDown(int nKey)
 {
     return ::GetKeyState(nKey) < 0;
 }
-
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 // ---- hover ----
@@ -101,8 +96,7 @@ void CFxEdit::UpdateHoverCursor(POINT point)
         {
             const CString strLink = m_layout.GetParagraph(pArea->paragraph).GetLinkAt(pArea->textIndex);
             const bool bPhone = IsPhoneNumber(strLink, strLink.GetLength(), true);
-            const CString strTip =
-                LanguageText(m_pLanguage, bPhone ? L"EDITCTL_DIAL_TOOLTIP" : L"EDITCTL_HYPERLINK_TOOLTIP");
+            const CString strTip = LocalText(bPhone ? L"EDITCTL_DIAL_TOOLTIP" : L"EDITCTL_HYPERLINK_TOOLTIP");
             if (m_pToolTips->HasTool(kLinkToolId))
             {
                 m_pToolTips->SetToolText(strTip, kLinkToolId);
@@ -171,7 +165,7 @@ const LinkArea* CFxEdit::FindLinkArea(POINT ptClient) const
 {
     for (const LinkArea& area : m_linkAreas)
     {
-        if (::PtInRect(&area.rect, ptClient))
+        if (::PtInRect(&area.rect, ptClient) && area.paragraph >= 0 && area.paragraph < m_layout.GetParagraphCount())
         {
             return &area;
         }
@@ -322,8 +316,9 @@ bool CFxEdit::PressInsideSelection(const EditPosition& hit)
         int nLastCol = -1;
         int nLastRow = -1;
         const CellAddress cell = GetCellAddress(hit.paragraph, false, true);
-        m_layout.ExpandCellRange(GetCellAddress(start.paragraph, false, true), GetCellAddress(end.paragraph, false, true),
-                                 &nFirstCol, &nFirstRow, &nLastCol, &nLastRow);
+        m_layout.ExpandCellRange(GetCellAddress(start.paragraph, false, true),
+                                 GetCellAddress(end.paragraph, false, true), &nFirstCol, &nFirstRow, &nLastCol,
+                                 &nLastRow);
         return cell.IsInTable() && cell.column >= nFirstCol && cell.column <= nLastCol && cell.row >= nFirstRow &&
                cell.row <= nLastRow;
     }

@@ -25,21 +25,15 @@ const int kSoundIntervalMs = 170;
 const int kAlarmEditOk = 1;
 const int kAlarmEditDelete = 3;
 const int kMarkerHalfHeight = 7;
-
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 // ---- check boxes and alarms ----
 
 // One undo step for a paragraph already changed in place.
-void CFxEdit::CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey,
-                                    bool bStructure)
+void CFxEdit::CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey, bool bStructure)
 {
     CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
-    m_undo.OpenStep(LanguageText(m_pLanguage, pszUndoKey));
+    m_undo.OpenStep(LocalText(pszUndoKey));
     m_undo.AddChange(nParagraph, before, paragraph);
     if (bStructure)
     {
@@ -181,7 +175,8 @@ void CFxEdit::ResizeImageTo(POINT point)
         const double dWidth = std::max<LONG>(1, start.right - start.left + 1);
         const double dHeight = std::max<LONG>(1, start.bottom - start.top + 1);
         dy = static_cast<int>(dx / (dWidth / dHeight));
-        const bool bFalling = (m_resizeEdges.top && m_resizeEdges.left) || (m_resizeEdges.bottom && m_resizeEdges.right);
+        const bool bFalling =
+            (m_resizeEdges.top && m_resizeEdges.left) || (m_resizeEdges.bottom && m_resizeEdges.right);
         dy = bFalling ? dy : -dy;
     }
     m_imageRect = start;
@@ -260,7 +255,7 @@ void CFxEdit::FinishColumnDrag(POINT point)
         copy.DragColumnBorder(m_columnDrag.draggedColumn, m_viewRect, point.x, false);
         if (!copy.IsEqual(*pTable))
         {
-            m_undo.OpenStep(LanguageText(m_pLanguage, L"EDITCTL_UNDO_ALIGNMENT"));
+            m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_ALIGNMENT"));
             *pTable = copy;
             m_undo.CloseStep();
             const int nFirst = pTable->GetFirstLine();

@@ -246,6 +246,8 @@ public:
                          bool bLinkItem);
     // The insert items of the context menu and of the main window's Insert menu.
     static void AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* pLanguage);
+    // The language's text of a key; the key itself without a language.
+    static CString LocalText(CLanguage* pLanguage, LPCWSTR pszKey);
     void ShowHistoryMenu();
     // Closes every popup the editor owns: the format bar's four, the
     // history menu and the context menu.
@@ -392,6 +394,7 @@ private:
         POINT start = {0, 0};
         POINT current = {0, 0};
     };
+    CString LocalText(LPCWSTR pszKey) const { return LocalText(m_pLanguage, pszKey); }
     void UpdateHoverCursor(POINT point);
     HCURSOR CursorForImageEdges(POINT point) const;
     void ButtonDown(UINT nFlags, POINT point, bool bLeftDown);
