@@ -49,12 +49,13 @@ public:
     int EditAlarm(HWND, CAlarmInfo&) override
     {
         ++m_nAlarmEdits;
-        return IDCANCEL;
+        return m_nAlarmAnswer;
     }
 
     std::vector<std::wstring> m_internal;
     std::vector<std::wstring> m_dialled;
     int m_nAlarmEdits = 0;
+    int m_nAlarmAnswer = IDCANCEL;
 };
 
 // Answers of the Yes/No box, and the texts it was shown.
@@ -562,6 +563,13 @@ TEST_F(FxEditMouseTest, SelectObjectByIdSelectsTheAlarmObject)
     Click(pEdit, pt);
     EXPECT_EQ(1, host.m_nAlarmEdits);
     EXPECT_EQ(0, pEdit->IsModified());
+    // Its Delete button removes the object, undoably.
+    host.m_nAlarmAnswer = 3;
+    Click(pEdit, pt);
+    EXPECT_EQ(2, host.m_nAlarmEdits);
+    EXPECT_EQ(CString(L"remind me "), pEdit->GetParagraph(1).GetText());
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_NE(nullptr, pEdit->GetParagraph(1).GetAttachmentAt(10));
 }
 
 TEST_F(FxEditMouseTest, MenusAndResizesLeaveFreeGdiSlotsLevel)

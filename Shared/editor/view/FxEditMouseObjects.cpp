@@ -82,9 +82,7 @@ void CFxEdit::EditAlarmObject(int nParagraph, int nTextIndex)
     {
         m_anchor = EditPosition(nParagraph, paragraph.TextIndexToCaret(nTextIndex));
         m_caret = EditPosition(nParagraph, paragraph.TextIndexToCaret(nTextIndex + 1));
-        // Deleting it with its undo step comes with the deleting commands;
-        // until then the object is left selected.
-        RepaintNow();
+        DeleteSelection(true, true, nullptr, false);
     }
 }
 
