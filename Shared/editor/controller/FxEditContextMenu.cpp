@@ -2,7 +2,6 @@
 // popups the editor closes when its content changes.
 #include "Shared/editor/win32/FxEdit.h"
 
-#include "Shared/controls/SColorMenu.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuItem.h"
 #include "Shared/core/Language.h"
@@ -51,6 +50,10 @@ void CFxEdit::ShowContextMenu(POINT ptClient)
         POINT screen = ptClient;
         ClientToScreen(&screen);
         ClosePopups();
+        if (m_pContextMenu != nullptr && m_pContextMenu->IsOpen())
+        {
+            m_pContextMenu->Close(false, nullptr);
+        }
         bool bFileItems = false;
         bool bImageItem = false;
         const EditPosition hit = HitTest(ptClient, false);
@@ -276,20 +279,6 @@ void CFxEdit::ShowHistoryMenu()
     GetClientRect(&client);
     ClientToScreen(&client);
     m_pHistoryMenu->Popup(client, MenuPlacementBelow, false);
-}
-
-void CFxEdit::ClosePopups()
-{
-    const CSMenuBase* const popups[] = {m_pTextColorMenu, m_pBackColorMenu, m_pFontNameMenu,
-                                        m_pFontSizeMenu,  m_pHistoryMenu,   m_pContextMenu};
-    for (const CSMenuBase* pConstMenu : popups)
-    {
-        CSMenuBase* pMenu = const_cast<CSMenuBase*>(pConstMenu);
-        if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr && pMenu->IsOpen())
-        {
-            pMenu->Close(false, nullptr);
-        }
-    }
 }
 
 void CFxEdit::OnSelectAllCommand()
