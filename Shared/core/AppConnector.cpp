@@ -28,6 +28,17 @@ void CAppConnector::WatchOpenedAttachment(const CExternalFileInfo& /*info*/)
 {
 }
 
+int CAppConnector::EditAlarm(HWND /*hWndParent*/, CAlarmInfo& /*alarm*/)
+{
+    return IDCANCEL;
+}
+
+bool CAppConnector::DialPhoneNumber(HWND /*hWndParent*/, const CString& /*strNumber*/,
+                                    const CString& /*strCalledParty*/)
+{
+    return false;
+}
+
 void CAppConnector::OpenOptionsDialog(HWND /*hWndParent*/, int /*nPage*/)
 {
 }

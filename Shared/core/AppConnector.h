@@ -3,6 +3,7 @@
 #include "Shared/framework/CString.h"
 
 template <class TYPE, class ARG_TYPE> class CArray;
+class CAlarmInfo;
 class CExternalFileInfo;
 class CLogger;
 
@@ -55,6 +56,15 @@ public:
     // (3 the main toolbar's buttons, 4 the editor toolbar's). Nothing when
     // the host has no such dialog.
     virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
+
+    // ---- editor mouse, links and focus ----
+    // Runs the host's alarm editor on alarm modally over hWndParent: 1 OK
+    // (alarm holds the edited record), 3 the alarm is to be deleted, any
+    // other value cancelled. Cancelled when the host has no alarm editor.
+    virtual int EditAlarm(HWND hWndParent, CAlarmInfo& alarm);
+    // Dials a telephone number after the host's confirmation; false only
+    // when the telephony request failed. False when the host cannot dial.
+    virtual bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

@@ -1,7 +1,9 @@
 #include "MainAppConnector.h"
 
 #include "app/dialogs/OptionsDlg.h"
+#include "app/dialogs/PhoneDialConfirmationDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
+#include "app/integration/PhoneDialer.h"
 
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/FileUtils.h"
@@ -284,4 +286,19 @@ void CMainAppConnector::OpenOptionsDialog(HWND hWndParent, int nPage)
 {
     COptionsDlg dialog(GetLanguage());
     dialog.Execute(CWnd::FromHandle(hWndParent), nPage);
+}
+
+bool CMainAppConnector::DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty)
+{
+    auto confirm = [hWndParent](CString& strOffered, int& nProvider) {
+        CPhoneDialConfirmationDlg dialog(GetLanguage());
+        if (dialog.Execute(CWnd::FromHandle(hWndParent), strOffered) != CPhoneDialConfirmationDlg::kDial)
+        {
+            return false;
+        }
+        strOffered = dialog.GetNumber();
+        nProvider = dialog.GetProvider();
+        return true;
+    };
+    return ::DialPhoneNumber(strNumber, strCalledParty, confirm);
 }

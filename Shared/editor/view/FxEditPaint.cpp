@@ -147,6 +147,7 @@ void CFxEdit::PaintContent(CBufferedPaintDC* pDC)
     pDC->SetTextColor(crText);
     ::IntersectClipRect(pDC->GetSafeHdc(), m_viewRect.left, m_viewRect.top, m_viewRect.right, m_viewRect.bottom);
     PaintParagraphs(pDC, crText, crBack, crSelection, bFocused, &bImageDrawn);
+    PaintMouseMarks(pDC, bImageDrawn);
     if (m_bCaretShown && m_nFlashTimer != 0)
     {
         DrawCaretFlash(pDC);
@@ -232,6 +233,7 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
     args.pSkin = m_pSkin;
     args.editFont = m_pSkin != nullptr ? m_pSkin->GetEditLogFont() : LOGFONTW{};
     args.pImageDrawn = pImageDrawn;
+    args.pImageRect = &m_imageDrawnRect;
     const int nInset = CEditorLayout::GetCellInset();
     int nTableDrawn = -1;
     for (int i = nFirst; i < nCount; ++i)

@@ -11,6 +11,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/editor/ImeSupport.h"
+#include "Shared/editor/win32/FxEditCommands.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/FontCache.h"
 #include "Shared/themes/Skin.h"
@@ -69,6 +70,15 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (messages) ----
+    ON_WM_MOUSEMOVE()
+    ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_COMMAND(IDM_FXEDIT_SELECTALL, OnSelectAllCommand)
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (messages) ----
@@ -298,16 +308,6 @@ void CFxEdit::OnKillFocus(CWnd* pNewWnd)
     {
         pTarget->SendMessage(UWM_EDIT_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
     }
-}
-
-void CFxEdit::EndMouseOperation()
-{
-    m_bMouseOperation = false;
-    if (GetCapture() == this)
-    {
-        ::ReleaseCapture();
-    }
-    RepaintNow();
 }
 
 void CFxEdit::OnTimer(UINT_PTR nIDEvent)

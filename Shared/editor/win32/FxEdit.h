@@ -26,6 +26,8 @@ class CFontCache;
 class CInstalledFontList;
 class CLanguage;
 class CRichTextDocument;
+class CRichTextAttachment;
+class CRichTextLine;
 class CSkin;
 class CSColorMenu;
 class CSMenu;
@@ -265,6 +267,29 @@ public:
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (operations) ----
+    // Context menu at a client point (also the context-menu key, at the caret).
+    void ShowContextMenu(POINT ptClient);
+    void FillContextMenu(bool bFileItems, bool bImageItem, const CellAddress& startCell, const CellAddress& endCell,
+                         bool bLinkItem);
+    // The insert items of the context menu and of the main window's Insert menu.
+    static void AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* pLanguage);
+    // The language's text of a key; the key itself without a language.
+    static CString LocalText(CLanguage* pLanguage, LPCWSTR pszKey);
+    void ShowHistoryMenu();
+    CSMenu* GetContextMenu() const { return m_pContextMenu; }
+    // Which resize handles of the selected image lie under the client point.
+    bool HitImageHandle(POINT pt, bool* pTop, bool* pBottom, bool* pLeft, bool* pRight, bool* pCorner) const;
+    bool IsImageSelectionShown() const { return m_bImageShown; }
+    const RECT& GetSelectedImageRect() const { return m_imageStartRect; }
+    bool IsColumnDragActive() const { return m_columnDrag.active; }
+    // Ends a left-button operation (button up, focus loss, disabling).
+    void EndMouseOperation();
+    // Each takes a client point and returns whether it lay in a link area.
+    bool FollowLink(POINT ptClient);
+    bool EditLinkAt(POINT ptClient);
+    bool RemoveLinkAt(POINT ptClient);
+    // Selects the object whose alarm has that number; false when none.
+    bool SelectObjectById(int nId);
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (operations) ----
@@ -364,6 +389,15 @@ protected:
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (handlers) ----
+    void OnMouseMove(UINT nFlags, CPoint point);
+    LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnRButtonUp(UINT nFlags, CPoint point);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnSelectAllCommand();
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (handlers) ----
@@ -381,7 +415,6 @@ private:
     void RepaintNow();
     void ResetContent();
     void RestoreSelection(int nAnchorParagraph, int nAnchorIndex, int nCaretParagraph, int nCaretIndex);
-    void EndMouseOperation();
     void CheckAutoHeight();
     static CDC* GetMetricsDC(CWnd* pWnd);
     static CDC* GetRelayoutDC(CWnd* pWnd);
@@ -443,6 +476,51 @@ private:
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (helpers) ----
+    struct ResizeEdges
+    {
+        bool top = false;
+        bool bottom = false;
+        bool left = false;
+        bool right = false;
+        bool corner = false;
+    };
+    struct ColumnDragState
+    {
+        bool active = false;
+        int table = -1;
+        int column = 0;
+        int draggedColumn = 0;
+        POINT start = {0, 0};
+        POINT current = {0, 0};
+    };
+    CString LocalText(LPCWSTR pszKey) const { return LocalText(m_pLanguage, pszKey); }
+    void UpdateHoverCursor(POINT point);
+    HCURSOR CursorForImageEdges(POINT point) const;
+    void ButtonDown(UINT nFlags, POINT point, bool bLeftDown);
+    bool PressInsideSelection(const EditPosition& hit);
+    bool ClickObject(const EditPosition& hit, POINT point, bool bShift);
+    void ToggleCheckBox(int nParagraph, int nTextIndex);
+    void EditAlarmObject(int nParagraph, int nTextIndex);
+    void ButtonUp(POINT point);
+    void ReleaseInsideSelection(POINT point);
+    void MoveDuringOperation(POINT point);
+    void ResizeImageTo(POINT point);
+    void FinishImageResize();
+    void FinishColumnDrag(POINT point);
+    bool SelectWordAt(const EditPosition& hit);
+    void SelectTableLine(const EditPosition& hit);
+    bool StartColumnDrag(POINT point);
+    int DraggedBorderX(const CTableStructure& table) const;
+    void PaintMouseMarks(CDC* pDC, bool bImageDrawn);
+    void DrawColumnDragMarks(CDC* pDC);
+    void DrawColumnDragMarker(CDC* pDC, int x1, int x2, int y);
+    CRichTextAttachment* GetSelectedObject(int* pParagraph, int* pTextIndex);
+    const LinkArea* FindLinkArea(POINT ptClient) const;
+    bool OpenLinkTarget(const CString& strTarget);
+    void CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey,
+                               bool bStructure = false);
+    bool SelectionHoldsMergedCell(const CellAddress& startCell, const CellAddress& endCell);
+    bool SelectionEndsInTable() const;
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (helpers) ----
@@ -565,6 +643,21 @@ private:
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (state) ----
+    bool m_bHover = false;
+    bool m_bDragPending = false;
+    POINT m_pressPoint = {0, 0};
+    bool m_bMoveSelectionBlocked = false;
+    HCURSOR m_hLastCursor = nullptr;
+    // A selected image drawn with handles by the last paint; its frame at
+    // the press, and during a resize the frame that follows the mouse.
+    bool m_bImageShown = false;
+    bool m_bImageResizing = false;
+    RECT m_imageDrawnRect = {0, 0, 0, 0};
+    RECT m_imageStartRect = {0, 0, 0, 0};
+    RECT m_imageRect = {0, 0, 0, 0};
+    ResizeEdges m_resizeEdges;
+    ColumnDragState m_columnDrag;
+    CSMenu* m_pContextMenu = nullptr;
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (state) ----
