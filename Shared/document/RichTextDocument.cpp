@@ -259,7 +259,7 @@ void CRichTextDocument::CollectAlarmNumbers(CIntArray& numbers) const
     }
 }
 
-bool CRichTextDocument::AssignAlarmNumbers(CIntArray& numbers)
+bool CRichTextDocument::RenumberAlarms(CIntArray& numbers)
 {
     bool bHasAlarm = false;
     for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
@@ -452,7 +452,7 @@ void SetDocumentPlainText(CRichTextDocument& document, const CString& strText)
         {
             CIntArray numbers;
             document.CollectAlarmNumbers(numbers);
-            document.AssignAlarmNumbers(numbers);
+            document.RenumberAlarms(numbers);
         }
     }
     catch (...)

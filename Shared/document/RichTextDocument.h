@@ -51,7 +51,9 @@ public:
     bool HasAlarms() const;
     void CollectAlarms(CAlarmInfoArray& alarms) const;
     void CollectAlarmNumbers(CIntArray& numbers) const;
-    bool AssignAlarmNumbers(CIntArray& numbers);
+    // Every alarm gets the smallest number of at least 2 not in numbers,
+    // which is added to them; true when the document holds any alarm.
+    bool RenumberAlarms(CIntArray& numbers);
 
 private:
     void FreeLines();

@@ -408,7 +408,7 @@ void CRichTextLine::CopyWithoutObjects(CRichTextLine& dest) const
     dest.ResetRuns();
 }
 
-void CRichTextLine::ApplyFormatOf(const CRichTextLine& other)
+void CRichTextLine::TakeFormatOf(const CRichTextLine& other)
 {
     COLORREF crText = 0;
     COLORREF crBack = 0;

@@ -80,11 +80,16 @@ public:
     void Swap(CRichTextLine& other) noexcept;
 
     bool IsEqual(const CRichTextLine& other) const;
+    // Same text, alignment, objects and formatting blocks.
+    bool operator==(const CRichTextLine& other) const { return IsEqual(other); }
+    bool operator!=(const CRichTextLine& other) const { return !IsEqual(other); }
     LONGLONG GetMemorySize() const;
     // 0 ok, 1 version above 100, 2 too short, unknown object or an exception.
     int Serialize(CArchive& ar, WORD nVersion);
     void CopyWithoutObjects(CRichTextLine& dest) const;
-    void ApplyFormatOf(const CRichTextLine& other);
+    // This line's only formatting block becomes the font and colours in
+    // effect at position 0 of other.
+    void TakeFormatOf(const CRichTextLine& other);
 
     // Text editing.
     const CString& GetText() const { return m_strText; }

@@ -618,12 +618,14 @@ TEST_F(RichTextDocumentTest, AlarmPlainTextAndNumbers)
 
     CIntArray numbers;
     numbers.Add(2);
-    EXPECT_TRUE(document.AssignAlarmNumbers(numbers));
+    EXPECT_TRUE(document.RenumberAlarms(numbers));
     CIntArray assigned;
     document.CollectAlarmNumbers(assigned);
     ASSERT_EQ(2, assigned.GetSize());
-    EXPECT_NE(assigned[0], assigned[1]);
-    EXPECT_NE(2, assigned[0]);
+    EXPECT_EQ(3, assigned[0]);
+    EXPECT_EQ(4, assigned[1]);
+    EXPECT_EQ(3, numbers.GetSize());
+    EXPECT_FALSE(CRichTextDocument().RenumberAlarms(numbers));
     EXPECT_EQ(0, document.GetLine(0)->FindAlarmPosition(assigned[0]));
     EXPECT_EQ(5, document.GetLine(0)->FindAlarmPosition(assigned[1]));
     EXPECT_EQ(-1, document.GetLine(0)->FindAlarmPosition(999));

@@ -409,7 +409,7 @@ TEST(RichTextLineTest, CopyWithoutObjectsAndApplyFormat)
     EXPECT_EQ(kRed, TextColorAt(copy, 0));
 
     CRichTextLine target = MakeLine(L"xyz");
-    target.ApplyFormatOf(line);
+    target.TakeFormatOf(line);
     ASSERT_EQ(1, target.GetBlockCount());
     EXPECT_EQ(kRed, TextColorAt(target, 2));
 }
@@ -421,8 +421,10 @@ TEST(RichTextLineTest, EqualityAndCopies)
     line.SetBackColor(0, 1, kBlue);
     CRichTextLine copy(line);
     EXPECT_TRUE(copy.IsEqual(line));
+    EXPECT_TRUE(copy == line);
     copy.GetAttachment(0)->SetCheckState(0);
     EXPECT_FALSE(copy.IsEqual(line));
+    EXPECT_TRUE(copy != line);
     copy = line;
     EXPECT_TRUE(copy.IsEqual(line));
     copy.SetAlignment(7);
