@@ -1,0 +1,165 @@
+#include "FxEditKeysTestSupport.h"
+
+#include "Shared/controls/PrivateMessages.h"
+#include "Shared/editor/ImeSupport.h"
+
+#include <gtest/gtest.h>
+#include <imm.h>
+
+#include <string>
+
+namespace
+{
+// One key script: the editor's lines and selection (text indexes), the keys,
+// and the text and selection they leave.
+struct KeyScript
+{
+    const char* pszName;
+    const wchar_t* pszLines;
+    EditPosition anchor;
+    EditPosition caret;
+    const wchar_t* pszKeys;
+    const wchar_t* pszText; // null: unchanged
+    EditPosition anchorAfter;
+    EditPosition caretAfter;
+};
+
+const wchar_t kTwoLines[] = L"hello\r\nworld";
+
+const KeyScript kNavigationScripts[] = {
+    {"Shift+Right extends by one", kTwoLines, {0, 1}, {0, 1}, L"S+Right", nullptr, {0, 1}, {0, 2}},
+    {"Right collapses to the later end", kTwoLines, {0, 3}, {0, 1}, L"Right", nullptr, {0, 3}, {0, 3}},
+    {"Left collapses to the earlier end", kTwoLines, {0, 1}, {0, 3}, L"Left", nullptr, {0, 1}, {0, 1}},
+    {"Right at a paragraph end", kTwoLines, {0, 5}, {0, 5}, L"Right", nullptr, {1, 0}, {1, 0}},
+    {"Ctrl+Right at a paragraph end", kTwoLines, {0, 5}, {0, 5}, L"C+Right", nullptr, {1, 0}, {1, 0}},
+    {"Ctrl+Right to the next word", L"one two", {0, 1}, {0, 1}, L"C+Right", nullptr, {0, 4}, {0, 4}},
+    {"Ctrl+Left to the word start", L"one two", {0, 6}, {0, 6}, L"C+Left", nullptr, {0, 4}, {0, 4}},
+    {"Left at a paragraph start", kTwoLines, {1, 0}, {1, 0}, L"Left", nullptr, {0, 5}, {0, 5}},
+    {"Right at the note's end stays", kTwoLines, {1, 5}, {1, 5}, L"Right", nullptr, {1, 5}, {1, 5}},
+    {"End and Home", kTwoLines, {0, 2}, {0, 2}, L"End", nullptr, {0, 5}, {0, 5}},
+    {"Home", kTwoLines, {0, 2}, {0, 2}, L"Home", nullptr, {0, 0}, {0, 0}},
+    {"Ctrl+End", kTwoLines, {0, 2}, {0, 2}, L"C+End", nullptr, {1, 5}, {1, 5}},
+    {"Ctrl+Home", kTwoLines, {1, 2}, {1, 2}, L"C+Home", nullptr, {0, 0}, {0, 0}},
+    {"Shift+End selects to the end", kTwoLines, {0, 1}, {0, 1}, L"S+End", nullptr, {0, 1}, {0, 5}},
+    {"Down keeps the column", kTwoLines, {0, 2}, {0, 2}, L"Down", nullptr, {1, 2}, {1, 2}},
+    {"Up keeps the column", L"hello\r\nhello", {1, 2}, {1, 2}, L"Up", nullptr, {0, 2}, {0, 2}},
+    {"Up at the first line stays", kTwoLines, {0, 2}, {0, 2}, L"Up", nullptr, {0, 2}, {0, 2}},
+    {"Ctrl+Down to the next paragraph's start", L"aaa\r\nbbb\r\nccc", {0, 2}, {0, 2}, L"C+Down", nullptr,
+     {1, 0}, {1, 0}},
+    {"Ctrl+Up to the previous paragraph's start", L"aaa\r\nbbb\r\nccc", {2, 2}, {2, 2}, L"C+Up", nullptr,
+     {1, 0}, {1, 0}},
+    {"Shift+Down selects a line", kTwoLines, {0, 0}, {0, 0}, L"S+Down S+Home", nullptr, {0, 0}, {1, 0}},
+    {"Escape collapses to the caret", kTwoLines, {0, 1}, {0, 4}, L"Esc", nullptr, {0, 4}, {0, 4}},
+};
+
+class FxEditKeyScriptTest : public FxEditKeysTest, public ::testing::WithParamInterface<KeyScript>
+{
+};
+} // namespace
+
+TEST_P(FxEditKeyScriptTest, KeysLeaveTextAndSelection)
+{
+    const KeyScript& script = GetParam();
+    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, script.pszLines, script.anchor, script.caret);
+    ASSERT_NE(nullptr, pEdit);
+    ASSERT_TRUE(Press(script.pszKeys));
+    const std::wstring strExpected = script.pszText != nullptr ? script.pszText : script.pszLines;
+    EXPECT_EQ(strExpected, TextOf(pEdit));
+    EXPECT_EQ(script.anchorAfter, TextAnchor(pEdit)) << TextAnchor(pEdit).paragraph << ","
+                                                     << TextAnchor(pEdit).position;
+    EXPECT_EQ(script.caretAfter, TextCaret(pEdit)) << TextCaret(pEdit).paragraph << "," << TextCaret(pEdit).position;
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, FxEditKeyScriptTest, ::testing::ValuesIn(kNavigationScripts),
+                         [](const ::testing::TestParamInfo<KeyScript>& info) {
+                             std::string strName;
+                             for (const char* p = info.param.pszName; *p != 0; ++p)
+                             {
+                                 strName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return strName;
+                         });
+
+TEST_F(FxEditKeysTest, PageKeysMoveTheTextAreaLessTenPixelsAndStopAtTheEdges)
+{
+    std::wstring strLines;
+    for (int i = 0; i < 100; ++i)
+    {
+        strLines += L"line " + std::to_wstring(i) + L"\r\n";
+    }
+    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, strLines, {0, 0}, {0, 0}, 300);
+    ASSERT_NE(nullptr, pEdit);
+    const RECT view = pEdit->GetViewRect();
+    const EditPosition expected =
+        pEdit->MovePositionVisually(EditPosition(0, 0), VisualMoveDown, view.bottom - view.top - 10);
+    ASSERT_GT(expected.paragraph, 5);
+    ASSERT_TRUE(Press(L"PgDn"));
+    EXPECT_EQ(expected, pEdit->GetCaret());
+    // Less than a page above: Page Up goes to the first line.
+    ASSERT_TRUE(Press(L"Down PgUp"));
+    EXPECT_EQ(EditPosition(0, 0), pEdit->GetCaret());
+    ASSERT_TRUE(Press(L"C+End PgDn"));
+    EXPECT_EQ(100, pEdit->GetCaret().paragraph);
+    ASSERT_TRUE(Press(L"Up PgDn"));
+    EXPECT_EQ(100, pEdit->GetCaret().paragraph);
+}
+
+TEST_F(FxEditKeysTest, EscapeClearsSearchMarksElseHandsTheFocusBack)
+{
+    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, kTwoLines, {0, 1}, {0, 1});
+    ASSERT_NE(nullptr, pEdit);
+    // Direct calls: the owner's queue is read before a pump dispatches it.
+    pEdit->SetSearchMarksShown(true);
+    EXPECT_EQ(0, pEdit->OnKeyDown(VK_ESCAPE, 0));
+    EXPECT_FALSE(pEdit->AreSearchMarksShown());
+    EXPECT_EQ(0, m_host.TakePosted(UWM_FOCUS_TREE));
+    EXPECT_EQ(0, pEdit->OnKeyDown(VK_ESCAPE, 0));
+    EXPECT_EQ(1, m_host.TakePosted(UWM_FOCUS_TREE));
+}
+
+TEST_F(FxEditKeysTest, KeysTheEditorLeavesGoOnToTheParents)
+{
+    CFxEdit* pField = FocusedEditor(FxEditModeSingleLine, L"abc", {0, 1}, {0, 1}, 30);
+    ASSERT_NE(nullptr, pField);
+    pField->m_bTabsAllowed = false;
+    EXPECT_EQ(0, pField->OnKeyDown(VK_TAB, 0));
+    EXPECT_EQ(0, pField->OnKeyDown(VK_UP, 0));
+    EXPECT_EQ(0, pField->OnKeyDown(VK_F5, 0));
+    EXPECT_EQ(L"abc", TextOf(pField));
+    CFxEdit* pNumber = MakeEditor(FxEditModeNumber, 100, 30);
+    ASSERT_NE(nullptr, pNumber);
+    // A number field keeps Up and Down to itself.
+    EXPECT_EQ(1, pNumber->OnKeyDown(VK_UP, 0));
+    // Without a connector no key is handled.
+    m_pHost.reset();
+    EXPECT_EQ(0, pField->OnKeyDown(VK_RIGHT, 0));
+}
+
+TEST_F(FxEditKeysTest, CompositionFollowsTheCaretWithItsTimer)
+{
+    CImeSupport ime; // the program keeps one for its lifetime
+    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, kTwoLines, {1, 3}, {1, 3});
+    ASSERT_NE(nullptr, pEdit);
+    HWND hWnd = pEdit->GetSafeHwnd();
+    HIMC hImc = ::ImmGetContext(hWnd);
+    if (hImc == nullptr)
+    {
+        GTEST_SKIP() << "no input context";
+    }
+    ::ImmSetOpenStatus(hImc, TRUE);
+    const wchar_t szText[] = L"\x4E2D\x6587";
+    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
+                               nullptr, 0);
+    PumpPreTranslated();
+    EXPECT_TRUE(pEdit->IsComposing());
+    COMPOSITIONFORM form = {};
+    ASSERT_TRUE(::ImmGetCompositionWindow(hImc, &form));
+    const POINT caret = pEdit->GetCaretPoint(pEdit->GetCaret(), nullptr, nullptr);
+    EXPECT_EQ(caret.x, form.ptCurrentPos.x);
+    EXPECT_EQ(caret.y, form.ptCurrentPos.y);
+    ::ImmNotifyIME(hImc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    PumpPreTranslated();
+    EXPECT_FALSE(pEdit->IsComposing());
+    ::ImmSetOpenStatus(hImc, FALSE);
+    ::ImmReleaseContext(hWnd, hImc);
+}
