@@ -9,6 +9,7 @@
 #include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/view/LinkArea.h"
 #include "Shared/framework/CBitmap.h"
+#include "Shared/framework/CArray.h"
 #include "Shared/framework/CWnd.h"
 
 #include <windows.h>
@@ -24,8 +25,12 @@ class CFontCache;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
+class CSColorMenu;
+class CSMenu;
 class CSScrollBar;
+class CSToolBar;
 class CSToolTips;
+class CToolbarPrefs;
 
 // Background colours of SetBackgroundMode.
 enum FxEditBackground
@@ -222,6 +227,23 @@ public:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (operations) ----
+    // Creates the format bar and its four popups once (rich mode only), then
+    // applies the editor toolbar's button set to it every time.
+    void CreateFormatBar();
+    void ShowFormatBar(bool bShown);
+    CSToolBar* GetFormatBar() const { return m_pFormatBar; }
+    CSColorMenu* GetTextColorMenu() const { return m_pTextColorMenu; }
+    CSColorMenu* GetBackColorMenu() const { return m_pBackColorMenu; }
+    CSMenu* GetFontNameMenu() const { return m_pFontNameMenu; }
+    CSMenu* GetFontSizeMenu() const { return m_pFontSizeMenu; }
+    // The drop-down list of earlier entries: one item per entry, command id
+    // index + 1; an empty list removes the menu and the history button.
+    void SetHistory(const CStringArray& entries);
+    const CStringArray& GetHistory() const { return m_history; }
+    CSMenu* GetHistoryMenu() const { return m_pHistoryMenu; }
+    // Puts the text in front of entries (once, at most 25 entries) when the
+    // editor holds a modified, non-empty text.
+    void PushHistory(CStringArray& entries);
     // ---- end of format commands and format bar ----
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -346,6 +368,9 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (helpers) ----
+    void PlaceFormatBar(RECT& view, const RECT& client, int nBorder);
+    void PlaceHistoryButton(RECT& view, bool bMirrored);
+    void ReapplyFrame();
     // ---- end of format commands and format bar ----
 
     CLanguage* m_pLanguage;
@@ -421,5 +446,14 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (state) ----
+    CSToolBar* m_pFormatBar = nullptr; // in m_owned, like the popups below
+    CSColorMenu* m_pTextColorMenu = nullptr;
+    CSColorMenu* m_pBackColorMenu = nullptr;
+    CSMenu* m_pFontNameMenu = nullptr;
+    CSMenu* m_pFontSizeMenu = nullptr;
+    CSMenu* m_pHistoryMenu = nullptr;
+    CStringArray m_history;
+    // The button set when the program has no preferences (tests, tools).
+    std::unique_ptr<CToolbarPrefs> m_pOwnToolbarSet;
     // ---- end of format commands and format bar ----
 };
