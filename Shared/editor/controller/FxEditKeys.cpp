@@ -1,6 +1,7 @@
 #include "FxEditKeyPress.h"
 
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/controls/SToolBar.h"
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Logger.h"
 #include "Shared/editor/DefaultKeyTable.h"
@@ -14,6 +15,8 @@ namespace
 const int kHoverSoundIntervalMs = 170;
 const int kPageKeyMargin = 10;
 const UINT kInsertTableCommand = 2213;
+const int kFontSizeButton = 22;
+const int kFontNameButton = 23;
 
 bool IsDown(int nVirtKey)
 {
@@ -150,8 +153,16 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
         {EditorAction_Bold, [](CFxEdit&, KeyPress&) { return 1; }},              // button 1
         {EditorAction_Underline, [](CFxEdit&, KeyPress&) { return 1; }},         // button 3
         {EditorAction_Italic, [](CFxEdit&, KeyPress&) { return 1; }},            // button 2
-        {EditorAction_FontNameMenu, [](CFxEdit&, KeyPress&) { return 1; }},      // bar PressButton(23)
-        {EditorAction_FontSizeMenu, [](CFxEdit&, KeyPress&) { return 1; }},      // bar PressButton(22)
+        {EditorAction_FontNameMenu,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.PressFormatBarButton(kFontNameButton);
+             return 1;
+         }},
+        {EditorAction_FontSizeMenu,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.PressFormatBarButton(kFontSizeButton);
+             return 1;
+         }},
         {EditorAction_FontBigger, [](CFxEdit&, KeyPress&) { return 1; }},        // OnFormatCommand(bar, 5)
         {EditorAction_FontSmaller, [](CFxEdit&, KeyPress&) { return 1; }},       // OnFormatCommand(bar, 6)
         {EditorAction_ContextMenu,
@@ -163,6 +174,15 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
     const Row* pEnd = s_rows + sizeof(s_rows) / sizeof(s_rows[0]);
     const Row* pRow = std::find_if(s_rows, pEnd, [nAction](const Row& row) { return row.nAction == nAction; });
     return pRow != pEnd ? pRow->pfnRun(*this, key) : kKeyNotAnAction;
+}
+
+// A click on the format bar's button (a visible, enabled one opens its list).
+void CFxEdit::PressFormatBarButton(int nButton)
+{
+    if (m_pFormatBar != nullptr)
+    {
+        m_pFormatBar->PressButton(nButton);
+    }
 }
 
 void CFxEdit::ShowContextMenuAtCaret()
@@ -346,7 +366,11 @@ void CFxEdit::MoveVertically(KeyPress& key)
         }
     }
     const int nLast = m_layout.GetParagraphCount() - 1;
-    // The history drop-down would open here for Down (ShowHistoryMenu).
+    if (key.nVirtKey == VK_DOWN && m_pHistoryMenu != nullptr)
+    {
+        // Down opens the history drop-down (ShowHistoryMenu) instead.
+        found = m_caret;
+    }
     if (!key.bCtrl)
     {
         if (found != m_caret)

@@ -324,6 +324,7 @@ private:
     bool RunKeyCode(KeyPress& key);
     void EndKey(KeyPress& key);
     void ShowContextMenuAtCaret();
+    void PressFormatBarButton(int nButton);
     bool IsParagraphHorizontalLine(int nParagraph) const;
     bool IsParagraphInTable(int nParagraph) const;
     void MoveEnd(KeyPress& key);
@@ -345,6 +346,7 @@ private:
     bool JoinParagraphs(int nFirst);
     bool IndentParagraph(int p, bool bOutdent, bool bOpen, bool bFirst, bool bLast);
     int TypeCharacters(const CString& strChars);
+    void CompleteFromHistory();
     int TypeTab();
     int MoveToNextCell();
     bool ReplaceSymbol();
