@@ -191,6 +191,41 @@ public:
 
 
     // ---- undo and deleting (operations) ----
+    // Refused (false) when read-only or when there is nothing to undo/redo.
+    bool Undo();
+    bool Redo();
+    // Removes the selected content as one undo step (see FxEditDelete.cpp).
+    // pTracked (may be null) is moved along with the text.
+    void DeleteSelection(bool bRedraw, bool bNotify, EditPosition* pTracked, bool bDeleteEmptyRow);
+    // The format chosen with an empty selection, for the next text typed at
+    // the anchor. Arguments may be null (left as they are). 1 done, 0 failed.
+    int SetPendingFormat(const LOGFONTW* pFont, const COLORREF* pTextColor, const COLORREF* pBackColor);
+    // Applies the pending format to nCount characters of line from
+    // nPosition (a text index) when bForce or (nParagraph, nPosition) is the
+    // pending position.
+    void ApplyPendingFormat(CRichTextLine& line, int nParagraph, int nPosition, int nCount, bool bForce);
+    void DropPendingFormat();
+    bool HasPendingFormat() const { return m_pPendingBlock != nullptr; }
+    // True when the selection does not lie in one table, or when the
+    // paragraph's cell lies in the selected cell rectangle (then
+    // *pCellLineCount, when given, gets that cell's paragraph count).
+    bool IsParagraphInSelectedCells(int nParagraph, int* pCellLineCount);
+    // Paragraph edits without undo records or table updates, for replaying
+    // history; each throws CInvalidArgException for an index outside the
+    // paragraphs (insertion: 0 to the count) and leaves the touched
+    // paragraphs to be laid out again.
+    void ReplaceParagraphLine(int nIndex, const CRichTextLine& line);
+    void InsertParagraphLine(int nIndex, const CRichTextLine& line);
+    void RemoveParagraphLine(int nIndex);
+    void SwapParagraphLines(int nIndex, int nOtherIndex);
+    // Anchor and caret as text offsets (not caret indexes).
+    UndoSelection GetTextSelection() const;
+    // Sets anchor and caret from text offsets, clamped into the text; their
+    // paragraphs are left to be laid out, which turns the offsets into caret
+    // indexes.
+    void RestoreTextSelection(const UndoSelection& selection);
+    // Empties the cached table row heights and paragraph tops.
+    void ResetTableColumnLayout() { m_layout.InvalidateCaches(); }
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (operations) ----
@@ -426,6 +461,12 @@ private:
     PaintTimes m_lastPaint;
 
     // ---- undo and deleting (state) ----
+    struct PendingBlockDeleter
+    {
+        void operator()(class CRichTextFormattingBlock* pBlock) const;
+    };
+    EditPosition m_pendingPosition;
+    std::unique_ptr<CRichTextFormattingBlock, PendingBlockDeleter> m_pPendingBlock;
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (state) ----
