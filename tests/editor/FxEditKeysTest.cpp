@@ -52,6 +52,47 @@ const KeyScript kNavigationScripts[] = {
     {"Escape collapses to the caret", kTwoLines, {0, 1}, {0, 4}, L"Esc", nullptr, {0, 4}, {0, 4}},
 };
 
+const wchar_t kBulletItem[] = L"\x2022 item";
+
+const KeyScript kEditingScripts[] = {
+    {"Down at the note's end goes to the line end", L"ab", {0, 1}, {0, 1}, L"Down", nullptr, {0, 2}, {0, 2}},
+    {"Down at the very end acts as Enter", L"ab", {0, 2}, {0, 2}, L"Down", L"ab\r\n", {1, 0}, {1, 0}},
+    {"Enter splits the paragraph", L"hello", {0, 2}, {0, 2}, L"Enter", L"he\r\nllo", {1, 0}, {1, 0}},
+    {"Enter replaces the selection", L"hello", {0, 1}, {0, 4}, L"Enter", L"h\r\no", {1, 0}, {1, 0}},
+    {"Enter continues a bullet", kBulletItem, {0, 6}, {0, 6}, L"Enter", L"\x2022 item\r\n\x2022 ", {1, 2}, {1, 2}},
+    {"A second Enter ends the list", kBulletItem, {0, 6}, {0, 6}, L"Enter Enter", L"\x2022 item\r\n", {1, 0},
+     {1, 0}},
+    {"Typing keeps the list going", kBulletItem, {0, 6}, {0, 6}, L"Enter 'x' Enter",
+     L"\x2022 item\r\n\x2022 x\r\n\x2022 ", {2, 2}, {2, 2}},
+    {"Shift+Enter leaves the bullet", kBulletItem, {0, 6}, {0, 6}, L"S+Enter", L"\x2022 item\r\n", {1, 0}, {1, 0}},
+    {"Enter keeps two Tabs", L"\t\tx", {0, 3}, {0, 3}, L"Enter", L"\t\tx\r\n\t\t", {1, 2}, {1, 2}},
+    {"Backspace joins", L"ab\r\ncd", {1, 0}, {1, 0}, L"Back", L"abcd", {0, 2}, {0, 2}},
+    {"Delete joins", L"ab\r\ncd", {0, 2}, {0, 2}, L"Del", L"abcd", {0, 2}, {0, 2}},
+    {"Backspace at the note's start", L"ab", {0, 0}, {0, 0}, L"Back", L"ab", {0, 0}, {0, 0}},
+    {"Backspace and Delete one character", L"abcd", {0, 2}, {0, 2}, L"Back Del", L"ad", {0, 1}, {0, 1}},
+    {"Ctrl+Backspace deletes the word", L"one two", {0, 7}, {0, 7}, L"C+Back", L"one ", {0, 4}, {0, 4}},
+    {"Ctrl+Delete to the next word", L"one two", {0, 0}, {0, 0}, L"C+Del", L"two", {0, 0}, {0, 0}},
+    {"Delete removes the selection", L"hello", {0, 1}, {0, 4}, L"Del", L"ho", {0, 1}, {0, 1}},
+    {"Typing replaces the selection", L"hello", {0, 4}, {0, 1}, L"'X'", L"hXo", {0, 2}, {0, 2}},
+    {"A surrogate pair is one character", L"", {0, 0}, {0, 0}, L"'a\xD83D\xDE00" L"b' Left Back",
+     L"ab", {0, 1}, {0, 1}},
+    {"(c) becomes the sign", L"", {0, 0}, {0, 0}, L"'a(c)'", L"a\x00A9", {0, 2}, {0, 2}},
+    {"Undo brings the sequence back", L"", {0, 0}, {0, 0}, L"'(c)' C+Z", L"(c)", {0, 3}, {0, 3}},
+    {"A second undo removes the parenthesis", L"", {0, 0}, {0, 0}, L"'(c)' C+Z C+Z", L"(c", {0, 2}, {0, 2}},
+    {"Redo replaces again", L"", {0, 0}, {0, 0}, L"'(c)' C+Z C+Y", L"\x00A9", {0, 1}, {0, 1}},
+    {"<= is replaced at once", L"", {0, 0}, {0, 0}, L"'<=>'", L"\x2264>", {0, 2}, {0, 2}},
+    {"Lambda and Delta", L"", {0, 0}, {0, 0}, L"'(lambda)(Lambda)(Delta)(par)'", L"\x03BB\x039B\x2206\x00A7",
+     {0, 4}, {0, 4}},
+    {"12*3= calculates", L"", {0, 0}, {0, 0}, L"'12*3='", L"12*3=36", {0, 7}, {0, 7}},
+    {"12= inserts nothing", L"", {0, 0}, {0, 0}, L"'12='", L"12=", {0, 3}, {0, 3}},
+    {"a 12= repeats the number", L"", {0, 0}, {0, 0}, L"'a 12='", L"a 12=12", {0, 7}, {0, 7}},
+    {"Only the last sentence counts", L"", {0, 0}, {0, 0}, L"'Done. 1/4='", L"Done. 1/4=0.25", {0, 14}, {0, 14}},
+    {"Tab over two paragraphs indents", L"ab\r\ncd", {0, 0}, {1, 1}, L"Tab", L"\tab\r\n\tcd", {0, 0}, {1, 2}},
+    {"Shift+Tab outdents", L"\tab", {0, 2}, {0, 2}, L"S+Tab", L"ab", {0, 1}, {0, 1}},
+    {"Shift+Tab without a Tab changes nothing", L"ab", {0, 1}, {0, 1}, L"S+Tab", L"ab", {0, 1}, {0, 1}},
+    {"Tab types a Tab", L"ab", {0, 1}, {0, 1}, L"Tab", L"a\tb", {0, 2}, {0, 2}},
+};
+
 class FxEditKeyScriptTest : public FxEditKeysTest, public ::testing::WithParamInterface<KeyScript>
 {
 };
@@ -71,6 +112,16 @@ TEST_P(FxEditKeyScriptTest, KeysLeaveTextAndSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigation, FxEditKeyScriptTest, ::testing::ValuesIn(kNavigationScripts),
+                         [](const ::testing::TestParamInfo<KeyScript>& info) {
+                             std::string strName;
+                             for (const char* p = info.param.pszName; *p != 0; ++p)
+                             {
+                                 strName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return strName;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Editing, FxEditKeyScriptTest, ::testing::ValuesIn(kEditingScripts),
                          [](const ::testing::TestParamInfo<KeyScript>& info) {
                              std::string strName;
                              for (const char* p = info.param.pszName; *p != 0; ++p)

@@ -3,7 +3,7 @@
 #include "Shared/framework/CWinThread.h"
 
 #include <map>
-#include <sstream>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -116,21 +116,29 @@ CFxEdit* FxEditKeysTest::FocusedEditor(int nMode, const std::wstring& strLines, 
 bool FxEditKeysTest::Press(const std::wstring& strScript)
 {
     std::vector<INPUT> inputs;
-    std::wistringstream tokens(strScript);
-    std::wstring strToken;
-    while (tokens >> strToken)
+    size_t i = 0;
+    while (i < strScript.size())
     {
-        if (strToken.size() >= 2 && strToken.front() == L'\'' && strToken.back() == L'\'')
+        if (strScript[i] == L' ')
         {
-            for (size_t i = 1; i + 1 < strToken.size(); ++i)
+            ++i;
+        }
+        else if (strScript[i] == L'\'')
+        {
+            // Quoted text, blanks included, typed as Unicode input.
+            const size_t nEnd = strScript.find(L'\'', i + 1);
+            for (size_t k = i + 1; k < nEnd && k < strScript.size(); ++k)
             {
-                inputs.push_back(UnicodeInput(strToken[i], false));
-                inputs.push_back(UnicodeInput(strToken[i], true));
+                inputs.push_back(UnicodeInput(strScript[k], false));
+                inputs.push_back(UnicodeInput(strScript[k], true));
             }
+            i = nEnd == std::wstring::npos ? strScript.size() : nEnd + 1;
         }
         else
         {
-            AddKeyToken(strToken, inputs);
+            const size_t nEnd = std::min(strScript.find(L' ', i), strScript.size());
+            AddKeyToken(strScript.substr(i, nEnd - i), inputs);
+            i = nEnd;
         }
     }
     inputs.push_back(KeyInput(kMarkerKey, false));

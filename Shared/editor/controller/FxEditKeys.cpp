@@ -101,8 +101,16 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
         {EditorAction_FindNext, [](CFxEdit&, KeyPress&) { return 0; }},     // HasSearchText() && FindNext()
         {EditorAction_FindPrevious, [](CFxEdit&, KeyPress&) { return 0; }}, // HasSearchText() && FindPrevious()
         {EditorAction_SpellCheck, [](CFxEdit&, KeyPress&) { return 1; }},   // SpellCheck()
-        {EditorAction_Undo, [](CFxEdit&, KeyPress&) { return 1; }},         // Undo()
-        {EditorAction_Redo, [](CFxEdit&, KeyPress&) { return 1; }},         // Redo()
+        {EditorAction_Undo,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.Undo();
+             return 1;
+         }},
+        {EditorAction_Redo,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.Redo();
+             return 1;
+         }},
         {EditorAction_SelectAll,
          [](CFxEdit& edit, KeyPress&) {
              edit.SelectAll();

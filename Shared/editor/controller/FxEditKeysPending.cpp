@@ -46,3 +46,8 @@ void CFxEdit::DeleteSelection(bool, bool, EditPosition*, bool)
     m_undo.CloseStep();
     Relayout(start.paragraph, start.paragraph, true, false);
 }
+
+bool CFxEdit::IsParagraphInSelectedCells(int, int*)
+{
+    return true;
+}
