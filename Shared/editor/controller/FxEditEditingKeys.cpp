@@ -109,6 +109,7 @@ void CFxEdit::InsertNewParagraph(KeyPress& key, const CRichTextLine& before, con
     // A line inserted after p belongs to p's cell; outside tables (and after
     // a table that ends the note) it belongs to no table.
     tables.OnLinesInserted(bAfterTable ? p + 1 : p, 1, -1);
+    ResetTableColumnLayout();
     CopyTypingFormat(before, t, tail);
     m_layout.GetParagraph(p).SetLine(head);
     m_undo.AddChange(p, before, head);
@@ -285,6 +286,7 @@ bool CFxEdit::JoinParagraphs(int nFirst)
     m_undo.AddRemoval(nFirst + 1);
     m_layout.RemoveParagraph(nFirst + 1);
     m_layout.GetTables().OnLineRemoved(nFirst + 1, -1);
+    ResetTableColumnLayout();
     m_layout.GetParagraph(nFirst).SetLine(joined);
     m_undo.AddChange(nFirst, first, joined);
     m_caret = EditPosition(nFirst, first.GetLength());

@@ -166,8 +166,8 @@ int CFxEdit::TypeCharacters(const CString& strChars)
     {
         CompleteFromHistory();
     }
+    // The relayout repaints.
     Relayout(p, p, false, false);
-    RepaintNow();
     NotifyModified(true, false);
     if (m_bPassword)
     {
@@ -241,8 +241,8 @@ bool CFxEdit::ReplaceSymbol()
     }
     m_undo.AddChange(p, before, paragraph);
     m_undo.CloseStep();
+    // The relayout repaints.
     Relayout(p, p, false, false);
-    RepaintNow();
     NotifyModified(true, true);
     PlayUISound(L"Select", 0, kSelectSoundIntervalMs);
     return true;
@@ -298,7 +298,7 @@ void CFxEdit::InsertPlainAtCaret(const CString& strText)
     m_caret = EditPosition(p, nAt + strText.GetLength());
     m_anchor = m_caret;
     m_undo.CloseStep();
+    // The relayout repaints.
     Relayout(p, p, false, false);
-    RepaintNow();
     NotifyModified(true, false);
 }
