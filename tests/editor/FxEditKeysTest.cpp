@@ -1,10 +1,8 @@
 #include "FxEditKeysTestSupport.h"
 
 #include "Shared/controls/PrivateMessages.h"
-#include "Shared/editor/ImeSupport.h"
 
 #include <gtest/gtest.h>
-#include <imm.h>
 
 #include <string>
 
@@ -96,6 +94,16 @@ const KeyScript kEditingScripts[] = {
 class FxEditKeyScriptTest : public FxEditKeysTest, public ::testing::WithParamInterface<KeyScript>
 {
 };
+
+std::string ScriptName(const ::testing::TestParamInfo<KeyScript>& info)
+{
+    std::string strName;
+    for (const char* p = info.param.pszName; *p != 0; ++p)
+    {
+        strName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+    return strName;
+}
 } // namespace
 
 TEST_P(FxEditKeyScriptTest, KeysLeaveTextAndSelection)
@@ -112,24 +120,10 @@ TEST_P(FxEditKeyScriptTest, KeysLeaveTextAndSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigation, FxEditKeyScriptTest, ::testing::ValuesIn(kNavigationScripts),
-                         [](const ::testing::TestParamInfo<KeyScript>& info) {
-                             std::string strName;
-                             for (const char* p = info.param.pszName; *p != 0; ++p)
-                             {
-                                 strName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return strName;
-                         });
+                         ScriptName);
 
 INSTANTIATE_TEST_SUITE_P(Editing, FxEditKeyScriptTest, ::testing::ValuesIn(kEditingScripts),
-                         [](const ::testing::TestParamInfo<KeyScript>& info) {
-                             std::string strName;
-                             for (const char* p = info.param.pszName; *p != 0; ++p)
-                             {
-                                 strName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return strName;
-                         });
+                         ScriptName);
 
 TEST_F(FxEditKeysTest, PageKeysMoveTheTextAreaLessTenPixelsAndStopAtTheEdges)
 {
@@ -184,33 +178,4 @@ TEST_F(FxEditKeysTest, KeysTheEditorLeavesGoOnToTheParents)
     // Without a connector no key is handled.
     m_pHost.reset();
     EXPECT_EQ(0, pField->OnKeyDown(VK_RIGHT, 0));
-}
-
-TEST_F(FxEditKeysTest, CompositionFollowsTheCaretWithItsTimer)
-{
-    CImeSupport ime; // the program keeps one for its lifetime
-    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, kTwoLines, {1, 3}, {1, 3});
-    ASSERT_NE(nullptr, pEdit);
-    HWND hWnd = pEdit->GetSafeHwnd();
-    HIMC hImc = ::ImmGetContext(hWnd);
-    if (hImc == nullptr)
-    {
-        GTEST_SKIP() << "no input context";
-    }
-    ::ImmSetOpenStatus(hImc, TRUE);
-    const wchar_t szText[] = L"\x4E2D\x6587";
-    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
-                               nullptr, 0);
-    PumpPreTranslated();
-    EXPECT_TRUE(pEdit->IsComposing());
-    COMPOSITIONFORM form = {};
-    ASSERT_TRUE(::ImmGetCompositionWindow(hImc, &form));
-    const POINT caret = pEdit->GetCaretPoint(pEdit->GetCaret(), nullptr, nullptr);
-    EXPECT_EQ(caret.x, form.ptCurrentPos.x);
-    EXPECT_EQ(caret.y, form.ptCurrentPos.y);
-    ::ImmNotifyIME(hImc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
-    PumpPreTranslated();
-    EXPECT_FALSE(pEdit->IsComposing());
-    ::ImmSetOpenStatus(hImc, FALSE);
-    ::ImmReleaseContext(hWnd, hImc);
 }

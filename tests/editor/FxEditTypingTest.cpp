@@ -297,13 +297,27 @@ TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
     ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
                                nullptr, 0);
     PumpPreTranslated();
+    // The composition window follows the caret; the repaint timer runs.
     EXPECT_TRUE(pEdit->IsComposing());
+    COMPOSITIONFORM form = {};
+    ASSERT_TRUE(::ImmGetCompositionWindow(hImc, &form));
+    const POINT caret = pEdit->GetCaretPoint(pEdit->GetCaret(), nullptr, nullptr);
+    EXPECT_EQ(caret.x, form.ptCurrentPos.x);
+    EXPECT_EQ(caret.y, form.ptCurrentPos.y);
     ::ImmNotifyIME(hImc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
     PumpPreTranslated();
     PumpPreTranslated();
     EXPECT_FALSE(pEdit->IsComposing());
     EXPECT_EQ(L"a\x4E2D\x6587" L"b", TextOf(pEdit));
     EXPECT_EQ(nSteps + 2, pEdit->GetUndoStack().GetStepCount());
+    // A cancelled composition leaves the text alone and stops the timer.
+    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(wchar_t), nullptr, 0);
+    PumpPreTranslated();
+    EXPECT_TRUE(pEdit->IsComposing());
+    ::ImmNotifyIME(hImc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    PumpPreTranslated();
+    EXPECT_FALSE(pEdit->IsComposing());
+    EXPECT_EQ(L"a\x4E2D\x6587" L"b", TextOf(pEdit));
     ::ImmSetOpenStatus(hImc, FALSE);
     ::ImmReleaseContext(hWnd, hImc);
 }
