@@ -59,7 +59,7 @@ void CFxEdit::PressEnter(KeyPress& key)
     }
     else
     {
-        InsertNewParagraph(key, before, head, tail, bBulleted && !bNumbered);
+        InsertNewParagraph(key, before, head, tail, bBulleted && !bNumbered, bNumbered);
     }
     // With "RichTextStampDateTimeForEachNewLine" on: InsertDateTimeStamp()
     // at the caret once the stamps exist.
@@ -80,7 +80,7 @@ void CFxEdit::EndListItem(int p, const CRichTextLine& before, const CRichTextLin
 }
 
 void CFxEdit::InsertNewParagraph(KeyPress& key, const CRichTextLine& before, const CRichTextLine& head,
-                                 CRichTextLine& tail, bool bContinueList)
+                                 CRichTextLine& tail, bool bContinueList, bool bNumbered)
 {
     const int p = m_caret.paragraph;
     const int t = head.GetLength();
@@ -127,13 +127,16 @@ void CFxEdit::InsertNewParagraph(KeyPress& key, const CRichTextLine& before, con
     m_caret = EditPosition(nNew, nCaret);
     m_anchor = m_caret;
     m_undo.CloseStep();
-    // The numbered case renumbers through the format bar's numbering
-    // command (OnFormatCommand(bar, 18)) once the bar exists.
+    Relayout(p, pTable != nullptr ? -1 : nNew, true, false);
+    if (bNumbered && !key.bShift)
+    {
+        // Renumbers the new item from the one above (nothing without a bar).
+        OnFormatCommand(m_pFormatBar, kFormatNumbering);
+    }
     if (bContinueList && !key.bShift)
     {
         key.strRemember = tail.GetText();
     }
-    Relayout(p, pTable != nullptr ? -1 : nNew, true, false);
 }
 
 // An empty new line types on in the format before the caret.

@@ -123,15 +123,33 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
          }},
         {EditorAction_InsertDate, [](CFxEdit&, KeyPress&) { return 1; }},        // InsertDateStamp()
         {EditorAction_InsertTime, [](CFxEdit&, KeyPress&) { return 1; }},        // InsertTimeStamp()
-        {EditorAction_UpperCase, [](CFxEdit&, KeyPress&) { return 1; }},         // ChangeCase(1)
-        {EditorAction_LowerCase, [](CFxEdit&, KeyPress&) { return 1; }},         // ChangeCase(0)
-        {EditorAction_TitleCase, [](CFxEdit&, KeyPress&) { return 1; }},         // ChangeCase(2)
+        {EditorAction_UpperCase,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ChangeCase(1);
+             return 1;
+         }},
+        {EditorAction_LowerCase,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ChangeCase(0);
+             return 1;
+         }},
+        {EditorAction_TitleCase,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ChangeCase(2);
+             return 1;
+         }},
         {EditorAction_MoveParagraphUp, [](CFxEdit&, KeyPress&) { return 1; }},   // MoveParagraphUp()
         {EditorAction_MoveParagraphDown, [](CFxEdit&, KeyPress&) { return 1; }}, // MoveParagraphDown()
-        // The style rows need the format bar: invert its button, then
-        // OnFormatCommand(bar, button); without a bar they do nothing.
-        {EditorAction_ToggleBullets, [](CFxEdit&, KeyPress&) { return 1; }},   // button 17
-        {EditorAction_ToggleNumbering, [](CFxEdit&, KeyPress&) { return 1; }}, // button 18
+        {EditorAction_ToggleBullets,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatBullets);
+             return 1;
+         }},
+        {EditorAction_ToggleNumbering,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatNumbering);
+             return 1;
+         }},
         {EditorAction_Indent,
          [](CFxEdit& edit, KeyPress&) {
              edit.Indent();
@@ -142,7 +160,11 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.Outdent();
              return 1;
          }},
-        {EditorAction_SortDescending, [](CFxEdit&, KeyPress&) { return 1; }},  // SortLines(descending)
+        {EditorAction_SortDescending,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.SortLines(true);
+             return 1;
+         }},
         {EditorAction_InsertAlarm, [](CFxEdit&, KeyPress&) { return 1; }},     // InsertAlarm()
         {EditorAction_InsertCheckBox, [](CFxEdit&, KeyPress&) { return 1; }},  // InsertCheckBox()
         {EditorAction_InsertTask, [](CFxEdit&, KeyPress&) { return 1; }},      // check box, date, time
@@ -153,14 +175,46 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.PostMessage(WM_COMMAND, kInsertTableCommand, 0);
              return 1;
          }},
-        {EditorAction_InsertRowAbove, [](CFxEdit&, KeyPress&) { return 1; }},    // InsertTableRow(0)
-        {EditorAction_InsertRowBelow, [](CFxEdit&, KeyPress&) { return 1; }},    // InsertTableRow(1)
-        {EditorAction_InsertColumnLeft, [](CFxEdit&, KeyPress&) { return 1; }},  // InsertTableColumn(0)
-        {EditorAction_InsertColumnRight, [](CFxEdit&, KeyPress&) { return 1; }}, // InsertTableColumn(1)
-        {EditorAction_Strikeout, [](CFxEdit&, KeyPress&) { return 1; }},         // button 4
-        {EditorAction_Bold, [](CFxEdit&, KeyPress&) { return 1; }},              // button 1
-        {EditorAction_Underline, [](CFxEdit&, KeyPress&) { return 1; }},         // button 3
-        {EditorAction_Italic, [](CFxEdit&, KeyPress&) { return 1; }},            // button 2
+        {EditorAction_InsertRowAbove,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.InsertTableRow(false);
+             return 1;
+         }},
+        {EditorAction_InsertRowBelow,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.InsertTableRow(true);
+             return 1;
+         }},
+        {EditorAction_InsertColumnLeft,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.InsertTableColumn(false);
+             return 1;
+         }},
+        {EditorAction_InsertColumnRight,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.InsertTableColumn(true);
+             return 1;
+         }},
+        {EditorAction_Strikeout,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatStrikeOut);
+             return 1;
+         }},
+        {EditorAction_Bold,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatBold);
+             return 1;
+         }},
+        {EditorAction_Underline,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatUnderline);
+             return 1;
+         }},
+        {EditorAction_Italic,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.ToggleFormatButton(kFormatItalic);
+             return 1;
+         }},
         {EditorAction_FontNameMenu,
          [](CFxEdit& edit, KeyPress&) {
              edit.PressFormatBarButton(kFontNameButton);
@@ -171,8 +225,16 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.PressFormatBarButton(kFontSizeButton);
              return 1;
          }},
-        {EditorAction_FontBigger, [](CFxEdit&, KeyPress&) { return 1; }},        // OnFormatCommand(bar, 5)
-        {EditorAction_FontSmaller, [](CFxEdit&, KeyPress&) { return 1; }},       // OnFormatCommand(bar, 6)
+        {EditorAction_FontBigger,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.OnFormatCommand(edit.m_pFormatBar, kFormatGrow);
+             return 1;
+         }},
+        {EditorAction_FontSmaller,
+         [](CFxEdit& edit, KeyPress&) {
+             edit.OnFormatCommand(edit.m_pFormatBar, kFormatShrink);
+             return 1;
+         }},
         {EditorAction_ContextMenu,
          [](CFxEdit& edit, KeyPress&) {
              edit.ShowContextMenuAtCaret();
@@ -182,6 +244,17 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
     const Row* pEnd = s_rows + sizeof(s_rows) / sizeof(s_rows[0]);
     const Row* pRow = std::find_if(s_rows, pEnd, [nAction](const Row& row) { return row.nAction == nAction; });
     return pRow != pEnd ? pRow->pfnRun(*this, key) : kKeyNotAnAction;
+}
+
+// A style key: the format bar's button inverted, then its command; nothing
+// without a bar.
+void CFxEdit::ToggleFormatButton(int nButton)
+{
+    if (m_pFormatBar != nullptr)
+    {
+        m_pFormatBar->CheckButton(nButton, !m_pFormatBar->IsButtonChecked(nButton));
+        OnFormatCommand(m_pFormatBar, nButton);
+    }
 }
 
 // A click on the format bar's button (a visible, enabled one opens its list).

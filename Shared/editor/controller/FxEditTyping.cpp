@@ -123,7 +123,7 @@ int CFxEdit::MoveToNextCell()
         if (nRow >= pTable->GetRowCount())
         {
             PlayUISound(L"Select", 0, kSelectSoundIntervalMs);
-            // InsertTableRow(1) once the table commands exist.
+            InsertTableRow(true);
             return 1;
         }
         pTable->GetCellLines(nColumn, nRow, &nFirst, &nCount);

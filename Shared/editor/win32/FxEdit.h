@@ -441,6 +441,7 @@ private:
     void EndKey(KeyPress& key);
     void ShowContextMenuAtCaret();
     void PressFormatBarButton(int nButton);
+    void ToggleFormatButton(int nButton);
     bool IsParagraphHorizontalLine(int nParagraph) const;
     bool IsParagraphInTable(int nParagraph) const;
     void MoveEnd(KeyPress& key);
@@ -454,7 +455,7 @@ private:
     CString UndoLabel(LPCWSTR pszKey) const;
     void EndListItem(int p, const CRichTextLine& before, const CRichTextLine& emptyTail);
     void InsertNewParagraph(KeyPress& key, const CRichTextLine& before, const CRichTextLine& head,
-                            CRichTextLine& tail, bool bContinueList);
+                            CRichTextLine& tail, bool bContinueList, bool bNumbered);
     void CopyTypingFormat(const CRichTextLine& before, int t, CRichTextLine& tail) const;
     static int ContinueList(const CRichTextLine& before, bool bWholeLine, CRichTextLine& tail);
     bool IsLoneEmptyCellOfOneColumn(int nParagraph) const;
