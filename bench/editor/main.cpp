@@ -19,6 +19,7 @@
 #include "bench/Stopwatch.h"
 #include "bench/editor/BenchFigures.h"
 #include "bench/editor/EditorWindowBench.h"
+#include "bench/editor/KeystrokeBench.h"
 
 #include <windows.h>
 
@@ -32,6 +33,7 @@ const int kParagraphs = 20000;
 const int kTables = 5;
 const int kObjects = 50;
 const int kRepeats = 7;
+const int kKeystrokes = 40;
 const int kFirstWidth = 800;
 const int kSecondWidth = 560;
 
@@ -193,5 +195,6 @@ int wmain()
     Report("  walk: paragraph tops, table rows", secondWalk);
     std::printf("document height %d px at 800, %d px at 560\n", nHeight1, nHeight2);
     RunEditorWindowBench(document, kRepeats);
+    RunKeystrokeBench(document, kKeystrokes);
     return 0;
 }

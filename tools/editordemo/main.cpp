@@ -9,6 +9,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/editor/win32/FxEdit.h"
+#include "Shared/framework/CWinThread.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
@@ -153,8 +154,12 @@ int wmain(int argc, wchar_t** argv)
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
     {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+        // Keys and characters reach the editor through its pre-translation.
+        if (!AfxPreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
     }
     return 0;
 }

@@ -56,6 +56,9 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (messages) ----
+    ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
+    ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
+    ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (messages) ----

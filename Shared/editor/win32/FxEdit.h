@@ -236,6 +236,21 @@ public:
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (operations) ----
+    // Key and character messages before translation: WM_CHAR to OnChar,
+    // key downs to OnKeyDown, the composition messages to the IME handler.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // 1 when the key was handled; 0 lets it go on to the parent windows.
+    virtual int OnKeyDown(UINT nVirtKey, LPARAM lKeyData);
+    // 1 when the character was taken, 0 when refused. A high surrogate is
+    // taken and held until its low half arrives.
+    virtual int OnChar(UINT nChar);
+    // One leading Tab more (or less) in every selected paragraph; true when
+    // anything changed.
+    bool IndentParagraphs(bool bOutdent);
+    void Indent();
+    void Outdent();
+    // Whether an input-method composition is open (its repaint timer runs).
+    bool IsComposing() const { return m_nImeTimer != 0; }
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (operations) ----
@@ -376,6 +391,10 @@ protected:
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (handlers) ----
+    // Composition messages reach the window procedure without the queue.
+    LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (handlers) ----
@@ -447,6 +466,42 @@ private:
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (helpers) ----
+    struct KeyPress;
+    void HandleImeMessage(UINT nMessage);
+    void ReadKeyPress(KeyPress& key) const;
+    int RunKeyAction(int nAction, KeyPress& key);
+    bool RunKeyCode(KeyPress& key);
+    void EndKey(KeyPress& key);
+    void ShowContextMenuAtCaret();
+    void PressFormatBarButton(int nButton);
+    void ToggleFormatButton(int nButton);
+    bool IsParagraphHorizontalLine(int nParagraph) const;
+    bool IsParagraphInTable(int nParagraph) const;
+    void MoveEnd(KeyPress& key);
+    void MoveHome(KeyPress& key);
+    void MoveHorizontally(KeyPress& key);
+    void MoveVertically(KeyPress& key);
+    void PressTab(KeyPress& key);
+    void PressEscape(KeyPress& key);
+    void PressEnter(KeyPress& key);
+    void PressDeleteKey(KeyPress& key);
+    CString UndoLabel(LPCWSTR pszKey) const;
+    void EndListItem(int p, const CRichTextLine& before, const CRichTextLine& emptyTail);
+    void InsertNewParagraph(KeyPress& key, const CRichTextLine& before, const CRichTextLine& head,
+                            CRichTextLine& tail, bool bContinueList, bool bNumbered);
+    void CopyTypingFormat(const CRichTextLine& before, int t, CRichTextLine& tail) const;
+    static int ContinueList(const CRichTextLine& before, bool bWholeLine, CRichTextLine& tail);
+    bool IsLoneEmptyCellOfOneColumn(int nParagraph) const;
+    void DeleteOneChar(bool bForward);
+    bool JoinParagraphs(int nFirst);
+    bool IndentParagraph(int p, bool bOutdent, bool bOpen, bool bFirst, bool bLast);
+    int TypeCharacters(const CString& strChars);
+    void CompleteFromHistory();
+    int TypeTab();
+    int MoveToNextCell();
+    bool ReplaceSymbol();
+    bool InsertCalculation(const CString& strLine);
+    void InsertPlainAtCaret(const CString& strText);
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (helpers) ----
@@ -634,6 +689,7 @@ private:
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (state) ----
+    wchar_t m_chHighSurrogate = 0; // typed high half waiting for its low half
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (state) ----

@@ -1,0 +1,9 @@
+#pragma once
+
+class CRichTextDocument;
+
+// Keystroke to paint in a real editor window: a character posted to the
+// editor, taken through the pre-translation and typed, until the queue is
+// empty and the window painted; at the note's start, middle and end.
+// Reports and never fails.
+void RunKeystrokeBench(const CRichTextDocument& document, int nKeys);
