@@ -119,7 +119,7 @@ void CFxEdit::InsertIntoParagraphs(const CString& strInput, bool bInteractive, b
         for (size_t k = 1; k < pieces.size(); ++k)
         {
             CRichTextLine line;
-            line.TakeFormatOf(tail);
+            line.ApplyFormatOf(tail);
             line.InsertText(0, pieces[k]);
             if (k + 1 == pieces.size() && tail.GetLength() > 0)
             {
