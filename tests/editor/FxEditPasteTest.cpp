@@ -1,12 +1,14 @@
 #include "ClipboardTestSupport.h"
 #include "FxEditTestSupport.h"
 
+#include "Shared/core/CIntArray.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/TableManager.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
+#include "Shared/tree/AlarmInfo.h"
 #include "tests/document/DocumentTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -311,4 +313,69 @@ TEST_F(FxEditPasteTest, AFragmentInsideACellLosesItsTables)
     ASSERT_EQ(2, pEdit->GetTables().GetTableCount());
     EXPECT_EQ(3, pEdit->GetTables().GetTable(1)->GetFirstLine());
     EXPECT_FALSE(pEdit->InsertFragment(TextDocument({L""})));
+}
+
+TEST_F(FxEditPasteTest, OneUndoGivesTheBytesBeforeAPasteAndRedoThoseAfter)
+{
+    CRichTextDocument note = TextDocument({L"abcd", L"tail"});
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 2, 0, 2, nullptr));
+    auto store = [pEdit]() {
+        CRichTextDocument saved;
+        pEdit->SaveDocument(saved, nullptr);
+        return doctest::StoreDocument(saved);
+    };
+    const cliptest::Bytes before = store();
+
+    CRichTextDocument fragment = TextDocument({L"p", L"c0", L"c1", L"q"});
+    CTableStructure table;
+    table.Create(2, 1, 100, true, DefaultColor, DefaultColor);
+    table.SetFirstLine(1);
+    fragment.GetTables().AddTable(table);
+    ASSERT_TRUE(cliptest::SetBlocks({{GetRichTextClipboardFormat(), doctest::StoreDocument(fragment)}}));
+    pEdit->Paste(0);
+    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"tail"}), Paragraphs(*pEdit));
+    ASSERT_EQ(1, pEdit->GetTables().GetTableCount());
+    const cliptest::Bytes after = store();
+    CString strLabel;
+    EXPECT_TRUE(pEdit->CanUndo(&strLabel));
+
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(before, store());
+    EXPECT_FALSE(pEdit->CanUndo(nullptr));
+    ASSERT_TRUE(pEdit->Redo());
+    EXPECT_EQ(after, store());
+
+    pEdit->SetCaretPosition({4, 2}, {4, 2});
+    pEdit->InsertText(L"1\r\n2\n3", true, false);
+    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"ta1", L"2", L"3il"}), Paragraphs(*pEdit));
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(after, store());
+}
+
+TEST_F(FxEditPasteTest, PastedAlarmsTakeFreeNumbersAndTellTheOwner)
+{
+    CRichTextDocument note = TextDocument({L"x"});
+    CRichTextAttachment alarm(AttachmentTypeAlarm);
+    alarm.GetAlarm()->m_nNumber = 2;
+    note.GetLine(0)->InsertAttachment(0, alarm);
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 2, 0, 2, nullptr));
+    m_host.TakePosted(UWM_EDITOR_STRUCTURE);
+
+    CRichTextDocument fragment = TextDocument({L"a", L"b"});
+    fragment.GetLine(0)->InsertAttachment(0, alarm);
+    fragment.GetLine(1)->InsertAttachment(0, alarm);
+    EXPECT_TRUE(pEdit->InsertFragment(fragment));
+    CIntArray numbers;
+    pEdit->CollectAlarmNumbers(numbers);
+    ASSERT_EQ(3, numbers.GetSize());
+    EXPECT_EQ(2, numbers[0]);
+    EXPECT_EQ(3, numbers[1]);
+    EXPECT_EQ(4, numbers[2]);
+    EXPECT_EQ(1, m_host.TakePosted(UWM_EDITOR_STRUCTURE));
+    // The fragment itself keeps its numbers.
+    EXPECT_EQ(2, fragment.GetLine(1)->GetAttachment(0)->GetAlarm()->m_nNumber);
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(1, m_host.TakePosted(UWM_EDITOR_STRUCTURE));
 }
