@@ -379,3 +379,19 @@ TEST_F(FxEditPasteTest, PastedAlarmsTakeFreeNumbersAndTellTheOwner)
     ASSERT_TRUE(pEdit->Undo());
     EXPECT_EQ(1, m_host.TakePosted(UWM_EDITOR_STRUCTURE));
 }
+
+TEST_F(FxEditPasteTest, ThePendingFormatGoesToTheInsertedCharactersOnly)
+{
+    CFxEdit* pEdit = Editor(FxEditModeRich, {L"abcd"}, {0, 2});
+    ASSERT_NE(nullptr, pEdit);
+    LOGFONTW bold = doctest::KnownFont();
+    bold.lfWeight = FW_BOLD;
+    pEdit->SetPendingFormat(&bold, nullptr, nullptr);
+    pEdit->InsertText(L"xy", true, false);
+    const CEditorParagraph& paragraph = pEdit->GetParagraph(0);
+    ASSERT_EQ(CString(L"abxycd"), paragraph.GetText());
+    for (int i = 0; i < paragraph.GetLength(); ++i)
+    {
+        EXPECT_EQ(i == 2 || i == 3, paragraph.GetFontAt(i)->lfWeight == FW_BOLD) << i;
+    }
+}

@@ -87,23 +87,20 @@ void CFxEdit::InsertIntoParagraphs(const CString& strInput, bool bInteractive, b
         strText.Replace(L'\t', L' ');
     }
     const std::vector<CString> pieces = SplitAtLineBreaks(strText);
-    if (bInteractive)
-    {
-        int nTotal = 0;
-        for (const CString& strPiece : pieces)
-        {
-            nTotal += strPiece.GetLength();
-        }
-        ApplyPendingFormat(working, nParagraph, nCaret, nTotal, false);
-    }
     std::vector<CRichTextLine> newLines;
     EditPosition end(nParagraph, nCaret);
+    // The pending format goes to the characters inserted into the caret
+    // paragraph, never to the text behind them.
     if (m_nMode == FxEditModeSingleLine)
     {
         for (const CString& strPiece : pieces)
         {
             working.InsertText(end.position, strPiece);
             end.position += strPiece.GetLength();
+        }
+        if (bInteractive)
+        {
+            ApplyPendingFormat(working, nParagraph, nCaret, end.position - nCaret, false);
         }
     }
     else
@@ -112,6 +109,10 @@ void CFxEdit::InsertIntoParagraphs(const CString& strInput, bool bInteractive, b
         working.SplitAt(nCaret, tail);
         working.InsertText(nCaret, pieces[0]);
         end.position = nCaret + pieces[0].GetLength();
+        if (bInteractive)
+        {
+            ApplyPendingFormat(working, nParagraph, nCaret, pieces[0].GetLength(), false);
+        }
         if (pieces.size() == 1 && tail.GetLength() > 0)
         {
             working.Join(CRichTextLine(working), tail);
