@@ -69,3 +69,11 @@ void CFxEdit::DropPendingFormat()
 {
     m_pPendingBlock.reset();
 }
+
+void CFxEdit::DropPendingFormatAwayFromAnchor()
+{
+    if (m_pPendingBlock != nullptr && (m_anchor != m_pendingPosition || m_caret != m_pendingPosition))
+    {
+        m_pPendingBlock.reset();
+    }
+}

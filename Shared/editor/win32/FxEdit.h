@@ -208,6 +208,9 @@ public:
     void ApplyPendingFormat(CRichTextLine& line, int nParagraph, int nPosition, int nCount, bool bForce);
     void DropPendingFormat();
     bool HasPendingFormat() const { return m_pPendingBlock != nullptr; }
+    // Typing moves the pending position along with the caret, so that the
+    // next UpdateCaret keeps the block.
+    void MovePendingFormat(const EditPosition& position) { m_pendingPosition = position; }
     // True when the selection does not lie in one table, or when the
     // paragraph's cell lies in the selected cell rectangle (then
     // *pCellLineCount, when given, gets that cell's paragraph count).
@@ -372,6 +375,19 @@ private:
     void ClosePopups() {}
 
     // ---- undo and deleting (helpers) ----
+    struct DeletionRange;
+    bool TakeDeletionRange(bool bDeleteEmptyRow, DeletionRange& range);
+    void FindSelectedCells(DeletionRange& range);
+    bool IsEmptyRowCell(int nParagraph) const;
+    void DropTablesInsideDeletion(DeletionRange& range);
+    bool HasAlarmInDeletion(const DeletionRange& range);
+    void KeepEndParagraph(DeletionRange& range);
+    void ListDeletions(const DeletionRange& range, std::vector<std::pair<int, bool>>& list);
+    void ApplyDeletions(DeletionRange& range, const std::vector<std::pair<int, bool>>& list);
+    void FinishDeletion(DeletionRange& range);
+    void TrackDeletion(const DeletionRange& range, EditPosition& tracked) const;
+    bool IsInCellRect(const DeletionRange& range, int nParagraph, int* pCellLineCount) const;
+    void DropPendingFormatAwayFromAnchor();
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (helpers) ----
