@@ -131,6 +131,7 @@ TEST_F(FxEditCopyTest, FragmentsCarryTheCoveredTablePartsWithFillerLines)
         {"above the table into its last row", false, {0, 2}, {3, 1}, {L"fore", L"a0", L"b0", L"a", L""}, 1, 2, 2},
         {"over the whole table", false, {0, 0}, {5, 5}, {L"before", L"a0", L"b0", L"a1", L"b1", L"after"}, 1, 2, 2},
         {"two by two cells", false, {1, 1}, {4, 1}, {L"a0", L"b0", L"a1", L"b1"}, 0, 2, 2},
+        {"two by two cells beside a merged one", true, {3, 1}, {6, 1}, {L"b0", L"c0", L"b1", L"c1"}, 0, 2, 2},
         {"a row below a cell merged over it", true, {5, 1}, {7, 2}, {L"", L"1", L"c1", L"en"}, 0, 3, 1},
         {"the merged cell to below the table", true, {2, 1}, {7, 3}, {L"2", L"b0", L"c0", L"b1", L"c1", L"end"}, 0,
          3, 2},
@@ -276,4 +277,26 @@ TEST_F(FxEditCopyTest, AClipboardHeldByAnotherThreadKeepsItsContent)
     const CString strLog = m_pHost->ReadLog();
     EXPECT_GE(strLog.Find(L"Error: Unable to open clipboard [Edit->Copy]"), 0);
     EXPECT_GE(strLog.Find(L"Error: Unable to open clipboard [Edit->Paste]"), 0);
+}
+
+TEST_F(FxEditCopyTest, CutCopiesThenDeletesAsOneUndoableStep)
+{
+    CFxEdit* pEdit = Editor(TwoByTwoNote(), {0, 3}, {5, 2});
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->Cut();
+    CRichTextDocument native;
+    ASSERT_EQ(0, doctest::LoadDocument(cliptest::Read(GetRichTextClipboardFormat()), native));
+    EXPECT_EQ((std::vector<std::wstring>{L"ore", L"a0", L"b0", L"a1", L"b1", L"af"}), LineTexts(native));
+    EXPECT_EQ(1, native.GetTables().GetTableCount());
+    EXPECT_EQ(CString(L"befter"), pEdit->GetParagraph(0).GetText());
+    EXPECT_EQ(0, pEdit->GetTables().GetTableCount());
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(6, pEdit->GetParagraphCount());
+    EXPECT_EQ(1, pEdit->GetTables().GetTableCount());
+
+    pEdit->SetCaretPosition({0, 0}, {0, 6});
+    pEdit->Cut();
+    pEdit->SetCaretPosition({5, 5}, {5, 5});
+    pEdit->Paste(0);
+    EXPECT_EQ(CString(L"afterbefore"), pEdit->GetParagraph(5).GetText());
 }
