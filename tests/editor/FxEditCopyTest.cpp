@@ -1,5 +1,6 @@
 #include "ClipboardTestSupport.h"
 #include "FxEditTestSupport.h"
+#include "UndoTestSupport.h"
 
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextAttachment.h"
@@ -17,22 +18,10 @@
 
 namespace
 {
-CRichTextDocument TextDocument(const std::vector<std::wstring>& texts)
-{
-    CRichTextDocument document;
-    for (const std::wstring& text : texts)
-    {
-        CRichTextLine line;
-        line.SetText(CString(text.c_str()));
-        document.InsertLine(line);
-    }
-    return document;
-}
-
 // "before", a 2 x 2 table (cells "a0" "b0" / "a1" "b1") and "after".
 CRichTextDocument TwoByTwoNote()
 {
-    CRichTextDocument document = TextDocument({L"before", L"a0", L"b0", L"a1", L"b1", L"after"});
+    CRichTextDocument document = undotest::PlainDocument({L"before", L"a0", L"b0", L"a1", L"b1", L"after"});
     CTableStructure table;
     table.Create(2, 2, 100, true, DefaultColor, DefaultColor);
     table.SetFirstLine(1);
@@ -44,7 +33,7 @@ CRichTextDocument TwoByTwoNote()
 // Its lines in cell order: "A" "A2" (merged cell), "b0", "c0", "b1", "c1".
 CRichTextDocument MergedNote()
 {
-    CRichTextDocument document = TextDocument({L"top", L"A", L"A2", L"b0", L"c0", L"b1", L"c1", L"end"});
+    CRichTextDocument document = undotest::PlainDocument({L"top", L"A", L"A2", L"b0", L"c0", L"b1", L"c1", L"end"});
     CTableStructure table;
     table.Create(3, 2, 100, true, DefaultColor, DefaultColor);
     table.MergeCells(0, 0, 0, 1);
@@ -162,7 +151,7 @@ TEST_F(FxEditCopyTest, FragmentsCarryTheCoveredTablePartsWithFillerLines)
 
 TEST_F(FxEditCopyTest, ALimitCutsAtWholeLinesAndLeavesTablesOut)
 {
-    CFxEdit* pEdit = Editor(TextDocument({L"aaaaaaaa", L"bbbbbbbb", L"cccccccc"}), {0, 0}, {2, 8});
+    CFxEdit* pEdit = Editor(undotest::PlainDocument({L"aaaaaaaa", L"bbbbbbbb", L"cccccccc"}), {0, 0}, {2, 8});
     ASSERT_NE(nullptr, pEdit);
     CString strText;
     pEdit->GetSelectedText(strText, 10);
@@ -180,7 +169,7 @@ TEST_F(FxEditCopyTest, ALimitCutsAtWholeLinesAndLeavesTablesOut)
 
 TEST_F(FxEditCopyTest, CopyPutsTheSelectionOnTheClipboardInEveryForm)
 {
-    CRichTextDocument note = TextDocument({L"h\u00e9llo w\u00f6rld", L"second"});
+    CRichTextDocument note = undotest::PlainDocument({L"h\u00e9llo w\u00f6rld", L"second"});
     note.GetLine(0)->InsertAttachment(5, CRichTextAttachment(AttachmentTypeCheckBox));
     CFxEdit* pEdit = Editor(note, {0, 1}, {0, 9});
     ASSERT_NE(nullptr, pEdit);
@@ -218,7 +207,7 @@ TEST_F(FxEditCopyTest, CopyPutsTheSelectionOnTheClipboardInEveryForm)
 
 TEST_F(FxEditCopyTest, TheFirstPictureIsTheBitmapAndAProtectedNoteWritesNoPictureFiles)
 {
-    CRichTextDocument note = TextDocument({L"ab", L"cd"});
+    CRichTextDocument note = undotest::PlainDocument({L"ab", L"cd"});
     note.GetLine(0)->InsertAttachment(1, PictureObject(0x40));
     note.GetLine(1)->InsertAttachment(0, PictureObject(0x80));
     CFxEdit* pEdit = Editor(note, {0, 0}, {1, 3});
@@ -243,7 +232,7 @@ TEST_F(FxEditCopyTest, TheFirstPictureIsTheBitmapAndAProtectedNoteWritesNoPictur
 TEST_F(FxEditCopyTest, LockedEditorsCopyNothingAndReadOnlyOnesDoNotCut)
 {
     ASSERT_TRUE(cliptest::SetBlocks({{CF_UNICODETEXT, cliptest::Wide(L"old")}}));
-    CFxEdit* pEdit = Editor(TextDocument({L"secret"}), {0, 0}, {0, 6});
+    CFxEdit* pEdit = Editor(undotest::PlainDocument({L"secret"}), {0, 0}, {0, 6});
     ASSERT_NE(nullptr, pEdit);
     pEdit->SetReadOnly(true);
     EXPECT_TRUE(pEdit->CanCopy());
@@ -263,7 +252,7 @@ TEST_F(FxEditCopyTest, LockedEditorsCopyNothingAndReadOnlyOnesDoNotCut)
 TEST_F(FxEditCopyTest, AClipboardHeldByAnotherThreadKeepsItsContent)
 {
     ASSERT_TRUE(cliptest::SetBlocks({{CF_UNICODETEXT, cliptest::Wide(L"old")}}));
-    CFxEdit* pEdit = Editor(TextDocument({L"new text"}), {0, 0}, {0, 3});
+    CFxEdit* pEdit = Editor(undotest::PlainDocument({L"new text"}), {0, 0}, {0, 3});
     ASSERT_NE(nullptr, pEdit);
     {
         cliptest::CClipboardHolder holder;

@@ -1,5 +1,6 @@
 #include "ClipboardTestSupport.h"
 #include "FxEditTestSupport.h"
+#include "UndoTestSupport.h"
 
 #include "Shared/core/CIntArray.h"
 #include "Shared/document/ClipboardFormats.h"
@@ -19,28 +20,6 @@
 
 namespace
 {
-CRichTextDocument TextDocument(const std::vector<std::wstring>& texts)
-{
-    CRichTextDocument document;
-    for (const std::wstring& text : texts)
-    {
-        CRichTextLine line;
-        line.SetText(CString(text.c_str()));
-        document.InsertLine(line);
-    }
-    return document;
-}
-
-std::vector<std::wstring> Paragraphs(CFxEdit& edit)
-{
-    std::vector<std::wstring> texts;
-    for (int i = 0; i < edit.GetParagraphCount(); ++i)
-    {
-        texts.emplace_back(static_cast<LPCWSTR>(edit.GetParagraph(i).GetText()));
-    }
-    return texts;
-}
-
 int CountObjects(CFxEdit& edit)
 {
     int nCount = 0;
@@ -115,7 +94,7 @@ protected:
     CFxEdit* Editor(int nMode, const std::vector<std::wstring>& texts, EditPosition caret)
     {
         CFxEdit* pEdit = MakeEditor(nMode);
-        if (pEdit != nullptr && pEdit->LoadDocument(TextDocument(texts), 0, 0, 0, 0, 0, nullptr))
+        if (pEdit != nullptr && pEdit->LoadDocument(undotest::PlainDocument(texts), 0, 0, 0, 0, 0, nullptr))
         {
             pEdit->SetCaretPosition(caret, caret);
         }
@@ -152,7 +131,7 @@ TEST_F(FxEditPasteTest, InsertedTextSplitsAtEveryLineBreakOfItsMode)
         ASSERT_NE(nullptr, pEdit);
         pEdit->m_bTabsAllowed = test.bTabs;
         pEdit->InsertText(test.inserted.c_str(), true, false);
-        EXPECT_EQ(test.paragraphs, Paragraphs(*pEdit));
+        EXPECT_EQ(test.paragraphs, undotest::Texts(*pEdit));
         pEdit->GetLayout().GetParagraph(pEdit->GetCaret().paragraph).CaretsToTextIndices(nullptr, nullptr, nullptr);
         EXPECT_EQ(test.caret.paragraph, pEdit->GetCaret().paragraph);
         EXPECT_EQ(test.caret.position, pEdit->GetCaret().position);
@@ -161,7 +140,7 @@ TEST_F(FxEditPasteTest, InsertedTextSplitsAtEveryLineBreakOfItsMode)
 
 TEST_F(FxEditPasteTest, ANewParagraphTakesTheCaretFormatAndTheDefaultAlignment)
 {
-    CRichTextDocument note = TextDocument({L"abcd"});
+    CRichTextDocument note = undotest::PlainDocument({L"abcd"});
     LOGFONTW bold = doctest::KnownFont();
     bold.lfWeight = FW_BOLD;
     note.GetLine(0)->SetFont(2, 3, &bold);
@@ -187,7 +166,7 @@ struct PasteCase
 
 TEST_F(FxEditPasteTest, ThePasteChainTakesTheBestReadableFormat)
 {
-    CRichTextDocument own = TextDocument({L"one", L"two"});
+    CRichTextDocument own = undotest::PlainDocument({L"one", L"two"});
     const cliptest::Bytes native = doctest::StoreDocument(own);
     const cliptest::Bytes broken = {1, 2, 3, 4, 5, 6, 7, 8};
     const UINT nNative = GetRichTextClipboardFormat();
@@ -265,7 +244,7 @@ TEST_F(FxEditPasteTest, ReadOnlyAndDisabledEditorsNeverPaste)
 
 TEST_F(FxEditPasteTest, CopyThenPasteKeepsTextFormatsAndTables)
 {
-    CRichTextDocument note = TextDocument({L"before", L"a0", L"b0", L"a1", L"b1", L"after"});
+    CRichTextDocument note = undotest::PlainDocument({L"before", L"a0", L"b0", L"a1", L"b1", L"after"});
     LOGFONTW bold = doctest::KnownFont();
     bold.lfWeight = FW_BOLD;
     note.GetLine(0)->SetFont(0, 2, &bold);
@@ -280,7 +259,7 @@ TEST_F(FxEditPasteTest, CopyThenPasteKeepsTextFormatsAndTables)
     CFxEdit* pTarget = Editor(FxEditModeRich, {L""}, {0, 0});
     ASSERT_NE(nullptr, pTarget);
     pTarget->Paste(0);
-    EXPECT_EQ(Paragraphs(*pSource), Paragraphs(*pTarget));
+    EXPECT_EQ(undotest::Texts(*pSource), undotest::Texts(*pTarget));
     ASSERT_EQ(1, pTarget->GetTables().GetTableCount());
     EXPECT_TRUE(pTarget->GetTables().GetTable(0)->IsEqual(*pSource->GetTables().GetTable(0)));
     EXPECT_EQ(FW_BOLD, pTarget->GetParagraph(0).GetFontAt(2)->lfWeight);
@@ -290,72 +269,67 @@ TEST_F(FxEditPasteTest, CopyThenPasteKeepsTextFormatsAndTables)
 
 TEST_F(FxEditPasteTest, AFragmentInsideACellLosesItsTables)
 {
-    CRichTextDocument fragment = TextDocument({L"p", L"q"});
+    CRichTextDocument fragment = undotest::PlainDocument({L"p", L"q"});
     CTableStructure table;
     table.Create(2, 1, 100, true, DefaultColor, DefaultColor);
     table.SetFirstLine(0);
     fragment.GetTables().AddTable(table);
 
-    CRichTextDocument note = TextDocument({L"c0", L"c1", L"out"});
+    CRichTextDocument note = undotest::PlainDocument({L"c0", L"c1", L"out"});
     CTableStructure host;
     host.Create(2, 1, 100, true, DefaultColor, DefaultColor);
     note.GetTables().AddTable(host);
     CFxEdit* pEdit = MakeEditor(FxEditModeRich);
     ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 2, 0, 2, nullptr));
     EXPECT_TRUE(pEdit->InsertFragment(fragment));
-    EXPECT_EQ((std::vector<std::wstring>{L"c0p", L"q", L"c1", L"out"}), Paragraphs(*pEdit));
+    EXPECT_EQ((std::vector<std::wstring>{L"c0p", L"q", L"c1", L"out"}), undotest::Texts(*pEdit));
     ASSERT_EQ(1, pEdit->GetTables().GetTableCount());
     EXPECT_EQ(3, pEdit->GetTables().GetTable(0)->GetLineCount());
 
     pEdit->SetCaretPosition({3, 3}, {3, 3});
     EXPECT_TRUE(pEdit->InsertFragment(fragment));
-    EXPECT_EQ((std::vector<std::wstring>{L"c0p", L"q", L"c1", L"outp", L"q"}), Paragraphs(*pEdit));
+    EXPECT_EQ((std::vector<std::wstring>{L"c0p", L"q", L"c1", L"outp", L"q"}), undotest::Texts(*pEdit));
     ASSERT_EQ(2, pEdit->GetTables().GetTableCount());
     EXPECT_EQ(3, pEdit->GetTables().GetTable(1)->GetFirstLine());
-    EXPECT_FALSE(pEdit->InsertFragment(TextDocument({L""})));
+    EXPECT_FALSE(pEdit->InsertFragment(undotest::PlainDocument({L""})));
 }
 
 TEST_F(FxEditPasteTest, OneUndoGivesTheBytesBeforeAPasteAndRedoThoseAfter)
 {
-    CRichTextDocument note = TextDocument({L"abcd", L"tail"});
+    CRichTextDocument note = undotest::PlainDocument({L"abcd", L"tail"});
     CFxEdit* pEdit = MakeEditor(FxEditModeRich);
     ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 2, 0, 2, nullptr));
-    auto store = [pEdit]() {
-        CRichTextDocument saved;
-        pEdit->SaveDocument(saved, nullptr);
-        return doctest::StoreDocument(saved);
-    };
-    const cliptest::Bytes before = store();
+    const cliptest::Bytes before = undotest::Archive(*pEdit);
 
-    CRichTextDocument fragment = TextDocument({L"p", L"c0", L"c1", L"q"});
+    CRichTextDocument fragment = undotest::PlainDocument({L"p", L"c0", L"c1", L"q"});
     CTableStructure table;
     table.Create(2, 1, 100, true, DefaultColor, DefaultColor);
     table.SetFirstLine(1);
     fragment.GetTables().AddTable(table);
     ASSERT_TRUE(cliptest::SetBlocks({{GetRichTextClipboardFormat(), doctest::StoreDocument(fragment)}}));
     pEdit->Paste(0);
-    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"tail"}), Paragraphs(*pEdit));
+    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"tail"}), undotest::Texts(*pEdit));
     ASSERT_EQ(1, pEdit->GetTables().GetTableCount());
-    const cliptest::Bytes after = store();
+    const cliptest::Bytes after = undotest::Archive(*pEdit);
     CString strLabel;
     EXPECT_TRUE(pEdit->CanUndo(&strLabel));
 
     ASSERT_TRUE(pEdit->Undo());
-    EXPECT_EQ(before, store());
+    EXPECT_EQ(before, undotest::Archive(*pEdit));
     EXPECT_FALSE(pEdit->CanUndo(nullptr));
     ASSERT_TRUE(pEdit->Redo());
-    EXPECT_EQ(after, store());
+    EXPECT_EQ(after, undotest::Archive(*pEdit));
 
     pEdit->SetCaretPosition({4, 2}, {4, 2});
     pEdit->InsertText(L"1\r\n2\n3", true, false);
-    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"ta1", L"2", L"3il"}), Paragraphs(*pEdit));
+    EXPECT_EQ((std::vector<std::wstring>{L"abp", L"c0", L"c1", L"qcd", L"ta1", L"2", L"3il"}), undotest::Texts(*pEdit));
     ASSERT_TRUE(pEdit->Undo());
-    EXPECT_EQ(after, store());
+    EXPECT_EQ(after, undotest::Archive(*pEdit));
 }
 
 TEST_F(FxEditPasteTest, PastedAlarmsTakeFreeNumbersAndTellTheOwner)
 {
-    CRichTextDocument note = TextDocument({L"x"});
+    CRichTextDocument note = undotest::PlainDocument({L"x"});
     CRichTextAttachment alarm(AttachmentTypeAlarm);
     alarm.GetAlarm()->m_nNumber = 2;
     note.GetLine(0)->InsertAttachment(0, alarm);
@@ -363,7 +337,7 @@ TEST_F(FxEditPasteTest, PastedAlarmsTakeFreeNumbersAndTellTheOwner)
     ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 2, 0, 2, nullptr));
     m_host.TakePosted(UWM_EDITOR_STRUCTURE);
 
-    CRichTextDocument fragment = TextDocument({L"a", L"b"});
+    CRichTextDocument fragment = undotest::PlainDocument({L"a", L"b"});
     fragment.GetLine(0)->InsertAttachment(0, alarm);
     fragment.GetLine(1)->InsertAttachment(0, alarm);
     EXPECT_TRUE(pEdit->InsertFragment(fragment));

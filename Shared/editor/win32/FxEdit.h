@@ -404,6 +404,8 @@ private:
     int ChooseFirstPasteReader(UINT nFormat) const;
     int PasteDroppedFiles();
     int PasteFileName();
+    using ByteReader = bool (CFxEdit::*)(const BYTE*, size_t);
+    int PasteByteFormat(UINT nFormat, ByteReader pfnRead, int nOnFailure);
     int PasteNativeFormat();
     int PasteHtmlFormat();
     int PasteRtfFormat();

@@ -1,14 +1,11 @@
 #include "Shared/editor/win32/FxEdit.h"
 
 #include "Shared/controls/StatusMessageScope.h"
-#include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/TextEncoding.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
-
-#include <shellapi.h>
 
 #include <cstring>
 #include <cwchar>
@@ -156,77 +153,46 @@ void CFxEdit::Paste(UINT nFormat)
 
 // ---- readers: each answers the reader that follows it ----
 
+// Dropped files and a file name become attachments through the object
+// commands; until those exist nothing is inserted and each reader hands
+// over as after a failed insertion.
 int CFxEdit::PasteDroppedFiles()
 {
-    HANDLE hData = ::GetClipboardData(CF_HDROP);
-    if (hData == nullptr)
-    {
-        return ReadNothing;
-    }
-    HDROP hDrop = static_cast<HDROP>(hData);
-    const UINT nFiles = ::DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
-    int nInserted = 0;
-    for (UINT i = 0; i < nFiles; ++i)
-    {
-        const UINT nLength = ::DragQueryFileW(hDrop, i, nullptr, 0);
-        CString strPath;
-        ::DragQueryFileW(hDrop, i, strPath.GetBuffer(static_cast<int>(nLength) + 1), nLength + 1);
-        strPath.ReleaseBuffer(static_cast<int>(nLength));
-        if (FileExists(strPath))
-        {
-            // Attachment insertion comes with the object commands.
-        }
-    }
-    return nInserted > 0 ? ReadNothing : ReadFileName;
+    return ::GetClipboardData(CF_HDROP) != nullptr ? ReadFileName : ReadNothing;
 }
 
 int CFxEdit::PasteFileName()
 {
-    HANDLE hData = ::GetClipboardData(GetFileNameClipboardFormat());
+    const UINT nFormat = GetFileNameClipboardFormat();
+    return nFormat != 0 && ::GetClipboardData(nFormat) != nullptr ? ReadNative : ReadNothing;
+}
+
+// A reader of one byte format: absent data ends the chain, a block that
+// cannot be locked or read hands over to nOnFailure.
+int CFxEdit::PasteByteFormat(UINT nFormat, ByteReader pfnRead, int nOnFailure)
+{
+    HANDLE hData = nFormat != 0 ? ::GetClipboardData(nFormat) : nullptr;
     if (hData == nullptr)
     {
         return ReadNothing;
     }
     CClipboardBlock block(hData);
-    if (!block.IsLocked())
-    {
-        return ReadNative;
-    }
-    // Attachment insertion comes with the object commands.
-    return ReadNative;
+    return block.IsLocked() && (this->*pfnRead)(block.GetData(), block.GetSize()) ? ReadNothing : nOnFailure;
 }
 
 int CFxEdit::PasteNativeFormat()
 {
-    HANDLE hData = ::GetClipboardData(GetRichTextClipboardFormat());
-    if (hData == nullptr)
-    {
-        return ReadNothing;
-    }
-    CClipboardBlock block(hData);
-    return block.IsLocked() && PasteRichTextData(block.GetData(), block.GetSize()) ? ReadNothing : ReadRtf;
+    return PasteByteFormat(GetRichTextClipboardFormat(), &CFxEdit::PasteRichTextData, ReadRtf);
 }
 
 int CFxEdit::PasteHtmlFormat()
 {
-    HANDLE hData = ::GetClipboardData(GetHtmlClipboardFormat());
-    if (hData == nullptr)
-    {
-        return ReadNothing;
-    }
-    CClipboardBlock block(hData);
-    return block.IsLocked() && PasteHtmlData(block.GetData(), block.GetSize()) ? ReadNothing : ReadRtf;
+    return PasteByteFormat(GetHtmlClipboardFormat(), &CFxEdit::PasteHtmlData, ReadRtf);
 }
 
 int CFxEdit::PasteRtfFormat()
 {
-    HANDLE hData = ::GetClipboardData(GetRtfClipboardFormat());
-    if (hData == nullptr)
-    {
-        return ReadNothing;
-    }
-    CClipboardBlock block(hData);
-    return block.IsLocked() && PasteRtfData(block.GetData(), block.GetSize()) ? ReadNothing : ReadUnicodeText;
+    return PasteByteFormat(GetRtfClipboardFormat(), &CFxEdit::PasteRtfData, ReadUnicodeText);
 }
 
 int CFxEdit::PasteUnicodeText()
