@@ -91,27 +91,6 @@ void CFxEdit::AppendFragmentLine(CRichTextDocument& fragment, int nParagraph, in
     fragment.InsertLine(line);
 }
 
-// The table and its selected cell rectangle (left, top, right, bottom
-// inclusive) when anchor and caret lie in different cells of one table.
-bool CFxEdit::GetSelectedCellRect(int* pTable, RECT* pCells)
-{
-    const int nFirst = std::min(m_anchor.paragraph, m_caret.paragraph);
-    const int nLast = std::max(m_anchor.paragraph, m_caret.paragraph);
-    const CellAddress first = GetCellAddress(nFirst, false, false);
-    const CellAddress last = GetCellAddress(nLast, true, false);
-    int nLeft = 0;
-    int nTop = 0;
-    int nRight = 0;
-    int nBottom = 0;
-    if (!m_layout.ExpandCellRange(first, last, &nLeft, &nTop, &nRight, &nBottom))
-    {
-        return false;
-    }
-    *pTable = first.table;
-    *pCells = RECT{nLeft, nTop, nRight, nBottom};
-    return true;
-}
-
 void CFxEdit::CopySelectionToFragment(CRichTextDocument& fragment, int nMaxChars, bool bPlain)
 {
     try
@@ -130,16 +109,19 @@ void CFxEdit::CopySelectionToFragment(CRichTextDocument& fragment, int nMaxChars
             return;
         }
         int nTable = -1;
-        RECT cells = {};
-        bCells = bCells && GetSelectedCellRect(&nTable, &cells);
+        int nLeft = 0;
+        int nTop = 0;
+        int nRight = 0;
+        int nBottom = 0;
+        bCells = bCells && GetSelectedCellRect(&nTable, &nLeft, &nTop, &nRight, &nBottom);
         int nChars = 0;
         for (int i = nStart; i <= nEnd; ++i)
         {
             if (bCells)
             {
                 const CellAddress cell = GetCellAddress(i, false, false);
-                if (cell.table != nTable || cell.column < cells.left || cell.column > cells.right ||
-                    cell.row < cells.top || cell.row > cells.bottom)
+                if (cell.table != nTable || cell.column < nLeft || cell.column > nRight || cell.row < nTop ||
+                    cell.row > nBottom)
                 {
                     continue;
                 }
@@ -157,7 +139,7 @@ void CFxEdit::CopySelectionToFragment(CRichTextDocument& fragment, int nMaxChars
             if (pTable != nullptr)
             {
                 CTableStructure copy;
-                copy.CopyCellRange(*pTable, cells.left, cells.top, cells.right, cells.bottom, nullptr);
+                copy.CopyCellRange(*pTable, nLeft, nTop, nRight, nBottom, nullptr);
                 copy.SetFirstLine(0);
                 fragment.GetTables().AddTable(copy);
             }

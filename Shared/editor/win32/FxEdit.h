@@ -464,7 +464,6 @@ private:
     void AddFragmentTables(const CRichTextDocument& fragment, int nParagraph);
     void AppendFragmentLine(CRichTextDocument& fragment, int nParagraph, int nFrom, int nTo, bool bPlain) const;
     void CopySelectedTables(CRichTextDocument& fragment, int nStart, int nEnd);
-    bool GetSelectedCellRect(int* pTable, RECT* pCells);
     void PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks);
     int ChooseFirstPasteReader(UINT nFormat) const;
     int PasteDroppedFiles();
