@@ -37,6 +37,11 @@ public:
     void Create(int nColumns, int nRows, int nWidth, bool bWidthInPercent, COLORREF crBack, COLORREF crBorder);
     // This table becomes the rectangle [first, last] (inclusive) of the source.
     void CopySubTable(const CTableStructure& source, int nFirstCol, int nFirstRow, int nLastCol, int nLastRow);
+    // The same rectangle copy; pFillers (optional) receives, in ascending
+    // order, the line of this table (0-based) of every cell that was merged
+    // into a cell outside the rectangle and now needs a line of its own.
+    void CopyCellRange(const CTableStructure& source, int nFirstCol, int nFirstRow, int nLastCol, int nLastRow,
+                       CIntArray* pFillers);
     bool IsEqual(const CTableStructure& other) const;
     // Loads or stores the table archive. Returns 0 ok, 1 version above 100,
     // 2 data too short or an exception.

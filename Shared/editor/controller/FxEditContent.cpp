@@ -346,7 +346,7 @@ void CFxEdit::InsertText(const CString& strInput, bool bInteractive, bool bSound
         CString strText = (m_nMode == FxEditModeNumber && !IsAllDigits(strInput)) ? CString() : strInput;
         if (m_layout.GetParagraphCount() != 0)
         {
-            // Insertion into text comes with the typing commands.
+            InsertIntoParagraphs(strText, bInteractive, bSound);
             return;
         }
         if (!m_bTabsAllowed)

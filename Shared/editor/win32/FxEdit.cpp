@@ -62,6 +62,9 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (messages) ----
+    ON_COMMAND(1000, Cut)
+    ON_COMMAND(1001, Copy)
+    ON_COMMAND(1002, OnPaste)
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (messages) ----

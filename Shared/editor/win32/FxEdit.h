@@ -19,7 +19,9 @@
 #include <vector>
 
 class CBufferedPaintDC;
+class CAlarmInfoArray;
 class CDC;
+class CIntArray;
 class CTableStructure;
 struct PaintSelection;
 class CFontCache;
@@ -87,7 +89,7 @@ public:
     void GetViewState(LONGLONG* pScroll, int* pAnchorParagraph, int* pAnchorIndex, int* pCaretParagraph,
                       int* pCaretIndex) const;
     void SetItemIdentity(const CString& strName, const CRecordId& id);
-    // Replaces the selection with text; only the empty-editor path exists.
+    // Replaces the selection with text; one undo step in a non-empty editor.
     void InsertText(const CString& strText, bool bInteractive, bool bSound);
 
     // ---- selection ----
@@ -254,6 +256,45 @@ public:
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (operations) ----
+    // Replaces the selection with the fragment (not taken over); false when
+    // it holds no text.
+    bool InsertFragment(const CRichTextDocument& fragment);
+    // Readers of clipboard and drop bytes: the program's own archive, RTF and
+    // "HTML Format" (read as clipboard content: no local or network
+    // references). False when nothing could be read or inserted.
+    bool PasteRichTextData(const BYTE* pData, size_t nSize);
+    bool PasteRtfData(const BYTE* pData, size_t nSize);
+    bool PasteHtmlData(const BYTE* pData, size_t nSize);
+    static bool IsPasteFormatAvailable(bool bRich);
+    bool CanPaste() const;
+    // nFormat 0 takes the best format the clipboard holds.
+    void Paste(UINT nFormat);
+    void PasteSpecial();
+    // Texts of paragraphs 0 to nLast joined by CR LF (objects stay U+0014);
+    // the first argument is not used.
+    const CString& GetParagraphsText(int nUnused, int nLast, CString& strOut) const;
+    // The selection as a document: line parts, whole lines and the tables or
+    // table parts it covers. nMaxChars above 0 stops after the line that
+    // reaches it (no tables then); bPlain copies no objects.
+    void CopySelectionToFragment(CRichTextDocument& fragment, int nMaxChars, bool bPlain);
+    void GetSelectedText(CString& strOut, int nMaxChars);
+    // Clipboard blocks (GMEM_MOVEABLE); null when empty or out of memory.
+    HGLOBAL RenderClipText();
+    HGLOBAL RenderClipUnicodeText();
+    HGLOBAL RenderClipHtml(const CRichTextDocument& fragment);
+    HGLOBAL RenderClipRtf(const CRichTextDocument& fragment);
+    HGLOBAL RenderClipNative(const CRichTextDocument& fragment);
+    HGLOBAL RenderClipDib(const CRichTextDocument& fragment);
+    bool CanCopy() const;
+    bool CanCut() const;
+    void Copy();
+    void Cut();
+    void CollectAlarms(CAlarmInfoArray& alarms) const;
+    void CollectAlarmNumbers(CIntArray& numbers) const;
+    // Set by the host for a note in a password-protected folder: copies
+    // write no picture or attachment files.
+    void SetProtectedNote(bool bProtected) { m_bProtectedNote = bProtected; }
+    bool IsProtectedNote() const { return m_bProtectedNote; }
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (operations) ----
@@ -398,6 +439,7 @@ protected:
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (handlers) ----
+    void OnPaste();
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (handlers) ----
@@ -505,6 +547,23 @@ private:
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (helpers) ----
+    void InsertIntoParagraphs(const CString& strText, bool bInteractive, bool bSound);
+    bool InsertDocumentOrText(const CRichTextDocument& document);
+    void AddFragmentTables(const CRichTextDocument& fragment, int nParagraph);
+    void AppendFragmentLine(CRichTextDocument& fragment, int nParagraph, int nFrom, int nTo, bool bPlain) const;
+    void CopySelectedTables(CRichTextDocument& fragment, int nStart, int nEnd);
+    void PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks);
+    int ChooseFirstPasteReader(UINT nFormat) const;
+    int PasteDroppedFiles();
+    int PasteFileName();
+    using ByteReader = bool (CFxEdit::*)(const BYTE*, size_t);
+    int PasteByteFormat(UINT nFormat, ByteReader pfnRead, int nOnFailure);
+    int PasteNativeFormat();
+    int PasteHtmlFormat();
+    int PasteRtfFormat();
+    int PasteUnicodeText();
+    int PasteAnsiText();
+    int PasteDib();
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (helpers) ----
@@ -693,6 +752,7 @@ private:
     // ---- end of keys and typing ----
 
     // ---- insertion, paste and clipboard (state) ----
+    bool m_bProtectedNote = false;
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (state) ----
