@@ -56,6 +56,11 @@ public:
     // the host has no such dialog.
     virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
 
+    // ---- wt-find ----
+    // The web page where more spelling dictionaries can be downloaded;
+    // empty when the host has none.
+    virtual CString GetDictionariesDownloadAddress();
+
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;
 };

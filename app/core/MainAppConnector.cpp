@@ -285,3 +285,8 @@ void CMainAppConnector::OpenOptionsDialog(HWND hWndParent, int nPage)
     COptionsDlg dialog(GetLanguage());
     dialog.Execute(CWnd::FromHandle(hWndParent), nPage);
 }
+
+CString CMainAppConnector::GetDictionariesDownloadAddress()
+{
+    return L"https://www.tarvessa.example/dictionaries";
+}

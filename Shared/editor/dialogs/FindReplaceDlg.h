@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Shared/controls/BaseWnd.h"
+
+class CCheckBox;
+class CFxEdit;
+class CLanguage;
+class CSButton;
+class CStaticLine;
+class CStaticText;
+class CUIGridLayout;
+class CUILayout;
+
+// The modal find dialog (kind 0) and replace dialog (kind 1) of an editor.
+// Every edit of a field writes the values into the preferences (without the
+// histories) and asks the owner editor, by UWM_FIND_NEXT with the dialog's
+// window as wParam, to show the hits; the buttons also push the histories.
+class CFindReplaceDlg : public CBaseWnd
+{
+    DECLARE_DYNAMIC(CFindReplaceDlg)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    static const int KindFind = 0;
+    static const int KindReplace = 1;
+    static const int ResultReplace = 1300;
+    static const int ResultReplaceAll = 1301;
+    static const int ResultFind = 1302;
+    static const int IdMatchCase = 40000;
+    static const int IdWholeText = 40001;
+    static const int IdSelection = 40002;
+    static const int IdFind = 40003;
+    static const int IdReplace = 40004;
+    static const int IdReplaceAll = 40005;
+    static const int IdCancel = 40006;
+    static const int kMaxHistory = 25;
+
+    explicit CFindReplaceDlg(CLanguage* pLanguage);
+    ~CFindReplaceDlg() override;
+
+    // Builds the dialog for the owner editor (may be null) and runs it; the
+    // result is one of the results above or IDCANCEL.
+    int Execute(CFxEdit* pOwner, int nKind, bool bInSelection, const CString& strDefaultText);
+    // The values collected at the last edit or button; each pointer may be null.
+    void GetValues(CString* pFind, CString* pReplace, bool* pMatchCase, bool* pInSelection) const;
+    int GetKind() const { return m_nKind; }
+
+    void RecalcLayout(bool bRefreshMetrics) override;
+    void OnOK() override;
+
+    CFxEdit* GetFindField() const { return m_pFindField; }
+    CFxEdit* GetReplaceField() const { return m_pReplaceField; }
+    CCheckBox* GetMatchCaseBox() const { return m_pMatchCase; }
+    CCheckBox* GetSelectionRadio() const { return m_pSelection; }
+    CSButton* GetButton(int nId) const;
+
+    // A modified, non-empty field text goes to the head of the history;
+    // equal entries go, at most kMaxHistory remain.
+    static void PushHistory(const CFxEdit& field, CStringArray& history);
+
+protected:
+    void OnFind();
+    void OnReplace();
+    void OnReplaceAll();
+    LRESULT OnEditorModified(WPARAM wParam, LPARAM lParam);
+
+private:
+    bool CreateWindowFor(CFxEdit* pOwner);
+    void CreateControls(bool bInSelection);
+    CFxEdit* CreateField();
+    CSButton* CreateButton(LPCWSTR pszKey, int nImage, int nId);
+    void BuildLayout();
+    void LoadValues(const CString& strDefaultText);
+    void UpdateButtons();
+    void CollectValues(bool bPushHistory);
+    void StoreValues(bool bPushHistory);
+    void EndWithValues(int nResult);
+    CString Text(LPCWSTR pszKey) const;
+
+    CLanguage* m_pLanguage;
+    int m_nKind = KindFind;
+    CString m_strFind;
+    CString m_strReplace;
+    bool m_bMatchCase = false;
+    bool m_bInSelection = false;
+    bool m_bLayoutMade = false;
+    // Controls, owned through the owned-controls list.
+    CStaticText* m_pFindLabel = nullptr;
+    CFxEdit* m_pFindField = nullptr;
+    CStaticText* m_pReplaceLabel = nullptr;
+    CFxEdit* m_pReplaceField = nullptr;
+    CCheckBox* m_pMatchCase = nullptr;
+    CStaticLine* m_pSeparator = nullptr;
+    CStaticText* m_pReplaceInLabel = nullptr;
+    CCheckBox* m_pWholeText = nullptr;
+    CCheckBox* m_pSelection = nullptr;
+    CSButton* m_pFind = nullptr;
+    CSButton* m_pReplace = nullptr;
+    CSButton* m_pReplaceAll = nullptr;
+    CSButton* m_pCancel = nullptr;
+    CUIGridLayout* m_pGrid = nullptr;
+    CUILayout* m_pOptions = nullptr;
+    CUILayout* m_pReplaceIn = nullptr;
+    CUILayout* m_pButtons = nullptr;
+};
