@@ -12,11 +12,22 @@
 #include <vector>
 
 // The English texts the editor's dialogs and messages use, in a language
-// module of its own folder.
+// module of its own folder, written at the first use (the application
+// connector must be in place by then).
 class CDialogTestLanguage
 {
 public:
-    CDialogTestLanguage()
+    CLanguage* Get()
+    {
+        if (!m_pLanguage)
+        {
+            Load();
+        }
+        return m_pLanguage.get();
+    }
+
+private:
+    void Load()
     {
         WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)",
                             L"OK_BUTTON=OK\r\nCANCEL_BUTTON=Cancel\r\nCLOSE_BUTTON=Close\r\n"
@@ -42,9 +53,7 @@ public:
         m_pLanguage = std::make_unique<CLanguage>(m_folder.Path() + L"\\");
         m_pLanguage->Load(L"English (Default)");
     }
-    CLanguage* Get() { return m_pLanguage.get(); }
 
-private:
     TempFolder m_folder;
     std::unique_ptr<CLanguage> m_pLanguage;
 };

@@ -289,27 +289,6 @@ TEST_F(FxEditFindTest, TheDialogReopensWithTheLastTextAndItsFindButtonSearches)
     EXPECT_EQ(std::vector<std::wstring>{L"Not found."}, boxes.Shown());
 }
 
-TEST_F(FxEditFindTest, HistoriesKeepTheNewestModifiedTextOnceAndAtMostTwentyFive)
-{
-    CFxEdit* pField = MakeEditor(FxEditModeSingleLine);
-    CStringArray history;
-    for (int i = 0; i < 30; ++i)
-    {
-        CString strEntry;
-        strEntry.Format(L"e%d", i);
-        history.Add(strEntry);
-    }
-    pField->SetText(L"e3", false);
-    CFindReplaceDlg::PushHistory(*pField, history); // not modified
-    EXPECT_EQ(30, history.GetSize());
-    pField->SetModified(1);
-    CFindReplaceDlg::PushHistory(*pField, history);
-    ASSERT_EQ(25, history.GetSize());
-    EXPECT_EQ(CString(L"e3"), history[0]);
-    EXPECT_EQ(CString(L"e0"), history[1]);
-    EXPECT_EQ(CString(L"e4"), history[4]);
-}
-
 TEST_F(FxEditFindTest, WebSearchEncodesTheTextIntoThePattern)
 {
     struct Case

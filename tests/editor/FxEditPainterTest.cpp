@@ -130,7 +130,7 @@ TEST_F(FxEditPainterTest, AParagraphMovesWithItsCaretAsOneStep)
     EXPECT_EQ(CString(L"first\r\nsecond\r\nthird"), Text(*pEdit));
     EXPECT_EQ(0, pEdit->GetUndoStack().GetStepCount());
 
-    pEdit->SetCaretPosition(EditPosition(1, 3), EditPosition(1, 5));
+    pEdit->SetCaretPosition(EditPosition(1, 5), EditPosition(1, 3));
     pEdit->MoveParagraph(true);
     EXPECT_EQ(CString(L"second\r\nfirst\r\nthird"), Text(*pEdit));
     EXPECT_EQ(EditPosition(0, 3), pEdit->GetCaret());

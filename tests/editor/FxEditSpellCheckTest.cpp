@@ -147,9 +147,9 @@ TEST_F(FxEditSpellCheckTest, ARunAnswersThroughTheDialogsButtons)
     pEdit->GetText(strText);
     EXPECT_EQ(CString(L"the cat\r\nhello the wrld\r\nzork qux zork\r\nblah\r\nfinal"), strText);
     EXPECT_TRUE(boxes.Shown().empty()); // closing ends the run silently
-    ASSERT_EQ(1, m_pManager->GetCustomWords().GetSize());
-    EXPECT_EQ(CString(L"qux"), m_pManager->GetCustomWords()[0]);
     EXPECT_EQ(CString(L"Beta"), m_pManager->GetSelectedLanguageName());
+    ASSERT_TRUE(m_pManager->SelectDictionary(L"Alpha"));
+    EXPECT_NE(0, m_pManager->IsWordCorrect(L"qux")); // added to Alpha's own list
 
     // Every replacement is its own step.
     ASSERT_TRUE(pEdit->Undo());
@@ -161,7 +161,6 @@ TEST_F(FxEditSpellCheckTest, ARunAnswersThroughTheDialogsButtons)
     EXPECT_EQ(CString(L"teh cat\r\nhelo Teh wrld\r\nzork qux zork\r\nblah\r\nfinal"), strText);
 
     // All words known: only the completion message.
-    ASSERT_TRUE(m_pManager->SelectDictionary(L"Alpha"));
     pEdit->SetText(L"the cat, hello world", false);
     flagged.clear();
     pEdit->SpellCheck();

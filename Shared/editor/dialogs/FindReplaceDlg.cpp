@@ -241,11 +241,19 @@ void CFindReplaceDlg::LoadValues(const CString& strDefaultText)
     const CPrefsBase* pPrefs = GetPrefs();
     const CString strRemembered = pPrefs != nullptr ? pPrefs->m_strFindReplDlgFindLine : CString();
     m_pFindField->SetText(strDefaultText.IsEmpty() ? strRemembered : strDefaultText, true);
+    if (pPrefs != nullptr)
+    {
+        m_pFindField->SetHistory(pPrefs->m_findReplDlgFindHistory);
+    }
     m_pFindField->SetModified(0);
     m_pFindField->SelectAll();
     if (m_pReplaceField != nullptr)
     {
         m_pReplaceField->SetText(pPrefs != nullptr ? pPrefs->m_strFindReplDlgReplaceLine : CString(), true);
+        if (pPrefs != nullptr)
+        {
+            m_pReplaceField->SetHistory(pPrefs->m_findReplDlgReplaceHistory);
+        }
         m_pReplaceField->SetModified(0);
         m_pReplaceField->SelectAll();
     }
@@ -331,33 +339,11 @@ void CFindReplaceDlg::StoreValues(bool bPushHistory)
     }
     if (bPushHistory)
     {
-        PushHistory(*m_pFindField, pPrefs->m_findReplDlgFindHistory);
+        m_pFindField->PushHistory(pPrefs->m_findReplDlgFindHistory);
         if (m_pReplaceField != nullptr)
         {
-            PushHistory(*m_pReplaceField, pPrefs->m_findReplDlgReplaceHistory);
+            m_pReplaceField->PushHistory(pPrefs->m_findReplDlgReplaceHistory);
         }
-    }
-}
-
-void CFindReplaceDlg::PushHistory(const CFxEdit& field, CStringArray& history)
-{
-    CString strText;
-    field.GetText(strText);
-    if (strText.IsEmpty() || field.IsModified() == 0)
-    {
-        return;
-    }
-    for (INT_PTR i = history.GetSize() - 1; i >= 0; --i)
-    {
-        if (history[i] == strText)
-        {
-            history.RemoveAt(i);
-        }
-    }
-    history.InsertAt(0, strText);
-    if (history.GetSize() > kMaxHistory)
-    {
-        history.SetSize(kMaxHistory);
     }
 }
 

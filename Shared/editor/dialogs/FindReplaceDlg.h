@@ -21,19 +21,18 @@ class CFindReplaceDlg : public CBaseWnd
     DECLARE_MESSAGE_MAP()
 
 public:
-    static const int KindFind = 0;
-    static const int KindReplace = 1;
-    static const int ResultReplace = 1300;
-    static const int ResultReplaceAll = 1301;
-    static const int ResultFind = 1302;
-    static const int IdMatchCase = 40000;
-    static const int IdWholeText = 40001;
-    static const int IdSelection = 40002;
-    static const int IdFind = 40003;
-    static const int IdReplace = 40004;
-    static const int IdReplaceAll = 40005;
-    static const int IdCancel = 40006;
-    static const int kMaxHistory = 25;
+    static constexpr int KindFind = 0;
+    static constexpr int KindReplace = 1;
+    static constexpr int ResultReplace = 1300;
+    static constexpr int ResultReplaceAll = 1301;
+    static constexpr int ResultFind = 1302;
+    static constexpr int IdMatchCase = 40000;
+    static constexpr int IdWholeText = 40001;
+    static constexpr int IdSelection = 40002;
+    static constexpr int IdFind = 40003;
+    static constexpr int IdReplace = 40004;
+    static constexpr int IdReplaceAll = 40005;
+    static constexpr int IdCancel = 40006;
 
     explicit CFindReplaceDlg(CLanguage* pLanguage);
     ~CFindReplaceDlg() override;
@@ -53,10 +52,6 @@ public:
     CCheckBox* GetMatchCaseBox() const { return m_pMatchCase; }
     CCheckBox* GetSelectionRadio() const { return m_pSelection; }
     CSButton* GetButton(int nId) const;
-
-    // A modified, non-empty field text goes to the head of the history;
-    // equal entries go, at most kMaxHistory remain.
-    static void PushHistory(const CFxEdit& field, CStringArray& history);
 
 protected:
     void OnFind();

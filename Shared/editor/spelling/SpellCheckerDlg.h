@@ -25,22 +25,22 @@ class CSpellCheckerDlg : public CBaseWnd
     DECLARE_MESSAGE_MAP()
 
 public:
-    static const int ResultIgnore = 1000;
-    static const int ResultIgnoreAll = 1001;
-    static const int ResultAddToDictionary = 1002;
-    static const int ResultCorrect = 1003;
-    static const int ResultCorrectAll = 1004;
-    static const int ResultLanguageChanged = 1005;
+    static constexpr int ResultIgnore = 1000;
+    static constexpr int ResultIgnoreAll = 1001;
+    static constexpr int ResultAddToDictionary = 1002;
+    static constexpr int ResultCorrect = 1003;
+    static constexpr int ResultCorrectAll = 1004;
+    static constexpr int ResultLanguageChanged = 1005;
     // Control ids; commands arrive as their low 16 bits (14464 ...).
-    static const int IdIgnore = 80000;
-    static const int IdIgnoreAll = 80001;
-    static const int IdAddToDictionary = 80002;
-    static const int IdCorrect = 80003;
-    static const int IdCorrectAll = 80004;
-    static const int IdClose = 80005;
-    static const int IdMoreDictionaries = 80006;
-    static const COLORREF kWordTextColor = 0x2828F0;
-    static const COLORREF kWordBackColor = 0x50E9FC;
+    static constexpr int IdIgnore = 80000;
+    static constexpr int IdIgnoreAll = 80001;
+    static constexpr int IdAddToDictionary = 80002;
+    static constexpr int IdCorrect = 80003;
+    static constexpr int IdCorrectAll = 80004;
+    static constexpr int IdClose = 80005;
+    static constexpr int IdMoreDictionaries = 80006;
+    static constexpr COLORREF kWordTextColor = 0x2828F0;
+    static constexpr COLORREF kWordBackColor = 0x50E9FC;
 
     explicit CSpellCheckerDlg(CLanguage* pLanguage);
     ~CSpellCheckerDlg() override;

@@ -10,7 +10,7 @@ class CSpellSuggestionList : public CSimpleTextList
 
 public:
     // The command sent to the parent: the Correct button's id.
-    static const UINT kCorrectCommand = 80003;
+    static constexpr UINT kCorrectCommand = 80003;
 
     CSpellSuggestionList() = default;
     ~CSpellSuggestionList() override = default;

@@ -1,5 +1,7 @@
 #include "FxEdit.h"
 
+#include "Shared/controls/ToolbarPrefs.h"
+
 #include "Shared/controls/LayoutControlClasses.h"
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
@@ -70,7 +72,7 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- find, painter and spelling (messages) ----
     ON_MESSAGE(UWM_FIND_NEXT, OnFindNextMessage)
     ON_COMMAND(1004, OnFind)
-    // ON_COMMAND(1005, OnReplace) TEMP
+    ON_COMMAND(1005, OnReplace)
     ON_COMMAND(1006, OnSearchInInternetCommand)
     // ---- end of find, painter and spelling ----
 
@@ -142,9 +144,11 @@ BOOL CFxEdit::Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bF
         {
             return FALSE;
         }
-        // The drop target's handlers come with the editor's objects; the
-        // format bar is created by the editor tools.
-        (void)bFormatBar;
+        // The drop target's handlers come with the editor's objects.
+        if (bFormatBar && nMode == FxEditModeRich)
+        {
+            CreateFormatBar();
+        }
         if (nMode != FxEditModeSingleLine && nMode != FxEditModeNumber)
         {
             m_pScrollBar = new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeToMaximum);
@@ -228,6 +232,10 @@ bool CFxEdit::OnAppEvent(const CAppEvent& event)
         else if (event.m_nCode == APPEVT_EDITOR_OPTIONS_CHANGED)
         {
             Relayout(0, -1, true, false);
+        }
+        else if (event.m_nCode == APPEVT_EDITOR_TOOLBAR_CHANGED)
+        {
+            CreateFormatBar();
         }
     }
     catch (...)
