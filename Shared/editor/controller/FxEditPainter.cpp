@@ -102,6 +102,7 @@ void CFxEdit::ApplyPickedFormat()
         {
             DropPendingFormat();
             SetPendingFormat(pPicked->GetFont(), pPicked->GetTextColor(), pPicked->GetBackColor(false));
+            UpdateFormatState(false);
             return;
         }
         const int nFrom = m_layout.GetParagraph(start.paragraph).CaretToTextIndex(start.position);
