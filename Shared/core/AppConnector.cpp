@@ -43,6 +43,11 @@ void CAppConnector::OpenOptionsDialog(HWND /*hWndParent*/, int /*nPage*/)
 {
 }
 
+CString CAppConnector::GetDictionariesDownloadAddress()
+{
+    return CString();
+}
+
 CAppConnector* GetAppConnector()
 {
     return g_pAppConnector;

@@ -65,6 +65,10 @@ public:
     // Dials a telephone number after the host's confirmation; false only
     // when the telephony request failed. False when the host cannot dial.
     virtual bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty);
+    // ---- editor spelling ----
+    // The web page where more spelling dictionaries can be downloaded;
+    // empty when the host has none.
+    virtual CString GetDictionariesDownloadAddress();
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

@@ -302,3 +302,8 @@ bool CMainAppConnector::DialPhoneNumber(HWND hWndParent, const CString& strNumbe
     };
     return ::DialPhoneNumber(strNumber, strCalledParty, confirm);
 }
+
+CString CMainAppConnector::GetDictionariesDownloadAddress()
+{
+    return L"https://www.tarvessa.example/dictionaries";
+}

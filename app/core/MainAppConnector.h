@@ -30,6 +30,7 @@ public:
     void WatchOpenedAttachment(const CExternalFileInfo& info) override;
     void OpenOptionsDialog(HWND hWndParent, int nPage) override;
     bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty) override;
+    CString GetDictionariesDownloadAddress() override;
 
     // The product's own key bindings (actions 56 to 61), 0 for any other key.
     static int TranslateProductKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin);

@@ -120,7 +120,7 @@ void CFxEdit::InsertIntoParagraphs(const CString& strInput, bool bInteractive, b
         for (size_t k = 1; k < pieces.size(); ++k)
         {
             CRichTextLine line;
-            line.ApplyFormatOf(tail);
+            line.TakeFormatOf(tail);
             line.InsertText(0, pieces[k]);
             if (k + 1 == pieces.size() && tail.GetLength() > 0)
             {
@@ -190,7 +190,7 @@ bool CFxEdit::InsertFragment(const CRichTextDocument& source)
         CIntArray used;
         CollectAlarmNumbers(used);
         // Each pasted alarm takes the smallest number from 2 up still free.
-        pCopy->AssignAlarmNumbers(used);
+        pCopy->RenumberAlarms(used);
     }
     const CRichTextDocument& fragment = pCopy ? *pCopy : source;
 

@@ -496,8 +496,22 @@ void CSpellCheckerMgr::AddWordToDictionary(const CString& strWord)
     }
 }
 
+namespace
+{
+CSpellCheckerMgr* g_pManagerInPlace = nullptr;
+} // namespace
+
 CSpellCheckerMgr& GetSpellCheckerMgr()
 {
+    if (g_pManagerInPlace != nullptr)
+    {
+        return *g_pManagerInPlace;
+    }
     static CSpellCheckerMgr manager;
     return manager;
+}
+
+void SetSpellCheckerMgr(CSpellCheckerMgr* pManager)
+{
+    g_pManagerInPlace = pManager;
 }

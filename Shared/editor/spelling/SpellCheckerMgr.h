@@ -69,5 +69,8 @@ private:
     Hunhandle* m_pHunspell;
 };
 
-// The process-wide manager.
+// The process-wide manager, or the one put in place by SetSpellCheckerMgr.
 CSpellCheckerMgr& GetSpellCheckerMgr();
+// Test seam: the manager GetSpellCheckerMgr answers (not owned); null puts
+// the process-wide one back.
+void SetSpellCheckerMgr(CSpellCheckerMgr* pManager);

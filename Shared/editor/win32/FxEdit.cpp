@@ -91,6 +91,10 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (messages) ----
+    ON_MESSAGE(UWM_FIND_NEXT, OnFindNextMessage)
+    ON_COMMAND(1004, OnFind)
+    ON_COMMAND(1005, OnReplace)
+    ON_COMMAND(1006, OnSearchInInternetCommand)
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (messages) ----

@@ -29,6 +29,7 @@ class CInstalledFontList;
 class CLanguage;
 class CRichTextDocument;
 class CRichTextAttachment;
+class CRichTextFormattingBlock;
 class CRichTextLine;
 class CSkin;
 class CSColorMenu;
@@ -352,6 +353,37 @@ public:
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (operations) ----
+    // The remembered search text (preferences) is not empty.
+    static bool HasSearchText();
+    bool CanFindNext() const { return HasSearchText(); }
+    // Searches from the selection's start, wrapping once; "?" in the text
+    // matches one character that is not white space, and reminder objects
+    // whose description holds the text are hits. With bSelect the hit is
+    // selected, else only scrolled into view. pText may not be null.
+    bool FindText(const CString* pText, bool bMatchCase, bool bBackwards, bool bSelect);
+    // Text index of the first alarm object at or after nStart (at or before
+    // it backwards) whose description holds strText; -1 when none.
+    int FindInAlarms(const CString& strText, int nParagraph, int nStart, bool bMatchCase, bool bBackwards);
+    bool FindNext();
+    bool FindPrevious();
+    // Each replacement is one undo step; returns how many were made.
+    int ReplaceAll(const CString& strFind, const CString& strReplace, bool bMatchCase, bool bAll, bool bInSelection);
+    bool HighlightSearchHits();
+    bool ClearSearchHits();
+    void OnFind();
+    void OnReplace();
+    bool GetSearchInInternetMenuText(CString* pLabel);
+    void SearchInInternet();
+    // The search address for a text: the preference's pattern with the text
+    // percent-encoded as UTF-8, else the default engine's.
+    static CString BuildSearchUrl(const CString& strText);
+    void PickUpFormat();
+    void ApplyPickedFormat();
+    void MoveParagraph(bool bUp);
+    void SpellCheck();
+    // The next word to check at or after (paragraph, start): its first and
+    // last text index; false at the end of the text.
+    bool NextSpellWord(int& nParagraph, int& nStart, int& nEnd);
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (operations) ----
@@ -465,6 +497,9 @@ protected:
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (handlers) ----
+    // wParam: the find dialog's window.
+    LRESULT OnFindNextMessage(WPARAM wParam, LPARAM lParam);
+    void OnSearchInInternetCommand() { SearchInInternet(); }
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (handlers) ----
@@ -641,6 +676,19 @@ private:
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (helpers) ----
+    // The hit of strText in one paragraph from nPosition (text index) on,
+    // forwards or backwards; *pObject tells a reminder hit. -1 when none.
+    int FindInParagraph(const CString& strText, int nParagraph, int nPosition, bool bMatchCase, bool bBackwards,
+                        bool* pObject);
+    void TakeSearchHit(int nParagraph, int nIndex, int nLength, bool bSelect);
+    bool FindAgain(bool bBackwards);
+    // The first non-empty line of the selected text, for the find dialog.
+    CString GetFindDefaultText();
+    int ReplaceInParagraph(int nParagraph, int nFrom, int* pEnd, const CString& strFind, const CString& strReplace,
+                           bool bMatchCase, bool bAll);
+    bool PaintParagraphRange(CRichTextLine& line, int nFrom, int nTo, const CRichTextFormattingBlock& picked);
+    void ShowSpellWord(int nParagraph, int nStart, int nEnd);
+    int ReplaceSpellWord(int nParagraph, int nStart, int nEnd, const CString& strWord, const CString& strNew);
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (helpers) ----
