@@ -47,3 +47,13 @@ CString GetProductShortName()
     int nBlank = strTitle.Find(L' ');
     return nBlank >= 0 ? strTitle.Left(nBlank) : strTitle;
 }
+
+int CAppConnector::EditAlarm(CAlarmInfo&, CWnd*)
+{
+    return 2;
+}
+
+bool CAppConnector::ChooseInternalLink(CWnd*, CLanguage*, CString&, CString&)
+{
+    return false;
+}

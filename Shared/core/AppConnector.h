@@ -3,7 +3,10 @@
 #include "Shared/framework/CString.h"
 
 template <class TYPE, class ARG_TYPE> class CArray;
+class CAlarmInfo;
 class CExternalFileInfo;
+class CLanguage;
+class CWnd;
 class CLogger;
 
 // A default toolbar button offered by the host.
@@ -55,6 +58,15 @@ public:
     // (3 the main toolbar's buttons, 4 the editor toolbar's). Nothing when
     // the host has no such dialog.
     virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
+
+    // ---- wt-fields: alarm editor and note links ----
+    // Runs the host's alarm editor over pParent (may be null): 1 saved (the
+    // record holds the new values), 2 cancelled, 3 delete asked (the record
+    // is unchanged then). Default: 2 without touching the record.
+    virtual int EditAlarm(CAlarmInfo& alarm, CWnd* pParent);
+    // Lets the user choose a note or folder of the host's tree: true with its
+    // "link://" address and its title. Default: false (cancelled).
+    virtual bool ChooseInternalLink(CWnd* pParent, CLanguage* pLanguage, CString& strLink, CString& strTitle);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

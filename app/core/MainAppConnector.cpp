@@ -1,5 +1,6 @@
 #include "MainAppConnector.h"
 
+#include "app/dialogs/AlarmEditDlg.h"
 #include "app/dialogs/OptionsDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
 
@@ -284,4 +285,10 @@ void CMainAppConnector::OpenOptionsDialog(HWND hWndParent, int nPage)
 {
     COptionsDlg dialog(GetLanguage());
     dialog.Execute(CWnd::FromHandle(hWndParent), nPage);
+}
+
+int CMainAppConnector::EditAlarm(CAlarmInfo& alarm, CWnd* pParent)
+{
+    CAlarmEditDlg dialog(&alarm, nullptr);
+    return dialog.Execute(pParent);
 }

@@ -29,6 +29,7 @@ public:
     int AddTempFile(LPCWSTR pszPath, bool bWipe) override;
     void WatchOpenedAttachment(const CExternalFileInfo& info) override;
     void OpenOptionsDialog(HWND hWndParent, int nPage) override;
+    int EditAlarm(CAlarmInfo& alarm, CWnd* pParent) override;
 
     // The product's own key bindings (actions 56 to 61), 0 for any other key.
     static int TranslateProductKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin);
