@@ -55,9 +55,11 @@ void EnableControl(CWnd* pWnd, bool bEnable)
     }
 }
 
+// A width given fixes the cell's width (editors would take the whole row).
 CLayoutCell LeftCell(CObject* pControl, bool bTabStop, double dWidth = 0)
 {
-    return CLayoutCell(pControl, LayoutAlignLeft, bTabStop, LayoutSizeNatural, LayoutSizeNatural, dWidth);
+    return CLayoutCell(pControl, LayoutAlignLeft, bTabStop, dWidth > 0 ? LayoutSizeFixed : LayoutSizeNatural,
+                       LayoutSizeNatural, dWidth);
 }
 
 COleDateTime DayValue(int nDay)
@@ -248,7 +250,7 @@ void CAlarmEditDlg::BuildLayout()
     owned.Add(m_pIntervalGroup);
     m_pIntervalGroup->AddCell(LeftCell(m_pIntervalLabel, false));
     m_pIntervalGroup->AddCell(LeftCell(m_pInterval, true, dShortWidth));
-    m_pIntervalGroup->AddCell(LeftCell(m_pUnit, false, dShortWidth));
+    m_pIntervalGroup->AddCell(CLayoutCell(m_pUnit, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural, dShortWidth));
 
     m_pEndGroup = new CUILayout();
     owned.Add(m_pEndGroup);
@@ -280,7 +282,7 @@ void CAlarmEditDlg::BuildLayout()
     m_pGrid->SetCell(0, 1, LeftCell(m_pTimeLabel, false));
     m_pGrid->SetCell(1, 1, LeftCell(m_pTime, true, dFieldWidth));
     m_pGrid->SetCell(0, 2, LeftCell(m_pOccurrenceLabel, false));
-    m_pGrid->SetCell(1, 2, LeftCell(m_pOccurrence, true, dMinWidth));
+    m_pGrid->SetCell(1, 2, CLayoutCell(m_pOccurrence, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural, dMinWidth));
     m_pGrid->SetCell(1, 3, LeftCell(m_pFlow, true));
 
     m_pButtonRow = new CUILayout();
