@@ -1,5 +1,7 @@
 #include "FxEdit.h"
 
+#include "Shared/controls/ToolbarPrefs.h"
+
 #include "Shared/controls/LayoutControlClasses.h"
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
@@ -138,9 +140,11 @@ BOOL CFxEdit::Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bF
         {
             return FALSE;
         }
-        // The drop target's handlers come with the editor's objects; the
-        // format bar is created by the editor tools.
-        (void)bFormatBar;
+        // The drop target's handlers come with the editor's objects.
+        if (bFormatBar && nMode == FxEditModeRich)
+        {
+            CreateFormatBar();
+        }
         if (nMode != FxEditModeSingleLine && nMode != FxEditModeNumber)
         {
             m_pScrollBar = new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeToMaximum);
@@ -224,6 +228,10 @@ bool CFxEdit::OnAppEvent(const CAppEvent& event)
         else if (event.m_nCode == APPEVT_EDITOR_OPTIONS_CHANGED)
         {
             Relayout(0, -1, true, false);
+        }
+        else if (event.m_nCode == APPEVT_EDITOR_TOOLBAR_CHANGED)
+        {
+            CreateFormatBar();
         }
     }
     catch (...)
