@@ -1,5 +1,5 @@
 // Gallery pages of the editor's dialogs: "alarm" (a weekly alarm in the
-// alarm editor, calendar open), "link" (the link editor), "pastespecial"
+// alarm editor, calendar open at 100 %), "link" (the link editor), "pastespecial"
 // (the paste-special list over text, RTF and HTML on the clipboard) and
 // "datefields" (date and time fields in a day-first 24-hour locale and a
 // month-first 12-hour one, one field with a selected part).
@@ -7,10 +7,12 @@
 
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/StaticText.h"
+#include "Shared/core/Language.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/editor/dialogs/HyperlinkEditorDlg.h"
 #include "Shared/editor/dialogs/PasteSpecialDlg.h"
 #include "Shared/editor/fields/TimeDateEdit.h"
+#include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tools/skingallery/GalleryPage.h"
@@ -40,6 +42,23 @@ SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
     return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
 }
 
+// The dialogs' texts: English unless the runner loaded a language.
+class CDialogPage : public CGalleryPage
+{
+protected:
+    void LoadLanguage()
+    {
+        if (GetLanguage() == nullptr)
+        {
+            m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
+            m_pLanguage->Load(CLanguage::kDefaultDescription);
+        }
+    }
+
+private:
+    std::unique_ptr<CLanguage> m_pLanguage;
+};
+
 void PutClipboardText()
 {
     if (!::OpenClipboard(nullptr))
@@ -57,13 +76,14 @@ void PutClipboardText()
     ::CloseClipboard();
 }
 
-class CAlarmPage : public CGalleryPage
+class CAlarmPage : public CDialogPage
 {
 public:
     LPCWSTR GetName() const override { return L"alarm"; }
 
     SIZE Create(CWnd* pHost) override
     {
+        LoadLanguage();
         COleDateTime start;
         start.SetDate(2026, 3, 2);
         m_alarm.m_strDescription = L"Team meeting";
@@ -80,8 +100,11 @@ public:
         {
             return SIZE{100, 100};
         }
-        m_pDialog->GetCalendarButton()->SetChecked(true);
-        m_pDialog->SendMessage(WM_COMMAND, CAlarmEditDlg::kCalendarButtonId);
+        if (SkinScale() == 1) // at 200 % the open calendar would not fit the screen
+        {
+            m_pDialog->GetCalendarButton()->SetChecked(true);
+            m_pDialog->SendMessage(WM_COMMAND, CAlarmEditDlg::kCalendarButtonId);
+        }
         return PlaceOverHost(m_pDialog.get(), pHost);
     }
 
@@ -92,13 +115,14 @@ private:
     std::unique_ptr<CAlarmEditDlg> m_pDialog;
 };
 
-class CLinkPage : public CGalleryPage
+class CLinkPage : public CDialogPage
 {
 public:
     LPCWSTR GetName() const override { return L"link"; }
 
     SIZE Create(CWnd* pHost) override
     {
+        LoadLanguage();
         m_pDialog = std::make_unique<CHyperlinkEditorDlg>(nullptr);
         if (!m_pDialog->Build(pHost, L"https://www.example.com/garden", L"Garden plans"))
         {
@@ -113,13 +137,14 @@ private:
     std::unique_ptr<CHyperlinkEditorDlg> m_pDialog;
 };
 
-class CPasteSpecialPage : public CGalleryPage
+class CPasteSpecialPage : public CDialogPage
 {
 public:
     LPCWSTR GetName() const override { return L"pastespecial"; }
 
     SIZE Create(CWnd* pHost) override
     {
+        LoadLanguage();
         PutClipboardText();
         m_pDialog = std::make_unique<CPasteSpecialDlg>(pHost, false, true, nullptr);
         if (m_pDialog->GetSafeHwnd() == nullptr)

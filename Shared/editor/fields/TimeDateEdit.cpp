@@ -630,16 +630,7 @@ bool CTimeDateEdit::MoveLeft()
     {
         return false;
     }
-    const int nPos = nStart - 1;
-    const int nKind = KindAt(nPos);
-    if (nKind != KindLiteral && nKind != KindAt(GetCaret().position))
-    {
-        SelectField(nKind);
-    }
-    else
-    {
-        SetSelectionIndexes(nPos, nPos);
-    }
+    MoveOneTo(nStart - 1);
     return true;
 }
 
@@ -652,7 +643,13 @@ bool CTimeDateEdit::MoveRight()
     {
         return false;
     }
-    const int nPos = nEnd + 1;
+    MoveOneTo(nEnd + 1);
+    return true;
+}
+
+// Another field at nPos is selected; else the caret goes there.
+void CTimeDateEdit::MoveOneTo(int nPos)
+{
     const int nKind = KindAt(nPos);
     if (nKind != KindLiteral && nKind != KindAt(GetCaret().position))
     {
@@ -662,7 +659,6 @@ bool CTimeDateEdit::MoveRight()
     {
         SetSelectionIndexes(nPos, nPos);
     }
-    return true;
 }
 
 bool CTimeDateEdit::MoveTab(bool bBackwards)

@@ -126,6 +126,7 @@ private:
 
     bool MoveLeft();
     bool MoveRight();
+    void MoveOneTo(int nPos);
     bool MoveTab(bool bBackwards);
     void DeleteDigit(bool bBackspace);
     void TypeDigit(wchar_t ch);
