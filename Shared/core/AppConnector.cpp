@@ -28,11 +28,6 @@ void CAppConnector::WatchOpenedAttachment(const CExternalFileInfo& /*info*/)
 {
 }
 
-int CAppConnector::EditAlarm(HWND /*hWndParent*/, CAlarmInfo& /*alarm*/)
-{
-    return IDCANCEL;
-}
-
 bool CAppConnector::DialPhoneNumber(HWND /*hWndParent*/, const CString& /*strNumber*/,
                                     const CString& /*strCalledParty*/)
 {
@@ -62,4 +57,14 @@ CString GetProductShortName()
     CString strTitle = g_pAppConnector->GetAppTitle();
     int nBlank = strTitle.Find(L' ');
     return nBlank >= 0 ? strTitle.Left(nBlank) : strTitle;
+}
+
+int CAppConnector::EditAlarm(CAlarmInfo&, CWnd*)
+{
+    return 2;
+}
+
+bool CAppConnector::ChooseInternalLink(CWnd*, CLanguage*, CString&, CString&)
+{
+    return false;
 }

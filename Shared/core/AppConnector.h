@@ -5,6 +5,8 @@
 template <class TYPE, class ARG_TYPE> class CArray;
 class CAlarmInfo;
 class CExternalFileInfo;
+class CLanguage;
+class CWnd;
 class CLogger;
 
 // A default toolbar button offered by the host.
@@ -58,10 +60,6 @@ public:
     virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
 
     // ---- editor mouse, links and focus ----
-    // Runs the host's alarm editor on alarm modally over hWndParent: 1 OK
-    // (alarm holds the edited record), 3 the alarm is to be deleted, any
-    // other value cancelled. Cancelled when the host has no alarm editor.
-    virtual int EditAlarm(HWND hWndParent, CAlarmInfo& alarm);
     // Dials a telephone number after the host's confirmation; false only
     // when the telephony request failed. False when the host cannot dial.
     virtual bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty);
@@ -69,6 +67,14 @@ public:
     // The web page where more spelling dictionaries can be downloaded;
     // empty when the host has none.
     virtual CString GetDictionariesDownloadAddress();
+    // ---- alarm editor and note links ----
+    // Runs the host's alarm editor over pParent (may be null): 1 saved (the
+    // record holds the new values), 2 cancelled, 3 delete asked (the record
+    // is unchanged then). Default: 2 without touching the record.
+    virtual int EditAlarm(CAlarmInfo& alarm, CWnd* pParent);
+    // Lets the user choose a note or folder of the host's tree: true with its
+    // "link://" address and its title. Default: false (cancelled).
+    virtual bool ChooseInternalLink(CWnd* pParent, CLanguage* pLanguage, CString& strLink, CString& strTitle);
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

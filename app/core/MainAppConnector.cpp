@@ -1,5 +1,6 @@
 #include "MainAppConnector.h"
 
+#include "app/dialogs/AlarmEditDlg.h"
 #include "app/dialogs/OptionsDlg.h"
 #include "app/dialogs/PhoneDialConfirmationDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
@@ -306,4 +307,10 @@ bool CMainAppConnector::DialPhoneNumber(HWND hWndParent, const CString& strNumbe
 CString CMainAppConnector::GetDictionariesDownloadAddress()
 {
     return L"https://www.tarvessa.example/dictionaries";
+}
+
+int CMainAppConnector::EditAlarm(CAlarmInfo& alarm, CWnd* pParent)
+{
+    CAlarmEditDlg dialog(&alarm, nullptr);
+    return dialog.Execute(pParent);
 }

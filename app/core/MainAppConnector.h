@@ -31,6 +31,7 @@ public:
     void OpenOptionsDialog(HWND hWndParent, int nPage) override;
     bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty) override;
     CString GetDictionariesDownloadAddress() override;
+    int EditAlarm(CAlarmInfo& alarm, CWnd* pParent) override;
 
     // The product's own key bindings (actions 56 to 61), 0 for any other key.
     static int TranslateProductKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin);

@@ -1,6 +1,7 @@
 #include "ModelDialogs.h"
 
 #include "Shared/controls/MsgBoxes.h"
+#include "Shared/core/AppConnector.h"
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CFileDialog.h"
 #include "app/core/FileAccess.h"
@@ -35,9 +36,12 @@ int CModelDialogs::RunCantOpenFileDialog(CDataCenter&, CWnd*)
     return kCantOpenCancel;
 }
 
-int CModelDialogs::RunAlarmEditor(CAlarmInfo&, CWnd*)
+// The host's alarm editor: 1 saved, 2 cancelled, 3 delete.
+int CModelDialogs::RunAlarmEditor(CAlarmInfo& alarm, CWnd* pParent)
 {
-    return kAlarmEditCancel;
+    CAppConnector* pConnector = GetAppConnector();
+    const int nResult = pConnector != nullptr ? pConnector->EditAlarm(alarm, pParent) : 2;
+    return nResult == 1 ? kAlarmEditSave : (nResult == 3 ? kAlarmEditDelete : kAlarmEditCancel);
 }
 
 bool CModelDialogs::RunFileDialog(const FileDialogRequest& request, CWnd* pParent, CString& strPath)

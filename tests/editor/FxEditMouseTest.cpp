@@ -46,7 +46,7 @@ public:
         m_dialled.push_back(strNumber.GetString());
         return true;
     }
-    int EditAlarm(HWND, CAlarmInfo&) override
+    int EditAlarm(CAlarmInfo&, CWnd*) override
     {
         ++m_nAlarmEdits;
         return m_nAlarmAnswer;
@@ -55,7 +55,7 @@ public:
     std::vector<std::wstring> m_internal;
     std::vector<std::wstring> m_dialled;
     int m_nAlarmEdits = 0;
-    int m_nAlarmAnswer = IDCANCEL;
+    int m_nAlarmAnswer = 2; // cancelled
 };
 
 // Answers of the Yes/No box, and the texts it was shown.

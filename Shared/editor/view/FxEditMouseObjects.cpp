@@ -69,7 +69,7 @@ void CFxEdit::EditAlarmObject(int nParagraph, int nTextIndex)
         return;
     }
     CAlarmInfo alarm(*pObject->GetAlarm());
-    const int nResult = pHost->EditAlarm(m_hWnd, alarm);
+    const int nResult = pHost->EditAlarm(alarm, this);
     if (nResult == kAlarmEditOk)
     {
         const CRichTextLine before(paragraph);
