@@ -47,3 +47,27 @@ CString GetProductShortName()
     int nBlank = strTitle.Find(L' ');
     return nBlank >= 0 ? strTitle.Left(nBlank) : strTitle;
 }
+
+// ---- objects, attachments and drag and drop ----
+
+int CAppConnector::EditEditorAlarm(CWnd* /*pParent*/, CAlarmInfo& /*alarm*/)
+{
+    return IDCANCEL;
+}
+
+int CAppConnector::EditEditorHyperlink(CWnd* /*pParent*/, CString& /*strAddress*/, CString& /*strText*/)
+{
+    return IDCANCEL;
+}
+
+int CAppConnector::EditNewTable(CWnd* /*pParent*/, CTableStructure& /*table*/)
+{
+    return IDCANCEL;
+}
+
+CString CAppConnector::SelectFileLinks(CWnd* /*pParent*/)
+{
+    return CString();
+}
+
+// ---- end of objects, attachments and drag and drop ----

@@ -3,7 +3,10 @@
 #include "Shared/framework/CString.h"
 
 template <class TYPE, class ARG_TYPE> class CArray;
+class CAlarmInfo;
 class CExternalFileInfo;
+class CTableStructure;
+class CWnd;
 class CLogger;
 
 // A default toolbar button offered by the host.
@@ -55,6 +58,21 @@ public:
     // (3 the main toolbar's buttons, 4 the editor toolbar's). Nothing when
     // the host has no such dialog.
     virtual void OpenOptionsDialog(HWND hWndParent, int nPage);
+
+    // ---- objects, attachments and drag and drop ----
+    // The editor's dialogs that the product supplies, run modally for
+    // pParent; each answers IDOK after the user confirmed and then has filled
+    // its in-out arguments. Without such a dialog: IDCANCEL, nothing changed.
+    // A new reminder object's alarm.
+    virtual int EditEditorAlarm(CWnd* pParent, CAlarmInfo& alarm);
+    // A link's address and display text.
+    virtual int EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText);
+    // The properties of a table to insert.
+    virtual int EditNewTable(CWnd* pParent, CTableStructure& table);
+    // Files to link to: one "file://" link per chosen file, one a line;
+    // empty when cancelled.
+    virtual CString SelectFileLinks(CWnd* pParent);
+    // ---- end of objects, attachments and drag and drop ----
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;
