@@ -42,11 +42,14 @@ function(qm_display_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
 endfunction()
 
-# The entry "screen_dpi" changes the screen DPI of every process that the
-# shared Wine server starts meanwhile: all other entries wait for it.
+# The entries "screen_dpi" and "editor_dpi" change the screen DPI of every
+# process that the shared Wine server starts meanwhile: they run one after
+# the other and all other entries wait for them.
 function(qm_test_properties name target)
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>" TIMEOUT 1200)
-    if(NOT name STREQUAL "screen_dpi")
+    if(name STREQUAL "editor_dpi")
         set_tests_properties(${name} PROPERTIES DEPENDS screen_dpi)
+    elseif(NOT name STREQUAL "screen_dpi")
+        set_tests_properties(${name} PROPERTIES DEPENDS "screen_dpi;editor_dpi")
     endif()
 endfunction()

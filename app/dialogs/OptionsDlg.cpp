@@ -2,6 +2,11 @@
 
 #include "Shared/controls/BaseWnd.h"
 #include "Shared/controls/SButton.h"
+#include "Shared/controls/SToolBar.h"
+#include "Shared/controls/ToolbarCustomizeList.h"
+#include "Shared/controls/ToolbarPrefs.h"
+#include "Shared/core/AppEvents.h"
+#include "Shared/core/PrefsBase.h"
 #include "Shared/core/Language.h"
 #include "Shared/themes/Skin.h"
 
@@ -23,6 +28,20 @@ class COptionsWnd : public CBaseWnd
 {
 public:
     COptionsWnd() : CBaseWnd(-1, false, false) {}
+
+    // The toolbar page: a customisation list on a copy of pSet.
+    void CreateToolbarList(int nToolbar, int nStyle, const CToolbarPrefs& set)
+    {
+        m_pList = std::make_unique<CToolbarCustomizeList>(nToolbar, nStyle);
+        if (!m_pList->Create(this, true))
+        {
+            m_pList.reset();
+            return;
+        }
+        m_pList->SetPrefs(set);
+    }
+
+    CToolbarCustomizeList* GetToolbarList() const { return m_pList.get(); }
 
     bool Open(CWnd* pParent, const CString& strTitle)
     {
@@ -57,12 +76,41 @@ public:
         const int y = area.bottom - nGap - nHeight;
         m_cancel.MoveWindow(area.right - nGap - nWidth, y, nWidth, nHeight);
         m_ok.MoveWindow(area.right - 2 * nGap - 2 * nWidth, y, nWidth, nHeight);
+        if (m_pList != nullptr)
+        {
+            m_pList->MoveWindow(area.left + nGap, area.top + nGap, area.right - area.left - 2 * nGap,
+                                y - nGap - area.top - nGap);
+        }
     }
 
 private:
     CSButton m_ok;
     CSButton m_cancel;
+    std::unique_ptr<CToolbarCustomizeList> m_pList;
 };
+
+// The set the page edits: the bar's own when the dialog was opened from a
+// toolbar, else the preferences' set of that toolbar (null when none).
+CToolbarPrefs* FindToolbarSet(CWnd* pParent, int nPage, CSToolBar** ppBar)
+{
+    CWnd* pWnd = pParent != nullptr ? CWnd::FromHandlePermanent(pParent->GetSafeHwnd()) : nullptr;
+    *ppBar = pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CSToolBar)) ? static_cast<CSToolBar*>(pWnd) : nullptr;
+    if (*ppBar != nullptr && (*ppBar)->GetButtonSet() != nullptr)
+    {
+        return (*ppBar)->GetButtonSet();
+    }
+    CPrefsBase* pPrefs = GetPrefs();
+    if (pPrefs == nullptr || nPage != COptionsDlg::kPageEditorToolbar)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CToolbarPrefs*>(pPrefs->GetEditorToolbarPrefs());
+}
+
+int ToolbarOfPage(int nPage)
+{
+    return nPage == COptionsDlg::kPageMainToolbar ? 1000 : 1001;
+}
 } // namespace
 
 COptionsDlg::COptionsDlg(CLanguage* pLanguage) : m_pLanguage(pLanguage), m_nPage(0)
@@ -86,11 +134,46 @@ int COptionsDlg::Execute(CWnd* pParent, int nPage)
     {
         return IDCANCEL;
     }
+    CSToolBar* pBar = nullptr;
+    CToolbarPrefs* pSet = nullptr;
+    if (nPage == kPageMainToolbar || nPage == kPageEditorToolbar)
+    {
+        pSet = FindToolbarSet(pParent, nPage, &pBar);
+        CToolbarPrefs defaults(ToolbarOfPage(nPage));
+        defaults.ResetToDefaults();
+        pWnd->CreateToolbarList(pSet != nullptr ? pSet->GetToolbar() : ToolbarOfPage(nPage),
+                                nPage == kPageMainToolbar ? 0 : 1, pSet != nullptr ? *pSet : defaults);
+    }
     pWnd->CreateButtons(m_pLanguage);
     const int nResult = pWnd->DoModal(false);
+    if (nResult == IDOK && pSet != nullptr && pWnd->GetToolbarList() != nullptr)
+    {
+        ApplyToolbarSet(*pWnd->GetToolbarList(), pSet, pBar);
+    }
     if (pWnd->GetSafeHwnd() != nullptr)
     {
         pWnd->DestroyWindow();
     }
     return nResult == IDOK ? IDOK : IDCANCEL;
+}
+
+void COptionsDlg::ApplyToolbarSet(const CToolbarCustomizeList& list, CToolbarPrefs* pSet, CSToolBar* pBar)
+{
+    CToolbarPrefs edited(pSet->GetToolbar());
+    list.GetPrefs(edited);
+    if (edited.IsEqual(*pSet))
+    {
+        return;
+    }
+    pSet->Assign(edited);
+    if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr)
+    {
+        pSet->ApplyTo(pBar);
+    }
+    BroadcastAppEvent(pSet->GetToolbar() == 1000 ? APPEVT_MAIN_TOOLBAR_CHANGED : APPEVT_EDITOR_TOOLBAR_CHANGED,
+                      nullptr);
+    if (CPrefsBase* pPrefs = GetPrefs())
+    {
+        pPrefs->Save();
+    }
 }

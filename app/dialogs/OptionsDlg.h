@@ -1,10 +1,15 @@
 #pragma once
 
 class CLanguage;
+class CSToolBar;
+class CToolbarCustomizeList;
+class CToolbarPrefs;
 class CWnd;
 
-// The options dialog. For now it shows only its frame with OK and Cancel
-// on the toolbar pages; the pages' content comes later.
+// The options dialog. For now it has the toolbar pages only: a list that
+// edits a copy of the toolbar's button set, OK and Cancel. OK stores a
+// changed set, applies it to the toolbar that opened the dialog, tells the
+// other toolbars (events 6 and 7) and saves the preferences.
 class COptionsDlg
 {
 public:
@@ -23,6 +28,8 @@ public:
     COptionsDlg& operator=(const COptionsDlg&) = delete;
 
 private:
+    static void ApplyToolbarSet(const CToolbarCustomizeList& list, CToolbarPrefs* pSet, CSToolBar* pBar);
+
     CLanguage* m_pLanguage;
     int m_nPage;
 };

@@ -165,7 +165,9 @@ TEST_F(FxEditObjectsTest, RestoreImageSizeBringsBackThePicturesPixels)
     EXPECT_EQ(std::vector<std::wstring>({L"a[image 40x30]b"}), Describe(*pEdit));
     CString strLabel;
     EXPECT_TRUE(pEdit->CanUndo(&strLabel));
-    EXPECT_EQ(CString(L"EDITCTL_UNDO_FONT_FORMATTING"), strLabel);
+    EXPECT_GE(strLabel.Find(L"EDITCTL_UNDO_FONT_FORMATTING"), 0);
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(std::vector<std::wstring>({L"a[image 10x12]b"}), Describe(*pEdit));
 }
 
 TEST_F(FxEditObjectsTest, LinkDialogEditsTheLinkOrTheSelectedText)
@@ -214,7 +216,9 @@ TEST_F(FxEditObjectsTest, LinkDialogEditsTheLinkOrTheSelectedText)
         EXPECT_EQ(c.linkLast, nLast);
         CString strLabel;
         EXPECT_TRUE(pEdit->CanUndo(&strLabel));
-        EXPECT_EQ(CString(c.label), strLabel);
+        EXPECT_GE(strLabel.Find(c.label), 0) << strLabel.GetString();
+        ASSERT_TRUE(pEdit->Undo());
+        EXPECT_EQ(c.texts, Describe(*pEdit));
         if (c.texts.size() > 1)
         {
             EXPECT_EQ(CString(L"next"), pEdit->GetParagraph(1).GetText());

@@ -35,11 +35,12 @@ CRichTextDocument PlainDocument(const std::vector<std::wstring>& texts)
     return document;
 }
 
-UndoStep Step(LPCWSTR pszLabel)
+// Records one step with a label on a history without an owner.
+void AddStep(CUndoStack& stack, LPCWSTR pszLabel)
 {
-    UndoStep step;
-    step.label = pszLabel;
-    return step;
+    stack.OpenStep(pszLabel);
+    stack.AddChange(0, CRichTextLine(), CRichTextLine());
+    stack.CloseStep();
 }
 } // namespace
 
@@ -113,7 +114,7 @@ TEST_F(FxEditTest, LoadDocumentRestoresAValidViewAndTakesTheHistory)
 {
     CFxEdit* pEdit = MakeEditor(FxEditModeRich);
     CUndoStack history;
-    history.PushStep(Step(L"typing"));
+    AddStep(history, L"typing");
     pEdit->SetModified(1);
     const CRichTextDocument document = PlainDocument({L"first", L"second"});
 
@@ -183,7 +184,7 @@ TEST_F(FxEditTest, TheSampleNoteKeepsItsBytesThroughLoadAndSave)
 
     ASSERT_TRUE(pEdit->LoadDocument(stored, 0, 0, 0, 0, 0, nullptr));
     CUndoStack history;
-    pEdit->GetUndoStack().PushStep(Step(L"one"));
+    AddStep(pEdit->GetUndoStack(), L"one");
     CRichTextDocument saved;
     ASSERT_TRUE(pEdit->SaveDocument(saved, &history));
     EXPECT_EQ(golden, doctest::StoreDocument(saved));
@@ -246,14 +247,12 @@ TEST_F(FxEditTest, AutoHeightIsAskedOnceEvenWhenTheOwnerCannotMeetIt)
 TEST(UndoStackTest, ResetCopyAndLabels)
 {
     CUndoStack stack;
-    CFxEdit* pOwner = reinterpret_cast<CFxEdit*>(0x10);
-    stack.SetOwner(pOwner);
     CString strLabel(L"x");
     EXPECT_FALSE(stack.CanUndo(&strLabel));
     EXPECT_TRUE(strLabel.IsEmpty());
     EXPECT_FALSE(stack.CanRedo(nullptr));
-    stack.PushStep(Step(L"first"));
-    stack.PushStep(Step(L"second"));
+    AddStep(stack, L"first");
+    AddStep(stack, L"second");
     EXPECT_TRUE(stack.CanUndo(&strLabel));
     EXPECT_STREQ(L"second", strLabel);
     EXPECT_FALSE(stack.CanRedo(nullptr));
@@ -265,7 +264,6 @@ TEST(UndoStackTest, ResetCopyAndLabels)
     EXPECT_EQ(1, copy.GetCurrentIndex());
 
     stack.Reset();
-    EXPECT_EQ(pOwner, stack.GetOwner());
     EXPECT_FALSE(stack.CanUndo(nullptr));
     EXPECT_EQ(-1, stack.GetCurrentIndex());
     EXPECT_TRUE(copy.CanUndo(nullptr));

@@ -66,7 +66,7 @@ TEST_F(FxEditObjectsTest, InsertCommandsGiveTheExpectedStore)
         SCOPED_TRACE(c.name);
         CFxEdit* pEdit = MakeLoadedEditor({L"abcd", L""}, c.caret);
         ASSERT_NE(nullptr, pEdit);
-        const std::vector<std::wstring> before = Describe(*pEdit);
+        const doctest::Bytes before = StoreOf(*pEdit);
         c.command(*pEdit);
         EXPECT_EQ(c.expected, Describe(*pEdit));
         EXPECT_EQ(c.caretAfter.paragraph, pEdit->GetCaret().paragraph);
@@ -81,8 +81,32 @@ TEST_F(FxEditObjectsTest, InsertCommandsGiveTheExpectedStore)
         }
         CString strLabel;
         EXPECT_TRUE(pEdit->CanUndo(&strLabel));
-        EXPECT_NE(before, Describe(*pEdit));
+        EXPECT_GE(strLabel.Find(L"EDITCTL_UNDO_TXT_INSERT"), 0);
+
+        // One step: undo gives the stored bytes before, redo the text after.
+        const std::vector<std::wstring> after = Describe(*pEdit);
+        ASSERT_TRUE(pEdit->Undo());
+        EXPECT_EQ(before, StoreOf(*pEdit));
+        EXPECT_FALSE(pEdit->CanUndo(nullptr));
+        ASSERT_TRUE(pEdit->Redo());
+        EXPECT_EQ(after, Describe(*pEdit));
+        EXPECT_EQ(c.tableFirstLine >= 0 ? 1 : 0, pEdit->GetTables().GetTableCount());
     }
+}
+
+TEST_F(FxEditObjectsTest, ObjectReplacesTheSelection)
+{
+    CFxEdit* pEdit = MakeLoadedEditor({L"abcd", L"ef"}, {0, 0});
+    const doctest::Bytes before = StoreOf(*pEdit);
+    pEdit->SetCaretPosition({0, 1}, {1, 1});
+    pEdit->InsertCheckBox();
+    EXPECT_EQ(std::vector<std::wstring>({L"a[check 0]f"}), Describe(*pEdit));
+    EXPECT_EQ(EditPosition(0, 2), pEdit->GetCaret());
+    while (pEdit->CanUndo(nullptr))
+    {
+        ASSERT_TRUE(pEdit->Undo());
+    }
+    EXPECT_EQ(before, StoreOf(*pEdit));
 }
 
 TEST_F(FxEditObjectsTest, AlarmsAreNumberedFromTwoAndAnnounced)

@@ -11,6 +11,7 @@
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tests/core/TestLogHost.h"
+#include "tests/document/DocumentTestUtils.h"
 
 #include <memory>
 #include <string>
@@ -104,6 +105,14 @@ protected:
         }
         pEdit->LoadDocument(document, 0, caret.paragraph, caret.position, caret.paragraph, caret.position, nullptr);
         return pEdit;
+    }
+
+    // The stored form of the editor's document.
+    static doctest::Bytes StoreOf(CFxEdit& edit)
+    {
+        CRichTextDocument document;
+        EXPECT_TRUE(edit.SaveDocument(document, nullptr));
+        return doctest::StoreDocument(document);
     }
 
     // Paragraph texts with each object written as "[kind details]".

@@ -4,7 +4,7 @@
 // it writes the window's client area as a PNG, blitted from its DC, and ends
 // (exit code 0 on success); without one it runs until closed.
 #include "tools/editordemo/SampleNote.h"
-#include "tools/skingallery/GalleryHost.h"
+#include "app/core/MainAppConnector.h"
 
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/images/DibImage.h"
@@ -17,6 +17,20 @@
 
 namespace
 {
+// The program's host (its toolbar buttons fill the format bar), with its data
+// in the temporary folder.
+class CDemoHost : public CMainAppConnector
+{
+public:
+    CString& GetDataFolder(CString& strFolder) override
+    {
+        wchar_t szTemp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, szTemp);
+        strFolder = szTemp;
+        return strFolder;
+    }
+};
+
 const int kWidth = 640;
 const int kHeight = 480;
 
@@ -39,13 +53,14 @@ public:
         {
             return false;
         }
-        if (!m_edit.Create(this, FxEditModeRich, true, true, false))
+        if (!m_edit.Create(this, FxEditModeRich, true, true, true))
         {
             return false;
         }
         CRichTextDocument note;
         const int nAfter = BuildSampleNote(note);
         m_edit.LoadDocument(note, 0, 0, 0, 0, 0, nullptr);
+        m_edit.ShowFormatBar(true);
         ShowWindow(SW_SHOW);
         Layout();
         m_edit.SetSearchMarksShown(true);
@@ -114,7 +129,7 @@ void Pump()
 
 int wmain(int argc, wchar_t** argv)
 {
-    CGalleryHost host;
+    CDemoHost host;
     CSkin skin;
     if (!skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false))
     {

@@ -162,14 +162,14 @@ void CFxEdit::RestoreImageSize()
         {
             return;
         }
-        OpenObjectStep(L"EDITCTL_UNDO_FONT_FORMATTING");
+        m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_FONT_FORMATTING"));
         const CRichTextLine before(paragraph);
         CRichTextLine after(before);
         SIZE size = {};
         after.GetAttachmentAt(nIndex)->ResetDisplaySize(size);
-        RecordLineChange(nParagraph, before, after);
+        m_undo.AddChange(nParagraph, before, after);
         paragraph.SetLine(after);
-        CloseObjectStep();
+        m_undo.CloseStep();
         Relayout(0, -1, true, false);
         ScrollToCaret(false, nullptr);
         RepaintNow();

@@ -65,7 +65,7 @@ void CFxEdit::RegisterDropTarget()
 
 void CFxEdit::DeleteDraggedSelection()
 {
-    RemoveSelection(true, true, nullptr);
+    DeleteSelection(true, true, nullptr, false);
 }
 
 bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT nFormat)
@@ -94,7 +94,7 @@ bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT 
         }
         if (bOwnDrag && dropEffect == DROPEFFECT_MOVE)
         {
-            RemoveSelection(false, false, &target);
+            DeleteSelection(false, false, &target, false);
         }
         m_anchor = target;
         m_caret = target;

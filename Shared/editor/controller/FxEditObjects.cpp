@@ -88,26 +88,26 @@ bool CFxEdit::InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm)
     {
         return false;
     }
-    RemoveSelection(false, false, nullptr);
+    DeleteSelection(false, false, nullptr, false);
     const int nParagraph = m_caret.paragraph;
     CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
     const int nIndex = paragraph.CaretToTextIndex(m_caret.position);
     m_anchor = m_caret;
-    OpenObjectStep(L"EDITCTL_UNDO_TXT_INSERT");
+    m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
     const CRichTextLine before(paragraph);
     CRichTextLine after(before);
     object.SetPosition(nIndex);
     after.InsertAttachment(nIndex, object);
-    ApplyObjectPendingFormat(after, nParagraph, nIndex);
+    ApplyPendingFormat(after, nParagraph, nIndex, 1, true);
     paragraph.SetLine(after);
-    RecordLineChange(nParagraph, before, after);
+    m_undo.AddChange(nParagraph, before, after);
     m_caret = EditPosition(nParagraph, nIndex + 1);
     m_anchor = m_caret;
     if (bAlarm)
     {
-        MarkObjectStructure();
+        m_undo.MarkStructureChanged();
     }
-    CloseObjectStep();
+    m_undo.CloseStep();
     Relayout(nParagraph, nParagraph, false, false);
     NotifyModified(true, false);
     RepaintNow();
@@ -316,8 +316,8 @@ bool CFxEdit::InsertTableLines(const CTableStructure& source)
     {
         return false;
     }
-    RemoveSelection(false, false, nullptr);
-    OpenObjectStep(L"EDITCTL_UNDO_TXT_INSERT");
+    DeleteSelection(false, false, nullptr, false);
+    m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
     CTableManager& tables = m_layout.GetTables();
     int nParagraph = m_caret.paragraph;
     const bool bBelow = m_layout.GetParagraph(nParagraph).GetLength() > 0;
@@ -332,13 +332,13 @@ bool CFxEdit::InsertTableLines(const CTableStructure& source)
     for (int k = 0; k < nCount; ++k)
     {
         m_layout.InsertParagraph(nParagraph + k, CRichTextLine());
-        RecordLineInsertion(nParagraph + k);
+        m_undo.AddInsertion(nParagraph + k, m_layout.GetParagraph(nParagraph + k));
     }
     table.SetFirstLine(nParagraph);
     table.RemoveMergedOnlyLines();
     tables.AddTable(table);
     m_layout.InvalidateCaches();
-    CloseObjectStep();
+    m_undo.CloseStep();
     Relayout(std::max(0, nParagraph - 1), nParagraph + nCount, true, false);
     NotifyModified(true, false);
     RepaintNow();
@@ -482,7 +482,7 @@ void CFxEdit::EditHyperlinkOfSelection()
         return;
     }
     const bool bTextChanged = strNewText != strDisplay;
-    OpenObjectStep(bTextChanged ? L"EDITCTL_UNDO_TYPING" : L"EDITCTL_UNDO_FONT_FORMATTING");
+    m_undo.OpenStep(LanguageText(bTextChanged ? L"EDITCTL_UNDO_TYPING" : L"EDITCTL_UNDO_FONT_FORMATTING"));
     const CRichTextLine before(m_layout.GetParagraph(nParagraph));
     CRichTextLine after(before);
     if (bTextChanged)
@@ -496,10 +496,10 @@ void CFxEdit::EditHyperlinkOfSelection()
     }
     after.SetLink(nFrom, nTo, &strNewAddress);
     m_layout.GetParagraph(nParagraph).SetLine(after);
-    RecordLineChange(nParagraph, before, after);
+    m_undo.AddChange(nParagraph, before, after);
     m_caret = EditPosition(nParagraph, nTo + 1);
     m_anchor = m_caret;
-    CloseObjectStep();
+    m_undo.CloseStep();
     Relayout(nParagraph, nParagraph, false, false);
     RepaintNow();
     NotifyModified(true, false);

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "Shared/document/TableManager.h"
+#include "Shared/editor/controller/UndoRecord.h"
 #include "Shared/framework/CString.h"
+
+#include <windows.h>
 
 #include <vector>
 
 class CFxEdit;
+class CRichTextLine;
 
 // The selection around one command: paragraph index and character offset
-// into that paragraph's text, for the anchor and the caret.
+// into that paragraph's text (not a caret index), for the anchor and the
+// caret.
 struct UndoSelection
 {
     int anchorParagraph = 0;
@@ -16,20 +22,31 @@ struct UndoSelection
     int caretIndex = 0;
 };
 
-// One undoable command: its translated label and the selection before and
-// after it. The paragraph records are kept by the editing commands.
+// One undoable command: its translated label, the selection before and
+// after it, the paragraph records in the order the command applied them,
+// and, when the command changed the tables, the table lists before and
+// after it (both empty otherwise).
 struct UndoStep
 {
     CString label;
     UndoSelection before;
     UndoSelection after;
+    std::vector<CUndoRecord> records;
     bool structureChanged = false;
     bool tablesChanged = false;
+    // Between OpenStep and CloseStep; only an open step takes records.
+    bool open = false;
+    CTableManager tablesBefore;
+    CTableManager tablesAfter;
 };
 
 // The undo history of one editor: steps oldest first; the current index is
 // the step that undo would revert (-1: nothing to undo), the steps above it
 // can be redone. The owner is not owned and is not copied by assignment.
+// A command calls OpenStep, then AddChange / AddRemoval / AddInsertion /
+// AddSwap for each paragraph as it touches it, MarkStructureChanged when it
+// inserted or removed embedded objects, and CloseStep. Records go to the
+// step at the current index; with none they are dropped.
 class CUndoStack
 {
 public:
@@ -44,16 +61,55 @@ public:
 
     // No steps, current index -1.
     void Reset();
-    // pLabel (may be null) receives the label of the step undo or redo would run.
+    // pLabel (may be null) receives the menu text: the undo or redo word,
+    // a blank and the step's label (or the no-undo text). False when the
+    // owner is read-only or the label cannot be built.
     bool CanUndo(CString* pLabel) const;
     bool CanRedo(CString* pLabel) const;
 
-    // Drops the redo steps and appends step as the current one.
-    void PushStep(const UndoStep& step);
+    // Recording. strLabel is the translated step name.
+    void OpenStep(const CString& strLabel);
+    void AddChange(int nParagraph, const CRichTextLine& before, const CRichTextLine& after);
+    // Call before removing the paragraph: the owner's paragraph is copied.
+    void AddRemoval(int nParagraph);
+    // Call after inserting line at nParagraph.
+    void AddInsertion(int nParagraph, const CRichTextLine& line);
+    void AddSwap(int nParagraph, int nOtherParagraph);
+    void MarkStructureChanged();
+    // Drops a step that recorded nothing and left the tables equal; trims.
+    void CloseStep();
+
+    // Replay on the owner; false when nothing was done. A replay that fails
+    // part-way is reverted (or, when that fails too, the history emptied)
+    // and logged; the current index then stays.
+    bool Undo();
+    bool Redo();
+
+    // Keeps the steps nearest the current position within the limits of the
+    // preferences. pTotal (may be null) accumulates the estimated bytes of
+    // every visited step across calls.
+    void Trim(bool bEditing, ULONGLONG* pTotal);
+
     int GetStepCount() const { return static_cast<int>(m_steps.size()); }
     int GetCurrentIndex() const { return m_nCurrent; }
+    // Null outside the steps.
+    const UndoStep* GetStep(int nIndex) const;
+    // 184 + the records + 2 per label character; snapshots not counted.
+    static LONGLONG GetStepMemorySize(const UndoStep& step);
 
 private:
+    struct ReplayRange;
+
+    UndoStep* GetOpenStep();
+    UndoSelection GetOwnerSelection() const;
+    bool BuildLabel(LPCWSTR pszVerbKey, int nStep, CString* pLabel) const;
+    bool Replay(bool bForward);
+    // False after taking back what was applied (see RevertRecords).
+    bool ApplyRecords(const UndoStep& step, bool bForward, ReplayRange& range);
+    void RevertRecords(const UndoStep& step, bool bForward, int nApplied);
+    void ApplyRecord(const CUndoRecord& record, bool bForward, ReplayRange& range);
+    void FinishReplay(const UndoStep& step, bool bForward, ReplayRange& range);
+
     CFxEdit* m_pOwner = nullptr;
     std::vector<UndoStep> m_steps;
     int m_nCurrent = -1;

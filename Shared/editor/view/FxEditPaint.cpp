@@ -364,8 +364,12 @@ bool CFxEdit::IsMergeMaster(const CTableStructure& table, int nColumn, int nRow)
 
 // ---- caret ----
 
-void CFxEdit::UpdateCaret(bool bWithFont, bool /*bKeepPendingFormat*/)
+void CFxEdit::UpdateCaret(bool bWithFont, bool bKeepPendingFormat)
 {
+    if (!bKeepPendingFormat)
+    {
+        DropPendingFormatAwayFromAnchor();
+    }
     if (IsRectEmpty(&m_viewRect) || m_hWnd == nullptr)
     {
         return;

@@ -133,10 +133,12 @@ void CFxEdit::RecalcViewRect()
         const bool bMirrored = IsMirroredLayout(false);
         RECT view = client;
         InflateRect(&view, -nBorder, -nBorder);
+        PlaceFormatBar(view, client, nBorder);
         if (m_pScrollBar != nullptr)
         {
             const int nWidth = CSScrollBar::GetThickness();
-            RECT bar = {bMirrored ? view.left : view.right - nWidth, view.top, 0, view.bottom};
+            const int nTop = view.top - (view.top > client.top + nBorder ? 1 : 0);
+            RECT bar = {bMirrored ? view.left : view.right - nWidth, nTop, 0, view.bottom};
             bar.right = bar.left + nWidth;
             m_pScrollBar->MoveWindow(&bar, TRUE);
             if (bMirrored)
@@ -149,7 +151,7 @@ void CFxEdit::RecalcViewRect()
             }
         }
         view.left += m_nMargin;
-        m_historyRect = RECT{0, 0, 0, 0};
+        PlaceHistoryButton(view, bMirrored);
         m_viewRect = view;
         m_layout.SetViewRect(m_viewRect);
         const LONGLONG nPending = m_nPendingScroll;

@@ -1,5 +1,7 @@
 #include "FxEdit.h"
 
+#include "Shared/controls/ToolbarPrefs.h"
+
 #include "Shared/controls/LayoutControlClasses.h"
 #include "Shared/controls/LayoutMeasureRules.h"
 #include "Shared/controls/PrivateMessages.h"
@@ -153,8 +155,10 @@ BOOL CFxEdit::Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bF
             return FALSE;
         }
         RegisterDropTarget();
-        // The format bar is created by the editor tools.
-        (void)bFormatBar;
+        if (bFormatBar && nMode == FxEditModeRich)
+        {
+            CreateFormatBar();
+        }
         if (nMode != FxEditModeSingleLine && nMode != FxEditModeNumber)
         {
             m_pScrollBar = new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeToMaximum);
@@ -238,6 +242,10 @@ bool CFxEdit::OnAppEvent(const CAppEvent& event)
         else if (event.m_nCode == APPEVT_EDITOR_OPTIONS_CHANGED)
         {
             Relayout(0, -1, true, false);
+        }
+        else if (event.m_nCode == APPEVT_EDITOR_TOOLBAR_CHANGED)
+        {
+            CreateFormatBar();
         }
     }
     catch (...)

@@ -11,6 +11,7 @@
 #include "Shared/editor/win32/FxEditDataSource.h"
 #include "Shared/editor/win32/FxEditDropTarget.h"
 #include "Shared/framework/CBitmap.h"
+#include "Shared/framework/CArray.h"
 #include "Shared/framework/CWnd.h"
 
 #include <windows.h>
@@ -30,8 +31,12 @@ class CFontCache;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
+class CSColorMenu;
+class CSMenu;
 class CSScrollBar;
+class CSToolBar;
 class CSToolTips;
+class CToolbarPrefs;
 
 // Background colours of SetBackgroundMode.
 enum FxEditBackground
@@ -192,6 +197,44 @@ public:
 
 
     // ---- undo and deleting (operations) ----
+    // Refused (false) when read-only or when there is nothing to undo/redo.
+    bool Undo();
+    bool Redo();
+    // Removes the selected content as one undo step (see FxEditDelete.cpp).
+    // pTracked (may be null) is moved along with the text.
+    void DeleteSelection(bool bRedraw, bool bNotify, EditPosition* pTracked, bool bDeleteEmptyRow);
+    // The format chosen with an empty selection, for the next text typed at
+    // the anchor. Arguments may be null (left as they are). 1 done, 0 failed.
+    int SetPendingFormat(const LOGFONTW* pFont, const COLORREF* pTextColor, const COLORREF* pBackColor);
+    // Applies the pending format to nCount characters of line from
+    // nPosition (a text index) when bForce or (nParagraph, nPosition) is the
+    // pending position.
+    void ApplyPendingFormat(CRichTextLine& line, int nParagraph, int nPosition, int nCount, bool bForce);
+    void DropPendingFormat();
+    bool HasPendingFormat() const { return m_pPendingBlock != nullptr; }
+    // Typing moves the pending position along with the caret, so that the
+    // next UpdateCaret keeps the block.
+    void MovePendingFormat(const EditPosition& position) { m_pendingPosition = position; }
+    // True when the selection does not lie in one table, or when the
+    // paragraph's cell lies in the selected cell rectangle (then
+    // *pCellLineCount, when given, gets that cell's paragraph count).
+    bool IsParagraphInSelectedCells(int nParagraph, int* pCellLineCount);
+    // Paragraph edits without undo records or table updates, for replaying
+    // history; each throws CInvalidArgException for an index outside the
+    // paragraphs (insertion: 0 to the count) and leaves the touched
+    // paragraphs to be laid out again.
+    void ReplaceParagraphLine(int nIndex, const CRichTextLine& line);
+    void InsertParagraphLine(int nIndex, const CRichTextLine& line);
+    void RemoveParagraphLine(int nIndex);
+    void SwapParagraphLines(int nIndex, int nOtherIndex);
+    // Anchor and caret as text offsets (not caret indexes).
+    UndoSelection GetTextSelection() const;
+    // Sets anchor and caret from text offsets, clamped into the text; their
+    // paragraphs are left to be laid out, which turns the offsets into caret
+    // indexes.
+    void RestoreTextSelection(const UndoSelection& selection);
+    // Empties the cached table row heights and paragraph tops.
+    void ResetTableColumnLayout() { m_layout.InvalidateCaches(); }
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (operations) ----
@@ -252,6 +295,23 @@ public:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (operations) ----
+    // Creates the format bar and its four popups once (rich mode only), then
+    // applies the editor toolbar's button set to it every time.
+    void CreateFormatBar();
+    void ShowFormatBar(bool bShown);
+    CSToolBar* GetFormatBar() const { return m_pFormatBar; }
+    CSColorMenu* GetTextColorMenu() const { return m_pTextColorMenu; }
+    CSColorMenu* GetBackColorMenu() const { return m_pBackColorMenu; }
+    CSMenu* GetFontNameMenu() const { return m_pFontNameMenu; }
+    CSMenu* GetFontSizeMenu() const { return m_pFontSizeMenu; }
+    // The drop-down list of earlier entries: one item per entry, command id
+    // index + 1; an empty list removes the menu and the history button.
+    void SetHistory(const CStringArray& entries);
+    const CStringArray& GetHistory() const { return m_history; }
+    CSMenu* GetHistoryMenu() const { return m_pHistoryMenu; }
+    // Puts the text in front of entries (once, at most 25 entries) when the
+    // editor holds a modified, non-empty text.
+    void PushHistory(CStringArray& entries);
     // ---- end of format commands and format bar ----
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -326,6 +386,19 @@ private:
     void ClosePopups() {}
 
     // ---- undo and deleting (helpers) ----
+    struct DeletionRange;
+    bool TakeDeletionRange(bool bDeleteEmptyRow, DeletionRange& range);
+    void FindSelectedCells(DeletionRange& range);
+    bool IsEmptyRowCell(int nParagraph) const;
+    void DropTablesInsideDeletion(DeletionRange& range);
+    bool HasAlarmInDeletion(const DeletionRange& range);
+    void KeepEndParagraph(DeletionRange& range);
+    void ListDeletions(const DeletionRange& range, std::vector<std::pair<int, bool>>& list);
+    void ApplyDeletions(DeletionRange& range, const std::vector<std::pair<int, bool>>& list);
+    void FinishDeletion(DeletionRange& range);
+    void TrackDeletion(const DeletionRange& range, EditPosition& tracked) const;
+    bool IsInCellRect(const DeletionRange& range, int nParagraph, int* pCellLineCount) const;
+    void DropPendingFormatAwayFromAnchor();
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (helpers) ----
@@ -350,14 +423,6 @@ private:
     bool DropFiles(HGLOBAL hData, bool bLinkOnly);
     bool DropObject(HGLOBAL hData, UINT nFormat, bool bLinkOnly);
     void RegisterDropTarget();
-    // Undo records of the object commands.
-    void OpenObjectStep(LPCWSTR pszLabelKey);
-    void RecordLineChange(int nParagraph, const CRichTextLine& before, const CRichTextLine& after);
-    void RecordLineInsertion(int nParagraph);
-    void MarkObjectStructure();
-    void CloseObjectStep();
-    void RemoveSelection(bool bRedraw, bool bNotify, EditPosition* pTracked);
-    void ApplyObjectPendingFormat(CRichTextLine& line, int nParagraph, int nIndex);
     bool InsertLinkFragment(const CString& strLink, const CString& strName);
     void EditHyperlinkOfSelection();
     // ---- end of objects, attachments and drag and drop ----
@@ -366,6 +431,9 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (helpers) ----
+    void PlaceFormatBar(RECT& view, const RECT& client, int nBorder);
+    void PlaceHistoryButton(RECT& view, bool bMirrored);
+    void ReapplyFrame();
     // ---- end of format commands and format bar ----
 
     CLanguage* m_pLanguage;
@@ -419,6 +487,12 @@ private:
     PaintTimes m_lastPaint;
 
     // ---- undo and deleting (state) ----
+    struct PendingBlockDeleter
+    {
+        void operator()(class CRichTextFormattingBlock* pBlock) const;
+    };
+    EditPosition m_pendingPosition;
+    std::unique_ptr<CRichTextFormattingBlock, PendingBlockDeleter> m_pPendingBlock;
     // ---- end of undo and deleting ----
 
     // ---- keys and typing (state) ----
@@ -435,7 +509,6 @@ private:
 
     // ---- objects, attachments and drag and drop (state) ----
     CFxEditDataSource m_dataSource{this};
-    UndoStep m_objectStep;
     bool m_bWipeTemporaryFiles = false;
     CFxEditDropTarget m_dropTarget{this};
     // ---- end of objects, attachments and drag and drop ----
@@ -444,5 +517,14 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (state) ----
+    CSToolBar* m_pFormatBar = nullptr; // in m_owned, like the popups below
+    CSColorMenu* m_pTextColorMenu = nullptr;
+    CSColorMenu* m_pBackColorMenu = nullptr;
+    CSMenu* m_pFontNameMenu = nullptr;
+    CSMenu* m_pFontSizeMenu = nullptr;
+    CSMenu* m_pHistoryMenu = nullptr;
+    CStringArray m_history;
+    // The button set when the program has no preferences (tests, tools).
+    std::unique_ptr<CToolbarPrefs> m_pOwnToolbarSet;
     // ---- end of format commands and format bar ----
 };
