@@ -70,9 +70,7 @@ void CFxEdit::DeleteDraggedSelection()
 
 bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT nFormat)
 {
-    CStatusMessageScope busy(MainStatusPane,
-                             LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " + LanguageText(L"MAIN_WND_STATUS_WAIT"),
-                             CString());
+    CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());
     const bool bFiles = nFormat == CF_HDROP || nFormat == GetFileNameClipboardFormat();
     if (hData == nullptr || (!bFiles && nFormat != CF_UNICODETEXT && nFormat != CF_DIB) ||
         m_layout.GetParagraphCount() == 0)

@@ -80,9 +80,7 @@ void CFxEdit::OnInsertAttachment()
         dialog.m_ofn.lpstrInitialDir = strFolder.IsEmpty() ? nullptr : strFolder.GetString();
         if (dialog.DoModal() == IDOK)
         {
-            CStatusMessageScope busy(MainStatusPane, LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " +
-                                                         LanguageText(L"MAIN_WND_STATUS_WAIT"),
-                                     CString());
+            CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());
             POSITION pos = dialog.GetStartPosition();
             while (pos != nullptr)
             {
@@ -117,9 +115,7 @@ void CFxEdit::OnInsertImageFromFile()
         {
             const CString strPath = dialog.GetPathName();
             RememberOpenFolder(strPath);
-            CStatusMessageScope busy(MainStatusPane, LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " +
-                                                         LanguageText(L"MAIN_WND_STATUS_WAIT"),
-                                     CString());
+            CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());
             std::unique_ptr<CDibImage> pImage = LoadPictureByExtension(strPath);
             if (pImage == nullptr)
             {

@@ -75,6 +75,11 @@ CString CFxEdit::LanguageText(LPCWSTR pszKey) const
     return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
 }
 
+CString CFxEdit::LoadingText() const
+{
+    return LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " + LanguageText(L"MAIN_WND_STATUS_WAIT");
+}
+
 void CFxEdit::ShowObjectError(LPCWSTR pszKey)
 {
     AppMessageBox(LanguageText(pszKey), MB_ICONERROR, CString(), m_pLanguage);
@@ -176,9 +181,7 @@ bool CFxEdit::InsertAttachmentData(const CString& strFileName, CChunkedBuffer* p
     }
     try
     {
-        CStatusMessageScope busy(MainStatusPane, LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " +
-                                                     LanguageText(L"MAIN_WND_STATUS_WAIT"),
-                                 CString());
+        CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());
         CRichTextAttachment object(AttachmentTypeFile);
         object.SetFileData(pOwned.release(), strFileName);
         return InsertObjectAtCaret(object, false);

@@ -417,6 +417,8 @@ private:
     bool InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm);
     bool CanEditObjects() const;
     CString LanguageText(LPCWSTR pszKey) const;
+    // The busy text of loading: "MAIN_WND_STATUS_LOADING", a blank, "MAIN_WND_STATUS_WAIT".
+    CString LoadingText() const;
     void ShowObjectError(LPCWSTR pszKey);
     bool InsertTableLines(const CTableStructure& table);
     bool WriteAttachmentFile(const CRichTextAttachment& object, const CString& strPath);
