@@ -165,10 +165,18 @@ void CFxEdit::RestoreImageSize()
         m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_FONT_FORMATTING"));
         const CRichTextLine before(paragraph);
         CRichTextLine after(before);
-        SIZE size = {};
-        after.GetAttachmentAt(nIndex)->ResetDisplaySize(size);
-        m_undo.AddChange(nParagraph, before, after);
-        paragraph.SetLine(after);
+        try
+        {
+            SIZE size = {};
+            after.GetAttachmentAt(nIndex)->ResetDisplaySize(size);
+            m_undo.AddChange(nParagraph, before, after);
+            paragraph.SetLine(after);
+        }
+        catch (...)
+        {
+            AbandonObjectStep();
+            throw;
+        }
         m_undo.CloseStep();
         Relayout(0, -1, true, false);
         ScrollToCaret(false, nullptr);

@@ -99,20 +99,15 @@ bool CFxEdit::InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm)
     const int nIndex = paragraph.CaretToTextIndex(m_caret.position);
     m_anchor = m_caret;
     m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
-    const CRichTextLine before(paragraph);
-    CRichTextLine after(before);
-    object.SetPosition(nIndex);
-    after.InsertAttachment(nIndex, object);
-    ApplyPendingFormat(after, nParagraph, nIndex, 1, true);
-    paragraph.SetLine(after);
-    m_undo.AddChange(nParagraph, before, after);
-    m_caret = EditPosition(nParagraph, nIndex + 1);
-    m_anchor = m_caret;
-    if (bAlarm)
+    try
     {
-        m_undo.MarkStructureChanged();
+        InsertObjectInStep(object, bAlarm, nParagraph, nIndex);
     }
-    m_undo.CloseStep();
+    catch (...)
+    {
+        AbandonObjectStep();
+        throw;
+    }
     Relayout(nParagraph, nParagraph, false, false);
     NotifyModified(true, false);
     RepaintNow();
@@ -125,6 +120,43 @@ bool CFxEdit::InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm)
         PlayUISound(L"Select", 0, kSelectSoundMs);
     }
     return true;
+}
+
+// The recorded part of inserting an object; the step is open.
+void CFxEdit::InsertObjectInStep(CRichTextAttachment& object, bool bAlarm, int nParagraph, int nIndex)
+{
+    CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
+    const CRichTextLine before(paragraph);
+    CRichTextLine after(before);
+    object.SetPosition(nIndex);
+    after.InsertAttachment(nIndex, object);
+    ApplyPendingFormat(after, nParagraph, nIndex, 1, true);
+    m_undo.AddChange(nParagraph, before, after);
+    paragraph.SetLine(after);
+    m_caret = EditPosition(nParagraph, nIndex + 1);
+    m_anchor = m_caret;
+    if (bAlarm)
+    {
+        m_undo.MarkStructureChanged();
+    }
+    m_undo.CloseStep();
+}
+
+// A command that failed inside its step takes back what the step recorded,
+// so paragraphs and tables never stay half changed.
+void CFxEdit::AbandonObjectStep()
+{
+    const UndoStep* pStep = m_undo.GetStep(m_undo.GetCurrentIndex());
+    if (pStep == nullptr || !pStep->open)
+    {
+        return;
+    }
+    const int nSteps = m_undo.GetStepCount();
+    m_undo.CloseStep();
+    if (m_undo.GetStepCount() == nSteps)
+    {
+        m_undo.Undo();
+    }
 }
 
 // ---- objects ----
@@ -321,12 +353,35 @@ bool CFxEdit::InsertTableLines(const CTableStructure& source)
     }
     DeleteSelection(false, false, nullptr, false);
     m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
-    CTableManager& tables = m_layout.GetTables();
     int nParagraph = m_caret.paragraph;
-    const bool bBelow = m_layout.GetParagraph(nParagraph).GetLength() > 0;
-    const int nCount = bBelow ? nLines + 1 : nLines;
+    const int nCount = m_layout.GetParagraph(nParagraph).GetLength() > 0 ? nLines + 1 : nLines;
+    try
+    {
+        InsertTableInStep(table, nParagraph, nCount);
+    }
+    catch (...)
+    {
+        AbandonObjectStep();
+        throw;
+    }
+    if (nCount > nLines)
+    {
+        ++nParagraph;
+    }
+    Relayout(std::max(0, nParagraph - 1), nParagraph + nCount, true, false);
+    NotifyModified(true, false);
+    RepaintNow();
+    PlayUISound(L"Select", 0, kSelectSoundMs);
+    return true;
+}
+
+// The recorded part of inserting a table of lines at the caret paragraph
+// (below it when nCount holds one more line than the table); the step is open.
+void CFxEdit::InsertTableInStep(CTableStructure& table, int nParagraph, int nCount)
+{
+    CTableManager& tables = m_layout.GetTables();
     tables.OnLinesInserted(nParagraph, nCount, -1);
-    if (bBelow)
+    if (nCount > table.GetLineCount())
     {
         ++nParagraph;
     }
@@ -342,11 +397,6 @@ bool CFxEdit::InsertTableLines(const CTableStructure& source)
     tables.AddTable(table);
     m_layout.InvalidateCaches();
     m_undo.CloseStep();
-    Relayout(std::max(0, nParagraph - 1), nParagraph + nCount, true, false);
-    NotifyModified(true, false);
-    RepaintNow();
-    PlayUISound(L"Select", 0, kSelectSoundMs);
-    return true;
 }
 
 // ---- stamps ----
@@ -486,22 +536,30 @@ void CFxEdit::EditHyperlinkOfSelection()
     }
     const bool bTextChanged = strNewText != strDisplay;
     m_undo.OpenStep(LanguageText(bTextChanged ? L"EDITCTL_UNDO_TYPING" : L"EDITCTL_UNDO_FONT_FORMATTING"));
-    const CRichTextLine before(m_layout.GetParagraph(nParagraph));
-    CRichTextLine after(before);
-    if (bTextChanged)
+    try
     {
-        after.InsertText(nFrom + strSelected.GetLength(), strNewText);
-        if (nTo >= nFrom)
+        const CRichTextLine before(m_layout.GetParagraph(nParagraph));
+        CRichTextLine after(before);
+        if (bTextChanged)
         {
-            after.DeleteText(nFrom, nTo - nFrom + 1);
+            after.InsertText(nFrom + strSelected.GetLength(), strNewText);
+            if (nTo >= nFrom)
+            {
+                after.DeleteText(nFrom, nTo - nFrom + 1);
+            }
+            nTo = nFrom + strNewText.GetLength() - 1;
         }
-        nTo = nFrom + strNewText.GetLength() - 1;
+        after.SetLink(nFrom, nTo, &strNewAddress);
+        m_undo.AddChange(nParagraph, before, after);
+        m_layout.GetParagraph(nParagraph).SetLine(after);
+        m_caret = EditPosition(nParagraph, nTo + 1);
+        m_anchor = m_caret;
     }
-    after.SetLink(nFrom, nTo, &strNewAddress);
-    m_layout.GetParagraph(nParagraph).SetLine(after);
-    m_undo.AddChange(nParagraph, before, after);
-    m_caret = EditPosition(nParagraph, nTo + 1);
-    m_anchor = m_caret;
+    catch (...)
+    {
+        AbandonObjectStep();
+        throw;
+    }
     m_undo.CloseStep();
     Relayout(nParagraph, nParagraph, false, false);
     RepaintNow();

@@ -415,6 +415,9 @@ private:
 
     // ---- objects, attachments and drag and drop (helpers) ----
     bool InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm);
+    void InsertObjectInStep(CRichTextAttachment& object, bool bAlarm, int nParagraph, int nIndex);
+    void InsertTableInStep(CTableStructure& table, int nParagraph, int nCount);
+    void AbandonObjectStep();
     bool CanEditObjects() const;
     CString LanguageText(LPCWSTR pszKey) const;
     // The busy text of loading: "MAIN_WND_STATUS_LOADING", a blank, "MAIN_WND_STATUS_WAIT".
