@@ -142,6 +142,18 @@ void CTableManager::OnLineRemoved(int nLine, int nSkipTable)
     ShiftTables(m_tables, nLine, -1, nSkipTable);
 }
 
+void CTableManager::OnTableGrew(int nTable, int nLine, int nCount)
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+    {
+        CTableStructure* pTable = m_tables[i];
+        if (i != nTable && pTable->GetFirstLine() >= nLine)
+        {
+            pTable->SetFirstLine(pTable->GetFirstLine() + nCount);
+        }
+    }
+}
+
 bool CTableManager::RemoveTablesInRange(int nFirstLine, int nLastLine)
 {
     bool bRemoved = false;

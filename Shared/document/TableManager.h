@@ -33,6 +33,9 @@ public:
     // nSkipTable: index of a table to leave alone (-1 for none).
     void OnLinesInserted(int nLine, int nCount, int nSkipTable);
     void OnLineRemoved(int nLine, int nSkipTable);
+    // A table grew by lines of its own (new cells): every other table that
+    // starts at or after nLine moves by nCount, whatever line it starts at.
+    void OnTableGrew(int nTable, int nLine, int nCount);
     bool RemoveTablesInRange(int nFirstLine, int nLastLine);
     bool HasTableInRange(int nFirstLine, int nLastLine) const;
 

@@ -733,6 +733,22 @@ TEST_F(TableTest, ManagerFindsTablesAndFollowsInsertedAndRemovedLines)
     EXPECT_EQ(27, tables.GetTable(0)->GetFirstLine());
 }
 
+// A table's own new line at the place where the next table starts moves
+// that table; it never grows the next table's first cell.
+TEST_F(TableTest, ManagerMovesTablesBehindATableThatGrew)
+{
+    CTableManager tables;
+    tables.AddTable(MakeTable(1, 2, 0)); // lines 0..1
+    tables.AddTable(MakeTable(1, 2, 2)); // lines 2..3
+    tables.AddTable(MakeTable(1, 1, 9)); // line 9
+    tables.GetTable(0)->InsertRow(2, nullptr, true); // now lines 0..2
+    tables.OnTableGrew(0, 2, 1);
+    EXPECT_EQ(0, tables.GetTable(0)->GetFirstLine());
+    EXPECT_EQ(3, tables.GetTable(1)->GetFirstLine());
+    EXPECT_EQ(2, tables.GetTable(1)->GetLineCount());
+    EXPECT_EQ(10, tables.GetTable(2)->GetFirstLine());
+}
+
 TEST_F(TableTest, ManagerRangesOfTablesWhoseLastLineIsBeyondInt)
 {
     CTableManager tables;

@@ -116,6 +116,7 @@ void CFxEdit::SetReadOnly(bool bReadOnly)
     if (bReadOnly != m_bReadOnly)
     {
         m_bReadOnly = bReadOnly;
+        UpdateFormatState(false);
         if (m_hWnd != nullptr)
         {
             Invalidate(FALSE);

@@ -110,6 +110,11 @@ public:
     void InsertAttachment(int nTextIndex, const CRichTextAttachment& object);
     CRichTextLine SplitTail(int nCaret);
 
+    // The text that orders this paragraph among others: each object
+    // character becomes a short text sorting objects by kind (files, images,
+    // check boxes by state, alarms by date and time).
+    CString GetSortKey() const;
+
 private:
     struct BreakState;
     struct DrawState;

@@ -178,3 +178,16 @@ void CFxEdit::PlaceHistoryButton(RECT& view, bool bMirrored)
         view.right -= nWidth;
     }
 }
+
+void CFxEdit::ClosePopups()
+{
+    for (CSMenuBase* pMenu : {static_cast<CSMenuBase*>(m_pTextColorMenu), static_cast<CSMenuBase*>(m_pBackColorMenu),
+                              static_cast<CSMenuBase*>(m_pFontNameMenu), static_cast<CSMenuBase*>(m_pFontSizeMenu),
+                              static_cast<CSMenuBase*>(m_pHistoryMenu)})
+    {
+        if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr && pMenu->IsOpen())
+        {
+            pMenu->Close(false, nullptr);
+        }
+    }
+}

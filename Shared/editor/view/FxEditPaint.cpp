@@ -404,6 +404,7 @@ void CFxEdit::UpdateCaret(bool bWithFont, bool bKeepPendingFormat)
             NotifyCaretMoved();
         }
         UpdateScrollBar();
+        UpdateFormatState(bKeepPendingFormat);
     }
     catch (...)
     {

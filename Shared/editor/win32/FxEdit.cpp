@@ -61,6 +61,11 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (messages) ----
+    ON_COMMAND_RANGE(1012, 1016, OnTableCommand)
+    ON_COMMAND_RANGE(1018, 1019, OnTableCommand)
+    ON_MESSAGE(UWM_COLOR_CHOSEN, OnColorChosen)
+    ON_MESSAGE(UWM_ICON_CHOSEN, OnIconPicked)
+    ON_MESSAGE(UWM_MENU_ITEM_CHOSEN, OnMenuItemChosen)
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (messages) ----
@@ -87,6 +92,7 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (messages) ----
+    ON_MESSAGE(UWM_FORMATBAR_ACTION, OnFormatBarAction)
     // ---- end of format commands and format bar ----
 END_MESSAGE_MAP()
 

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CDC;
 class CTableStructure;
 struct PaintSelection;
 class CFontCache;
+class CInstalledFontList;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
@@ -244,6 +246,28 @@ public:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (operations) ----
+    // Grid commands on the table under the selection; each is one undo step
+    // and keeps the paragraphs and the grid in step (a failure undoes what
+    // the step recorded).
+    void InsertTableRow(bool bBelow);
+    void InsertTableColumn(bool bRight);
+    void MergeCells();
+    void SplitCells();
+    void CellProperties();
+    // The rectangle of the anchor's and caret's cells grown over every merged
+    // block it touches; false when they are not in one table.
+    bool GetSelectedCellRect(int* pTable, int* pFirstColumn, int* pFirstRow, int* pLastColumn, int* pLastRow);
+    // That rectangle when it holds a merged cell.
+    bool GetMergedCellsInSelection(int* pTable, int* pFirstColumn, int* pFirstRow, int* pLastColumn,
+                                   int* pLastRow);
+    // Sorting the selected paragraphs or table rows as one undo step.
+    bool CanSort();
+    void SortLines(bool bDescending);
+    void SortTableRows(int nTable, int nFirstRow, int nLastRow, int nColumn, bool bDescending);
+    // Test seam: called after every paragraph change of a table or sort
+    // command with a running count; a throw stands for a failing step.
+    using TableStepProbe = void (*)(int nChange);
+    static void SetTableStepProbe(TableStepProbe pfnProbe);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (operations) ----
@@ -312,6 +336,41 @@ public:
     // Puts the text in front of entries (once, at most 25 entries) when the
     // editor holds a modified, non-empty text.
     void PushHistory(CStringArray& entries);
+    // Format bar button ids, also the command numbers of OnFormatCommand.
+    enum FormatCommand
+    {
+        kFormatBold = 1,
+        kFormatItalic = 2,
+        kFormatUnderline = 3,
+        kFormatStrikeOut = 4,
+        kFormatGrow = 5,
+        kFormatShrink = 6,
+        kFormatTextColor = 7,
+        kFormatBackColor = 8,
+        kFormatPainter = 9,
+        kFormatAlignLeft = 10,
+        kFormatAlignRight = 11,
+        kFormatCenter = 12,
+        kFormatDateStamp = 13,
+        kFormatTimeStamp = 14,
+        kFormatAttachment = 15,
+        kFormatImage = 16,
+        kFormatBullets = 17,
+        kFormatNumbering = 18,
+        kFormatSpellCheck = 19,
+        kFormatInsertTable = 20,
+        kFormatAlarm = 21,
+        kFormatFontSize = 22,
+        kFormatFontName = 23
+    };
+    // Runs a format command; pBar is the editor's own bar, or null from the
+    // keyboard. 0 when the editor takes no format commands, else 1.
+    LRESULT OnFormatCommand(CSToolBar* pBar, int nCommand);
+    // Brings the bar's buttons in step with the format at the caret or over
+    // the selection; drops a pending format not at the anchor unless kept.
+    void UpdateFormatState(bool bKeepPendingFormat);
+    // 0 lower, 1 upper, 2 title case of the selection.
+    void ChangeCase(int nMode);
     // ---- end of format commands and format bar ----
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -343,6 +402,10 @@ protected:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (handlers) ----
+    LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIconPicked(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuItemChosen(WPARAM wParam, LPARAM lParam);
+    void OnTableCommand(UINT nId);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (handlers) ----
@@ -363,6 +426,7 @@ protected:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (handlers) ----
+    LRESULT OnFormatBarAction(WPARAM wParam, LPARAM lParam);
     // ---- end of format commands and format bar ----
 
 private:
@@ -383,7 +447,8 @@ private:
     void PaintTableCells(CDC* pDC, int nTable, const PaintSelection& selection);
     static bool IsMergeMaster(const CTableStructure& table, int nColumn, int nRow);
     bool OwnsSystemCaret() const;
-    void ClosePopups() {}
+    // Closes the colour pickers, the format drop-downs and the history menu.
+    void ClosePopups();
 
     // ---- undo and deleting (helpers) ----
     struct DeletionRange;
@@ -408,6 +473,26 @@ private:
     // ---- end of insertion, paste and clipboard ----
 
     // ---- table commands (helpers) ----
+    CellAddress GetTableCellOf(int nParagraph) const { return GetCellAddress(nParagraph, false, false); }
+    // Runs a change inside an undo step with the label of the key; when it
+    // throws, what the step recorded is undone. False after a failure.
+    bool RunRecordedStep(LPCWSTR pszLabelKey, const std::function<void()>& change);
+    CString GetStepLabel(LPCWSTR pszKey) const;
+    void InsertTableParagraph(int nLine, const CRichTextLine& line);
+    void RemoveTableParagraph(int nLine);
+    void SwapTableParagraphs(int nFirst, int nSecond);
+    void InsertGridCells(int nTable, const CIntArray& lines, int nColumnStep, int nRowStep);
+    void InsertRowOrColumn(bool bRow, bool bAfter);
+    void FinishGridCommand();
+    void ApplyCellProperties(int nTable, const RECT& cells, bool bFrame, COLORREF crFrame, bool bBack,
+                             COLORREF crBack);
+    void SortParagraphRange(int nStart, int nEnd, const CellAddress& startCell, bool bDescending);
+    void RangeForFormat(EditPosition* pStart, EditPosition* pEnd, bool* pCells);
+    void FormatRange(LPCWSTR pszLabelKey, const std::function<void(CEditorParagraph&, int, int)>& apply,
+                     bool bBackColor, COLORREF crBack);
+    void ChooseFont(bool bSize, const CString& strValue);
+    void SetPendingFont(bool bSize, const CString& strValue);
+    void ChooseHistoryEntry(int nEntry);
     // ---- end of table commands ----
 
     // ---- mouse, links and focus (helpers) ----
@@ -436,6 +521,38 @@ private:
     // ---- end of find, painter and spelling ----
 
     // ---- format commands and format bar (helpers) ----
+    // The characters the format commands work on: start and end as text
+    // indexes (end exclusive), whole cells when cells is set.
+    struct FormatRange
+    {
+        EditPosition start;
+        EditPosition end;
+        bool cells = false;
+        bool empty = true;
+    };
+    FormatRange GetFormatRange();
+    // [*pFrom, *pTo] of paragraph nParagraph (inclusive, may be empty);
+    // false for a paragraph outside the selected cells.
+    bool GetFormatRangeChars(const FormatRange& range, int nParagraph, int* pFrom, int* pTo);
+    void RelayoutFormatRange(const FormatRange& range);
+    void FinishFormatCommand(const FormatRange& range, bool bChanged, bool bRefresh);
+    void GetReferenceFormat(const FormatRange& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
+                            COLORREF* pBack);
+    void ApplyStyleCommand(int nCommand);
+    void ApplySizeCommand(bool bGrow);
+    void ApplyAlignment(int nAlignment);
+    void ApplyListCommand(int nCommand);
+    bool RunInsertCommand(int nCommand);
+    void RunPainterCommand();
+    bool IsFormatPainterArmed() const;
+    bool CanInsertTableHere();
+    void ShowStyleState(const FormatRange& range, const LOGFONTW& reference);
+    void ShowParagraphState(const FormatRange& range);
+    void OpenFormatDropDown(int nCommand);
+    void FillFontNameMenu(const CString& strFace);
+    void AddFontNameItem(const CInstalledFontList& fonts, const CString& strName, int nId, const CString& strFace);
+    void FillFontSizeMenu(int nSize);
+    void AddFontSizeItem(int nValue, int nId, int nCurrent);
     void PlaceFormatBar(RECT& view, const RECT& client, int nBorder);
     void PlaceHistoryButton(RECT& view, bool bMirrored);
     void ReapplyFrame();
