@@ -60,11 +60,6 @@ int CAppConnector::EditEditorHyperlink(CWnd* /*pParent*/, CString& /*strAddress*
     return IDCANCEL;
 }
 
-int CAppConnector::EditNewTable(CWnd* /*pParent*/, CTableStructure& /*table*/)
-{
-    return IDCANCEL;
-}
-
 CString CAppConnector::SelectFileLinks(CWnd* /*pParent*/)
 {
     return CString();

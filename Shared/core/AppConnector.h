@@ -5,7 +5,6 @@
 template <class TYPE, class ARG_TYPE> class CArray;
 class CAlarmInfo;
 class CExternalFileInfo;
-class CTableStructure;
 class CWnd;
 class CLogger;
 
@@ -67,8 +66,6 @@ public:
     virtual int EditEditorAlarm(CWnd* pParent, CAlarmInfo& alarm);
     // A link's address and display text.
     virtual int EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText);
-    // The properties of a table to insert.
-    virtual int EditNewTable(CWnd* pParent, CTableStructure& table);
     // Files to link to: one "file://" link per chosen file, one a line;
     // empty when cancelled.
     virtual CString SelectFileLinks(CWnd* pParent);

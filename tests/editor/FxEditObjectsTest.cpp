@@ -57,9 +57,9 @@ TEST_F(FxEditObjectsTest, InsertCommandsGiveTheExpectedStore)
         {"image", {1, 0}, [](CFxEdit& e) { e.InsertImage(MakeImage(100, 20)); }, {L"abcd", L"[image 100x20]"}, {1, 1}, -1},
         {"alarm", {0, 0}, [](CFxEdit& e) { e.InsertAlarm(); }, {L"[alarm 2]abcd", L""}, {0, 1}, -1},
         {"table below text", {0, 1}, [](CFxEdit& e) { e.InsertTable(); },
-         {L"abcd", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
+         {L"abcd", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
         {"table in empty paragraph", {1, 0}, [](CFxEdit& e) { e.InsertTable(); },
-         {L"abcd", L"", L"", L"", L"", L""}, {1, 0}, 1},
+         {L"abcd", L"", L"", L"", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
     };
     for (const Case& c : cases)
     {
@@ -77,7 +77,7 @@ TEST_F(FxEditObjectsTest, InsertCommandsGiveTheExpectedStore)
         if (c.tableFirstLine >= 0 && tables.GetTableCount() == 1)
         {
             EXPECT_EQ(c.tableFirstLine, tables.GetTable(0)->GetFirstLine());
-            EXPECT_EQ(4, tables.GetTable(0)->GetLineCount());
+            EXPECT_EQ(9, tables.GetTable(0)->GetLineCount()); // the dialog's 3 x 3
         }
         CString strLabel;
         EXPECT_TRUE(pEdit->CanUndo(&strLabel));
@@ -276,7 +276,7 @@ TEST_F(FxEditObjectsTest, CanInsertTableLooksAtBothEndsOfTheSelection)
     CFxEdit* pEdit = MakeLoadedEditor({L"a", L"b", L"c"}, {0, 0});
     Host().m_nAnswer = IDOK;
     pEdit->SetCaretPosition({2, 0}, {2, 0});
-    pEdit->InsertTable(); // lines 3..6 in the table, 7 empty
+    pEdit->InsertTable(); // lines 3..11 in the table, 12 empty
     ASSERT_EQ(1, pEdit->GetTables().GetTableCount());
     struct
     {
@@ -287,8 +287,8 @@ TEST_F(FxEditObjectsTest, CanInsertTableLooksAtBothEndsOfTheSelection)
         {{0, 0}, {1, 1}, true},
         {{0, 0}, {3, 0}, true},  // ends at the start of the table's first line
         {{0, 0}, {3, 1}, false}, // ends in the table
-        {{4, 0}, {7, 0}, false}, // starts in it
-        {{7, 0}, {7, 0}, true},
+        {{4, 0}, {12, 0}, false}, // starts in it
+        {{12, 0}, {12, 0}, true},
     };
     for (const auto& c : cases)
     {

@@ -8,6 +8,8 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableStructure.h"
+#include "Shared/editor/dialogs/TablePropertiesDlg.h"
+#include "Shared/controls/BaseWnd.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tests/core/TestLogHost.h"
@@ -19,7 +21,7 @@
 #include <vector>
 
 // The product's side of the editor's dialogs: every dialog answers m_nAnswer;
-// a new table is 2 x 2; the link dialog gives back the texts set here and
+// the link dialog gives back the texts set here and
 // keeps what it was shown.
 class ObjectsHost : public TestLogHost
 {
@@ -36,12 +38,6 @@ public:
         m_strShownText = strText;
         strAddress = m_strNewAddress;
         strText = m_strNewText;
-        return m_nAnswer;
-    }
-    int EditNewTable(CWnd*, CTableStructure& table) override
-    {
-        ++m_nDialogs;
-        table.Create(2, 2, 100, true, RGB(255, 255, 255), RGB(0, 0, 0));
         return m_nAnswer;
     }
     int AddTempFile(LPCWSTR pszPath, bool bWipe) override
@@ -61,6 +57,45 @@ public:
     std::vector<CExternalFileInfo> m_watched;
 };
 
+// Answers every table dialog that shows up with the host's answer
+// (counted as one of its dialogs), so the insert-table command runs to its
+// end in a test.
+class TableDialogAnswerer
+{
+public:
+    explicit TableDialogAnswerer(ObjectsHost& host) : m_host(host)
+    {
+        s_pThis = this;
+        m_nTimer = ::SetTimer(nullptr, 0, 30, &OnTimer);
+    }
+    ~TableDialogAnswerer()
+    {
+        ::KillTimer(nullptr, m_nTimer);
+        s_pThis = nullptr;
+    }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        for (int i = 0; s_pThis != nullptr && i < CBaseWnd::GetLiveWindowCount(); ++i)
+        {
+            auto* pDialog = dynamic_cast<CTablePropertiesDlg*>(CBaseWnd::GetLiveWindow(i));
+            if (pDialog != nullptr && pDialog->GetSafeHwnd() != nullptr && pDialog->IsWindowVisible() &&
+                pDialog->GetSafeHwnd() != s_pThis->m_hAnswered)
+            {
+                s_pThis->m_hAnswered = pDialog->GetSafeHwnd();
+                ++s_pThis->m_host.m_nDialogs;
+                pDialog->PostMessage(WM_COMMAND, s_pThis->m_host.m_nAnswer, 0);
+            }
+        }
+    }
+
+    ObjectsHost& m_host;
+    UINT_PTR m_nTimer = 0;
+    HWND m_hAnswered = nullptr;
+    static inline TableDialogAnswerer* s_pThis = nullptr;
+};
+
 inline CChunkedBuffer* MakeContent(const char* pszText)
 {
     auto* pData = new CChunkedBuffer();
@@ -78,6 +113,7 @@ protected:
         FxEditTest::SetUp();
         // Published after the skin's host, so the editor asks this one.
         m_pObjectsHost = std::make_unique<ObjectsHost>();
+        m_pTableAnswerer = std::make_unique<TableDialogAnswerer>(*m_pObjectsHost);
         s_pBoxes = &m_boxes;
         SetAppMessageBoxHook(&FxEditObjectsTest::RecordBox);
     }
@@ -85,6 +121,7 @@ protected:
     {
         SetAppMessageBoxHook(nullptr);
         s_pBoxes = nullptr;
+        m_pTableAnswerer.reset();
         FxEditTest::TearDown();
         m_pObjectsHost.reset();
     }
@@ -166,6 +203,7 @@ protected:
     }
 
     std::unique_ptr<ObjectsHost> m_pObjectsHost;
+    std::unique_ptr<TableDialogAnswerer> m_pTableAnswerer;
     ObjectsHost& Host() { return *m_pObjectsHost; }
     std::vector<std::pair<CString, UINT>> m_boxes;
     static inline std::vector<std::pair<CString, UINT>>* s_pBoxes = nullptr;

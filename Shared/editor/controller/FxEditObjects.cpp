@@ -15,6 +15,7 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/TableStructure.h"
 #include "Shared/document/images/DibImage.h"
+#include "Shared/editor/dialogs/TablePropertiesDlg.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/framework/COleDateTime.h"
 #include "Shared/themes/Skin.h"
@@ -325,13 +326,12 @@ void CFxEdit::InsertTable()
     }
     try
     {
-        CTableStructure table;
-        CAppConnector* pHost = GetAppConnector();
-        if (pHost == nullptr || pHost->EditNewTable(this, table) != IDOK)
+        CTablePropertiesDlg dialog(m_pLanguage);
+        if (dialog.Execute(this) != IDOK)
         {
             return;
         }
-        InsertTableLines(table);
+        InsertTableLines(dialog.GetTable());
         SetFocus();
     }
     catch (...)
