@@ -89,9 +89,9 @@ wchar_t ConvertCase(const CString& strText, int nIndex, int nMode)
 
 // ---- the range of the format commands ----
 
-CFxEdit::FormatRange CFxEdit::GetFormatRange()
+CFxEdit::FormatSpan CFxEdit::GetFormatRange()
 {
-    FormatRange range;
+    FormatSpan range;
     GetSelectionRange(&range.start, &range.end, &range.cells, true);
     range.empty = m_anchor == m_caret;
     range.start.position = m_layout.GetParagraph(range.start.paragraph).CaretToTextIndex(range.start.position);
@@ -106,7 +106,7 @@ CFxEdit::FormatRange CFxEdit::GetFormatRange()
     return range;
 }
 
-bool CFxEdit::GetFormatRangeChars(const FormatRange& range, int nParagraph, int* pFrom, int* pTo)
+bool CFxEdit::GetFormatRangeChars(const FormatSpan& range, int nParagraph, int* pFrom, int* pTo)
 {
     if (range.cells && !IsParagraphInSelectedCells(nParagraph, nullptr))
     {
@@ -118,14 +118,14 @@ bool CFxEdit::GetFormatRangeChars(const FormatRange& range, int nParagraph, int*
     return true;
 }
 
-void CFxEdit::RelayoutFormatRange(const FormatRange& range)
+void CFxEdit::RelayoutFormatRange(const FormatSpan& range)
 {
     const int nFirst = std::min({range.start.paragraph, m_anchor.paragraph, m_caret.paragraph});
     const int nLast = std::max({range.end.paragraph, m_anchor.paragraph, m_caret.paragraph});
     Relayout(nFirst, nLast, true, false);
 }
 
-void CFxEdit::FinishFormatCommand(const FormatRange& range, bool bChanged, bool bRefresh)
+void CFxEdit::FinishFormatCommand(const FormatSpan& range, bool bChanged, bool bRefresh)
 {
     if (bChanged)
     {
@@ -203,7 +203,7 @@ void CFxEdit::ApplyStyleCommand(int nCommand)
         return;
     }
     const bool bWanted = m_pFormatBar->IsButtonChecked(nCommand);
-    const FormatRange range = GetFormatRange();
+    const FormatSpan range = GetFormatRange();
     if (range.empty)
     {
         LOGFONTW font = {};
@@ -260,7 +260,7 @@ void CFxEdit::ApplyStyleCommand(int nCommand)
 
 void CFxEdit::ApplySizeCommand(bool bGrow)
 {
-    const FormatRange range = GetFormatRange();
+    const FormatSpan range = GetFormatRange();
     if (range.empty)
     {
         LOGFONTW font = {};
@@ -317,7 +317,7 @@ void CFxEdit::ApplySizeCommand(bool bGrow)
 
 void CFxEdit::ApplyAlignment(int nAlignment)
 {
-    const FormatRange range = GetFormatRange();
+    const FormatSpan range = GetFormatRange();
     const UndoSelection selection = GetTextSelection();
     bool bOpen = false;
     for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)
@@ -356,7 +356,7 @@ void CFxEdit::ApplyListCommand(int nCommand)
     const bool bWanted = m_pFormatBar->IsButtonChecked(nCommand);
     const bool bAnyChecked =
         m_pFormatBar->IsButtonChecked(kFormatBullets) || m_pFormatBar->IsButtonChecked(kFormatNumbering);
-    const FormatRange range = GetFormatRange();
+    const FormatSpan range = GetFormatRange();
     m_undo.OpenStep(StepLabel(m_pLanguage, bAnyChecked ? L"EDITCTL_UNDO_TXT_INSERT" : L"EDITCTL_UNDO_DELETION"));
     // Anchor and caret as text offsets while the prefixes change.
     UndoSelection selection = GetTextSelection();
@@ -433,7 +433,7 @@ void CFxEdit::ChangeCase(int nMode)
     }
     try
     {
-        const FormatRange range = GetFormatRange();
+        const FormatSpan range = GetFormatRange();
         const UndoSelection selection = GetTextSelection();
         bool bOpen = false;
         for (int i = range.start.paragraph; i <= range.end.paragraph; ++i)

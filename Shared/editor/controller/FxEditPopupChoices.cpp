@@ -105,6 +105,7 @@ LRESULT CFxEdit::OnColorChosen(WPARAM wParam, LPARAM lParam)
         if (m_anchor == m_caret)
         {
             SetPendingFormat(nullptr, bText ? &cr : nullptr, bBack ? &cr : nullptr);
+            UpdateFormatState(true);
             return 1;
         }
         FormatRange(
@@ -120,6 +121,7 @@ LRESULT CFxEdit::OnColorChosen(WPARAM wParam, LPARAM lParam)
                 }
             },
             bBack, cr);
+        UpdateFormatState(true);
     }
     catch (...)
     {
@@ -160,6 +162,7 @@ LRESULT CFxEdit::OnMenuItemChosen(WPARAM wParam, LPARAM lParam)
         {
             ChooseHistoryEntry(nId);
         }
+        UpdateFormatState(true);
     }
     catch (...)
     {

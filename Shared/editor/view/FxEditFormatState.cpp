@@ -40,7 +40,7 @@ bool StyleOf(const LOGFONTW& font, int nStyle)
 }
 } // namespace
 
-void CFxEdit::GetReferenceFormat(const FormatRange& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
+void CFxEdit::GetReferenceFormat(const FormatSpan& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
                                  COLORREF* pBack)
 {
     const EditPosition ref = range.empty ? EditPosition(m_caret.paragraph, std::max(0, range.start.position - 1))
@@ -88,7 +88,7 @@ void CFxEdit::UpdateFormatState(bool bKeepPendingFormat)
     }
     try
     {
-        const FormatRange range = GetFormatRange();
+        const FormatSpan range = GetFormatRange();
         const bool bPending = range.empty && m_pPendingBlock != nullptr && m_pendingPosition == m_anchor;
         if (!bPending && !bKeepPendingFormat)
         {
@@ -120,7 +120,7 @@ void CFxEdit::UpdateFormatState(bool bKeepPendingFormat)
     }
 }
 
-void CFxEdit::ShowStyleState(const FormatRange& range, const LOGFONTW& reference)
+void CFxEdit::ShowStyleState(const FormatSpan& range, const LOGFONTW& reference)
 {
     StyleState state;
     for (int k = 0; k < 4; ++k)
@@ -156,7 +156,7 @@ void CFxEdit::ShowStyleState(const FormatRange& range, const LOGFONTW& reference
     }
 }
 
-void CFxEdit::ShowParagraphState(const FormatRange& range)
+void CFxEdit::ShowParagraphState(const FormatSpan& range)
 {
     bool bLeft = true;
     bool bCenter = true;
@@ -195,7 +195,7 @@ void CFxEdit::OpenFormatDropDown(int nCommand)
         return;
     }
     const RECT button = m_pFormatBar->GetButtonRect(nCommand);
-    FormatRange range = GetFormatRange();
+    FormatSpan range = GetFormatRange();
     LOGFONTW font = {};
     COLORREF crText = 0;
     COLORREF crBack = 0;

@@ -400,7 +400,7 @@ LRESULT CFxEdit::OnScrollBarScrolled(WPARAM, LPARAM)
 
 LRESULT CFxEdit::OnPopupClosed(WPARAM, LPARAM)
 {
-    // The format state comes with the editor tools.
+    UpdateFormatState(true);
     return 0;
 }
 

@@ -523,20 +523,20 @@ private:
     // ---- format commands and format bar (helpers) ----
     // The characters the format commands work on: start and end as text
     // indexes (end exclusive), whole cells when cells is set.
-    struct FormatRange
+    struct FormatSpan
     {
         EditPosition start;
         EditPosition end;
         bool cells = false;
         bool empty = true;
     };
-    FormatRange GetFormatRange();
+    FormatSpan GetFormatRange();
     // [*pFrom, *pTo] of paragraph nParagraph (inclusive, may be empty);
     // false for a paragraph outside the selected cells.
-    bool GetFormatRangeChars(const FormatRange& range, int nParagraph, int* pFrom, int* pTo);
-    void RelayoutFormatRange(const FormatRange& range);
-    void FinishFormatCommand(const FormatRange& range, bool bChanged, bool bRefresh);
-    void GetReferenceFormat(const FormatRange& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
+    bool GetFormatRangeChars(const FormatSpan& range, int nParagraph, int* pFrom, int* pTo);
+    void RelayoutFormatRange(const FormatSpan& range);
+    void FinishFormatCommand(const FormatSpan& range, bool bChanged, bool bRefresh);
+    void GetReferenceFormat(const FormatSpan& range, bool bWithPending, LOGFONTW* pFont, COLORREF* pText,
                             COLORREF* pBack);
     void ApplyStyleCommand(int nCommand);
     void ApplySizeCommand(bool bGrow);
@@ -546,8 +546,8 @@ private:
     void RunPainterCommand();
     bool IsFormatPainterArmed() const;
     bool CanInsertTableHere();
-    void ShowStyleState(const FormatRange& range, const LOGFONTW& reference);
-    void ShowParagraphState(const FormatRange& range);
+    void ShowStyleState(const FormatSpan& range, const LOGFONTW& reference);
+    void ShowParagraphState(const FormatSpan& range);
     void OpenFormatDropDown(int nCommand);
     void FillFontNameMenu(const CString& strFace);
     void AddFontNameItem(const CInstalledFontList& fonts, const CString& strName, int nId, const CString& strFace);
