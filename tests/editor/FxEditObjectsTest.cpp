@@ -59,7 +59,7 @@ TEST_F(FxEditObjectsTest, InsertCommandsGiveTheExpectedStore)
         {"table below text", {0, 1}, [](CFxEdit& e) { e.InsertTable(); },
          {L"abcd", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
         {"table in empty paragraph", {1, 0}, [](CFxEdit& e) { e.InsertTable(); },
-         {L"abcd", L"", L"", L"", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
+         {L"abcd", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}, {1, 0}, 1},
     };
     for (const Case& c : cases)
     {
