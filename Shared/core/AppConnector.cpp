@@ -68,3 +68,17 @@ bool CAppConnector::ChooseInternalLink(CWnd*, CLanguage*, CString&, CString&)
 {
     return false;
 }
+
+// ---- objects, attachments and drag and drop ----
+
+int CAppConnector::EditEditorHyperlink(CWnd* /*pParent*/, CString& /*strAddress*/, CString& /*strText*/)
+{
+    return IDCANCEL;
+}
+
+CString CAppConnector::SelectFileLinks(CWnd* /*pParent*/)
+{
+    return CString();
+}
+
+// ---- end of objects, attachments and drag and drop ----

@@ -75,6 +75,16 @@ public:
     // Lets the user choose a note or folder of the host's tree: true with its
     // "link://" address and its title. Default: false (cancelled).
     virtual bool ChooseInternalLink(CWnd* pParent, CLanguage* pLanguage, CString& strLink, CString& strTitle);
+    // ---- objects, attachments and drag and drop ----
+    // The editor's dialogs that the product supplies, run modally for
+    // pParent; each answers IDOK after the user confirmed and then has filled
+    // its in-out arguments. Without such a dialog: IDCANCEL, nothing changed.
+    // A link's address and display text.
+    virtual int EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText);
+    // Files to link to: one "file://" link per chosen file, one a line;
+    // empty when cancelled.
+    virtual CString SelectFileLinks(CWnd* pParent);
+    // ---- end of objects, attachments and drag and drop ----
 
     CAppConnector(const CAppConnector&) = delete;
     CAppConnector& operator=(const CAppConnector&) = delete;

@@ -3,6 +3,8 @@
 #include "app/dialogs/AlarmEditDlg.h"
 #include "app/dialogs/OptionsDlg.h"
 #include "app/dialogs/PhoneDialConfirmationDlg.h"
+#include "Shared/editor/dialogs/HyperlinkEditorDlg.h"
+#include "Shared/editor/dialogs/SelectFilesDlg.h"
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/integration/PhoneDialer.h"
 
@@ -313,4 +315,21 @@ int CMainAppConnector::EditAlarm(CAlarmInfo& alarm, CWnd* pParent)
 {
     CAlarmEditDlg dialog(&alarm, nullptr);
     return dialog.Execute(pParent);
+}
+
+int CMainAppConnector::EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText)
+{
+    CHyperlinkEditorDlg dialog(GetLanguage());
+    if (dialog.Execute(pParent, strAddress, strText) != 1)
+    {
+        return IDCANCEL;
+    }
+    strAddress = dialog.m_strAddress;
+    strText = dialog.m_strDisplayText;
+    return IDOK;
+}
+
+CString CMainAppConnector::SelectFileLinks(CWnd* pParent)
+{
+    return SelectFilesDlg(true, GetLanguage(), pParent, false);
 }

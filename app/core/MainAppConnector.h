@@ -32,6 +32,8 @@ public:
     bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty) override;
     CString GetDictionariesDownloadAddress() override;
     int EditAlarm(CAlarmInfo& alarm, CWnd* pParent) override;
+    int EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText) override;
+    CString SelectFileLinks(CWnd* pParent) override;
 
     // The product's own key bindings (actions 56 to 61), 0 for any other key.
     static int TranslateProductKey(UINT nVirtKey, int nCtrl, int nShift, int nAlt, int nWin);

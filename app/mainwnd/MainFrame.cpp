@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/ExternalFileInfo.h"
 #include "Shared/core/Logger.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/themes/UISound.h"
@@ -69,6 +70,10 @@ void CMainFrame::OnPaint()
 // Hand-over from a second start: accepted only for the file open here.
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pData)
 {
+    if (pData != nullptr && pData->dwData == CExternalFileInfo::kCopyDataId)
+    {
+        return static_cast<BOOL>(OnAttachmentChanged(pData));
+    }
     if (pData == nullptr || pData->dwData != kCopyDataOpenFile || pData->lpData == nullptr || pData->cbData < 2)
     {
         return FALSE;

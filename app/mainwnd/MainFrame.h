@@ -2,7 +2,11 @@
 
 #include "Shared/framework/CWnd.h"
 
+class CExternalFileInfo;
 class CLanguage;
+class CNoteItem;
+class CRichTextAttachment;
+class CRichTextDocument;
 
 // The program's top-level window. Its class name is how a second process
 // finds a running instance, so it is part of the external interface.
@@ -31,6 +35,12 @@ protected:
 
 private:
     void BringToFront();
+    // An opened attachment changed on disk (the monitor's 3447): offers to
+    // take the file back into its note; always answers 0.
+    LRESULT OnAttachmentChanged(const COPYDATASTRUCT* pData);
+    void TakeChangedAttachment(const CExternalFileInfo& info, CNoteItem* pNote);
+    bool AskTakeChangedAttachment(const CExternalFileInfo& info);
+    static CRichTextAttachment* FindChangedAttachment(CRichTextDocument& document, const CExternalFileInfo& info);
     void OnPasteAsNewNote();
 
     bool m_bStartedByAutostart;

@@ -17,7 +17,7 @@ namespace
 const int kSoundIntervalMs = 170;
 const int kFindDefaultLimit = 10000;
 
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
+CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
 {
     return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
 }
@@ -310,7 +310,7 @@ void CFxEdit::OnFind()
             }
             else
             {
-                AppMessageBox(LanguageText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND"), MB_ICONINFORMATION, CString(),
+                AppMessageBox(KeyText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND"), MB_ICONINFORMATION, CString(),
                               m_pLanguage);
             }
         }

@@ -9,7 +9,7 @@
 
 namespace
 {
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
+CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
 {
     return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
 }
@@ -77,7 +77,7 @@ int CFxEdit::ReplaceAll(const CString& strFind, const CString& strReplace, bool 
 int CFxEdit::ReplaceInParagraph(int nParagraph, int nFrom, int* pEnd, const CString& strFind,
                                 const CString& strReplace, bool bMatchCase, bool bAll)
 {
-    const CString strLabel = LanguageText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT");
+    const CString strLabel = KeyText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT");
     const int nShift = strReplace.GetLength() - strFind.GetLength();
     int nCount = 0;
     int nPosition = nFrom;
@@ -142,7 +142,7 @@ void CFxEdit::OnReplace()
         CString strMessage;
         if (bAll)
         {
-            strMessage = LanguageText(m_pLanguage, L"EDITCTL_REPLACEMENT_INFO");
+            strMessage = KeyText(m_pLanguage, L"EDITCTL_REPLACEMENT_INFO");
             const int nTag = strMessage.Find(L"^N");
             if (nTag >= 0 && strMessage.Find(L"^N", nTag + 1) < 0)
             {
@@ -153,7 +153,7 @@ void CFxEdit::OnReplace()
         }
         else if (nCount == 0)
         {
-            strMessage = LanguageText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND");
+            strMessage = KeyText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND");
         }
         if (!strMessage.IsEmpty())
         {

@@ -88,6 +88,20 @@ BEGIN_MESSAGE_MAP(CFxEdit, CWnd)
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (messages) ----
+    ON_COMMAND(2201, InsertDateStamp)
+    ON_COMMAND(2202, InsertTimeStamp)
+    ON_COMMAND(2203, OnInsertAttachment)
+    ON_COMMAND(2204, OnInsertFileLinks)
+    ON_COMMAND(2205, OnInsertImageFromFile)
+    ON_COMMAND(2207, OnScanImage)
+    ON_COMMAND(2208, OnSelectScanSource)
+    ON_COMMAND(2209, OnInsertCharacter)
+    ON_COMMAND(2210, OnInsertInternalLink)
+    ON_COMMAND(2211, InsertCheckBox)
+    ON_COMMAND(2212, InsertAlarm)
+    ON_COMMAND(2213, InsertTable)
+    ON_COMMAND(2215, OnInsertHyperlink)
+    ON_COMMAND(2216, EditHyperlink)
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (messages) ----
@@ -166,7 +180,7 @@ BOOL CFxEdit::Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bF
         {
             return FALSE;
         }
-        // The drop target's handlers come with the editor's objects.
+        RegisterDropTarget();
         if (bFormatBar && nMode == FxEditModeRich)
         {
             CreateFormatBar();

@@ -8,6 +8,8 @@
 #include "Shared/editor/layout/EditorLayout.h"
 #include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/view/LinkArea.h"
+#include "Shared/editor/win32/FxEditDataSource.h"
+#include "Shared/editor/win32/FxEditDropTarget.h"
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CArray.h"
 #include "Shared/framework/CWnd.h"
@@ -20,6 +22,10 @@
 
 class CBufferedPaintDC;
 class CAlarmInfoArray;
+class CChunkedBuffer;
+class CDibImage;
+class CRichTextAttachment;
+class CRichTextLine;
 class CDC;
 class CIntArray;
 class CTableStructure;
@@ -350,6 +356,45 @@ public:
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (operations) ----
+    // Objects go in at the caret as one undo step; all but the stamps only
+    // in the rich-text mode. The callers of InsertImage and
+    // InsertAttachmentData test read-only and locked; those two take over
+    // what they are given, also when they insert nothing.
+    bool ImportAttachmentFile(const CString& strPath);
+    bool InsertAttachmentData(const CString& strFileName, CChunkedBuffer* pData);
+    bool InsertImage(CDibImage* pImage);
+    bool InsertFileLink(const CString& strPath);
+    void InsertCheckBox();
+    void InsertAlarm();
+    bool CanInsertTable();
+    void InsertTable();
+    void InsertDateStamp();
+    void InsertTimeStamp();
+    void InsertDateTimeStamp(const CString& strSuffix);
+    void EditHyperlink();
+    // The file attachment right at the caret (empty selection), else null.
+    CRichTextAttachment* GetAttachmentAtCaret();
+    // Temporary copies of opened attachments are overwritten before deletion.
+    void SetWipeTemporaryFiles(bool bWipe);
+    void OpenAttachment();
+    void SaveObjectAs();
+    void RestoreImageSize();
+    // Inserts dropped data (a global block of the format) at the client
+    // point; false for a format it does not take and for a drop onto the
+    // dragged selection itself.
+    bool OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT nFormat);
+    // After a move by drag and drop to another place.
+    void DeleteDraggedSelection();
+    CFxEditDataSource& GetDataSource() { return m_dataSource; }
+    CFxEditDropTarget& GetDropTarget() { return m_dropTarget; }
+    // The document InsertFileLink inserts: the link and its display text read
+    // from escaped HTML in the converters' clipboard mode; false when the
+    // converter read nothing.
+    static bool BuildFileLinkDocument(const CString& strLink, const CString& strName, CRichTextDocument& document);
+    // The texts of the stamps: the date in the short or long system form,
+    // the time with or without minutes at a full hour, by the preferences.
+    CString FormatStampDate() const;
+    CString FormatStampTime() const;
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (operations) ----
@@ -494,6 +539,14 @@ protected:
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (handlers) ----
+    void OnInsertAttachment();
+    void OnInsertFileLinks();
+    void OnInsertImageFromFile();
+    void OnScanImage();
+    void OnSelectScanSource();
+    void OnInsertCharacter();
+    void OnInsertInternalLink();
+    void OnInsertHyperlink();
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (handlers) ----
@@ -673,6 +726,22 @@ private:
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (helpers) ----
+    bool InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm);
+    void InsertObjectInStep(CRichTextAttachment& object, bool bAlarm, int nParagraph, int nIndex);
+    void InsertTableInStep(CTableStructure& table, int nParagraph, int nCount);
+    void AbandonObjectStep();
+    bool CanEditObjects() const;
+    CString LanguageText(LPCWSTR pszKey) const;
+    // The busy text of loading: "MAIN_WND_STATUS_LOADING", a blank, "MAIN_WND_STATUS_WAIT".
+    CString LoadingText() const;
+    void ShowObjectError(LPCWSTR pszKey);
+    bool InsertTableLines(const CTableStructure& table);
+    bool WriteAttachmentFile(const CRichTextAttachment& object, const CString& strPath);
+    bool DropFiles(HGLOBAL hData, bool bLinkOnly);
+    bool DropObject(HGLOBAL hData, UINT nFormat, bool bLinkOnly);
+    void RegisterDropTarget();
+    bool InsertLinkFragment(const CString& strLink, const CString& strName);
+    void EditHyperlinkOfSelection();
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (helpers) ----
@@ -825,6 +894,9 @@ private:
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (state) ----
+    CFxEditDataSource m_dataSource{this};
+    bool m_bWipeTemporaryFiles = false;
+    CFxEditDropTarget m_dropTarget{this};
     // ---- end of objects, attachments and drag and drop ----
 
     // ---- find, painter and spelling (state) ----

@@ -1,0 +1,236 @@
+#include "FxEditObjectsTestSupport.h"
+
+#include "Shared/core/ChunkedBuffer.h"
+#include "Shared/core/FileUtils.h"
+#include "Shared/document/RichTextAttachment.h"
+#include "Shared/document/images/DibImage.h"
+#include "Shared/framework/CFileDialog.h"
+#include "tests/core/AppendingFileType.h"
+#include "tests/framework/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+std::string ReadAll(const CString& strPath)
+{
+    CByteBuffer bytes;
+    if (!ReadFileToBuffer(strPath, bytes))
+    {
+        return "(unreadable)";
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// "see " + the attachment + " end".
+CRichTextDocument NoteWithAttachment(LPCWSTR pszName, const char* pszContent)
+{
+    CRichTextDocument document;
+    CRichTextLine line;
+    line.SetPlainText(L"see  end", 8);
+    CRichTextAttachment object(AttachmentTypeFile);
+    object.SetFileData(MakeContent(pszContent), pszName);
+    object.SetPosition(4);
+    line.InsertAttachment(4, object);
+    document.InsertLine(line);
+    return document;
+}
+} // namespace
+
+TEST_F(FxEditObjectsTest, OpenedAttachmentIsWrittenWatchedAndOpenedInItsProgram)
+{
+    AppendingFileType fileType;
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    ASSERT_TRUE(pEdit->LoadDocument(NoteWithAttachment(L"to do?.qmtest", "abc\r\n"), 0, 0, 4, 0, 4, nullptr));
+    CRecordId id;
+    id.FromString(L"000000010000000200000003000000A4");
+    pEdit->SetItemIdentity(L"C:\\data\\notes.ddb", id);
+    pEdit->SetWipeTemporaryFiles(true);
+
+    // Not with a selection, nor with the caret before other text.
+    pEdit->SetCaretPosition({0, 4}, {0, 5});
+    pEdit->OpenAttachment();
+    pEdit->SetCaretPosition({0, 3}, {0, 3});
+    pEdit->OpenAttachment();
+    EXPECT_TRUE(Host().m_watched.empty());
+
+    pEdit->SetCaretPosition({0, 4}, {0, 4});
+    pEdit->OpenAttachment();
+    pEdit->OpenAttachment();
+    ASSERT_EQ(2u, Host().m_watched.size());
+    ASSERT_EQ(2u, Host().m_tempFiles.size());
+    const CExternalFileInfo& info = Host().m_watched[0];
+    EXPECT_EQ(GetTempFolder() + L"to do_.qmtest", info.m_strFilePath);
+    EXPECT_EQ(GetTempFolder() + L"to do_[1].qmtest", Host().m_watched[1].m_strFilePath);
+    EXPECT_EQ(info.m_strFilePath, Host().m_tempFiles[0].first);
+    EXPECT_TRUE(Host().m_tempFiles[0].second);
+    EXPECT_EQ(CString(L"to do?.qmtest"), info.m_strFileName);
+    EXPECT_EQ(CString(L"C:\\data\\notes.ddb"), info.m_strDataFilePath);
+    EXPECT_EQ(CString(L"000000010000000200000003000000A4"), info.m_strNoteId);
+    EXPECT_EQ(0, info.m_nParagraph);
+    EXPECT_EQ(4, info.m_nPosition);
+    EXPECT_EQ(5u, info.m_nContentSize);
+    CChunkedBuffer content;
+    content.AppendBlock("abc\r\n", 5);
+    EXPECT_EQ(content.GetMd5Hex(), info.m_strDigest);
+    EXPECT_EQ(GetFileModifiedTime(info.m_strFilePath), info.m_dtModified);
+
+    // The registered program ran on the copy.
+    if (fileType.IsRegistered())
+    {
+        std::string text;
+        for (int i = 0; i < 200 && text != "abc\r\nx\r\n"; ++i)
+        {
+            ::Sleep(100);
+            text = ReadAll(info.m_strFilePath);
+        }
+        EXPECT_EQ("abc\r\nx\r\n", text);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    for (const auto& watched : Host().m_watched)
+    {
+        ::DeleteFileW(watched.m_strFilePath);
+    }
+}
+
+TEST_F(FxEditObjectsTest, AttachmentWithoutProgramShowsTheLaunchError)
+{
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    ASSERT_TRUE(pEdit->LoadDocument(NoteWithAttachment(L"data.qmnoprogram", "1"), 0, 0, 4, 0, 4, nullptr));
+    pEdit->OpenAttachment();
+    ASSERT_EQ(1u, Host().m_watched.size());
+    const CString strPath = Host().m_watched[0].m_strFilePath;
+    ASSERT_EQ(1u, m_boxes.size());
+    EXPECT_EQ(CString(L"Cannot launch ") + strPath +
+                  L" file. It appears that system has no application associated to this file extension.",
+              m_boxes[0].first);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_boxes[0].second);
+    // The copy stays registered for later deletion.
+    EXPECT_TRUE(FileExists(strPath));
+    ::DeleteFileW(strPath);
+}
+
+TEST_F(FxEditObjectsTest, SaveAsWritesTheAttachmentUnderTheChosenName)
+{
+    TempFolder folder;
+    CChunkedBuffer old;
+    old.AppendBlock("old and longer", 14);
+    ASSERT_TRUE(old.SaveToFile(folder.File(L"copy.pdf")));
+    CString strDefaultName;
+    CString strDefaultExt;
+    CFileDialog::SetSeam([&](const OPENFILENAMEW& ofn, BOOL bOpen) {
+        EXPECT_FALSE(bOpen);
+        strDefaultName = ofn.lpstrFile;
+        strDefaultExt = ofn.lpstrDefExt != nullptr ? ofn.lpstrDefExt : L"";
+        FileDialogAnswer answer;
+        answer.bOk = TRUE;
+        answer.strFolder = folder.Path();
+        answer.names.push_back(L"copy.pdf");
+        return answer;
+    });
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+    ASSERT_TRUE(pEdit->LoadDocument(NoteWithAttachment(L"re?port.v2.pdf", "%PDF"), 0, 0, 4, 0, 4, nullptr));
+    pEdit->SaveObjectAs();
+    CFileDialog::SetSeam(nullptr);
+    EXPECT_STREQ(L"re_port_v2.pdf", strDefaultName.GetString());
+    EXPECT_EQ(CString(L"pdf"), strDefaultExt);
+    EXPECT_EQ("%PDF", ReadAll(folder.File(L"copy.pdf")));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FxEditObjectsTest, RestoreImageSizeBringsBackThePicturesPixels)
+{
+    CFxEdit* pEdit = MakeLoadedEditor({L"ab"}, {0, 1});
+    auto* pImage = new CDibImage();
+    ASSERT_TRUE(pImage->Create(40, 30, 24));
+    ASSERT_TRUE(pEdit->InsertImage(pImage));
+    SIZE size = {};
+    pEdit->GetParagraph(0).GetAttachmentAt(1)->SetDisplaySize(size, 10, 12);
+    ASSERT_EQ(std::vector<std::wstring>({L"a[image 10x12]b"}), Describe(*pEdit));
+
+    pEdit->SetReadOnly(true);
+    pEdit->SetCaretPosition({0, 1}, {0, 1});
+    pEdit->RestoreImageSize();
+    EXPECT_EQ(std::vector<std::wstring>({L"a[image 10x12]b"}), Describe(*pEdit));
+
+    pEdit->SetReadOnly(false);
+    pEdit->SetCaretPosition({0, 0}, {0, 0}); // the anchor is not on the picture
+    pEdit->RestoreImageSize();
+    EXPECT_EQ(std::vector<std::wstring>({L"a[image 10x12]b"}), Describe(*pEdit));
+
+    pEdit->SetCaretPosition({0, 1}, {0, 2});
+    pEdit->RestoreImageSize();
+    EXPECT_EQ(std::vector<std::wstring>({L"a[image 40x30]b"}), Describe(*pEdit));
+    CString strLabel;
+    EXPECT_TRUE(pEdit->CanUndo(&strLabel));
+    EXPECT_GE(strLabel.Find(L"EDITCTL_UNDO_FONT_FORMATTING"), 0);
+    ASSERT_TRUE(pEdit->Undo());
+    EXPECT_EQ(std::vector<std::wstring>({L"a[image 10x12]b"}), Describe(*pEdit));
+}
+
+TEST_F(FxEditObjectsTest, LinkDialogEditsTheLinkOrTheSelectedText)
+{
+    const CString strOld = L"http://a.example/";
+    struct
+    {
+        const char* name;
+        std::vector<std::wstring> texts;
+        EditPosition anchor;
+        EditPosition caret;
+        LPCWSTR newAddress;
+        LPCWSTR newText;
+        LPCWSTR shownAddress;
+        LPCWSTR shownText;
+        LPCWSTR textAfter;
+        int linkFirst;
+        int linkLast;
+        LPCWSTR label;
+    } const cases[] = {
+        {"caret in a link, new address", {L"see link here"}, {0, 5}, {0, 5}, L"http://b.example/", L"link", strOld,
+         L"link", L"see link here", 4, 7, L"EDITCTL_UNDO_FONT_FORMATTING"},
+        {"one character, new text", {L"see link here"}, {0, 1}, {0, 2}, L"http://c.example/", L"XYZ", L"", L"e",
+         L"sXYZe link here", 1, 3, L"EDITCTL_UNDO_TYPING"},
+        {"into the next paragraph", {L"see link here", L"next"}, {0, 9}, {1, 2}, L"http://d.example/", L"", L"",
+         L"here", L"see link http://d.example/", 9, 25, L"EDITCTL_UNDO_TYPING"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFxEdit* pEdit = MakeLoadedEditor(c.texts, {0, 0});
+        pEdit->GetParagraph(0).SetLink(4, 7, &strOld);
+        pEdit->SetCaretPosition(c.anchor, c.caret);
+        Host().m_strNewAddress = c.newAddress;
+        Host().m_strNewText = c.newText;
+        pEdit->EditHyperlink();
+        EXPECT_EQ(CString(c.shownAddress), Host().m_strShownAddress);
+        EXPECT_EQ(CString(c.shownText), Host().m_strShownText);
+        const CRichTextLine& line = pEdit->GetParagraph(0);
+        EXPECT_EQ(CString(c.textAfter), line.GetText());
+        CString strVisible;
+        int nFirst = -1;
+        int nLast = -1;
+        EXPECT_EQ(CString(c.newAddress), line.GetLinkAt(c.linkFirst, &strVisible, &nFirst, &nLast));
+        EXPECT_EQ(c.linkFirst, nFirst);
+        EXPECT_EQ(c.linkLast, nLast);
+        CString strLabel;
+        EXPECT_TRUE(pEdit->CanUndo(&strLabel));
+        EXPECT_GE(strLabel.Find(c.label), 0) << strLabel.GetString();
+        ASSERT_TRUE(pEdit->Undo());
+        EXPECT_EQ(c.texts, Describe(*pEdit));
+        if (c.texts.size() > 1)
+        {
+            EXPECT_EQ(CString(L"next"), pEdit->GetParagraph(1).GetText());
+        }
+    }
+
+    // The same address and text again change nothing.
+    CFxEdit* pEdit = MakeLoadedEditor({L"see link here"}, {0, 5});
+    pEdit->GetParagraph(0).SetLink(4, 7, &strOld);
+    Host().m_strNewAddress = strOld;
+    Host().m_strNewText = L"link";
+    pEdit->EditHyperlink();
+    EXPECT_FALSE(pEdit->CanUndo(nullptr));
+    EXPECT_EQ(0, pEdit->IsModified());
+}
