@@ -191,6 +191,7 @@ void CFxEdit::Clear()
         UpdateCaret(false, false);
         RepaintNow();
         StartCaretFlash();
+        DisarmFormatPainter();
         UpdateFormatState(false);
         m_nModified = 0;
         ClosePopups();

@@ -426,36 +426,47 @@ void CFxEdit::ChangeCase(int nMode)
 
 bool CFxEdit::RunInsertCommand(int nCommand)
 {
-    switch (nCommand)
+    using Command = void (CFxEdit::*)();
+    static const struct
     {
-    case kFormatDateStamp:
-    case kFormatTimeStamp:
-    case kFormatAttachment:
-    case kFormatImage:
-    case kFormatSpellCheck:
-    case kFormatInsertTable:
-    case kFormatAlarm:
-        return true;
-    default:
-        return false;
+        int nId;
+        Command pfn;
+    } kCommands[] = {
+        {kFormatDateStamp, &CFxEdit::InsertDateStamp},      {kFormatTimeStamp, &CFxEdit::InsertTimeStamp},
+        {kFormatAttachment, &CFxEdit::OnInsertAttachment}, {kFormatImage, &CFxEdit::OnInsertImageFromFile},
+        {kFormatSpellCheck, &CFxEdit::SpellCheck},          {kFormatInsertTable, &CFxEdit::InsertTable},
+        {kFormatAlarm, &CFxEdit::InsertAlarm},
+    };
+    for (const auto& command : kCommands)
+    {
+        if (command.nId == nCommand)
+        {
+            (this->*command.pfn)();
+            return true;
+        }
     }
+    return false;
 }
 
 void CFxEdit::RunPainterCommand()
 {
+    m_bFormatPainterArmed = !m_bFormatPainterArmed;
     UpdateFormatState(true);
+    PickUpFormat();
 }
 
-bool CFxEdit::IsFormatPainterArmed() const
+void CFxEdit::MoveParagraphUp()
 {
-    return false;
+    if (!m_bReadOnly && !m_bPassword)
+    {
+        MoveParagraph(true);
+    }
 }
 
-bool CFxEdit::CanInsertTableHere()
+void CFxEdit::MoveParagraphDown()
 {
-    EditPosition start;
-    EditPosition end;
-    GetSelectionRange(&start, &end, nullptr, false);
-    return !GetCellAddress(start.paragraph, false, true).IsInTable() &&
-           !GetCellAddress(end.paragraph, false, true).IsInTable();
+    if (!m_bReadOnly && !m_bPassword)
+    {
+        MoveParagraph(false);
+    }
 }

@@ -88,19 +88,19 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
         Run pfnRun;
     };
     static const Row s_rows[] = {
-        {EditorAction_Cut, [](CFxEdit&, KeyPress&) { return 1; }},            // CanCut() -> Cut()
-        {EditorAction_Copy, [](CFxEdit&, KeyPress&) { return 1; }},           // CanCopy() -> Copy()
-        {EditorAction_Paste, [](CFxEdit&, KeyPress&) { return 1; }},          // CanPaste() -> Paste(0)
-        {EditorAction_PastePlainText, [](CFxEdit&, KeyPress&) { return 1; }}, // CanPaste() -> Paste(13)
-        {EditorAction_PasteSpecial, [](CFxEdit&, KeyPress&) { return 1; }},   // CanPaste() -> PasteSpecial()
-        {EditorAction_PickUpFormat, [](CFxEdit&, KeyPress&) { return 1; }},   // PickUpFormat()
-        {EditorAction_ApplyFormat, [](CFxEdit&, KeyPress&) { return 1; }},    // ApplyPickedFormat()
-        {EditorAction_Find, [](CFxEdit&, KeyPress&) { return 1; }},           // OnFind()
-        {EditorAction_Replace, [](CFxEdit&, KeyPress&) { return 1; }},        // OnReplace()
+        {EditorAction_Cut, [](CFxEdit& e, KeyPress&) { if (e.CanCut()) e.Cut(); return 1; }},
+        {EditorAction_Copy, [](CFxEdit& e, KeyPress&) { if (e.CanCopy()) e.Copy(); return 1; }},
+        {EditorAction_Paste, [](CFxEdit& e, KeyPress&) { if (e.CanPaste()) e.Paste(0); return 1; }},
+        {EditorAction_PastePlainText, [](CFxEdit& e, KeyPress&) { if (e.CanPaste()) e.Paste(CF_UNICODETEXT); return 1; }},
+        {EditorAction_PasteSpecial, [](CFxEdit& e, KeyPress&) { if (e.CanPaste()) e.PasteSpecial(); return 1; }},
+        {EditorAction_PickUpFormat, [](CFxEdit& e, KeyPress&) { e.PickUpFormat(); return 1; }},
+        {EditorAction_ApplyFormat, [](CFxEdit& e, KeyPress&) { e.ApplyPickedFormat(); return 1; }},
+        {EditorAction_Find, [](CFxEdit& e, KeyPress&) { e.OnFind(); return 1; }},
+        {EditorAction_Replace, [](CFxEdit& e, KeyPress&) { e.OnReplace(); return 1; }},
         // Without a remembered search text the key is the main window's.
-        {EditorAction_FindNext, [](CFxEdit&, KeyPress&) { return 0; }},     // HasSearchText() && FindNext()
-        {EditorAction_FindPrevious, [](CFxEdit&, KeyPress&) { return 0; }}, // HasSearchText() && FindPrevious()
-        {EditorAction_SpellCheck, [](CFxEdit&, KeyPress&) { return 1; }},   // SpellCheck()
+        {EditorAction_FindNext, [](CFxEdit& e, KeyPress&) { return CFxEdit::HasSearchText() && e.FindNext() ? 1 : 0; }},
+        {EditorAction_FindPrevious, [](CFxEdit& e, KeyPress&) { return CFxEdit::HasSearchText() && e.FindPrevious() ? 1 : 0; }},
+        {EditorAction_SpellCheck, [](CFxEdit& e, KeyPress&) { e.SpellCheck(); return 1; }},
         {EditorAction_Undo,
          [](CFxEdit& edit, KeyPress&) {
              edit.Undo();
@@ -121,8 +121,8 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.SelectParagraph();
              return 1;
          }},
-        {EditorAction_InsertDate, [](CFxEdit&, KeyPress&) { return 1; }},        // InsertDateStamp()
-        {EditorAction_InsertTime, [](CFxEdit&, KeyPress&) { return 1; }},        // InsertTimeStamp()
+        {EditorAction_InsertDate, [](CFxEdit& e, KeyPress&) { e.InsertDateStamp(); return 1; }},
+        {EditorAction_InsertTime, [](CFxEdit& e, KeyPress&) { e.InsertTimeStamp(); return 1; }},
         {EditorAction_UpperCase,
          [](CFxEdit& edit, KeyPress&) {
              edit.ChangeCase(1);
@@ -138,8 +138,8 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.ChangeCase(2);
              return 1;
          }},
-        {EditorAction_MoveParagraphUp, [](CFxEdit&, KeyPress&) { return 1; }},   // MoveParagraphUp()
-        {EditorAction_MoveParagraphDown, [](CFxEdit&, KeyPress&) { return 1; }}, // MoveParagraphDown()
+        {EditorAction_MoveParagraphUp, [](CFxEdit& e, KeyPress&) { e.MoveParagraphUp(); return 1; }},
+        {EditorAction_MoveParagraphDown, [](CFxEdit& e, KeyPress&) { e.MoveParagraphDown(); return 1; }},
         {EditorAction_ToggleBullets,
          [](CFxEdit& edit, KeyPress&) {
              edit.ToggleFormatButton(kFormatBullets);
@@ -165,10 +165,10 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
              edit.SortLines(true);
              return 1;
          }},
-        {EditorAction_InsertAlarm, [](CFxEdit&, KeyPress&) { return 1; }},     // InsertAlarm()
-        {EditorAction_InsertCheckBox, [](CFxEdit&, KeyPress&) { return 1; }},  // InsertCheckBox()
+        {EditorAction_InsertAlarm, [](CFxEdit& e, KeyPress&) { e.InsertAlarm(); return 1; }},
+        {EditorAction_InsertCheckBox, [](CFxEdit& e, KeyPress&) { e.InsertCheckBox(); return 1; }},
         {EditorAction_InsertTask, [](CFxEdit&, KeyPress&) { return 1; }},      // check box, date, time
-        {EditorAction_InsertHyperlink, [](CFxEdit&, KeyPress&) { return 1; }}, // OnInsertHyperlink()
+        {EditorAction_InsertHyperlink, [](CFxEdit& e, KeyPress&) { e.OnInsertHyperlink(); return 1; }},
         {EditorAction_InsertTable,
          [](CFxEdit& edit, KeyPress&) {
              // The context menu's table command.
@@ -278,7 +278,7 @@ void CFxEdit::ShowContextMenuAtCaret()
     {
         pt = {3, 3};
     }
-    // ShowContextMenu(pt) once the context menu exists.
+    ShowContextMenu(pt);
 }
 
 // The keys the editor reads by their code; false when the code is none of
@@ -449,8 +449,9 @@ void CFxEdit::MoveVertically(KeyPress& key)
     const int nLast = m_layout.GetParagraphCount() - 1;
     if (key.nVirtKey == VK_DOWN && m_pHistoryMenu != nullptr)
     {
-        // Down opens the history drop-down (ShowHistoryMenu) instead.
+        // Down opens the history drop-down instead.
         found = m_caret;
+        ShowHistoryMenu();
     }
     if (!key.bCtrl)
     {
@@ -508,9 +509,7 @@ void CFxEdit::PressEscape(KeyPress& key)
     else if (m_bSearchMarks)
     {
         PlayUISound(L"Hoover", 0, kHoverSoundIntervalMs);
-        // ClearSearchHits() once the find commands exist; meanwhile the
-        // marks are no longer shown.
-        SetSearchMarksShown(false);
+        ClearSearchHits();
     }
     else if (CWnd* pTarget = GetNotifyWindow())
     {

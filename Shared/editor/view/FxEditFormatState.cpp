@@ -111,7 +111,7 @@ void CFxEdit::UpdateFormatState(bool bKeepPendingFormat)
         m_pFormatBar->CheckButton(kFormatTextColor, m_pTextColorMenu != nullptr && m_pTextColorMenu->IsOpen());
         m_pFormatBar->CheckButton(kFormatBackColor, m_pBackColorMenu != nullptr && m_pBackColorMenu->IsOpen());
         m_pFormatBar->CheckButton(kFormatPainter, IsFormatPainterArmed());
-        m_pFormatBar->EnableButton(kFormatInsertTable, CanInsertTableHere());
+        m_pFormatBar->EnableButton(kFormatInsertTable, CanInsertTable());
         m_pFormatBar->EnableWindow(!m_bReadOnly);
     }
     catch (...)

@@ -484,6 +484,11 @@ public:
     void UpdateFormatState(bool bKeepPendingFormat);
     // 0 lower, 1 upper, 2 title case of the selection.
     void ChangeCase(int nMode);
+    bool IsFormatPainterArmed() const { return m_bFormatPainterArmed; }
+    // Guards of MoveParagraph: nothing when read-only or masked.
+    void MoveParagraphUp();
+    void MoveParagraphDown();
+    void DisarmFormatPainter() { m_bFormatPainterArmed = false; }
     // ---- end of format commands and format bar ----
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -791,8 +796,6 @@ private:
     void ApplyListCommand(int nCommand);
     bool RunInsertCommand(int nCommand);
     void RunPainterCommand();
-    bool IsFormatPainterArmed() const;
-    bool CanInsertTableHere();
     void ShowStyleState(const FormatSpan& range, const LOGFONTW& reference);
     void ShowParagraphState(const FormatSpan& range);
     void OpenFormatDropDown(int nCommand);
@@ -909,6 +912,7 @@ private:
     CSMenu* m_pFontNameMenu = nullptr;
     CSMenu* m_pFontSizeMenu = nullptr;
     CSMenu* m_pHistoryMenu = nullptr;
+    bool m_bFormatPainterArmed = false; // button 9: the picked format waits
     CStringArray m_history;
     // The button set when the program has no preferences (tests, tools).
     std::unique_ptr<CToolbarPrefs> m_pOwnToolbarSet;
