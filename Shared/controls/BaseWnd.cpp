@@ -6,6 +6,7 @@
 #include "Shared/controls/BaseWndSeams.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SStatusBar.h"
+#include "Shared/controls/UILayout.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/framework/CArray.h"
 #include "Shared/framework/CWinApp.h"
@@ -288,6 +289,19 @@ void CBaseWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMaxTrackSize = m_bResizable ? POINT{workSize.cx, workSize.cy} : POINT{minimum.cx, minimum.cy};
     lpMMI->ptMaxPosition = POINT{work.left - monitor.left, work.top - monitor.top};
     lpMMI->ptMaxSize = POINT{workSize.cx, workSize.cy};
+}
+
+void CBaseWnd::FitToRootLayout()
+{
+    CUILayout* pRoot = GetRootLayout();
+    if (pRoot == nullptr)
+    {
+        return;
+    }
+    const SIZE size = pRoot->Measure(SIZE{0, 0});
+    const RECT area = GetClientArea();
+    pRoot->Arrange(RECT{area.left, area.top, area.left + size.cx, area.top + size.cy});
+    FitToContent(size, true, true, true);
 }
 
 bool CBaseWnd::FitToContent(SIZE content, bool bAlways, bool bExactHeight, bool bExactWidth)

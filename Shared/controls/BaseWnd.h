@@ -84,6 +84,9 @@ public:
     // Sizes the window so that its client area holds content; false when it
     // was left alone.
     bool FitToContent(SIZE content, bool bAlways, bool bExactHeight, bool bExactWidth);
+    // Measures the root layout, places it at the client area's top left and
+    // sizes the window to it exactly.
+    void FitToRootLayout();
 
     void SetTitleIcon(int nIndex);
     int GetTitleIcon() const { return m_nTitleIcon; }

@@ -127,10 +127,7 @@ void CMessageBoxDlg::RecalcLayout(bool bRefresh)
         m_pInnerRow->SetSpacing(nSpacing, nMargin, false);
         m_pIcon->SetSkinImage(pSkin->GetIconRect(m_nIconKind));
     }
-    const SIZE size = pRoot->Measure(SIZE{0, 0});
-    const RECT area = GetClientArea();
-    pRoot->Arrange(RECT{area.left, area.top, area.left + size.cx, area.top + size.cy});
-    FitToContent(size, true, true, true);
+    FitToRootLayout();
     if (!IsWindowVisible())
     {
         CenterOnParent();

@@ -328,10 +328,7 @@ void CAlarmEditDlg::RecalcLayout(bool bRefreshMetrics)
             m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));
         }
     }
-    const SIZE size = pRoot->Measure(SIZE{0, 0});
-    const RECT area = GetClientArea();
-    pRoot->Arrange(RECT{area.left, area.top, area.left + size.cx, area.top + size.cy});
-    FitToContent(size, true, true, true);
+    FitToRootLayout();
 }
 
 // ---- record and controls ----

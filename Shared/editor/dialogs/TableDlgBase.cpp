@@ -1,5 +1,7 @@
 #include "Shared/editor/dialogs/TableDlgBase.h"
 
+#include "Shared/editor/dialogs/DialogText.h"
+
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/SColorButton.h"
 #include "Shared/controls/SDropButtonEx.h"
@@ -136,16 +138,12 @@ void CTableDlgBase::RecalcLayout(bool bRefreshMetrics)
     CSkin* pSkin = GetSkin();
     if (bRefreshMetrics && pSkin != nullptr)
     {
-        const int s = pSkin->GetScale();
-        const int nSpacing = s * pSkin->GetDistBetweenControls();
-        const int nMargin = s * pSkin->GetDistBetweenCtlAndBorder();
+        const int nSpacing = DialogSpacing(pSkin);
+        const int nMargin = DialogMargin(pSkin);
         m_pGrid->SetSpacingAndMargins(nSpacing, nMargin, nMargin, nMargin, nMargin, false);
         m_pButtonInner->SetSpacing(nSpacing, nMargin, false);
     }
-    const SIZE size = pRoot->Measure(SIZE{0, 0});
-    const RECT area = GetClientArea();
-    pRoot->Arrange(RECT{area.left, area.top, area.left + size.cx, area.top + size.cy});
-    FitToContent(size, true, true, true);
+    FitToRootLayout();
     if (!IsWindowVisible())
     {
         CenterOnParent();
