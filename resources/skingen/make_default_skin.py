@@ -184,6 +184,7 @@ BUTTON_IMAGES = [
     ("next", lambda g: G.arrow(g, "right")), ("back", lambda g: G.arrow(g, "left")), ("search", G.magnifier),
     ("remove password", lambda g: (G.lock(g), G.cross(g, G.RED, 0.55, 0.95))), ("change password", G.key_glyph),
     ("settings", G.gear), ("browse", lambda g: G.folder(g)),
+    ("document", G.note), ("delete", lambda g: (G.note(g), G.cross(g, G.RED, 0.55, 0.95))),
 ]
 
 STATUS_ICONS = [
