@@ -89,16 +89,23 @@ void CStaticImage::OnPaint()
     const SIZE size = GetImageSize();
     const int nWidth = client.right - client.left;
     const int nHeight = client.bottom - client.top;
+    // The picture is blended over the background, also where it covers the
+    // whole control (the back buffer starts black).
+    FillSolid(dc.GetSafeHdc(), client,
+              m_pSkin != nullptr ? m_pSkin->GetColor(SkinColorWindowBackground) : ::GetSysColor(COLOR_BTNFACE));
     int x = 0;
     int y = 0;
     if (size.cx < nWidth || size.cy < nHeight)
     {
-        FillSolid(dc.GetSafeHdc(), client,
-                  m_pSkin != nullptr ? m_pSkin->GetColor(SkinColorWindowBackground) : ::GetSysColor(COLOR_BTNFACE));
         x = (nWidth - size.cx) / 2;
         y = (nHeight - size.cy) / 2;
     }
-    m_image.Draw(dc.GetSafeHdc(), x, y, SkinScale(m_pSkin));
+    // A 32-bit picture (the skin's pieces) keeps its transparent pixels.
+    DibBlendParams blend;
+    blend.m_bUseAlpha = 1;
+    const bool bAlpha = m_image.GetBitCount() == 32 && m_image.GetHeader()->biCompression == BI_RGB;
+    const RECT source = {0, 0, m_image.GetWidth() - 1, m_image.GetHeight() - 1};
+    m_image.DrawPart(dc.GetSafeHdc(), x, y, source, bAlpha ? &blend : nullptr, SkinScale(m_pSkin));
 }
 
 BOOL CStaticImage::OnEraseBkgnd(CDC*)

@@ -1,4 +1,5 @@
 #include "app/themes/AppSkin.h"
+#include "Shared/controls/StaticImage.h"
 
 #include "Shared/core/Color.h"
 #include "Shared/core/ConfigFile.h"
@@ -12,6 +13,7 @@
 #include "Shared/themes/SkinReader.h"
 #include "Shared/themes/ThemeEffects.h"
 #include "tests/core/TestLogHost.h"
+#include "tests/framework/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -674,4 +676,44 @@ TEST_F(SkinTest, TrueTypeFaceNamesAFontFile)
     EXPECT_STREQ(L"Tahoma", made.lfFaceName);
     EXPECT_EQ(FW_BOLD, made.lfWeight);
     EXPECT_LT(m_host.ReadLog().Find(L"Cannot register font file"), 0);
+}
+
+// A status icon in a picture control: its clear pixels show the window's
+// background, not black (the picture is blended over the background).
+TEST_F(SkinTest, AStatusIconShowsTheBackgroundThroughItsClearPixels)
+{
+    CAppSkin skin;
+    ASSERT_TRUE(skin.Load(L"Vevo Rovar", false));
+    const RECT piece = skin.GetIconRect(10);
+    CDibImage part;
+    ASSERT_TRUE(skin.CopyImagePart(piece, part));
+    POINT clear = {-1, -1};
+    for (int y = 0; y < part.GetHeight() && clear.x < 0; ++y)
+    {
+        for (int x = 0; x < part.GetWidth() && clear.x < 0; ++x)
+        {
+            if ((part.GetPixel(x, y) >> 24) == 0)
+            {
+                clear = {x, y};
+            }
+        }
+    }
+    ASSERT_GE(clear.x, 0);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(WS_EX_TOOLWINDOW, TestWindowClass(), L"picture", WS_POPUP | WS_VISIBLE, 20, 20, 200, 200,
+                              nullptr));
+    CStaticImage image;
+    ASSERT_TRUE(image.Create(&host));
+    image.SetSkinImage(piece);
+    const SIZE size = image.GetImageSize();
+    image.MoveWindow(0, 0, size.cx, size.cy);
+    image.ShowWindow(SW_SHOW);
+    image.UpdateWindow();
+    HDC hDC = ::GetDC(image.GetSafeHwnd());
+    const int s = skin.GetScale();
+    const COLORREF shown = ::GetPixel(hDC, s * clear.x, s * clear.y);
+    ::ReleaseDC(image.GetSafeHwnd(), hDC);
+    EXPECT_EQ(skin.GetColor(SkinColorWindowBackground), shown);
+    image.DestroyWindow();
+    host.DestroyWindow();
 }
