@@ -32,7 +32,8 @@ cliptest::Bytes HtmlBlock(const char* pszPage)
     return cliptest::Narrow(std::string(strText.GetString(), strText.GetLength()));
 }
 
-// Files in a folder of their own: one.txt (2 bytes), two.txt (3 bytes).
+// Files in a folder of their own: one.txt (2 bytes), two.txt (3 bytes),
+// pic.png (3 x 2 pixels).
 class FxEditPasteObjectsTest : public FxEditObjectsTest
 {
 protected:
@@ -41,6 +42,9 @@ protected:
         FxEditObjectsTest::SetUp();
         WriteFile(L"one.txt", "12");
         WriteFile(L"two.txt", "345");
+        CDibImage picture;
+        ASSERT_TRUE(picture.Create(3, 2, 24));
+        ASSERT_TRUE(picture.SavePngFile(m_folder.File(L"pic.png")));
     }
     void WriteFile(LPCWSTR pszName, const char* pszContent)
     {
@@ -90,6 +94,8 @@ TEST_F(FxEditPasteObjectsTest, FilesAndBitmapsOnTheClipboardBecomeObjects)
          {{CF_HDROP, cliptest::DropFiles({Path(L"one.txt"), Path(L"gone.txt"), Path(L"two.txt")})},
           {CF_UNICODETEXT, cliptest::Wide(L"uni")}},
          L"a[file one.txt 2][file two.txt 3]d", 3, 0},
+        {"a picture file shows its picture", {{CF_HDROP, cliptest::DropFiles({Path(L"pic.png")})}},
+         L"a[image 3x2]d", 2, 0},
         {"a file list alone", {{CF_HDROP, cliptest::DropFiles({Path(L"one.txt")})}}, L"a[file one.txt 2]d", 2, 0},
         {"dropped files all gone, then the file name",
          {{CF_HDROP, cliptest::DropFiles({Path(L"gone.txt")})}, {nFileName, cliptest::Wide(Path(L"two.txt"))}},
