@@ -79,9 +79,8 @@ bool Contains(const std::string& text, const std::string& part)
 // accented cells and a last line.
 CRichTextDocument AccentedNote()
 {
-    CRichTextDocument note =
-        undotest::PlainDocument({L"Caf\u00e9 Z\u00fcrich", L"see the example page", L"\u00e41", L"b\u00e9",
-                                 L"\u00df2", L"d\u00f6", L"the end"});
+    CRichTextDocument note = undotest::PlainDocument({L"Caf\u00e9 Z\u00fcrich", L"see the example page", L"\u00e41",
+                                                      L"b\u00e9", L"\u00df2", L"d\u00f6", L"the end"});
     LOGFONTW bold = doctest::KnownFont();
     bold.lfWeight = FW_BOLD;
     note.GetLine(0)->SetFont(5, 10, &bold);
@@ -180,14 +179,22 @@ TEST_F(FxEditX11ClipboardTest, ACopyReachesX11AsHtmlRtfAndUtf8Text)
     const std::string page = Read("text/html");
     EXPECT_EQ(MarkedFragment(html), page);
     EXPECT_EQ(0u, page.find("<html"));
-    for (const char* pszPart : {"Caf\xc3\xa9&#32;", "<b>Z\xc3\xbcrich</b>", "href=\"https://example.org/\"",
-                                "<table", "\xc3\x9f" "2", "d\xc3\xb6", "the&#32;end"})
+    for (const char* pszPart : {"Caf\xc3\xa9&#32;", "<b>Z\xc3\xbcrich</b>", "href=\"https://example.org/\"", "<table",
+                                "\xc3\x9f"
+                                "2",
+                                "d\xc3\xb6", "the&#32;end"})
     {
         EXPECT_TRUE(Contains(page, pszPart)) << pszPart << " in\n" << page;
     }
 
     EXPECT_EQ(UpToZero(rtf), UpToZero(Read("text/rtf")));
     EXPECT_EQ(0u, Read("text/rtf").find("{\\rtf"));
+
+    // The program's own format travels under its clipboard name, byte for byte.
+    wchar_t szNative[80] = {};
+    ASSERT_GT(::GetClipboardFormatNameW(GetRichTextClipboardFormat(), szNative, 80), 0);
+    EXPECT_TRUE(Contains(targets, Utf8(szNative) + "\n"));
+    EXPECT_EQ(AsString(cliptest::Read(GetRichTextClipboardFormat())), Read(Utf8(szNative).c_str()));
 
     const std::string text = Read("UTF8_STRING");
     EXPECT_EQ(WithoutCarriageReturns(Utf8(strText)), text);
@@ -213,9 +220,8 @@ TEST_F(FxEditX11ClipboardTest, ACopiedPictureReachesX11AsABitmapFile)
     EXPECT_EQ(0x4D42, header.bfType); // "BM"
     EXPECT_EQ(bmp.size(), header.bfSize);
     EXPECT_EQ(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER), header.bfOffBits);
-    // The picture's own header and pixel rows follow unchanged.
-    EXPECT_EQ(dib.substr(0, sizeof(BITMAPINFOHEADER) + 6 * 3), bmp.substr(sizeof(header), sizeof(BITMAPINFOHEADER) + 6 * 3));
-    EXPECT_EQ(dib.substr(sizeof(BITMAPINFOHEADER), 4 * 20), bmp.substr(header.bfOffBits, 4 * 20));
+    // The packed picture follows unchanged.
+    EXPECT_EQ(dib, bmp.substr(sizeof(header)));
 }
 
 TEST_F(FxEditX11ClipboardTest, HtmlAndTextOfferedByXclipArePastedWithTheirFormat)
@@ -235,7 +241,12 @@ TEST_F(FxEditX11ClipboardTest, HtmlAndTextOfferedByXclipArePastedWithTheirFormat
          GetHtmlClipboardFormat(),
          {L"Caf\u00e9 Z\u00fcrich link", L"a1", L"b1", L"a2", L"b2", L"end"},
          1},
-        {"UTF8_STRING", "Stra\xc3\x9f" "e\nzweite Zeile\n", CF_UNICODETEXT, {L"Stra\u00dfe", L"zweite Zeile", L""}, 0},
+        {"UTF8_STRING",
+         "Stra\xc3\x9f"
+         "e\nzweite Zeile\n",
+         CF_UNICODETEXT,
+         {L"Stra\u00dfe", L"zweite Zeile", L""},
+         0},
     };
     for (const Case& test : cases)
     {
@@ -315,8 +326,8 @@ public:
         DWORD nWritten = 0;
         ::WriteFile(hFile, png.data(), static_cast<DWORD>(png.size()), &nWritten, nullptr);
         ::CloseHandle(hFile);
-        if (PrefixFolder().empty() || m_xclip.Run("mkdir -p '" + m_uncFolder + "' && ln -sfn '" + m_xclip.GetHostFolder() +
-                                                  "share' '" + m_uncFolder + "/share'") != 0)
+        if (PrefixFolder().empty() || m_xclip.Run("mkdir -p '" + m_uncFolder + "' && ln -sfn '" +
+                                                  m_xclip.GetHostFolder() + "share' '" + m_uncFolder + "/share'") != 0)
         {
             m_uncFolder.clear();
         }
@@ -325,7 +336,9 @@ public:
     {
         if (!m_uncFolder.empty())
         {
-            m_xclip.Run("rm -f '" + m_uncFolder + "/share' && rmdir '" + m_uncFolder + "'");
+            // The "unc" folder goes too when nothing else is in it.
+            m_xclip.Run("rm -f '" + m_uncFolder + "/share' && rmdir '" + m_uncFolder + "' && { rmdir '" +
+                        m_uncFolder.substr(0, m_uncFolder.rfind('/')) + "' 2>/dev/null; true; }");
         }
         ::DeleteFileW(GetPicture());
         ::RemoveDirectoryW(m_strFolder);
@@ -416,13 +429,15 @@ TEST_F(FxEditX11ClipboardTest, PasteSpecialListsHtmlOfferedByXclipAndItsChoicePa
     CFxEdit* pEdit = Editor(undotest::PlainDocument({L""}));
     ASSERT_NE(nullptr, pEdit);
     CPasteSpecialDlg dialog(nullptr, false, true, nullptr);
-    ASSERT_FALSE(dialog.GetListedFormats().empty());
-    EXPECT_EQ(nHtml, dialog.GetListedFormats().front());
+    // Wine makes "HTML Format" of text/html and nothing else.
+    ASSERT_EQ(std::vector<UINT>{nHtml}, dialog.GetListedFormats());
     EXPECT_EQ(GetClipboardFormatDisplayName(nHtml), dialog.GetList()->GetRow(0)->m_columns[0]);
-    CModalDriver<CPasteSpecialDlg> driver([](CPasteSpecialDlg& shown) {
-        shown.GetList()->SetCurRow(0);
-        shown.SendMessage(WM_COMMAND, IDOK, 0);
-    });
+    CModalDriver<CPasteSpecialDlg> driver(
+        [](CPasteSpecialDlg& shown)
+        {
+            shown.GetList()->SetCurRow(0);
+            shown.SendMessage(WM_COMMAND, IDOK, 0);
+        });
     EXPECT_EQ(IDOK, dialog.DoModal(true));
     EXPECT_EQ(1, driver.Runs());
     ASSERT_EQ(nHtml, dialog.GetChosenFormat());
@@ -438,12 +453,14 @@ TEST_F(FxEditX11ClipboardTest, DISABLED_PasteSpecialInTheEditorPastesTheFormatCh
     CFxEdit* pEdit = Editor(undotest::PlainDocument({L"X"}));
     ASSERT_NE(nullptr, pEdit);
     pEdit->SetCaretPosition({0, 1}, {0, 1});
-    CModalDriver<CPasteSpecialDlg> driver([](CPasteSpecialDlg& shown) {
-        ASSERT_FALSE(shown.GetListedFormats().empty());
-        EXPECT_EQ(GetHtmlClipboardFormat(), shown.GetListedFormats().front());
-        shown.GetList()->SetCurRow(0);
-        shown.SendMessage(WM_COMMAND, IDOK, 0);
-    });
+    CModalDriver<CPasteSpecialDlg> driver(
+        [](CPasteSpecialDlg& shown)
+        {
+            ASSERT_FALSE(shown.GetListedFormats().empty());
+            EXPECT_EQ(GetHtmlClipboardFormat(), shown.GetListedFormats().front());
+            shown.GetList()->SetCurRow(0);
+            shown.SendMessage(WM_COMMAND, IDOK, 0);
+        });
     pEdit->PasteSpecial();
     EXPECT_EQ(1, driver.Runs());
     EXPECT_EQ(std::vector<std::wstring>{L"Xfrom xclip"}, undotest::Texts(*pEdit));

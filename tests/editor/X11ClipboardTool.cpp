@@ -122,7 +122,7 @@ int CX11ClipboardTool::Run(const std::string& command, std::string* pOutput, int
 
 bool CX11ClipboardTool::ReadTarget(const char* pszTarget, std::string& bytes)
 {
-    return Run(std::string("xclip -o -selection clipboard -t ") + pszTarget, &bytes) == 0;
+    return Run(std::string("xclip -o -selection clipboard -t '") + pszTarget + "'", &bytes) == 0;
 }
 
 bool CX11ClipboardTool::Offer(const char* pszTarget, const std::string& bytes, UINT nWindowsFormat)
@@ -134,7 +134,7 @@ bool CX11ClipboardTool::Offer(const char* pszTarget, const std::string& bytes, U
     }
     // -quiet keeps xclip in the foreground of its shell, so the shell can
     // tell its process id; it serves the selection until it loses it or ends.
-    const std::string command = std::string("xclip -quiet -i -selection clipboard -t ") + pszTarget + " " +
+    const std::string command = std::string("xclip -quiet -i -selection clipboard -t '") + pszTarget + "' " +
                                 m_hostFolder + "offer.bin >/dev/null 2>&1 </dev/null & echo $! >" + m_hostFolder +
                                 "xclip.pid";
     if (Run(command) != 0)
@@ -219,8 +219,8 @@ bool CX11ClipboardTool::FileExists(const CString& strPath)
 
 bool CX11ClipboardTool::ReadFileBytes(const CString& strPath, std::string& bytes)
 {
-    const HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr);
+    const HANDLE hFile =
+        ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
         return false;
