@@ -202,8 +202,8 @@ bool RunHostShell(const CString& strCommand, const CString& strDoneFile)
     {
         return false;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    // Wine returns stale values as the handles of a host program: closing
+    // them may close a handle of this process.
     for (int i = 0; i < 600; ++i)
     {
         if (::GetFileAttributesW(strDoneFile) != INVALID_FILE_ATTRIBUTES)

@@ -209,8 +209,8 @@ int RunChildInLocale(LPCSTR pszLocale)
     {
         return -1;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    // Wine returns stale values as the handles of a host program: closing
+    // them may close a handle of this process.
     for (int i = 0; i < 1200; ++i)
     {
         char code[8] = {};
