@@ -446,8 +446,7 @@ TEST_F(FxEditX11ClipboardTest, PasteSpecialListsHtmlOfferedByXclipAndItsChoicePa
     EXPECT_GE(pEdit->GetParagraph(0).GetFontAt(6)->lfWeight, FW_BOLD);
 }
 
-// Enabled once the editor's PasteSpecial command opens the dialog.
-TEST_F(FxEditX11ClipboardTest, DISABLED_PasteSpecialInTheEditorPastesTheFormatChosenFromXclip)
+TEST_F(FxEditX11ClipboardTest, PasteSpecialInTheEditorPastesTheFormatChosenFromXclip)
 {
     ASSERT_TRUE(m_xclip.Offer("text/html", "<p>from <b>xclip</b></p>", GetHtmlClipboardFormat()));
     CFxEdit* pEdit = Editor(undotest::PlainDocument({L"X"}));
