@@ -159,7 +159,10 @@ void CFxEdit::FillContextMenu(bool bFileItems, bool bImageItem, const CellAddres
     if (GetSearchInInternetMenuText(&strSearch))
     {
         AppendSeparatorBetween(pMenu);
-        pMenu->AppendItem(strSearch, IDM_FXEDIT_SEARCH_INTERNET, 8);
+        // An item without text would be a separator.
+        pMenu->AppendItem(strSearch.IsEmpty() ? LocalText(pLanguage, L"EDITCTL_SEARCH_SELECTED_TXT_IN_INTERNET")
+                                              : strSearch,
+                          IDM_FXEDIT_SEARCH_INTERNET, 8);
     }
     if (m_bSearchHighlightAllowed && !m_bPassword && !m_bReadOnly)
     {
