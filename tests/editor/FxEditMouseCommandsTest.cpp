@@ -172,15 +172,6 @@ protected:
         pEdit->UpdateWindow();
     }
 
-    static POINT PointOf(CFxEdit* pEdit, int nParagraph, int nTextIndex)
-    {
-        const int nCaret = pEdit->GetParagraph(nParagraph).TextIndexToCaret(nTextIndex);
-        int nHeight = 0;
-        POINT pt = pEdit->GetCaretPoint(EditPosition(nParagraph, nCaret), &nHeight, nullptr);
-        pt.y += nHeight / 2;
-        return pt;
-    }
-
     static void Drag(CFxEdit* pEdit, POINT from, POINT to)
     {
         pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(from));
@@ -195,13 +186,6 @@ protected:
         ::SetTimer(nullptr, 0, 30, &ReadOpenMenu);
         pEdit->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, PointParam(pt));
         pEdit->SendMessage(WM_RBUTTONUP, 0, PointParam(pt));
-    }
-
-    static COLORREF TextColorAt(CFxEdit& edit, int nParagraph, int nIndex)
-    {
-        COLORREF cr = 0;
-        edit.GetParagraph(nParagraph).GetFormatAt(nIndex, &cr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        return cr;
     }
 
     CDialogTestLanguage m_language;
@@ -242,14 +226,14 @@ TEST_F(FxEditMouseCommandsTest, AltClickEditsTheLinkAndADoubleClickOpensTheAttac
     EXPECT_EQ(1, pEdit->GetUndoStack().GetStepCount());
 
     // Alt+click beside a link is an ordinary click.
-    pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(PointOf(pEdit, 0, 12)));
-    pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(PointOf(pEdit, 0, 12)));
+    pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(TextPointOf(pEdit, 0, 12)));
+    pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(TextPointOf(pEdit, 0, 12)));
     SetKeyDown(VK_MENU, false);
     EXPECT_EQ(1, Host().m_nDialogs);
 
     // A double click on the attachment opens a copy of it.
     CLaunchRecorder launcher;
-    POINT onFile = PointOf(pEdit, 1, 4);
+    POINT onFile = TextPointOf(pEdit, 1, 4);
     onFile.x += 2;
     pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(onFile));
     pEdit->SendMessage(WM_LBUTTONUP, 0, PointParam(onFile));
@@ -277,27 +261,27 @@ TEST_F(FxEditMouseCommandsTest, ArmedPainterFormatsTheNextMouseSelectionOnReleas
 
     // The selection made with the mouse takes the format on release, as one
     // step, and the painter is disarmed.
-    Drag(pEdit, PointOf(pEdit, 1, 0), PointOf(pEdit, 1, 5));
+    Drag(pEdit, TextPointOf(pEdit, 1, 0), TextPointOf(pEdit, 1, 5));
     EXPECT_FALSE(pEdit->IsFormatPainterArmed());
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(kRed, TextColorAt(*pEdit, 1, i)) << i;
+        EXPECT_EQ(kRed, TextColorOf(*pEdit, 1, i)) << i;
     }
-    EXPECT_NE(kRed, TextColorAt(*pEdit, 1, 5));
+    EXPECT_NE(kRed, TextColorOf(*pEdit, 1, 5));
     EXPECT_EQ(1, pEdit->GetUndoStack().GetStepCount());
     ASSERT_TRUE(pEdit->Undo());
-    EXPECT_NE(kRed, TextColorAt(*pEdit, 1, 0));
+    EXPECT_NE(kRed, TextColorOf(*pEdit, 1, 0));
 
     // Disarmed, further mouse selections keep their format.
-    Drag(pEdit, PointOf(pEdit, 2, 0), PointOf(pEdit, 2, 4));
-    EXPECT_NE(kRed, TextColorAt(*pEdit, 2, 0));
+    Drag(pEdit, TextPointOf(pEdit, 2, 0), TextPointOf(pEdit, 2, 4));
+    EXPECT_NE(kRed, TextColorOf(*pEdit, 2, 0));
 
     // A second press of the painter button disarms it before any selection.
     pEdit->OnFormatCommand(nullptr, CFxEdit::kFormatPainter);
     pEdit->OnFormatCommand(nullptr, CFxEdit::kFormatPainter);
     EXPECT_FALSE(pEdit->IsFormatPainterArmed());
-    Drag(pEdit, PointOf(pEdit, 2, 0), PointOf(pEdit, 2, 4));
-    EXPECT_NE(kRed, TextColorAt(*pEdit, 2, 0));
+    Drag(pEdit, TextPointOf(pEdit, 2, 0), TextPointOf(pEdit, 2, 4));
+    EXPECT_NE(kRed, TextColorOf(*pEdit, 2, 0));
     EXPECT_EQ(-1, pEdit->GetUndoStack().GetCurrentIndex());
 }
 
@@ -381,7 +365,7 @@ TEST_F(FxEditMouseCommandsTest, ContextMenuItemsFollowClipboardSelectionAndState
         pEdit->SetReadOnly(c.readOnly);
         pEdit->SetCaretPosition(EditPosition(0, c.from), EditPosition(0, c.to));
         Paint(pEdit);
-        OpenContextMenu(pEdit, PointOf(pEdit, 0, c.from < c.to ? c.from + 1 : c.from));
+        OpenContextMenu(pEdit, TextPointOf(pEdit, 0, c.from < c.to ? c.from + 1 : c.from));
         EXPECT_EQ(c.cut, Has(IDM_FXEDIT_CUT));
         EXPECT_EQ(c.copy, Has(IDM_FXEDIT_COPY));
         EXPECT_EQ(c.paste, Has(IDM_FXEDIT_PASTE));
@@ -393,6 +377,6 @@ TEST_F(FxEditMouseCommandsTest, ContextMenuItemsFollowClipboardSelectionAndState
     // The insert submenu's icon grid holds the item icons.
     m_editors.clear();
     CFxEdit* pEdit = MakeNote({Line(L"abc")});
-    OpenContextMenu(pEdit, PointOf(pEdit, 0, 1));
+    OpenContextMenu(pEdit, TextPointOf(pEdit, 0, 1));
     EXPECT_EQ(6, g_nIconRows);
 }

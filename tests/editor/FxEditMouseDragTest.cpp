@@ -120,10 +120,7 @@ protected:
     // Screen point of a text index's left edge, in the middle of its line.
     static POINT ScreenPointOf(CFxEdit* pEdit, int nParagraph, int nTextIndex)
     {
-        const int nCaret = pEdit->GetParagraph(nParagraph).TextIndexToCaret(nTextIndex);
-        int nHeight = 0;
-        POINT pt = pEdit->GetCaretPoint(EditPosition(nParagraph, nCaret), &nHeight, nullptr);
-        pt.y += nHeight / 2;
+        POINT pt = TextPointOf(pEdit, nParagraph, nTextIndex);
         pEdit->ClientToScreen(&pt);
         return pt;
     }

@@ -177,11 +177,7 @@ protected:
     // Client point of a text index's left edge, in the middle of its line.
     static POINT PointOf(CFxEdit* pEdit, int nParagraph, int nTextIndex)
     {
-        const int nCaret = pEdit->GetParagraph(nParagraph).TextIndexToCaret(nTextIndex);
-        int nHeight = 0;
-        POINT pt = pEdit->GetCaretPoint(EditPosition(nParagraph, nCaret), &nHeight, nullptr);
-        pt.y += nHeight / 2;
-        return pt;
+        return TextPointOf(pEdit, nParagraph, nTextIndex);
     }
 
     static void Click(CFxEdit* pEdit, POINT pt, WPARAM nKeys = 0)
