@@ -10,6 +10,8 @@
 #include "Shared/document/TableStructure.h"
 #include "Shared/editor/controller/LinkTargets.h"
 #include "Shared/editor/win32/FxEditCommands.h"
+#include "Shared/editor/win32/FxEditDropTarget.h"
+#include "Shared/framework/COleDataSource.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/framework/BareEnginePrefs.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,11 +177,7 @@ protected:
     // Client point of a text index's left edge, in the middle of its line.
     static POINT PointOf(CFxEdit* pEdit, int nParagraph, int nTextIndex)
     {
-        const int nCaret = pEdit->GetParagraph(nParagraph).TextIndexToCaret(nTextIndex);
-        int nHeight = 0;
-        POINT pt = pEdit->GetCaretPoint(EditPosition(nParagraph, nCaret), &nHeight, nullptr);
-        pt.y += nHeight / 2;
-        return pt;
+        return TextPointOf(pEdit, nParagraph, nTextIndex);
     }
 
     static void Click(CFxEdit* pEdit, POINT pt, WPARAM nKeys = 0)
@@ -572,11 +571,15 @@ TEST_F(FxEditMouseTest, SelectObjectByIdSelectsTheAlarmObject)
     EXPECT_NE(nullptr, pEdit->GetParagraph(1).GetAttachmentAt(10));
 }
 
-TEST_F(FxEditMouseTest, MenusAndResizesLeaveFreeGdiSlotsLevel)
+TEST_F(FxEditMouseTest, MenusResizesAndDropsLeaveFreeGdiSlotsLevel)
 {
+    ::OleInitialize(nullptr);
     CFxEdit* pEdit = MakeSampleEditor();
     ASSERT_NE(nullptr, pEdit);
+    IDropTarget* pTarget = pEdit->GetDropTarget().GetDropTargetInterface();
+    ASSERT_NE(nullptr, pTarget);
     const int nImage = m_nAfterTable + 1;
+    int nCycle = 0;
     auto cycle = [&]()
     {
         OpenContextMenu(pEdit, PointOf(pEdit, m_nAfterTable + 2, 2));
@@ -585,15 +588,36 @@ TEST_F(FxEditMouseTest, MenusAndResizesLeaveFreeGdiSlotsLevel)
         const RECT frame = pEdit->GetSelectedImageRect();
         const POINT right = {frame.right - 2, (frame.top + frame.bottom) / 2};
         Drag(pEdit, right, POINT{right.x + 1, right.y});
+        // The window's size changes, then a text is dropped and taken back.
+        ++nCycle;
+        pEdit->MoveWindow(0, 0, kHostWidth - (nCycle % 2) * 40, kHostHeight - (nCycle % 3) * 30);
+        Paint(pEdit);
+        COleDataSource source;
+        const wchar_t szText[] = L"dropped";
+        HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(szText));
+        std::memcpy(::GlobalLock(hText), szText, sizeof(szText));
+        ::GlobalUnlock(hText);
+        source.CacheGlobalData(CF_UNICODETEXT, hText);
+        IDataObject* pData = source.GetDataObject();
+        POINT pt = PointOf(pEdit, m_nAfterTable + 2, 1);
+        pEdit->ClientToScreen(&pt);
+        DWORD dwEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        pTarget->DragEnter(pData, MK_LBUTTON, POINTL{pt.x, pt.y}, &dwEffect);
+        pTarget->Drop(pData, MK_LBUTTON, POINTL{pt.x, pt.y}, &dwEffect);
+        pData->Release();
+        EXPECT_NE(-1, pEdit->GetParagraph(m_nAfterTable + 2).GetText().Find(L"dropped"));
+        EXPECT_TRUE(pEdit->Undo());
+        Paint(pEdit);
     };
     for (int i = 0; i < 5; ++i)
     {
         cycle();
     }
     const int nBefore = CountFreeGdiSlots();
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 200; ++i)
     {
         cycle();
     }
     EXPECT_GE(CountFreeGdiSlots(), nBefore - 20);
+    ::OleUninitialize();
 }

@@ -43,9 +43,7 @@ protected:
 
     static COLORREF TextColorAt(CFxEdit& edit, int nParagraph, int nIndex)
     {
-        COLORREF cr = 0;
-        edit.GetParagraph(nParagraph).GetFormatAt(nIndex, &cr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        return cr;
+        return TextColorOf(edit, nParagraph, nIndex);
     }
 
     CDialogTestLanguage m_language;

@@ -105,3 +105,21 @@ protected:
     CEditorHostWnd m_host;
     std::vector<std::unique_ptr<CFxEdit>> m_editors;
 };
+
+// Client point of a text index's left edge, in the middle of its line.
+inline POINT TextPointOf(CFxEdit* pEdit, int nParagraph, int nTextIndex)
+{
+    const int nCaret = pEdit->GetParagraph(nParagraph).TextIndexToCaret(nTextIndex);
+    int nHeight = 0;
+    POINT pt = pEdit->GetCaretPoint(EditPosition(nParagraph, nCaret), &nHeight, nullptr);
+    pt.y += nHeight / 2;
+    return pt;
+}
+
+// The text colour in effect at a text index.
+inline COLORREF TextColorOf(CFxEdit& edit, int nParagraph, int nIndex)
+{
+    COLORREF cr = 0;
+    edit.GetParagraph(nParagraph).GetFormatAt(nIndex, &cr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return cr;
+}

@@ -2,6 +2,7 @@
 // popups the editor closes when its content changes.
 #include "Shared/editor/win32/FxEdit.h"
 
+#include "Shared/controls/SIconMenu.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuItem.h"
 #include "Shared/core/Language.h"
@@ -27,13 +28,6 @@ void AppendSeparatorBetween(CSMenu* pMenu)
 void AppendKeyItem(CSMenu* pMenu, CLanguage* pLanguage, LPCWSTR pszKey, int nId, int nImage = -1, bool bEnabled = true)
 {
     pMenu->AppendItem(CFxEdit::LocalText(pLanguage, pszKey), nId, nImage, bEnabled);
-}
-
-// The clipboard holds something the editor can paste.
-bool ClipboardHasText()
-{
-    return ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT) ||
-           ::IsClipboardFormatAvailable(CF_DIB) || ::IsClipboardFormatAvailable(CF_HDROP);
 }
 } // namespace
 
@@ -107,7 +101,6 @@ void CFxEdit::FillContextMenu(bool bFileItems, bool bImageItem, const CellAddres
     CSMenu* pMenu = m_pContextMenu;
     CLanguage* pLanguage = m_pLanguage;
     const bool bRich = m_nMode == FxEditModeRich;
-    const bool bSelection = m_anchor != m_caret;
     if (bRich)
     {
         AppendSeparatorBetween(pMenu);
@@ -149,19 +142,28 @@ void CFxEdit::FillContextMenu(bool bFileItems, bool bImageItem, const CellAddres
         AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_HYPERLINK", IDM_FXEDIT_EDIT_HYPERLINK);
         AppendSeparatorBetween(pMenu);
     }
-    if (!m_bReadOnly && !m_bPassword && bSelection)
+    if (!m_bReadOnly && !m_bPassword && CanCut())
     {
         AppendKeyItem(pMenu, pLanguage, L"EDITCTL_CUT", IDM_FXEDIT_CUT, 1);
     }
-    if (!m_bPassword && bSelection)
+    if (!m_bPassword && CanCopy())
     {
         AppendKeyItem(pMenu, pLanguage, L"EDITCTL_COPY", IDM_FXEDIT_COPY, 2);
     }
-    if (!m_bReadOnly && ClipboardHasText())
+    if (!m_bReadOnly && CanPaste())
     {
         AppendKeyItem(pMenu, pLanguage, L"EDITCTL_PASTE", IDM_FXEDIT_PASTE, 3);
     }
     AppendKeyItem(pMenu, pLanguage, L"EDITCTL_SELECTALL", IDM_FXEDIT_SELECTALL, 33);
+    CString strSearch;
+    if (GetSearchInInternetMenuText(&strSearch))
+    {
+        AppendSeparatorBetween(pMenu);
+        // An item without text would be a separator.
+        pMenu->AppendItem(strSearch.IsEmpty() ? LocalText(pLanguage, L"EDITCTL_SEARCH_SELECTED_TXT_IN_INTERNET")
+                                              : strSearch,
+                          IDM_FXEDIT_SEARCH_INTERNET, 8);
+    }
     if (m_bSearchHighlightAllowed && !m_bPassword && !m_bReadOnly)
     {
         AppendSeparatorBetween(pMenu);
@@ -236,10 +238,15 @@ void CFxEdit::AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* 
     pMenu->AppendSeparator();
     if (bFull)
     {
-        pMenu->AppendIconSubMenu(LocalText(pLanguage, L"MENU_ITEM_ICON"), IDM_EDIT_INSERT_ICON);
+        int nFirstIcon = 0;
+        int nFirstId = 0;
+        int nCount = 0;
+        GetItemIconRange(&nFirstIcon, &nFirstId, &nCount);
+        pMenu->AppendIconSubMenu(LocalText(pLanguage, L"MENU_ITEM_ICON"), IDM_EDIT_INSERT_ICON)
+            ->SetIcons(-1, nFirstId, nFirstIcon, nCount, false);
         AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_CHECKBOX", IDM_EDIT_INSERT_CHECKBOX, 40);
         AppendKeyItem(pMenu, pLanguage, L"MENU_ITEM_ALARM", IDM_EDIT_INSERT_ALARM, 41);
-        if (!pEditor->SelectionEndsInTable())
+        if (pEditor->CanInsertTable())
         {
             AppendKeyItem(pMenu, pLanguage, L"MENU_EDIT_INSERT_TABLE", IDM_EDIT_INSERT_TABLE, 42);
         }
@@ -259,13 +266,6 @@ void CFxEdit::AppendInsertMenuItems(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* 
     AppendKeyItem(pScan, pLanguage, L"MENU_EDIT_INSERT_IMAGE_SCAN", IDM_EDIT_INSERT_IMAGE_SCAN, 47, false);
     AppendKeyItem(pScan, pLanguage, L"MENU_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE",
                   IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, 29);
-}
-
-// A table lies at the selection's start or end.
-bool CFxEdit::SelectionEndsInTable() const
-{
-    return GetCellAddress(m_anchor.paragraph, false, true).IsInTable() ||
-           GetCellAddress(m_caret.paragraph, false, true).IsInTable();
 }
 
 void CFxEdit::ShowHistoryMenu()

@@ -69,11 +69,6 @@ void CFxEdit::RegisterDropTarget()
     m_dropTarget.RegisterEditor();
 }
 
-void CFxEdit::DeleteDraggedSelection()
-{
-    DeleteSelection(true, true, nullptr, false);
-}
-
 bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT nFormat)
 {
     CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());

@@ -91,7 +91,7 @@ bool CFxEdit::EditLinkAt(POINT ptClient)
         m_caret = EditPosition(nParagraph, paragraph.TextIndexToCaret(nLast + 1));
         Relayout(nParagraph, nParagraph, false, false);
         ScrollToCaret(true, nullptr);
-        // The link dialog on the selection comes with the insert commands.
+        EditHyperlink();
     }
     catch (...)
     {

@@ -129,7 +129,7 @@ LRESULT CFxEdit::OnColorChosen(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-LRESULT CFxEdit::OnIconPicked(WPARAM, LPARAM)
+LRESULT CFxEdit::OnIconPicked(WPARAM wParam, LPARAM)
 {
     if (m_bReadOnly || m_bPassword || m_nMode != FxEditModeRich)
     {
@@ -137,6 +137,7 @@ LRESULT CFxEdit::OnIconPicked(WPARAM, LPARAM)
     }
     try
     {
+        InsertItemIcon(static_cast<int>(wParam));
         if (m_hWnd != nullptr)
         {
             SetFocus();

@@ -54,7 +54,10 @@ struct CUndoStack::ReplayRange
     }
 };
 
-CUndoStack::CUndoStack(const CUndoStack& other) : m_steps(other.m_steps), m_nCurrent(other.m_nCurrent) {}
+CUndoStack::CUndoStack(const CUndoStack& other)
+    : m_steps(other.m_steps), m_nCurrent(other.m_nCurrent), m_nOpened(other.m_nOpened)
+{
+}
 
 CUndoStack& CUndoStack::operator=(const CUndoStack& other)
 {
@@ -65,6 +68,7 @@ CUndoStack& CUndoStack::operator=(const CUndoStack& other)
             std::vector<UndoStep> steps(other.m_steps);
             m_steps.swap(steps);
             m_nCurrent = other.m_nCurrent;
+            m_nOpened = other.m_nOpened;
         }
     }
     catch (...)
@@ -158,6 +162,7 @@ void CUndoStack::OpenStep(const CString& strLabel)
             step.tablesBefore = m_pOwner->GetTables();
         }
         step.open = true;
+        step.serial = ++m_nOpened;
         // Opening a step discards every redo step, even when it stays empty.
         m_steps.erase(m_steps.begin() + (m_nCurrent + 1), m_steps.end());
         m_steps.push_back(std::move(step));
@@ -272,6 +277,48 @@ void CUndoStack::CloseStep()
     catch (...)
     {
         LogPrintf(L"Error: General exception caught in CUndoStack::CloseStep");
+    }
+}
+
+void CUndoStack::JoinStepsSince(unsigned nOpenCount)
+{
+    try
+    {
+        const UndoStep* pLast = GetStep(m_nCurrent);
+        if (pLast == nullptr || pLast->open || pLast->serial <= nOpenCount)
+        {
+            return;
+        }
+        int nFirst = m_nCurrent;
+        while (nFirst > 0 && m_steps[static_cast<size_t>(nFirst - 1)].serial > nOpenCount)
+        {
+            --nFirst;
+        }
+        UndoStep& joined = m_steps[static_cast<size_t>(nFirst)];
+        for (int k = nFirst + 1; k <= m_nCurrent; ++k)
+        {
+            UndoStep& step = m_steps[static_cast<size_t>(k)];
+            joined.records.insert(joined.records.end(), step.records.begin(), step.records.end());
+            if (step.tablesChanged)
+            {
+                // Steps without table changes left the tables as they were.
+                if (!joined.tablesChanged)
+                {
+                    joined.tablesBefore = step.tablesBefore;
+                }
+                joined.tablesChanged = true;
+                joined.tablesAfter = step.tablesAfter;
+            }
+            joined.structureChanged = joined.structureChanged || step.structureChanged;
+            joined.after = step.after;
+            joined.label = step.label;
+        }
+        m_steps.erase(m_steps.begin() + (nFirst + 1), m_steps.begin() + (m_nCurrent + 1));
+        m_nCurrent = nFirst;
+    }
+    catch (...)
+    {
+        LogPrintf(L"Error: General exception caught in CUndoStack::JoinStepsSince");
     }
 }
 

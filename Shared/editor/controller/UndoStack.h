@@ -36,6 +36,8 @@ struct UndoStep
     bool tablesChanged = false;
     // Between OpenStep and CloseStep; only an open step takes records.
     bool open = false;
+    // Counts the steps opened by the stack (see CUndoStack::GetOpenCount).
+    unsigned serial = 0;
     CTableManager tablesBefore;
     CTableManager tablesAfter;
 };
@@ -91,6 +93,11 @@ public:
     void Trim(bool bEditing, ULONGLONG* pTotal);
 
     int GetStepCount() const { return static_cast<int>(m_steps.size()); }
+    // How many steps were ever opened; a mark for JoinStepsSince.
+    unsigned GetOpenCount() const { return m_nOpened; }
+    // Joins the closed steps opened after the mark, up to the current one,
+    // into one step (a command built from several commands).
+    void JoinStepsSince(unsigned nOpenCount);
     int GetCurrentIndex() const { return m_nCurrent; }
     // Null outside the steps.
     const UndoStep* GetStep(int nIndex) const;
@@ -113,4 +120,5 @@ private:
     CFxEdit* m_pOwner = nullptr;
     std::vector<UndoStep> m_steps;
     int m_nCurrent = -1;
+    unsigned m_nOpened = 0;
 };

@@ -427,10 +427,7 @@ void CFxEdit::MoveDuringOperation(POINT point)
     {
         if (std::abs(point.x - m_pressPoint.x) > kDragThreshold || std::abs(point.y - m_pressPoint.y) > kDragThreshold)
         {
-            // The drag itself is the data source's: the press no longer
-            // selects on release.
-            m_bDragPending = false;
-            EndMouseOperation();
+            StartDragFromSelection();
         }
         return;
     }
@@ -466,6 +463,7 @@ void CFxEdit::EndMouseOperation()
     m_bImageResizing = false;
     m_bImageShown = false;
     m_columnDrag = ColumnDragState();
+    ApplyArmedPainter();
     m_bMoveSelectionBlocked = false;
     if (GetCapture() == this)
     {
@@ -520,10 +518,11 @@ bool CFxEdit::SelectWordAt(const EditPosition& hit)
         CRichTextAttachment* pObject = paragraph.GetAttachmentAt(nIndex);
         if (pObject != nullptr && pObject->GetType() == AttachmentTypeFile)
         {
-            // Opening the attachment belongs to the attachment commands.
             m_anchor = m_caret = hit;
             UpdateCaret(false, false);
+            UpdateFormatState(false);
             PlayUISound(L"Select", 0, kSoundIntervalMs);
+            OpenAttachment();
             return true;
         }
         return false;

@@ -727,7 +727,6 @@ private:
     void CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey,
                                bool bStructure = false);
     bool SelectionHoldsMergedCell(const CellAddress& startCell, const CellAddress& endCell);
-    bool SelectionEndsInTable() const;
     // ---- end of mouse, links and focus ----
 
     // ---- objects, attachments and drag and drop (helpers) ----
@@ -917,4 +916,25 @@ private:
     // The button set when the program has no preferences (tests, tools).
     std::unique_ptr<CToolbarPrefs> m_pOwnToolbarSet;
     // ---- end of format commands and format bar ----
+
+public:
+    // ---- wt-mouse2 ----
+    // The mouse moved beyond the threshold on the selection: the selection
+    // is rendered and dragged; a move inside this editor is one undo step.
+    void StartDragFromSelection();
+    // The first item icon, its command id and the number of item icons
+    // (each output may be null).
+    static void GetItemIconRange(int* pFirstIcon, int* pFirstCommandId, int* pCount);
+    // Inserts the skin's item icon of an icon-menu command id as a picture at
+    // the caret; false when the id is no item icon or nothing went in.
+    bool InsertItemIcon(int nCommandId);
+    // ---- end of wt-mouse2 ----
+
+private:
+    // ---- wt-mouse2 (state) ----
+    // While a drag started by the mouse runs: the undo mark taken before it.
+    void ApplyArmedPainter();
+    bool m_bMouseDragRunning = false;
+    unsigned m_nDragUndoMark = 0;
+    // ---- end of wt-mouse2 (state) ----
 };
