@@ -22,5 +22,7 @@ struct Figures
 inline void Report(const char* pszName, const Figures& figures)
 {
     std::printf("%-42s median %8.1f ms   worst %8.1f ms\n", pszName, figures.Median(), figures.Worst());
+    // Shown as it comes: the runs are long.
+    std::fflush(stdout);
 }
 

@@ -1,79 +1,76 @@
 #include "bench/editor/KeystrokeBench.h"
 
-#include "bench/Stopwatch.h"
-#include "bench/editor/BenchFigures.h"
-#include "tools/skingallery/GalleryHost.h"
+#include "bench/editor/BenchEditor.h"
+#include "bench/editor/TableNote.h"
 
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/editor/win32/FxEdit.h"
-#include "Shared/framework/CWinThread.h"
-#include "Shared/framework/CWnd.h"
-#include "Shared/themes/ResourceFolders.h"
-#include "Shared/themes/Skin.h"
 
 #include <cstdio>
 
 namespace
 {
-const int kWidth = 820;
-const int kHeight = 700;
+const int kHistorySteps = 5000;
+const int kCharsPerParagraph = 5;
 
-// What the application's loop does with the queue, until it is empty.
-void Pump()
+void TypeInTable(int nKeys)
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    CRichTextDocument note;
+    const int nCell = BuildTableNote(note);
+    CBenchEditor editor;
+    if (editor.Open(note))
     {
-        if (!AfxPreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        Report("typing in a 50 x 200 table (middle cell)", editor.TypeAt(EditPosition(nCell, 0), nKeys));
     }
 }
 
-Figures TypeAt(CFxEdit& edit, int nParagraph, int nKeys)
+// Each typed character is one undo step: a few characters at the start of
+// each of many paragraphs, painted after each paragraph.
+void RecordSteps(CBenchEditor& editor, int nFirstParagraph, int nSteps)
 {
-    const EditPosition pos(nParagraph, 0);
-    edit.SetCaretPosition(pos, pos);
-    edit.ScrollToCaret(true, nullptr);
-    Pump();
-    Figures figures;
-    for (int i = 0; i < nKeys; ++i)
+    CFxEdit& edit = editor.GetEdit();
+    for (int n = 0; n < nSteps; n += kCharsPerParagraph)
     {
-        Stopwatch watch;
-        edit.PostMessage(WM_CHAR, i % 5 == 4 ? L' ' : L'x', 1);
-        Pump();
-        edit.UpdateWindow();
-        figures.Add(watch.Milliseconds());
+        const EditPosition pos(nFirstParagraph + n / kCharsPerParagraph, 0);
+        edit.SetCaretPosition(pos, pos);
+        for (int i = 0; i < kCharsPerParagraph && n + i < nSteps; ++i)
+        {
+            edit.PostMessage(WM_CHAR, L'u', 1);
+        }
+        CBenchEditor::Pump();
     }
-    return figures;
+    edit.UpdateWindow();
+}
+
+void TypeWithHistory(const CRichTextDocument& document, int nKeys)
+{
+    CBenchEditor editor;
+    if (!editor.Open(document))
+    {
+        return;
+    }
+    const int nMiddle = editor.GetEdit().GetParagraphCount() / 2;
+    RecordSteps(editor, nMiddle - kHistorySteps / kCharsPerParagraph / 2, kHistorySteps);
+    const int nSteps = editor.GetEdit().GetUndoStack().GetStepCount();
+    char szName[64];
+    std::snprintf(szName, sizeof(szName), "typing with %d undo steps recorded", nSteps);
+    Report(szName, editor.TypeAt(EditPosition(nMiddle, 0), nKeys));
 }
 } // namespace
 
 void RunKeystrokeBench(const CRichTextDocument& document, int nKeys)
 {
-    CGalleryHost host;
-    CSkin skin;
-    if (!skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false))
     {
-        std::printf("keystrokes: the default skin is missing; no figures\n");
-        return;
+        CBenchEditor editor;
+        if (!editor.Open(document))
+        {
+            return;
+        }
+        const int nLast = editor.GetEdit().GetParagraphCount() - 1;
+        std::printf("keystroke to paint, %d characters at each place\n", nKeys);
+        Report("typing at the note's start", editor.TypeAt(EditPosition(0, 0), nKeys));
+        Report("typing in the middle", editor.TypeAt(EditPosition(nLast / 2, 0), nKeys));
+        Report("typing at the end", editor.TypeAt(EditPosition(nLast, 0), nKeys));
     }
-    CWnd::RegisterClass(L"QmKeystrokeBench", 0);
-    CWnd frame;
-    frame.CreateEx(0, L"QmKeystrokeBench", L"keystroke bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth,
-                   kHeight, nullptr);
-    CFxEdit edit(nullptr);
-    edit.Create(&frame, FxEditModeRich, false, true, false);
-    edit.MoveWindow(0, 0, kWidth, kHeight);
-    edit.LoadDocument(document, 0, 0, 0, 0, 0, nullptr);
-    edit.SetFocus();
-    const int nLast = edit.GetParagraphCount() - 1;
-    std::printf("keystroke to paint, %d characters at each place\n", nKeys);
-    Report("typing at the note's start", TypeAt(edit, 0, nKeys));
-    Report("typing in the middle", TypeAt(edit, nLast / 2, nKeys));
-    Report("typing at the end", TypeAt(edit, nLast, nKeys));
-    edit.DestroyWindow();
-    frame.DestroyWindow();
+    TypeInTable(nKeys);
+    TypeWithHistory(document, nKeys);
 }

@@ -4,6 +4,7 @@ class CRichTextDocument;
 
 // Keystroke to paint in a real editor window: a character posted to the
 // editor, taken through the pre-translation and typed, until the queue is
-// empty and the window painted; at the note's start, middle and end.
+// empty and the window painted; at the note's start, middle and end, in a
+// middle cell of a 50 x 200 table, and with 5,000 undo steps recorded.
 // Reports and never fails.
 void RunKeystrokeBench(const CRichTextDocument& document, int nKeys);

@@ -2,8 +2,10 @@
 // of text (20,000 paragraphs, 5 tables, 50 objects): loading it into the
 // layout, laying it out at 800 pixels and again at 560 pixels, and the walk
 // after each that gives the paragraph tops and the document height. It
-// measures through a font cache on a memory DC, as the editor does. A report
-// only: the exit code is 0 whatever the numbers.
+// measures through a font cache on a memory DC, as the editor does. Then the
+// note in editor windows: keystroke to paint (see KeystrokeBench.h), undo and
+// redo of a select-all delete, a 1 MB HTML paste. A report only: the exit
+// code is 0 whatever the numbers.
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
@@ -19,7 +21,9 @@
 #include "bench/Stopwatch.h"
 #include "bench/editor/BenchFigures.h"
 #include "bench/editor/EditorWindowBench.h"
+#include "bench/editor/HtmlPasteBench.h"
 #include "bench/editor/KeystrokeBench.h"
+#include "bench/editor/UndoRedoBench.h"
 
 #include <windows.h>
 
@@ -34,6 +38,8 @@ const int kTables = 5;
 const int kObjects = 50;
 const int kRepeats = 7;
 const int kKeystrokes = 40;
+const int kUndoRepeats = 5;
+const int kPasteRepeats = 5;
 const int kFirstWidth = 800;
 const int kSecondWidth = 560;
 
@@ -196,5 +202,7 @@ int wmain()
     std::printf("document height %d px at 800, %d px at 560\n", nHeight1, nHeight2);
     RunEditorWindowBench(document, kRepeats);
     RunKeystrokeBench(document, kKeystrokes);
+    RunUndoRedoBench(document, kUndoRepeats);
+    RunHtmlPasteBench(document, kPasteRepeats);
     return 0;
 }

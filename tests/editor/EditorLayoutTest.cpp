@@ -186,6 +186,26 @@ TEST_F(EditorLayoutTest, AVerticalMergeGrowsItsLastRowOnlyWhenItsContentNeedsIt)
     }
 }
 
+// Each cell's height comes from its own paragraphs: a cell of two lines and
+// a horizontal merge come before a cell whose paragraph wraps.
+TEST_F(EditorLayoutTest, RowHeightsTakeEachCellsOwnParagraphs)
+{
+    CTableStructure table;
+    table.Create(3, 2, 100, true, DefaultColor, DefaultColor);
+    table.MergeCells(1, 0, 2, 0);
+    table.SetCellLineCount(1, 0, 1);
+    table.SetCellLineCount(0, 0, 2);
+    ASSERT_EQ(6, table.GetLineCount());
+    Load({L"a", L"b", L"c", L"d", L"e", kWrapped}, &table);
+    std::vector<int> rows;
+    m_layout.GetRowHeights(0, rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(2 * H + Margin(), rows[0]);
+    const int nWrappedLines = m_layout.GetParagraph(5).GetLineCount();
+    EXPECT_GT(nWrappedLines, 1);
+    EXPECT_EQ(nWrappedLines * H + Margin(), rows[1]);
+}
+
 TEST_F(EditorLayoutTest, MovesByCharacterWordLineAndVisually)
 {
     Load({L"ab", kWrapped, L"end"});

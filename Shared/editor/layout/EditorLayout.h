@@ -98,6 +98,9 @@ public:
     // Tables.
     CellAddress GetCellAddress(int nParagraph, bool bToMergeMaster, bool bUseRecorded) const;
     int GetCellContentHeight(int nTable, int nColumn, int nRow) const;
+    // A cell's height from its lines (the insets and nCount paragraphs from
+    // nFirst).
+    int GetCellLinesHeight(int nFirst, int nCount) const;
     int GetRowHeights(int nTable, std::vector<int>& rows);
     bool ExpandCellRange(const CellAddress& start, const CellAddress& end, int* pFirstColumn, int* pFirstRow,
                          int* pLastColumn, int* pLastRow) const;

@@ -39,14 +39,21 @@ int CEditorLayout::GetCellContentHeight(int nTable, int nColumn, int nRow) const
         int nFirst = 0;
         int nCount = 0;
         pTable->GetCellLines(nColumn, nRow, &nFirst, &nCount);
-        const int nEnd = std::min(GetParagraphCount(), nFirst + nCount);
-        for (int p = std::max(nFirst, 0); p < nEnd; ++p)
-        {
-            nHeight += GetParagraphHeight(p);
-        }
+        nHeight = GetCellLinesHeight(nFirst, nCount);
     }
     catch (...)
     {
+    }
+    return nHeight;
+}
+
+int CEditorLayout::GetCellLinesHeight(int nFirst, int nCount) const
+{
+    int nHeight = 2 * GetCellInset();
+    const int nEnd = std::min(GetParagraphCount(), nFirst + nCount);
+    for (int p = std::max(nFirst, 0); p < nEnd; ++p)
+    {
+        nHeight += GetParagraphHeight(p);
     }
     return nHeight;
 }
@@ -68,6 +75,9 @@ int CEditorLayout::GetRowHeights(int nTable, std::vector<int>& rows)
         const CTableStructure* pTable = m_tables.GetTable(nTable);
         const int nRows = pTable != nullptr ? pTable->GetRowCount() : 0;
         rows.reserve(static_cast<size_t>(nRows));
+        // The plain cells' lines follow each other in row-major order: a
+        // running line keeps this linear in the cells.
+        int nLine = pTable != nullptr ? pTable->GetFirstLine() : 0;
         for (int r = 0; r < nRows; ++r)
         {
             int nRowHeight = 0;
@@ -77,14 +87,16 @@ int CEditorLayout::GetRowHeights(int nTable, std::vector<int>& rows)
                 bool bMergedUp = false;
                 bool bBelowMergedUp = false;
                 pTable->GetMergeFlags(c, r, &bMergedLeft, nullptr, &bMergedUp, &bBelowMergedUp);
+                const bool bPlain = pTable->IsPlainCell(c, r);
+                const int nCellLines = bPlain ? pTable->GetCellLineCount(c, r) : 0;
                 int nCellHeight = 0;
                 if (bMergedLeft || bBelowMergedUp)
                 {
                     nCellHeight = 0;
                 }
-                else if (pTable->IsPlainCell(c, r))
+                else if (bPlain)
                 {
-                    nCellHeight = GetCellContentHeight(nTable, c, r);
+                    nCellHeight = GetCellLinesHeight(nLine, nCellLines);
                 }
                 else if (bMergedUp)
                 {
@@ -103,6 +115,7 @@ int CEditorLayout::GetRowHeights(int nTable, std::vector<int>& rows)
                     }
                 }
                 nRowHeight = std::max(nRowHeight, nCellHeight);
+                nLine += nCellLines;
             }
             rows.push_back(nRowHeight);
             nTotal += nRowHeight;
