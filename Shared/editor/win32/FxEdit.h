@@ -917,4 +917,9 @@ private:
     // The button set when the program has no preferences (tests, tools).
     std::unique_ptr<CToolbarPrefs> m_pOwnToolbarSet;
     // ---- end of format commands and format bar ----
+
+    // ---- wt-scripts ----
+    // Losing the focus completes an open composition into this editor.
+    void CompleteCompositionOnFocusLoss();
+    // ---- end of wt-scripts ----
 };
