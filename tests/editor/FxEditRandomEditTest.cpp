@@ -44,6 +44,11 @@ public:
         m_bRememberKnown = false;
     }
     bool RememberKnown() const { return m_bRememberKnown; }
+    void ForgetRemember()
+    {
+        m_strRemember.clear();
+        m_bRememberKnown = false;
+    }
 
     void Type(wchar_t ch)
     {
@@ -240,6 +245,30 @@ bool PlainRange(CFxEdit* pEdit, int p, int q)
     return true;
 }
 
+// The cell holding paragraph p as one number per note, -1 outside tables.
+int CellKey(CFxEdit* pEdit, int p)
+{
+    const CTableManager& tables = pEdit->GetTables();
+    for (int t = 0; t < tables.GetTableCount(); ++t)
+    {
+        const CTableStructure& table = *tables.GetTable(t);
+        for (int r = 0; r < table.GetRowCount(); ++r)
+        {
+            for (int c = 0; c < table.GetColumnCount(); ++c)
+            {
+                int nFirst = 0;
+                int nCount = 0;
+                if (table.IsPlainCell(c, r) && (table.GetCellLines(c, r, &nFirst, &nCount), p >= nFirst) &&
+                    p < nFirst + nCount)
+                {
+                    return (t * table.GetRowCount() + r) * table.GetColumnCount() + c;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
 enum StepKind
 {
     StepType,
@@ -379,7 +408,7 @@ protected:
         {
             const std::wstring& strLine = model.Line();
             const bool bBlanks = !strLine.empty() && (strLine[0] == L' ' || strLine[0] == L'\t');
-            const bool bFollowed = PlainAround() && (model.RememberKnown() || !bBlanks);
+            const bool bFollowed = (PlainAround() || SplitsInItsCell()) && (model.RememberKnown() || !bBlanks);
             PostKey(pEdit, VK_RETURN, bShift);
             if (bFollowed)
             {
@@ -392,13 +421,19 @@ protected:
         {
             const int nCol = model.Caret().col;
             const bool bWithin = InsideOneParagraph() && (bForward ? nCol < Length() : nCol > 0);
-            const bool bFollowed = bWithin || PlainAround();
+            const bool bJoined = bWithin || PlainAround() || JoinsInItsCell(bForward);
+            // A join across a cell border is refused.
+            const bool bRefused = !bJoined && RefusedAtCellBorder(bForward);
             PostKey(pEdit, bForward ? VK_DELETE : VK_BACK, false);
-            if (bFollowed)
+            if (bJoined)
             {
                 model.Delete(bForward);
             }
-            return bFollowed;
+            else if (bRefused)
+            {
+                model.ForgetRemember();
+            }
+            return bJoined || bRefused;
         }
 
         bool Move(bool bShift)
@@ -415,6 +450,52 @@ protected:
                 model.Move(vk, bShift);
             }
             return bFollowed;
+        }
+
+        // A collapsed caret in a cell of a paragraph without objects and
+        // without leading blanks, not at the table's first or last place
+        // (Enter there adds a line outside the table).
+        bool SplitsInItsCell() const
+        {
+            const int p = model.Caret().line;
+            const CTableStructure* pTable = TableAt(pEdit, p);
+            if (!InsideOneParagraph() || pTable == nullptr)
+            {
+                return false;
+            }
+            const bool bTableStart = p == pTable->GetFirstLine() && model.Caret().col == 0;
+            const bool bTableEnd =
+                p == pTable->GetFirstLine() + pTable->GetLineCount() - 1 && model.Caret().col == Length();
+            return !bTableStart && !bTableEnd;
+        }
+
+        // Backspace at the start, or Delete at the end, of a paragraph whose
+        // neighbour lies in the same cell.
+        bool JoinsInItsCell(bool bForward) const
+        {
+            const int p = model.Caret().line;
+            const int q = bForward ? p + 1 : p - 1;
+            const bool bAtEdge = bForward ? model.Caret().col == Length() : model.Caret().col == 0;
+            return InsideOneParagraph() && bAtEdge && q >= 0 && q < pEdit->GetParagraphCount() &&
+                   CellKey(pEdit, p) >= 0 && CellKey(pEdit, p) == CellKey(pEdit, q) &&
+                   pEdit->GetParagraph(q).GetAttachmentCount() == 0;
+        }
+
+        // Backspace at the start of a cell or of the paragraph below a
+        // table, Delete at the end of a cell: nothing changes. Empty
+        // paragraphs are left out (an empty row of a one-column table goes).
+        bool RefusedAtCellBorder(bool bForward) const
+        {
+            const int p = model.Caret().line;
+            const int q = bForward ? p + 1 : p - 1;
+            const bool bAtEdge = bForward ? model.Caret().col == Length() : model.Caret().col == 0;
+            if (!InsideOneParagraph() || !bAtEdge || Length() == 0 || q < 0 || q >= pEdit->GetParagraphCount())
+            {
+                return false;
+            }
+            const int nOwn = CellKey(pEdit, p);
+            const int nOther = CellKey(pEdit, q);
+            return nOwn != nOther && (nOwn >= 0 || (!bForward && nOther >= 0));
         }
 
         EditPosition AnyPosition()
