@@ -127,6 +127,21 @@ public:
         m_bRememberKnown = true;
     }
 
+    // Lines inserted at the collapsed caret: the first joins the text before
+    // it, the last the text after it, where the caret ends.
+    void InsertLines(const std::vector<std::wstring>& lines)
+    {
+        const std::wstring strLine = m_lines[m_caret.line];
+        const std::wstring strTail = strLine.substr(static_cast<size_t>(m_caret.col));
+        m_lines[m_caret.line] = strLine.substr(0, static_cast<size_t>(m_caret.col)) + lines.front();
+        m_lines.insert(m_lines.begin() + m_caret.line + 1, lines.begin() + 1, lines.end());
+        m_caret = {m_caret.line + static_cast<int>(lines.size()) - 1, static_cast<int>(lines.back().size())};
+        m_lines[m_caret.line] += strTail;
+        Collapse();
+        m_strRemember.clear();
+        m_bRememberKnown = false;
+    }
+
     void Move(UINT vk, bool bShift)
     {
         const int nLength = static_cast<int>(m_lines[m_caret.line].size());
@@ -191,6 +206,7 @@ const int kSeedsPerTest = 10;
 const int kSteps = 300;
 const int kMaxParagraphs = 60;
 const int kMaxLineLength = 30;
+const int kMaxCells = 1000; // rows or columns of a table
 
 // A note with a leading-blank line, a table with a two-line cell, and plain
 // lines below it.
@@ -245,7 +261,8 @@ bool PlainRange(CFxEdit* pEdit, int p, int q)
     return true;
 }
 
-// The cell holding paragraph p as one number per note, -1 outside tables.
+// The cell holding paragraph p as one number per note (from the table's
+// first line, row and column), -1 outside tables.
 int CellKey(CFxEdit* pEdit, int p)
 {
     const CTableManager& tables = pEdit->GetTables();
@@ -261,7 +278,7 @@ int CellKey(CFxEdit* pEdit, int p)
                 if (table.IsPlainCell(c, r) && (table.GetCellLines(c, r, &nFirst, &nCount), p >= nFirst) &&
                     p < nFirst + nCount)
                 {
-                    return (t * table.GetRowCount() + r) * table.GetColumnCount() + c;
+                    return (table.GetFirstLine() * kMaxCells + r) * kMaxCells + c;
                 }
             }
         }
@@ -309,14 +326,18 @@ protected:
 
     // Copies the fragment from an editor of its own: Paste then reads the
     // editor's own format.
+    std::vector<std::wstring> m_fragment; // the copied paragraphs' texts
+
     bool PutFragmentOnTheClipboard()
     {
         CFxEdit* pSource = MakeEditor(FxEditModeRich, 300, 100);
         const CRichTextDocument fragment = Fragment();
-        if (pSource == nullptr || !pSource->LoadDocument(fragment, 0, 0, 0, fragment.GetLineCount() - 1, 12, nullptr))
+        if (pSource == nullptr || !pSource->LoadDocument(fragment, 0, 0, 0, 0, 0, nullptr))
         {
             return false;
         }
+        m_fragment = undotest::Texts(*pSource);
+        pSource->SelectAll();
         pSource->Copy();
         return ::IsClipboardFormatAvailable(GetRichTextClipboardFormat()) != FALSE;
     }
@@ -329,6 +350,7 @@ protected:
         CFxEdit* pEdit;
         PlainModel& model;
         std::mt19937& random;
+        const std::vector<std::wstring>& fragment;
 
         int Random(int nCount) { return static_cast<int>(random() % static_cast<unsigned>(std::max(nCount, 1))); }
 
@@ -375,11 +397,7 @@ protected:
                 Tab();
                 return false;
             case StepPaste:
-                if (pEdit->GetParagraphCount() < kMaxParagraphs)
-                {
-                    PostKey(pEdit, 'V', false, true);
-                }
-                return false;
+                return Paste();
             case StepCellBlockDelete:
                 CellBlockDelete();
                 return false;
@@ -498,6 +516,22 @@ protected:
             return nOwn != nOther && (nOwn >= 0 || (!bForward && nOther >= 0));
         }
 
+        // Ctrl+V of the copied fragment; at a plain place its lines are known.
+        bool Paste()
+        {
+            if (pEdit->GetParagraphCount() >= kMaxParagraphs)
+            {
+                return false;
+            }
+            const bool bFollowed = Collapsed() && PlainAround();
+            PostKey(pEdit, 'V', false, true);
+            if (bFollowed)
+            {
+                model.InsertLines(fragment);
+            }
+            return bFollowed;
+        }
+
         EditPosition AnyPosition()
         {
             const int p = Random(pEdit->GetParagraphCount());
@@ -547,10 +581,12 @@ protected:
 
 } // namespace
 
-// Typing, Enter, Backspace, Delete, moves and selections follow a plain
-// model wherever no table or object is near; Tab in tables, pastes of a
-// fragment with a table and an alarm, and cell-block deletions keep the
-// tables sound. Undo then goes back through every step's bytes, redo forward.
+// Typing, Enter, Backspace, Delete, moves, selections and pastes follow a
+// plain model wherever no table or object is near, and inside one cell;
+// where the model does not follow (Tab in tables, pastes into tables,
+// cell-block deletions, selections across tables) the model takes the
+// editor's state and the tables are checked. Undo then goes back through
+// every step's bytes, redo forward.
 TEST_P(FxEditRandomEditTest, KeysFollowAPlainModelAndUndoGivesEveryStateBack)
 {
     CFxEdit* pEdit = FocusedEditor(FxEditModeRich, L"", {0, 0}, {0, 0});
@@ -575,17 +611,23 @@ TEST_P(FxEditRandomEditTest, KeysFollowAPlainModelAndUndoGivesEveryStateBack)
         const doctest::Bytes initial = undotest::Archive(*pEdit);
         std::map<int, doctest::Bytes> snapshots = {{pEdit->GetUndoStack().GetCurrentIndex(), initial}};
         std::mt19937 random(static_cast<unsigned>(nSeed));
-        StepRunner runner{pEdit, model, random};
+        StepRunner runner{pEdit, model, random, m_fragment};
         for (int step = 0; step < kSteps; ++step)
         {
             const StepKind kind = runner.Choose();
             const bool bShift = random() % 4 == 0;
             const std::vector<std::wstring> before = undotest::Texts(*pEdit);
             const int nTables = pEdit->GetTables().GetTableCount();
+            // The note and the selection before the step, for failure messages.
+            const std::string strNote = testing::PrintToString(tabletest::Dump(*pEdit)) + " anchor " +
+                                        std::to_string(model.Anchor().line) + "," + std::to_string(model.Anchor().col) +
+                                        " caret " + std::to_string(model.Caret().line) + "," +
+                                        std::to_string(model.Caret().col);
             if (runner.Run(kind, bShift))
             {
                 ++nFollowed;
-                ASSERT_EQ(model.Lines(), undotest::Texts(*pEdit)) << "step " << step << " kind " << kind;
+                ASSERT_EQ(model.Lines(), undotest::Texts(*pEdit))
+                    << "step " << step << " kind " << kind << " after " << strNote;
                 ASSERT_EQ(model.Caret().line, TextCaret(pEdit).paragraph) << "step " << step;
                 ASSERT_EQ(model.Caret().col, TextCaret(pEdit).position) << "step " << step;
                 ASSERT_EQ(model.Anchor().line, TextAnchor(pEdit).paragraph) << "step " << step;
@@ -597,10 +639,10 @@ TEST_P(FxEditRandomEditTest, KeysFollowAPlainModelAndUndoGivesEveryStateBack)
                 {
                     ASSERT_EQ(before, undotest::Texts(*pEdit)) << "step " << step;
                 }
-                nPastedTables += kind == StepPaste && pEdit->GetTables().GetTableCount() > nTables ? 1 : 0;
                 nBlocksDeleted += kind == StepCellBlockDelete && undotest::Texts(*pEdit) != before ? 1 : 0;
                 model.Reset(undotest::Texts(*pEdit), ToPos(TextAnchor(pEdit)), ToPos(TextCaret(pEdit)));
             }
+            nPastedTables += kind == StepPaste && pEdit->GetTables().GetTableCount() > nTables ? 1 : 0;
             ASSERT_EQ("", tabletest::TableFaults(*pEdit)) << "step " << step << " kind " << kind;
             snapshots[pEdit->GetUndoStack().GetCurrentIndex()] = undotest::Archive(*pEdit);
         }
