@@ -76,6 +76,15 @@ protected:
         pEdit->SetCaretPosition(EditPosition(nParagraph, nIndex), EditPosition(nParagraph, nIndex));
     }
 
+    // Opens the input method and sets the composition string.
+    static void Compose(HIMC hImc, const wchar_t* pszText)
+    {
+        ::ImmSetOpenStatus(hImc, TRUE);
+        ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(pszText),
+                                   static_cast<DWORD>(wcslen(pszText) * sizeof(wchar_t)), nullptr, 0);
+        PumpPreTranslated();
+    }
+
     static std::wstring Paragraph(CFxEdit* pEdit, int nIndex)
     {
         const CString& strText = pEdit->GetParagraph(nIndex).GetText();
@@ -280,7 +289,7 @@ TEST_F(FxEditTypingTest, ALoneSurrogateNeverEntersTheText)
     EXPECT_EQ(L"b", TextOf(pEdit));
 }
 
-TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
+TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedTextAlsoWhenTheFocusGoes)
 {
     CImeSupport ime; // the program keeps one for its lifetime
     CFxEdit* pEdit = FocusedEditor(FxEditModeRich, L"ab", {0, 1}, {0, 1});
@@ -292,11 +301,8 @@ TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
         GTEST_SKIP() << "no input context";
     }
     const int nSteps = pEdit->GetUndoStack().GetStepCount();
-    ::ImmSetOpenStatus(hImc, TRUE);
     const wchar_t szText[] = L"\x4E2D\x6587";
-    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
-                               nullptr, 0);
-    PumpPreTranslated();
+    Compose(hImc, szText);
     // The composition window follows the caret; the repaint timer runs.
     EXPECT_TRUE(pEdit->IsComposing());
     COMPOSITIONFORM form = {};
@@ -318,6 +324,22 @@ TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
     PumpPreTranslated();
     EXPECT_FALSE(pEdit->IsComposing());
     EXPECT_EQ(L"a\x4E2D\x6587" L"b", TextOf(pEdit));
+    // Losing the focus completes the composition into this editor, not into
+    // the window that takes the focus.
+    CFxEdit* pOther = MakeEditor(FxEditModeRich, 100, 20);
+    ASSERT_NE(nullptr, pOther);
+    Compose(hImc, szText);
+    ASSERT_TRUE(pEdit->IsComposing());
+    pOther->SetFocus();
+    PumpPreTranslated();
+    PumpPreTranslated();
+    EXPECT_FALSE(pEdit->IsComposing());
+    EXPECT_EQ(L"a\x4E2D\x6587\x4E2D\x6587" L"b", TextOf(pEdit));
+    EXPECT_EQ(nSteps + 4, pEdit->GetUndoStack().GetStepCount());
+    EXPECT_EQ(L"", TextOf(pOther));
+    EXPECT_FALSE(pOther->IsComposing());
+    wchar_t szLeft[8] = {};
+    EXPECT_EQ(0, ::ImmGetCompositionStringW(hImc, GCS_COMPSTR, szLeft, sizeof(szLeft)));
     ::ImmSetOpenStatus(hImc, FALSE);
     ::ImmReleaseContext(hWnd, hImc);
 }
@@ -354,39 +376,4 @@ TEST_F(FxEditTypingTest, EqualsPrintsTheValueAsTheUserReadsIt)
         }
         EXPECT_EQ(row.text, Paragraph(pEdit, 0)) << row.typed;
     }
-}
-
-TEST_F(FxEditTypingTest, LosingTheFocusCompletesTheComposition)
-{
-    CImeSupport ime;
-    CFxEdit* pEdit = FocusedEditor(FxEditModeRich, L"ab", {0, 1}, {0, 1});
-    ASSERT_NE(nullptr, pEdit);
-    CFxEdit* pOther = MakeEditor(FxEditModeRich, 100, 20);
-    ASSERT_NE(nullptr, pOther);
-    HWND hWnd = pEdit->GetSafeHwnd();
-    HIMC hImc = ::ImmGetContext(hWnd);
-    if (hImc == nullptr)
-    {
-        GTEST_SKIP() << "no input context";
-    }
-    const int nSteps = pEdit->GetUndoStack().GetStepCount();
-    ::ImmSetOpenStatus(hImc, TRUE);
-    const wchar_t szText[] = L"\x4E2D\x6587";
-    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
-                               nullptr, 0);
-    PumpPreTranslated();
-    ASSERT_TRUE(pEdit->IsComposing());
-    pOther->SetFocus();
-    PumpPreTranslated();
-    PumpPreTranslated();
-    EXPECT_FALSE(pEdit->IsComposing());
-    // Typed as characters into this editor, none into the one focused now.
-    EXPECT_EQ(L"a\x4E2D\x6587" L"b", TextOf(pEdit));
-    EXPECT_EQ(nSteps + 2, pEdit->GetUndoStack().GetStepCount());
-    EXPECT_EQ(L"", TextOf(pOther));
-    EXPECT_FALSE(pOther->IsComposing());
-    wchar_t szLeft[8] = {};
-    EXPECT_EQ(0, ::ImmGetCompositionStringW(hImc, GCS_COMPSTR, szLeft, sizeof(szLeft)));
-    ::ImmSetOpenStatus(hImc, FALSE);
-    ::ImmReleaseContext(hWnd, hImc);
 }
