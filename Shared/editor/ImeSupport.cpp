@@ -43,6 +43,7 @@ CImeSupport::CImeSupport()
     ok = Bind(hModule, "ImmSetCompositionWindow", m_pfnSetCompositionWindow) && ok;
     ok = Bind(hModule, "ImmAssociateContext", m_pfnAssociateContext) && ok;
     ok = Bind(hModule, "ImmNotifyIME", m_pfnNotifyIme) && ok;
+    ok = Bind(hModule, "ImmGetCompositionStringW", m_pfnGetCompositionString) && ok;
     if (!ok)
     {
         FreeLibrary(hModule);
@@ -111,6 +112,32 @@ void CImeSupport::EndComposition(HWND hWnd, bool bComplete) const
     }
     m_pfnNotifyIme(hImc, NI_COMPOSITIONSTR, bComplete ? CPS_COMPLETE : CPS_CANCEL, 0);
     m_pfnReleaseContext(hWnd, hImc);
+}
+
+std::wstring CImeSupport::TakeComposition(HWND hWnd) const
+{
+    std::wstring strText;
+    if (!IsAvailable())
+    {
+        return strText;
+    }
+    HIMC hImc = m_pfnGetContext(hWnd);
+    if (hImc == nullptr)
+    {
+        return strText;
+    }
+    // Sizes are in bytes.
+    const LONG nBytes = m_pfnGetCompositionString(hImc, GCS_COMPSTR, nullptr, 0);
+    if (nBytes > 0)
+    {
+        strText.resize(static_cast<size_t>(nBytes) / sizeof(wchar_t));
+        const LONG nRead = m_pfnGetCompositionString(hImc, GCS_COMPSTR, strText.data(),
+                                                     static_cast<DWORD>(strText.size() * sizeof(wchar_t)));
+        strText.resize(nRead > 0 ? static_cast<size_t>(nRead) / sizeof(wchar_t) : 0);
+    }
+    m_pfnNotifyIme(hImc, NI_COMPOSITIONSTR, strText.empty() ? CPS_COMPLETE : CPS_CANCEL, 0);
+    m_pfnReleaseContext(hWnd, hImc);
+    return strText;
 }
 
 CImeSupport* CImeSupport::GetInstance()

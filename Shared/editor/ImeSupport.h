@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The input method manager, bound at run time so that the program starts
 // without it. One process-wide object that publishes itself (GetInstance) for
 // its lifetime; every call does nothing when unavailable.
@@ -16,6 +18,11 @@ public:
     void SetCompositionWindow(HWND hWnd, const RECT& rcText, POINT ptCaret, const LOGFONTW* pFont) const;
     // Finishes (bComplete) or cancels the running composition.
     void EndComposition(HWND hWnd, bool bComplete) const;
+    // The running composition's string, after cancelling the composition;
+    // empty (and the composition completed) when there is none. For a window
+    // losing the focus: the system hands a completed string to the window
+    // that takes the focus.
+    std::wstring TakeComposition(HWND hWnd) const;
 
     static CImeSupport* GetInstance();
 
@@ -37,4 +44,5 @@ private:
     BOOL(WINAPI* m_pfnSetCompositionWindow)(HIMC, COMPOSITIONFORM*);
     HIMC(WINAPI* m_pfnAssociateContext)(HWND, HIMC);
     BOOL(WINAPI* m_pfnNotifyIme)(HIMC, DWORD, DWORD, DWORD);
+    LONG(WINAPI* m_pfnGetCompositionString)(HIMC, DWORD, LPVOID, DWORD) = nullptr;
 };

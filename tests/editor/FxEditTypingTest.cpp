@@ -76,6 +76,15 @@ protected:
         pEdit->SetCaretPosition(EditPosition(nParagraph, nIndex), EditPosition(nParagraph, nIndex));
     }
 
+    // Opens the input method and sets the composition string.
+    static void Compose(HIMC hImc, const wchar_t* pszText)
+    {
+        ::ImmSetOpenStatus(hImc, TRUE);
+        ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(pszText),
+                                   static_cast<DWORD>(wcslen(pszText) * sizeof(wchar_t)), nullptr, 0);
+        PumpPreTranslated();
+    }
+
     static std::wstring Paragraph(CFxEdit* pEdit, int nIndex)
     {
         const CString& strText = pEdit->GetParagraph(nIndex).GetText();
@@ -280,7 +289,7 @@ TEST_F(FxEditTypingTest, ALoneSurrogateNeverEntersTheText)
     EXPECT_EQ(L"b", TextOf(pEdit));
 }
 
-TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
+TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedTextAlsoWhenTheFocusGoes)
 {
     CImeSupport ime; // the program keeps one for its lifetime
     CFxEdit* pEdit = FocusedEditor(FxEditModeRich, L"ab", {0, 1}, {0, 1});
@@ -292,11 +301,8 @@ TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
         GTEST_SKIP() << "no input context";
     }
     const int nSteps = pEdit->GetUndoStack().GetStepCount();
-    ::ImmSetOpenStatus(hImc, TRUE);
     const wchar_t szText[] = L"\x4E2D\x6587";
-    ::ImmSetCompositionStringW(hImc, SCS_SETSTR, const_cast<wchar_t*>(szText), sizeof(szText) - sizeof(wchar_t),
-                               nullptr, 0);
-    PumpPreTranslated();
+    Compose(hImc, szText);
     // The composition window follows the caret; the repaint timer runs.
     EXPECT_TRUE(pEdit->IsComposing());
     COMPOSITIONFORM form = {};
@@ -318,6 +324,56 @@ TEST_F(FxEditTypingTest, ACompositionArrivesAsTypedText)
     PumpPreTranslated();
     EXPECT_FALSE(pEdit->IsComposing());
     EXPECT_EQ(L"a\x4E2D\x6587" L"b", TextOf(pEdit));
+    // Losing the focus completes the composition into this editor, not into
+    // the window that takes the focus.
+    CFxEdit* pOther = MakeEditor(FxEditModeRich, 100, 20);
+    ASSERT_NE(nullptr, pOther);
+    Compose(hImc, szText);
+    ASSERT_TRUE(pEdit->IsComposing());
+    pOther->SetFocus();
+    PumpPreTranslated();
+    PumpPreTranslated();
+    EXPECT_FALSE(pEdit->IsComposing());
+    EXPECT_EQ(L"a\x4E2D\x6587\x4E2D\x6587" L"b", TextOf(pEdit));
+    EXPECT_EQ(nSteps + 4, pEdit->GetUndoStack().GetStepCount());
+    EXPECT_EQ(L"", TextOf(pOther));
+    EXPECT_FALSE(pOther->IsComposing());
+    wchar_t szLeft[8] = {};
+    EXPECT_EQ(0, ::ImmGetCompositionStringW(hImc, GCS_COMPSTR, szLeft, sizeof(szLeft)));
     ::ImmSetOpenStatus(hImc, FALSE);
     ::ImmReleaseContext(hWnd, hImc);
+}
+
+TEST_F(FxEditTypingTest, EqualsPrintsTheValueAsTheUserReadsIt)
+{
+    struct Row
+    {
+        const wchar_t* typed;
+        const wchar_t* text;
+    };
+    const Row rows[] = {
+        {L"0.1+0.2=", L"0.1+0.2=0.3"},
+        {L"1/3=", L"1/3=0.333333333333"},
+        {L"2/3=", L"2/3=0.666666666667"},
+        // The C runtime writes three exponent digits.
+        {L"123456789*1000000=", L"123456789*1000000=1.23456789e+014"},
+        {L"3-5.5=", L"3-5.5=-2.5"},
+        {L"0.1+0.2-0.3=", L"0.1+0.2-0.3=0"},
+        // Long runs of nines are binary noise to the reader.
+        {L"4.9999999+0=", L"4.9999999+0=5"},
+        {L"1.25*4=", L"1.25*4=5"},
+    };
+    CRichTextDocument note;
+    note.InsertLine(Plain(L""));
+    CFxEdit* pEdit = Focused(note);
+    ASSERT_NE(nullptr, pEdit);
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(pEdit->LoadDocument(note, 0, 0, 0, 0, 0, nullptr));
+        for (const wchar_t* pch = row.typed; *pch != 0; ++pch)
+        {
+            pEdit->OnChar(*pch);
+        }
+        EXPECT_EQ(row.text, Paragraph(pEdit, 0)) << row.typed;
+    }
 }

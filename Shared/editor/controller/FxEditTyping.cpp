@@ -2,12 +2,12 @@
 
 #include "Shared/convert/HtmlScan.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/NumberText.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/editor/controller/ExpressionEvaluator.h"
 #include "Shared/editor/controller/SymbolReplacement.h"
 #include "Shared/themes/UISound.h"
 
-#include <cmath>
 #include <cwctype>
 
 namespace
@@ -18,15 +18,6 @@ const int kShortestExpression = 2;
 bool IsDown(int nVirtKey)
 {
     return (::GetKeyState(nVirtKey) & 0x8000) != 0;
-}
-
-// A calculated value as typed after "=": twelve significant digits, and
-// the rounding noise of sums like 0.1 + 0.2 - 0.3 shown as 0.
-CString ValueText(double dValue)
-{
-    CString strText;
-    strText.Format(L"%.12g", std::fabs(dValue) < 1e-14 ? 0.0 : dValue);
-    return strText;
 }
 } // namespace
 
@@ -270,7 +261,7 @@ bool CFxEdit::InsertCalculation(const CString& strLine)
         {
             continue;
         }
-        const CString strValue = ValueText(dValue);
+        const CString strValue = FormatNumberText(dValue, 0);
         if (strValue == strText)
         {
             return false;

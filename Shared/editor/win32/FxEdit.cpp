@@ -323,10 +323,7 @@ void CFxEdit::OnKillFocus(CWnd* pNewWnd)
     {
         RepaintNow();
     }
-    if (CImeSupport* pIme = CImeSupport::GetInstance())
-    {
-        pIme->EndComposition(m_hWnd, true);
-    }
+    CompleteCompositionOnFocusLoss();
     UpdateCaret(false, false);
     if (CWnd* pTarget = GetNotifyWindow())
     {

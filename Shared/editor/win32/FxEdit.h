@@ -937,4 +937,8 @@ private:
     bool m_bMouseDragRunning = false;
     unsigned m_nDragUndoMark = 0;
     // ---- end of wt-mouse2 (state) ----
+    // ---- wt-scripts ----
+    // Losing the focus completes an open composition into this editor.
+    void CompleteCompositionOnFocusLoss();
+    // ---- end of wt-scripts ----
 };
