@@ -145,7 +145,7 @@ TEST(GalleryClipboard, TheCopiedSampleNotePastesWholeInAnotherProcess)
     EXPECT_EQ(Utf8(L"text:\n"
                    L"Sunday at the caf\x00E9: cr\x00E8me br\x00FBl\x00E9"
                    L"e for everyone\n"
-                   L"Opening hours: see the caf\x00E9's page.\n"
+                   L"The caf\x00E9's page lists the opening hours, the menu of the day and the prices.\n"
                    L"Menu \x00E0 la carte\n"
                    L"Soupe \x00E0 l'oignon\n"
                    L"Tarte Tatin\n"

@@ -15,9 +15,11 @@ const wchar_t kBoldLine[] = L"Sunday at the caf\x00E9: cr\x00E8me br\x00FBl\x00E
                             L"e for everyone";
 const int kBoldFrom = 20; // "crème brûlée", inclusive range
 const int kBoldTo = 31;
-const wchar_t kLinkLine[] = L"Opening hours: see the caf\x00E9's page.";
-const int kLinkFrom = 19; // "the café's page"
-const int kLinkTo = 33;
+// The link starts a long line: its tooltip, which grows to the right of
+// the pointer, stays inside the gallery's capture also when mirrored.
+const wchar_t kLinkLine[] = L"The caf\x00E9's page lists the opening hours, the menu of the day and the prices.";
+const int kLinkFrom = 0; // "The café's page"
+const int kLinkTo = 14;
 const COLORREF kHeadingColor = RGB(255, 236, 160);
 const COLORREF kCellColor = RGB(214, 240, 210);
 const int kImageWidth = 72;

@@ -54,6 +54,10 @@ public:
         m_pEdit->SetFocus();
         m_pEdit->SetCaretPosition(EditPosition(m_nImageLine, 0), EditPosition(m_nImageLine, 1));
         m_pEdit->UpdateWindow();
+        // The pointer waits on the link, away from the menu (no hot item).
+        POINT link = LinkPoint();
+        m_pEdit->ClientToScreen(&link);
+        ::SetCursorPos(link.x, link.y);
         s_pHoverPage = this;
         m_nHoverTimer = ::SetTimer(nullptr, 0, kHoverDelayMs, &CEditorPage::OnHoverTimer);
         m_bMenuRunning = true;
@@ -87,17 +91,27 @@ public:
     }
 
 private:
-    // The pointer rests on the link: the editor takes the move (it sets the
-    // link's tool) and the tooltip starts its delay.
-    void HoverLink()
+    // The middle of the first link drawn, in client coordinates.
+    POINT LinkPoint() const
     {
         const std::vector<LinkArea>& areas = m_pEdit->GetLinkAreas();
         if (areas.empty())
         {
-            return;
+            return POINT{0, 0};
         }
         const RECT& rect = areas.front().rect;
-        POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+
+    // The pointer rests on the link: the editor takes the move (it sets the
+    // link's tool) and the tooltip starts its delay.
+    void HoverLink()
+    {
+        if (m_pEdit->GetLinkAreas().empty())
+        {
+            return;
+        }
+        const POINT point = LinkPoint();
         POINT screen = point;
         m_pEdit->ClientToScreen(&screen);
         ::SetCursorPos(screen.x, screen.y);
