@@ -8,12 +8,12 @@
 #include "Shared/document/TableManager.h"
 #include "Shared/document/TableStructure.h"
 #include "Shared/editor/win32/FxEdit.h"
-#include "Shared/framework/CWinThread.h"
 #include "Shared/framework/MessageMap.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "app/themes/AppSkin.h"
 #include "tools/skingallery/EditorSample.h"
 #include "tools/skingallery/GalleryHost.h"
+#include "tools/skingallery/PageRunner.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -40,6 +40,7 @@ public:
         if (!CreateEx(0, kSampleClass, pszTitle, dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, 560, 420, nullptr) ||
             !m_edit.Create(this, FxEditModeRich, true, true, false))
         {
+            std::fwprintf(stderr, L"skingallery: no editor window\n");
             return false;
         }
         RECT client = {};
@@ -194,7 +195,6 @@ int RunCopySampleCommand()
     CEditorWindow window(&environment.language);
     if (!window.Open(L"Skin gallery: sample note (copied; close to end)", true))
     {
-        std::fwprintf(stderr, L"skingallery: no editor window\n");
         return 1;
     }
     CRichTextDocument note;
@@ -211,15 +211,7 @@ int RunCopySampleCommand()
     }
     std::printf("copied\n");
     std::fflush(stdout);
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
-    {
-        if (!AfxPreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
+    RunGalleryMessageLoop();
     return 0;
 }
 
@@ -229,7 +221,6 @@ int RunPasteCommand()
     CEditorWindow window(&environment.language);
     if (!window.Open(L"Skin gallery: paste", false))
     {
-        std::fwprintf(stderr, L"skingallery: no editor window\n");
         return 1;
     }
     CFxEdit& edit = window.GetEditor();
