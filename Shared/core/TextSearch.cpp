@@ -101,6 +101,25 @@ int FindText(const CString& strText, const CString& strKey, bool bCaseSensitive,
     }
 }
 
+int FindSearchHit(const CString& strText, const CString& strKey, int nFrom, bool bMatchCase, bool bBackwards)
+{
+    if (nFrom < 0)
+    {
+        return -1;
+    }
+    if (!bBackwards)
+    {
+        return FindSubstring(strText, strKey, nFrom, -1, !bMatchCase, true);
+    }
+    int nLast = -1;
+    for (int nHit = FindSubstring(strText, strKey, 0, nFrom, !bMatchCase, true); nHit >= 0;
+         nHit = FindSubstring(strText, strKey, nHit + 1, nFrom, !bMatchCase, true))
+    {
+        nLast = nHit;
+    }
+    return nLast;
+}
+
 int FindNoCase(const CString& strText, const CString& strKey, int nStart)
 {
     return FindText(strText, strKey, false, false, nStart, false);

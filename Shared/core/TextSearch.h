@@ -21,6 +21,12 @@ int FindSubstring(const CString& strText, const CString& strKey, int nStart, int
 int FindText(const CString& strText, const CString& strKey, bool bCaseSensitive, bool bWholeWord, int nStart = 0,
              bool bWildcard = false);
 
+// The matching of the editor's find and of its search marks, one rule for
+// both: the case option, no whole-word rule, '?' for one character that is
+// not white space. Forwards: the first hit starting at or after nFrom;
+// backwards: the last hit starting at or before nFrom. -1 when none.
+int FindSearchHit(const CString& strText, const CString& strKey, int nFrom, bool bMatchCase, bool bBackwards);
+
 // FindText ignoring case, without whole words or wildcards.
 int FindNoCase(const CString& strText, const CString& strKey, int nStart = 0);
 

@@ -966,7 +966,7 @@ bool CRichTextLine::HighlightText()
     int nStart = 0;
     for (;;)
     {
-        const int nHit = FindText(m_strText, strKey, bMatchCase, false, nStart);
+        const int nHit = FindSearchHit(m_strText, strKey, nStart, bMatchCase, false);
         if (nHit < 0)
         {
             break;

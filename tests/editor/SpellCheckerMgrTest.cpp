@@ -2,6 +2,7 @@
 
 #include "Shared/editor/spelling/SpellCheckerMgr.h"
 
+#include "Shared/core/ReplacingFileWriter.h"
 #include "Shared/core/TextEncoding.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/framework/BareEnginePrefs.h"
@@ -257,4 +258,79 @@ TEST(SpellCheckerMgrSystemTest, AnswersForEnglishEqualTheHostsHunspell)
         ::DeleteFileW(strFolder + pszName);
     }
     ::RemoveDirectoryW(strFolder);
+}
+
+namespace
+{
+// A disk that fills up halfway through every write.
+class CFullDiskWriter : public CReplacingFileWriter
+{
+protected:
+    bool WriteContent(const CString& strPath, const BYTE* pData, UINT nBytes) override
+    {
+        CReplacingFileWriter::WriteContent(strPath, pData, nBytes / 2);
+        return false;
+    }
+};
+
+int CountMatches(const CString& strFolder, LPCWSTR pszPattern)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = ::FindFirstFileW(strFolder + pszPattern, &data);
+    int nCount = 0;
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            ++nCount;
+        } while (::FindNextFileW(hFind, &data));
+        ::FindClose(hFind);
+    }
+    return nCount;
+}
+
+int CountOccurrences(const CString& strText, const CString& strPart)
+{
+    int nCount = 0;
+    for (int i = strText.Find(strPart); i >= 0; i = strText.Find(strPart, i + 1))
+    {
+        ++nCount;
+    }
+    return nCount;
+}
+} // namespace
+
+TEST_F(SpellCheckerMgrTest, AFailedSaveOfTheCustomListIsLoggedAndKeepsTheOldList)
+{
+    m_prefs.m_strLastUsedSpellDictionary = L"Alpha";
+    const CString strList = UserFile(L"alpha_custom.txt");
+    const CString strLogLine = L"Error: General exception caught on saving custom dictionary " + strList;
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    manager.AddWordToDictionary(L"Zorp");
+    ASSERT_EQ(Utf16(L"Zorp"), ReadBytes(strList));
+
+    // The disk fills up while the list is written.
+    CFullDiskWriter fullDisk;
+    manager.SetFileWriter(&fullDisk);
+    manager.AddWordToDictionary(L"Flux");
+    manager.SetFileWriter(nullptr);
+    EXPECT_EQ(1, CountOccurrences(m_host.ReadLog(), strLogLine));
+    EXPECT_EQ(Utf16(L"Zorp"), ReadBytes(strList));
+    EXPECT_NE(0, manager.IsWordCorrect(L"Flux"));
+    EXPECT_EQ(0, CountMatches(UserFile(L""), L"*.tmp"));
+    EXPECT_EQ(0, CountMatches(UserFile(L""), L"*.tmp"));
+
+    // Another program holds the list open without letting others write.
+    HANDLE hHeld = ::CreateFileW(strList, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    manager.AddWordToDictionary(L"Blip");
+    EXPECT_EQ(Utf16(L"Zorp"), ReadBytes(strList));
+    ::CloseHandle(hHeld);
+    EXPECT_EQ(2, CountOccurrences(m_host.ReadLog(), strLogLine));
+    EXPECT_EQ(0, CountMatches(UserFile(L""), L"*.tmp"));
+
+    // The next save writes every word the manager holds.
+    manager.AddWordToDictionary(L"Quux");
+    EXPECT_EQ(Utf16(L"Zorp\r\nFlux\r\nBlip\r\nQuux"), ReadBytes(strList));
+    EXPECT_EQ(2, CountOccurrences(m_host.ReadLog(), strLogLine));
 }

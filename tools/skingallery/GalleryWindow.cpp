@@ -8,6 +8,8 @@
 #include "tools/skingallery/GalleryPage.h"
 #include "tools/skingallery/PageRunner.h"
 
+#include <algorithm>
+
 namespace
 {
 const UINT_PTR kPrepareTimer = 1;
@@ -52,6 +54,10 @@ bool CGalleryWindow::Open(LPCWSTR pszClass, int x, int y)
         return false;
     }
     const SIZE size = m_pPage->Create(this);
+    // The capture reads the screen: a page that would reach past its edge
+    // moves toward the origin, as far as it must.
+    x = std::max(0, std::min(x, ::GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(size.cx)));
+    y = std::max(0, std::min(y, ::GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(size.cy)));
     ::SetWindowPos(m_hWnd, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(m_hWnd, SW_SHOW);
     ::UpdateWindow(m_hWnd);

@@ -27,10 +27,16 @@ class CEditorDialogPage : public CGalleryPage
 public:
     SIZE Create(CWnd* pHost) override
     {
-        m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
-        m_pLanguage->Load(CLanguage::kDefaultDescription);
-        m_pEdit = std::make_unique<CFxEdit>(m_pLanguage.get());
-        const SIZE size = {ScaleX(590), ScaleY(400)};
+        // English unless the runner loaded a language (the mirrored one).
+        if (GetLanguage() == nullptr)
+        {
+            m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
+            m_pLanguage->Load(CLanguage::kDefaultDescription);
+        }
+        m_pTexts = GetLanguage();
+        m_pEdit = std::make_unique<CFxEdit>(m_pTexts);
+        const SIZE page = GetPageSize();
+        const SIZE size = {ScaleX(page.cx), ScaleY(page.cy)};
         m_pEdit->Create(pHost, FxEditModeRich, true, true, false);
         m_pEdit->MoveWindow(0, 0, size.cx, size.cy);
         m_pEdit->SetText(kNoteText, false);
@@ -62,10 +68,13 @@ public:
     }
 
 protected:
+    // At 96 DPI; the dialog, centred on the page, must fit inside it.
+    virtual SIZE GetPageSize() const { return SIZE{590, 400}; }
     virtual std::unique_ptr<CBaseWnd> MakeDialog() = 0;
     virtual void RunDialog() = 0;
 
     std::unique_ptr<CLanguage> m_pLanguage;
+    CLanguage* m_pTexts = nullptr;
     std::unique_ptr<CFxEdit> m_pEdit;
     std::unique_ptr<CBaseWnd> m_pDialog;
     bool m_bEnded = false;
@@ -91,7 +100,7 @@ protected:
         }
         m_pEdit->SetCaretPosition(EditPosition(1, 6), EditPosition(1, 11));
         m_pEdit->SetSearchMarksShown(true);
-        return std::make_unique<CFindReplaceDlg>(m_pLanguage.get());
+        return std::make_unique<CFindReplaceDlg>(m_pTexts);
     }
     void RunDialog() override
     {
@@ -106,9 +115,11 @@ public:
     LPCWSTR GetName() const override { return L"spelling"; }
 
 protected:
+    // The dialog's context and suggestion fields alone are 280 pixels high.
+    SIZE GetPageSize() const override { return SIZE{590, 440}; }
     std::unique_ptr<CBaseWnd> MakeDialog() override
     {
-        return std::make_unique<CSpellCheckerDlg>(m_pLanguage.get());
+        return std::make_unique<CSpellCheckerDlg>(m_pTexts);
     }
     void RunDialog() override
     {

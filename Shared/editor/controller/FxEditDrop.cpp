@@ -5,11 +5,9 @@
 #include "Shared/core/Logger.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/images/DibImage.h"
-
-#include <shellapi.h>
+#include "Shared/editor/win32/DroppedFileList.h"
 
 #include <cwchar>
-#include <string>
 #include <memory>
 
 namespace
@@ -20,6 +18,14 @@ bool IsLinkOnlyKeyState()
 {
     auto down = [](int nKey) { return (::GetKeyState(nKey) & 0x8000) != 0; };
     return down(VK_CONTROL) && !down(VK_SHIFT) && !down(VK_MENU) && !down(VK_LWIN) && !down(VK_RWIN);
+}
+
+// The rich byte formats go through the paste readers; a block they cannot
+// read is refused, so the drop target offers the next format.
+bool IsRichDropFormat(UINT nFormat)
+{
+    return nFormat != 0 && (nFormat == GetRichTextClipboardFormat() || nFormat == GetHtmlClipboardFormat() ||
+                            nFormat == GetRtfClipboardFormat());
 }
 
 // A locked block for the length of a scope.
@@ -72,7 +78,8 @@ bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT 
 {
     CStatusMessageScope busy(MainStatusPane, LoadingText(), CString());
     const bool bFiles = nFormat == CF_HDROP || nFormat == GetFileNameClipboardFormat();
-    if (hData == nullptr || (!bFiles && nFormat != CF_UNICODETEXT && nFormat != CF_DIB) ||
+    const bool bRich = IsRichDropFormat(nFormat);
+    if (hData == nullptr || (!bFiles && !bRich && nFormat != CF_UNICODETEXT && nFormat != CF_DIB) ||
         m_layout.GetParagraphCount() == 0)
     {
         return false;
@@ -100,9 +107,9 @@ bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT 
         {
             DropFiles(hData, bLinkOnly);
         }
-        else
+        else if (!DropObject(hData, nFormat, bLinkOnly) && bRich)
         {
-            DropObject(hData, nFormat, bLinkOnly);
+            return false;
         }
         SetFocus();
         ScrollCaretIntoView();
@@ -119,16 +126,10 @@ bool CFxEdit::OnDrop(HGLOBAL hData, DROPEFFECT dropEffect, POINT ptClient, UINT 
 // else an attachment. True when any was inserted.
 bool CFxEdit::DropFiles(HGLOBAL hData, bool bLinkOnly)
 {
-    auto hDrop = static_cast<HDROP>(hData);
-    const UINT nCount = ::DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
     bool bInserted = false;
-    for (UINT i = 0; i < nCount; ++i)
+    for (const CString& strPath : GetDroppedFilePaths(static_cast<HDROP>(hData)))
     {
-        const UINT nLength = ::DragQueryFileW(hDrop, i, nullptr, 0);
-        std::wstring path(nLength + 1, L'\0');
-        ::DragQueryFileW(hDrop, i, path.data(), nLength + 1);
-        const CString strPath(path.c_str(), static_cast<int>(nLength));
-        if (strPath.IsEmpty() || !FileExists(strPath))
+        if (!FileExists(strPath))
         {
             continue;
         }
@@ -156,6 +157,19 @@ bool CFxEdit::DropObject(HGLOBAL hData, UINT nFormat, bool bLinkOnly)
     {
         InsertText(BlockText(block), true, true);
         return true;
+    }
+    const auto* pBytes = static_cast<const BYTE*>(block.Get());
+    if (nFormat == GetRichTextClipboardFormat())
+    {
+        return PasteRichTextData(pBytes, block.GetSize());
+    }
+    if (nFormat == GetHtmlClipboardFormat())
+    {
+        return PasteHtmlData(pBytes, block.GetSize());
+    }
+    if (nFormat == GetRtfClipboardFormat())
+    {
+        return PasteRtfData(pBytes, block.GetSize());
     }
     if (nFormat == CF_DIB)
     {

@@ -24,5 +24,5 @@ bool CFxEdit::BuildFileLinkDocument(const CString& strLink, const CString& strNa
 bool CFxEdit::InsertLinkFragment(const CString& strLink, const CString& strName)
 {
     CRichTextDocument document;
-    return BuildFileLinkDocument(strLink, strName, document);
+    return BuildFileLinkDocument(strLink, strName, document) && InsertFragment(document);
 }

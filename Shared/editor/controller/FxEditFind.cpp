@@ -21,22 +21,6 @@ CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
 {
     return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
 }
-
-// Hits start at or after nFrom (forwards) or at or before it (backwards).
-int FindTextHit(const CString& strText, const CString& strKey, int nFrom, bool bMatchCase, bool bBackwards)
-{
-    if (!bBackwards)
-    {
-        return nFrom < 0 ? -1 : FindSubstring(strText, strKey, nFrom, -1, !bMatchCase, true);
-    }
-    int nLast = -1;
-    for (int nHit = FindSubstring(strText, strKey, 0, nFrom, !bMatchCase, true); nHit >= 0 && nFrom >= 0;
-         nHit = FindSubstring(strText, strKey, nHit + 1, nFrom, !bMatchCase, true))
-    {
-        nLast = nHit;
-    }
-    return nLast;
-}
 } // namespace
 
 bool CFxEdit::HasSearchText()
@@ -74,7 +58,7 @@ int CFxEdit::FindInParagraph(const CString& strText, int nParagraph, int nPositi
                              bool bBackwards, bool* pObject)
 {
     const CString& strLine = m_layout.GetParagraph(nParagraph).GetText();
-    const int nText = FindTextHit(strLine, strText, nPosition, bMatchCase, bBackwards);
+    const int nText = FindSearchHit(strLine, strText, nPosition, bMatchCase, bBackwards);
     const int nAlarm = FindInAlarms(strText, nParagraph, nPosition, bMatchCase, bBackwards);
     *pObject = false;
     if (nAlarm < 0)

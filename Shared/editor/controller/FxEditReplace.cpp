@@ -84,7 +84,7 @@ int CFxEdit::ReplaceInParagraph(int nParagraph, int nFrom, int* pEnd, const CStr
     for (;;)
     {
         CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
-        const int nHit = FindSubstring(paragraph.GetText(), strFind, nPosition, -1, !bMatchCase, true);
+        const int nHit = FindSearchHit(paragraph.GetText(), strFind, nPosition, bMatchCase, false);
         if (nHit < 0 || (pEnd != nullptr && nHit + strFind.GetLength() > *pEnd))
         {
             return nCount;

@@ -16,6 +16,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
+#include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/spelling/SpellCheckerMgr.h"
 #include "Shared/editor/spelling/SpellSuggestionList.h"
 #include "Shared/editor/win32/FxEdit.h"
@@ -274,18 +275,14 @@ void CSpellCheckerDlg::RecalcLayout(bool bRefreshMetrics)
     CSkin* pSkin = GetSkin();
     if (bRefreshMetrics && pSkin != nullptr)
     {
-        const int s = pSkin->GetScale();
-        const int nSpacing = s * pSkin->GetDistBetweenControls();
-        const int nMargin = s * pSkin->GetDistBetweenCtlAndBorder();
+        const int nSpacing = DialogSpacing(pSkin);
         for (CUILayoutBase* pLayout : m_layouts)
         {
             pLayout->SetSpacing(nSpacing, 0, false);
         }
-        pRoot->SetSpacing(nSpacing, nMargin, false);
+        pRoot->SetSpacing(nSpacing, DialogMargin(pSkin), false);
     }
-    const SIZE size = pRoot->Measure(SIZE{0, 0});
-    FitToContent(size, true, true, true);
-    pRoot->Arrange(GetClientArea());
+    FitToRootLayout();
 }
 
 void CSpellCheckerDlg::UpdateButtons()

@@ -3,6 +3,7 @@
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
+#include "Shared/core/ReplacingFileWriter.h"
 #include "Shared/core/SortedStrings.h"
 #include "Shared/core/TextEncoding.h"
 #include "Shared/framework/CException.h"
@@ -426,14 +427,19 @@ void CSpellCheckerMgr::SaveCustomDictionary()
             }
             strText += m_customWords[i];
         }
-        CFile file(strPath, CFile::modeCreate | CFile::modeWrite);
-        file.Write(strText.GetString(), static_cast<UINT>(strText.GetLength() * sizeof(wchar_t)));
-        file.Close();
+        // A failed write (a full disk, a locked file) leaves the old list.
+        CReplacingFileWriter defaultWriter;
+        CReplacingFileWriter& writer = m_pWriter != nullptr ? *m_pWriter : defaultWriter;
+        if (writer.Write(strPath, reinterpret_cast<const BYTE*>(strText.GetString()),
+                         static_cast<UINT>(strText.GetLength() * sizeof(wchar_t))))
+        {
+            return;
+        }
     }
     catch (...)
     {
-        LogPrintf(L"Error: General exception caught on saving custom dictionary %s", strPath.GetString());
     }
+    LogPrintf(L"Error: General exception caught on saving custom dictionary %s", strPath.GetString());
 }
 
 int CSpellCheckerMgr::IsWordCorrect(const CString& strWord)

@@ -4,6 +4,7 @@
 #include "Shared/framework/CArray.h"
 #include "Shared/framework/CString.h"
 
+class CReplacingFileWriter;
 struct Hunhandle;
 
 // Finds the installed dictionaries (descriptions "*.ini" in the dictionaries
@@ -41,6 +42,9 @@ public:
     const CArray<SpellDictionaryInfo, const SpellDictionaryInfo&>& GetDictionaries() const { return m_dictionaries; }
     const CStringArray& GetCustomWords() const { return m_customWords; }
     int GetSelectedIndex() const { return m_nSelected; }
+    // Test seam: what writes the custom word list (not owned); null puts the
+    // default writer back.
+    void SetFileWriter(CReplacingFileWriter* pWriter) { m_pWriter = pWriter; }
 
     // Used by ParseDictionaryInfo: the value after the key's first
     // occurrence up to the next CR; empty without the key or the CR.
@@ -67,6 +71,7 @@ private:
     int m_nSelected;
     CStringArray m_customWords;
     Hunhandle* m_pHunspell;
+    CReplacingFileWriter* m_pWriter = nullptr;
 };
 
 // The process-wide manager, or the one put in place by SetSpellCheckerMgr.

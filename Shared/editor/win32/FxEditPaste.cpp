@@ -1,11 +1,13 @@
 #include "Shared/editor/win32/FxEdit.h"
 
 #include "Shared/controls/StatusMessageScope.h"
+#include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/TextEncoding.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
+#include "Shared/editor/win32/DroppedFileList.h"
 
 #include <cstring>
 #include <cwchar>
@@ -75,8 +77,10 @@ bool CFxEdit::IsPasteFormatAvailable(bool bRich)
     {
         return true;
     }
+    // A file list alone (as file managers copy several files) is pasted too.
     return bRich && (IsHtmlOnClipboard() || IsRtfOnClipboard() || IsRichTextOnClipboard() ||
-                     IsFileNameOnClipboard() || ::IsClipboardFormatAvailable(CF_DIB));
+                     IsFileNameOnClipboard() || ::IsClipboardFormatAvailable(CF_DIB) ||
+                     ::IsClipboardFormatAvailable(CF_HDROP));
 }
 
 bool CFxEdit::CanPaste() const
@@ -88,12 +92,6 @@ bool CFxEdit::CanPaste() const
 void CFxEdit::OnPaste()
 {
     Paste(0);
-}
-
-void CFxEdit::PasteSpecial()
-{
-    // The format is chosen in the paste-special dialog, which comes with the
-    // editor's dialogs; until then the command does nothing.
 }
 
 int CFxEdit::ChooseFirstPasteReader(UINT nFormat) const
@@ -148,23 +146,42 @@ void CFxEdit::Paste(UINT nFormat)
         }
         ::CloseClipboard();
     }
+    ClearSearchHits();
     ScrollToCaret(true, nullptr);
 }
 
 // ---- readers: each answers the reader that follows it ----
 
-// Dropped files and a file name become attachments through the object
-// commands; until those exist nothing is inserted and each reader hands
-// over as after a failed insertion.
+// Each listed file that exists becomes an attachment, one undo step each.
 int CFxEdit::PasteDroppedFiles()
 {
-    return ::GetClipboardData(CF_HDROP) != nullptr ? ReadFileName : ReadNothing;
+    HANDLE hData = ::GetClipboardData(CF_HDROP);
+    if (hData == nullptr)
+    {
+        return ReadNothing;
+    }
+    bool bInserted = false;
+    for (const CString& strPath : GetDroppedFilePaths(static_cast<HDROP>(hData)))
+    {
+        if (FileExists(strPath))
+        {
+            bInserted = ImportAttachmentFile(strPath) || bInserted;
+        }
+    }
+    return bInserted ? ReadNothing : ReadFileName;
 }
 
 int CFxEdit::PasteFileName()
 {
     const UINT nFormat = GetFileNameClipboardFormat();
-    return nFormat != 0 && ::GetClipboardData(nFormat) != nullptr ? ReadNative : ReadNothing;
+    HANDLE hData = nFormat != 0 ? ::GetClipboardData(nFormat) : nullptr;
+    if (hData == nullptr)
+    {
+        return ReadNothing;
+    }
+    CClipboardBlock block(hData);
+    const CString strPath = block.IsLocked() ? block.GetWideText() : CString();
+    return !strPath.IsEmpty() && ImportAttachmentFile(strPath) ? ReadNothing : ReadNative;
 }
 
 // A reader of one byte format: absent data ends the chain, a block that
@@ -250,7 +267,7 @@ int CFxEdit::PasteDib()
         {
             pImage->ConvertTo24Bit();
         }
-        // Image insertion comes with the object commands.
+        InsertImage(pImage.release());
     }
     return ReadNothing;
 }
