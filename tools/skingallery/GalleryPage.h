@@ -26,6 +26,8 @@ public:
     virtual SIZE Create(CWnd* pHost) = 0;
     // After the host is visible and painted: hover, press or open things.
     virtual void Prepare() {}
+    // Milliseconds from the start of Prepare to the capture.
+    virtual UINT GetCaptureDelay() const { return 500; }
     // Before the host is destroyed: close popups, free what Create made.
     virtual void Destroy() {}
 };

@@ -79,7 +79,7 @@ void CGalleryWindow::OnTimer(UINT_PTR nIDEvent)
     ::KillTimer(m_hWnd, nIDEvent);
     if (nIDEvent == kPrepareTimer)
     {
-        ::SetTimer(m_hWnd, kCaptureTimer, 500, nullptr);
+        ::SetTimer(m_hWnd, kCaptureTimer, m_pPage->GetCaptureDelay(), nullptr);
         m_pPage->Prepare();
     }
     else if (nIDEvent == kCaptureTimer)

@@ -117,6 +117,19 @@ int RunChild(const CString& strCommandLine)
 }
 } // namespace
 
+void RunGalleryMessageLoop()
+{
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+    {
+        if (!AfxPreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+}
+
 int CPageRunner::Run(const PageRunOptions& options)
 {
     std::unique_ptr<CGalleryPage> pPage(CreateGalleryPage(options.m_strPage));
@@ -143,15 +156,7 @@ int CPageRunner::Run(const PageRunOptions& options)
     {
         return kPageRunNoWindow;
     }
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
-    {
-        if (!AfxPreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
+    RunGalleryMessageLoop();
     return window.GetResult();
 }
 

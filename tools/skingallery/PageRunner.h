@@ -25,6 +25,10 @@ enum PageRunResult
     kPageRunNoWindow = 6,
 };
 
+// The thread's message loop, each message offered to the windows'
+// pre-translation first; returns at WM_QUIT.
+void RunGalleryMessageLoop();
+
 class CPageRunner
 {
 public:

@@ -6,6 +6,9 @@
 //   --all-pages FOLDER   every page at 100 and 200 %, plain and mirrored
 //   --list-pages
 //   --msgbox TYPE CAPTION   the message box of the type; prints its result
+//   --copy-sample   copies the sample note, prints "copied", runs until closed
+//   --paste         pastes the clipboard into an editor and prints the note
+#include "tools/skingallery/ClipboardCommands.h"
 #include "tools/skingallery/Gallery.h"
 #include "tools/skingallery/GalleryPage.h"
 #include "tools/skingallery/GalleryPageList.h"
@@ -130,6 +133,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     if (std::wcscmp(__wargv[1], L"--msgbox") == 0)
     {
         return RunMessageBoxCommand(__argc, __wargv);
+    }
+    if (std::wcscmp(__wargv[1], L"--copy-sample") == 0 && __argc == 2)
+    {
+        return RunCopySampleCommand();
+    }
+    if (std::wcscmp(__wargv[1], L"--paste") == 0 && __argc == 2)
+    {
+        return RunPasteCommand();
     }
     if (std::wcscmp(__wargv[1], L"--all-pages") == 0 && __argc == 3)
     {

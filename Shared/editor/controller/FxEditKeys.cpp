@@ -272,8 +272,10 @@ void CFxEdit::ShowContextMenuAtCaret()
     RepaintNow();
     UpdateCaret(false, false);
     StartCaretFlash();
-    POINT pt = {0, 0};
-    ::GetCaretPos(&pt);
+    // With a selection the window has no system caret (its position reads
+    // as 0, 0): the caret's place comes from the layout.
+    int nHeight = 0;
+    POINT pt = GetCaretPoint(m_caret, &nHeight, nullptr);
     if (pt.x < 0 || pt.y < 0)
     {
         pt = {3, 3};
