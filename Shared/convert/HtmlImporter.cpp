@@ -321,9 +321,57 @@ int CHtmlImporter::ReadBlank(int nPos)
                 return j;
             }
         }
+        int nEnd = nPos + 1;
+        while (nEnd <= m_nLast && IsBlankOrTab(pch[nEnd]))
+        {
+            ++nEnd;
+        }
+        // White space behind the last text (a page's closing indentation)
+        // shows nowhere: it does not go into the last paragraph.
+        if (IsOnlyClosingMarkupFrom(nEnd))
+        {
+            return nEnd;
+        }
     }
     AppendText(&pch[nPos], 1);
     return nPos + 1;
+}
+
+// True when nothing but white space, end tags and comments follows nPos up
+// to the end of the input or of the body.
+bool CHtmlImporter::IsOnlyClosingMarkupFrom(int nPos)
+{
+    // A position before the last stop found answers the same: each stretch
+    // of markup is looked through once.
+    if (nPos <= m_nTextAheadAt)
+    {
+        return false;
+    }
+    LPCWSTR pch = m_strHtml.GetString();
+    while (nPos <= m_nLast)
+    {
+        if (iswspace(pch[nPos]))
+        {
+            ++nPos;
+            continue;
+        }
+        if (pch[nPos] != L'<' || nPos + 1 > m_nLast || (pch[nPos + 1] != L'/' && pch[nPos + 1] != L'!'))
+        {
+            m_nTextAheadAt = nPos;
+            return false;
+        }
+        if (_wcsnicmp(&pch[nPos], L"</body", 6) == 0)
+        {
+            return true;
+        }
+        const wchar_t* pchClose = wcschr(&pch[nPos], L'>');
+        if (pchClose == nullptr || pchClose - pch > m_nLast)
+        {
+            return true;
+        }
+        nPos = static_cast<int>(pchClose - pch) + 1;
+    }
+    return true;
 }
 
 int CHtmlImporter::ReadLineBreak(int nPos)
@@ -342,7 +390,7 @@ int CHtmlImporter::ReadLineBreak(int nPos)
     }
     const wchar_t chNext = nPos + 1 <= m_nLast ? pch[nPos + 1] : 0;
     const wchar_t chLast = m_line.GetLastChar();
-    if (!IsBlankOrTab(chNext) && m_line.HasText() && !iswspace(chLast))
+    if (!IsBlankOrTab(chNext) && m_line.HasText() && !iswspace(chLast) && !IsOnlyClosingMarkupFrom(nPos + 1))
     {
         AppendText(L" ", 1);
     }

@@ -42,6 +42,7 @@ private:
     // The character loop.
     void ReadText(int nStart);
     int ReadBlank(int nPos);
+    bool IsOnlyClosingMarkupFrom(int nPos);
     int ReadLineBreak(int nPos);
     int ReadPlainRun(int nPos);
 
@@ -111,6 +112,7 @@ private:
     UINT m_nLinkVersion;
     CString m_strStyleSheet;
     int m_nPreDepth;
+    int m_nTextAheadAt = -1; // text or an opening tag stands here (found looking ahead)
     int m_nUnclosedStyleFrom;  // no closing style tag follows this position
     int m_nUnclosedScriptFrom; // likewise for script
     std::vector<unsigned> m_listCounters;

@@ -131,6 +131,10 @@ TEST(HtmlImport, WhiteSpaceRules)
         {L"<p>x\r\n   <b>y</b></p>", {L"xy"}},
         {L"<p>a  b</p>", {L"a b"}},
         {L"<p>a \tb</p>", {L"a \tb"}},
+        // White space behind the last text shows nowhere; a tab between texts stays.
+        {L"<body><span>end</span>\t\t</span>\t</body>\r\n</html>\r\n", {L"end"}},
+        {L"<p>a <b>b</b> </p><!-- c -->", {L"a b"}},
+        {L"<body><b>x</b>\ty</body>", {L"x\ty"}},
         {L"<pre>a  b\n\nc</pre>", {L"a  b", L"", L"c"}},
         {L"<p>a\x0001\x001F b</p>", {L"a b"}},
         {L"<p>&copy; &#128512; &amp;x &bogus; 1 &lt; 2</p>", {L"\x00A9 \xD83D\xDE00 &x &bogus; 1 < 2"}},

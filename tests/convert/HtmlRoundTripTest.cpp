@@ -17,9 +17,6 @@ TEST(HtmlRoundTrip, ExportedPageReadsBackTheSame)
     ASSERT_TRUE(ExportHtml(document, strHtml, CString(L"t"), strFolder, strFiles, false, false));
     CRichTextDocument back;
     ASSERT_TRUE(ImportHtml(back, strHtml, CString(), -1, -1, false, 800, nullptr, nullptr));
-    // The page's closing indentation reaches the last paragraph as trailing
-    // white space; the reader keeps it.
-    back.GetLine(back.GetLineCount() - 1)->DeleteText(5, 100);
     ASSERT_EQ(LinesText(back), LinesText(document)) << strHtml.GetString();
     // Faces and sizes are not compared: the reader takes only installed faces.
     ExpectSameFormats(document, back, HtmlBoldWeight, false);

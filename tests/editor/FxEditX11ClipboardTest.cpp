@@ -285,12 +285,7 @@ TEST_F(FxEditX11ClipboardTest, ACopyComesBackThroughX11WithItsTableAndFormats)
     CFxEdit* pTarget = Editor(undotest::PlainDocument({L""}));
     ASSERT_NE(nullptr, pTarget);
     pTarget->Paste(0);
-    // The page's indentation after the last run reads as tabs (the reader's
-    // whitespace rules keep a tab that follows a tag).
-    std::vector<std::wstring> texts = undotest::Texts(*pTarget);
-    ASSERT_FALSE(texts.empty());
-    texts.back().erase(texts.back().find_last_not_of(L'\t') + 1);
-    EXPECT_EQ(undotest::Texts(*pSource), texts);
+    EXPECT_EQ(undotest::Texts(*pSource), undotest::Texts(*pTarget));
     ASSERT_EQ(1, pTarget->GetTables().GetTableCount());
     EXPECT_EQ(2, pTarget->GetTables().GetTable(0)->GetFirstLine());
     EXPECT_EQ(2, pTarget->GetTables().GetTable(0)->GetColumnCount());
