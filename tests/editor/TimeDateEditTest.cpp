@@ -1,5 +1,6 @@
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/editor/fields/TimeDateEdit.h"
+#include "Shared/framework/CWinThread.h"
 #include "Shared/framework/MessageMap.h"
 #include "tests/controls/SkinnedControlTest.h"
 #include "tests/framework/ChildTest.h"
@@ -413,6 +414,40 @@ TEST_F(TimeDateEditTest, TypedDigitsFillTheFieldAndMoveOn)
     PumpUntil([&] { return Text(pField) == L"28.12.3201"; }, 1000);
     EXPECT_STREQ(L"28.12.3201", static_cast<LPCWSTR>(Text(pField)));
     EXPECT_EQ(std::make_pair(2, 2), Selection(pField));
+}
+
+// A dialog's modal loop offers each message to the windows' pre-translation
+// before dispatching it: the field's rules must hold there too.
+TEST_F(TimeDateEditTest, KeysThroughAModalLoopsPreTranslationFollowTheFieldsRules)
+{
+    CTimeDateEdit* pField = MakeField(true, kGerman);
+    ASSERT_NE(nullptr, pField);
+    pField->SetValue(Date(2026, 3, 5));
+    pField->SetFocus();
+    pField->SelectField(CTimeDateEdit::KindDay);
+    const auto pump = []
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (!AfxPreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+    };
+    pField->PostMessage(WM_CHAR, L'1', 0);
+    pField->PostMessage(WM_CHAR, L'2', 0);
+    pump();
+    EXPECT_STREQ(L"12.03.2026", static_cast<LPCWSTR>(Text(pField)));
+    pField->SelectField(CTimeDateEdit::KindMonth);
+    pField->PostMessage(WM_KEYDOWN, VK_UP, 0);
+    pump();
+    EXPECT_STREQ(L"12.04.2026", static_cast<LPCWSTR>(Text(pField)));
+    pField->PostMessage(WM_CHAR, L'x', 0);
+    pump();
+    EXPECT_STREQ(L"12.04.2026", static_cast<LPCWSTR>(Text(pField)));
 }
 
 TEST_F(TimeDateEditTest, TheDigitPausesBeforeItStartsTheNextField)

@@ -822,26 +822,23 @@ void CTimeDateEdit::FillSelectedField(wchar_t ch, int nKind)
 
 // ---- messages ----
 
-BOOL CTimeDateEdit::PreTranslateMessage(MSG* pMsg)
+int CTimeDateEdit::OnKeyDown(UINT nVirtKey, LPARAM lKeyData)
 {
-    // Keys the field uses itself come before the dialog's navigation.
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd && pMsg->wParam != VK_RETURN &&
-        pMsg->wParam != VK_ESCAPE && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0)
+    if (nVirtKey == VK_RETURN || nVirtKey == VK_ESCAPE)
     {
-        try
-        {
-            if (HandleFieldKey(static_cast<UINT>(pMsg->wParam), ::GetKeyState(VK_SHIFT) < 0))
-            {
-                return TRUE;
-            }
-        }
-        catch (...)
-        {
-            LogPrintf(L"Error: General exception caught in CTimeDateEdit::PreTranslateMessage");
-            return TRUE;
-        }
+        return CFxEdit::OnKeyDown(nVirtKey, lKeyData);
     }
-    return CFxEdit::PreTranslateMessage(pMsg);
+    if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
+    {
+        return 0;
+    }
+    return HandleFieldKey(nVirtKey, ::GetKeyState(VK_SHIFT) < 0) ? 1 : 0;
+}
+
+int CTimeDateEdit::OnChar(UINT nChar)
+{
+    HandleFieldChar(static_cast<wchar_t>(nChar));
+    return 1;
 }
 
 LRESULT CTimeDateEdit::OnFieldKeyDown(WPARAM wParam, LPARAM lParam)

@@ -80,7 +80,11 @@ public:
     static void SetLocaleOverride(const TimeDateLocale* pLocale);
     static void SetFieldPauseMs(DWORD nMs);
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Keys and characters that reach the field before translation (a dialog's
+    // modal loop): the field's own rules, as for dispatched messages; Return
+    // and Escape as in the editor, Ctrl and Alt combinations left to the dialog.
+    int OnKeyDown(UINT nVirtKey, LPARAM lKeyData) override;
+    int OnChar(UINT nChar) override;
 
 protected:
     // Own handler names: the editor's key and mouse handlers are not
