@@ -268,6 +268,19 @@ TEST_F(FxEditCopyTest, AClipboardHeldByAnotherThreadKeepsItsContent)
     EXPECT_GE(strLog.Find(L"Error: Unable to open clipboard [Edit->Paste]"), 0);
 }
 
+TEST_F(FxEditCopyTest, ACutThatCannotReachTheClipboardLeavesTheNoteAlone)
+{
+    CFxEdit* pEdit = Editor(undotest::PlainDocument({L"keep this"}), {0, 0}, {0, 4});
+    ASSERT_NE(nullptr, pEdit);
+    {
+        cliptest::CClipboardHolder holder;
+        ASSERT_TRUE(holder.IsHolding());
+        pEdit->Cut();
+    }
+    EXPECT_EQ(CString(L"keep this"), pEdit->GetParagraph(0).GetText());
+    EXPECT_EQ(0, pEdit->GetUndoStack().GetStepCount());
+}
+
 TEST_F(FxEditCopyTest, CutCopiesThenDeletesAsOneUndoableStep)
 {
     CFxEdit* pEdit = Editor(TwoByTwoNote(), {0, 3}, {5, 2});

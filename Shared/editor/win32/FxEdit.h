@@ -294,7 +294,8 @@ public:
     HGLOBAL RenderClipDib(const CRichTextDocument& fragment);
     bool CanCopy() const;
     bool CanCut() const;
-    void Copy();
+    // True when the selection's text reached the clipboard.
+    bool Copy();
     void Cut();
     void CollectAlarms(CAlarmInfoArray& alarms) const;
     void CollectAlarmNumbers(CIntArray& numbers) const;
@@ -645,7 +646,7 @@ private:
     void AddFragmentTables(const CRichTextDocument& fragment, int nParagraph);
     void AppendFragmentLine(CRichTextDocument& fragment, int nParagraph, int nFrom, int nTo, bool bPlain) const;
     void CopySelectedTables(CRichTextDocument& fragment, int nStart, int nEnd);
-    void PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks);
+    bool PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks);
     int ChooseFirstPasteReader(UINT nFormat) const;
     int PasteDroppedFiles();
     int PasteFileName();

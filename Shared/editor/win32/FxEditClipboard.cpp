@@ -189,13 +189,14 @@ bool CFxEdit::CanCut() const
     return !m_bReadOnly && CanCopy();
 }
 
-// The blocks that the clipboard takes are set to null.
-void CFxEdit::PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks)
+// The blocks that the clipboard takes are set to null; true when it took
+// the first (the text form).
+bool CFxEdit::PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks)
 {
     if (!::OpenClipboard(m_hWnd))
     {
         LogPrintf(L"Error: Unable to open clipboard [Edit->Copy]");
-        return;
+        return false;
     }
     ::EmptyClipboard();
     for (auto& block : blocks)
@@ -206,17 +207,19 @@ void CFxEdit::PutOnClipboard(std::vector<std::pair<UINT, HGLOBAL>>& blocks)
         }
     }
     ::CloseClipboard();
+    return !blocks.empty() && blocks.front().second == nullptr;
 }
 
-void CFxEdit::Copy()
+bool CFxEdit::Copy()
 {
     std::vector<std::pair<UINT, HGLOBAL>> blocks;
+    bool bCopied = false;
     try
     {
         CStatusMessageScope busy(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
         if (!CanCopy())
         {
-            return;
+            return false;
         }
         CRichTextDocument fragment;
         CopySelectionToFragment(fragment, -1, false);
@@ -229,7 +232,7 @@ void CFxEdit::Copy()
         // Without the text form nothing is put on the clipboard.
         if (blocks[0].second != nullptr)
         {
-            PutOnClipboard(blocks);
+            bCopied = PutOnClipboard(blocks);
         }
     }
     catch (...)
@@ -243,6 +246,7 @@ void CFxEdit::Copy()
             ::GlobalFree(block.second);
         }
     }
+    return bCopied;
 }
 
 void CFxEdit::Cut()
@@ -251,8 +255,8 @@ void CFxEdit::Cut()
     {
         return;
     }
-    Copy();
-    if (!m_bReadOnly)
+    // What did not reach the clipboard stays in the note.
+    if (Copy() && !m_bReadOnly)
     {
         DeleteSelection(true, true, nullptr, false);
     }
