@@ -309,22 +309,15 @@ int CHtmlImporter::ReadBlank(int nPos)
         {
             return nPos + 1;
         }
-        if (chPrev == L'\r' || chPrev == L'\n')
-        {
-            int j = nPos + 1;
-            while (j <= m_nLast && IsBlankOrTab(pch[j]))
-            {
-                ++j;
-            }
-            if (j <= m_nLast && (pch[j] == L'<' || pch[j] == L'\r' || pch[j] == L'\n'))
-            {
-                return j;
-            }
-        }
         int nEnd = nPos + 1;
         while (nEnd <= m_nLast && IsBlankOrTab(pch[nEnd]))
         {
             ++nEnd;
+        }
+        if ((chPrev == L'\r' || chPrev == L'\n') && nEnd <= m_nLast &&
+            (pch[nEnd] == L'<' || pch[nEnd] == L'\r' || pch[nEnd] == L'\n'))
+        {
+            return nEnd;
         }
         // White space behind the last text (a page's closing indentation)
         // shows nowhere: it does not go into the last paragraph.
@@ -347,6 +340,11 @@ bool CHtmlImporter::IsOnlyClosingMarkupFrom(int nPos)
     {
         return false;
     }
+    if (m_nClosingOnlyFrom >= 0 && nPos >= m_nClosingOnlyFrom)
+    {
+        return true;
+    }
+    const int nFrom = nPos;
     LPCWSTR pch = m_strHtml.GetString();
     while (nPos <= m_nLast)
     {
@@ -362,15 +360,18 @@ bool CHtmlImporter::IsOnlyClosingMarkupFrom(int nPos)
         }
         if (_wcsnicmp(&pch[nPos], L"</body", 6) == 0)
         {
+            m_nClosingOnlyFrom = nFrom;
             return true;
         }
         const wchar_t* pchClose = wcschr(&pch[nPos], L'>');
         if (pchClose == nullptr || pchClose - pch > m_nLast)
         {
+            m_nClosingOnlyFrom = nFrom;
             return true;
         }
         nPos = static_cast<int>(pchClose - pch) + 1;
     }
+    m_nClosingOnlyFrom = nFrom;
     return true;
 }
 

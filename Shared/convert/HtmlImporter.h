@@ -112,7 +112,8 @@ private:
     UINT m_nLinkVersion;
     CString m_strStyleSheet;
     int m_nPreDepth;
-    int m_nTextAheadAt = -1; // text or an opening tag stands here (found looking ahead)
+    int m_nTextAheadAt = -1;      // text or an opening tag stands here (found looking ahead)
+    int m_nClosingOnlyFrom = -1;  // only end tags and comments follow from here
     int m_nUnclosedStyleFrom;  // no closing style tag follows this position
     int m_nUnclosedScriptFrom; // likewise for script
     std::vector<unsigned> m_listCounters;
