@@ -9,14 +9,16 @@ void CFxEdit::StartDragFromSelection()
 {
     CRichTextDocument fragment;
     CopySelectionToFragment(fragment, 0, false);
-    HGLOBAL hText = RenderClipText();
+    CString strText;
+    GetSelectedText(strText, -1);
+    HGLOBAL hText = RenderClipText(strText);
     if (hText == nullptr)
     {
         return;
     }
     m_bDragPending = false;
     EndMouseOperation();
-    HGLOBAL hUnicode = RenderClipUnicodeText();
+    HGLOBAL hUnicode = RenderClipUnicodeText(strText);
     HGLOBAL hHtml = RenderClipHtml(fragment);
     HGLOBAL hRtf = RenderClipRtf(fragment);
     HGLOBAL hNative = RenderClipNative(fragment);

@@ -286,8 +286,9 @@ public:
     void CopySelectionToFragment(CRichTextDocument& fragment, int nMaxChars, bool bPlain);
     void GetSelectedText(CString& strOut, int nMaxChars);
     // Clipboard blocks (GMEM_MOVEABLE); null when empty or out of memory.
-    HGLOBAL RenderClipText();
-    HGLOBAL RenderClipUnicodeText();
+    // The selection's plain text (GetSelectedText) as CF_TEXT and CF_UNICODETEXT.
+    static HGLOBAL RenderClipText(const CString& strText);
+    static HGLOBAL RenderClipUnicodeText(const CString& strText);
     HGLOBAL RenderClipHtml(const CRichTextDocument& fragment);
     HGLOBAL RenderClipRtf(const CRichTextDocument& fragment);
     HGLOBAL RenderClipNative(const CRichTextDocument& fragment);

@@ -69,37 +69,19 @@ const CDibImage* PictureOf(CRichTextAttachment* pObject)
     return pImage;
 }
 
-// The text in the ANSI code page: what readers of CF_TEXT expect.
-CStringA WideToAnsi(const CString& strText)
-{
-    const int nBytes = ::WideCharToMultiByte(CP_ACP, 0, strText.GetString(), strText.GetLength(), nullptr, 0,
-                                             nullptr, nullptr);
-    if (nBytes <= 0)
-    {
-        return CStringA();
-    }
-    CStringA strOut;
-    char* pBuffer = strOut.GetBuffer(nBytes);
-    ::WideCharToMultiByte(CP_ACP, 0, strText.GetString(), strText.GetLength(), pBuffer, nBytes, nullptr, nullptr);
-    strOut.ReleaseBuffer(nBytes);
-    return strOut;
-}
 } // namespace
 
 // ---- renderers ----
 
-HGLOBAL CFxEdit::RenderClipText()
+HGLOBAL CFxEdit::RenderClipText(const CString& strText)
 {
-    CString strText;
-    GetSelectedText(strText, -1);
-    const CStringA strBytes = WideToAnsi(strText);
+    // The ANSI code page: what readers of CF_TEXT expect.
+    const CStringA strBytes(strText);
     return strBytes.IsEmpty() ? nullptr : MakeClipboardBlock(strBytes.GetString(), strBytes.GetLength(), 1);
 }
 
-HGLOBAL CFxEdit::RenderClipUnicodeText()
+HGLOBAL CFxEdit::RenderClipUnicodeText(const CString& strText)
 {
-    CString strText;
-    GetSelectedText(strText, -1);
     return strText.IsEmpty()
                ? nullptr
                : MakeClipboardBlock(strText.GetString(), strText.GetLength() * sizeof(wchar_t), sizeof(wchar_t));
@@ -223,8 +205,10 @@ bool CFxEdit::Copy()
         }
         CRichTextDocument fragment;
         CopySelectionToFragment(fragment, -1, false);
-        blocks = {{CF_TEXT, RenderClipText()},
-                  {CF_UNICODETEXT, RenderClipUnicodeText()},
+        CString strText;
+        GetSelectedText(strText, -1);
+        blocks = {{CF_TEXT, RenderClipText(strText)},
+                  {CF_UNICODETEXT, RenderClipUnicodeText(strText)},
                   {GetHtmlClipboardFormat(), RenderClipHtml(fragment)},
                   {GetRtfClipboardFormat(), RenderClipRtf(fragment)},
                   {GetRichTextClipboardFormat(), RenderClipNative(fragment)},
