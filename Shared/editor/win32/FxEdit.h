@@ -246,7 +246,7 @@ public:
 
     // ---- keys and typing (operations) ----
     // Key and character messages before translation: WM_CHAR to OnChar,
-    // key downs to OnKeyDown, the composition messages to the IME handler.
+    // key downs to OnKeyDown.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // 1 when the key was handled; 0 lets it go on to the parent windows.
     virtual int OnKeyDown(UINT nVirtKey, LPARAM lKeyData);

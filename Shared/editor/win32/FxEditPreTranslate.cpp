@@ -5,15 +5,9 @@
 namespace
 {
 const UINT kCompositionTimerMs = 1000;
-
-bool IsCompositionMessage(UINT nMessage)
-{
-    return nMessage == WM_IME_STARTCOMPOSITION || nMessage == WM_IME_COMPOSITION ||
-           nMessage == WM_IME_ENDCOMPOSITION;
-}
 } // namespace
 
-// ---- pre-translation of keys, characters and compositions ----
+// ---- pre-translation of keys and characters (compositions go through the message map) ----
 
 BOOL CFxEdit::PreTranslateMessage(MSG* pMsg)
 {
@@ -36,10 +30,6 @@ BOOL CFxEdit::PreTranslateMessage(MSG* pMsg)
                 return FALSE;
             }
             nResult = OnKeyDown(static_cast<UINT>(pMsg->wParam), pMsg->lParam);
-        }
-        else if (IsCompositionMessage(pMsg->message))
-        {
-            HandleImeMessage(pMsg->message);
         }
         if (nResult != 0)
         {
