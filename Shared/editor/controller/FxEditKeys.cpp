@@ -5,6 +5,7 @@
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Logger.h"
 #include "Shared/editor/DefaultKeyTable.h"
+#include "Shared/editor/win32/FxEditCommands.h"
 #include "Shared/themes/UISound.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace
 {
 const int kHoverSoundIntervalMs = 170;
 const int kPageKeyMargin = 10;
-const UINT kInsertTableCommand = 2213;
 const int kFontSizeButton = 22;
 const int kFontNameButton = 23;
 
@@ -172,7 +172,7 @@ int CFxEdit::RunKeyAction(int nAction, KeyPress& key)
         {EditorAction_InsertTable,
          [](CFxEdit& edit, KeyPress&) {
              // The context menu's table command.
-             edit.PostMessage(WM_COMMAND, kInsertTableCommand, 0);
+             edit.PostMessage(WM_COMMAND, IDM_EDIT_INSERT_TABLE, 0);
              return 1;
          }},
         {EditorAction_InsertRowAbove,

@@ -7,6 +7,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/document/images/DibImage.h"
+#include "Shared/editor/win32/FxEditCommands.h"
 #include "Shared/framework/CFileDialog.h"
 #include "Shared/framework/CWinApp.h"
 
@@ -171,19 +172,19 @@ void CFxEdit::OnInsertCharacter()
 
 void CFxEdit::OnScanImage()
 {
-    PostToMainWindow(2207);
+    PostToMainWindow(IDM_EDIT_INSERT_IMAGE_SCAN);
 }
 
 void CFxEdit::OnSelectScanSource()
 {
-    PostToMainWindow(2208);
+    PostToMainWindow(IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE);
 }
 
 void CFxEdit::OnInsertInternalLink()
 {
     if (!m_bReadOnly && !m_bPassword)
     {
-        PostToMainWindow(2210);
+        PostToMainWindow(IDM_EDIT_INSERT_INTERNAL_LINK);
     }
 }
 

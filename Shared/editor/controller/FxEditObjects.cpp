@@ -32,17 +32,10 @@ const ULONGLONG kMaxAttachmentBytes = 0xFFFFFFFFull;
 const int kSmallImagePixels = 30;
 const int kSelectSoundMs = 170;
 
-CString RemoveObjectCharacters(const CString& strText)
+CString RemoveObjectCharacters(CString strText)
 {
-    CString strOut;
-    for (int i = 0; i < strText.GetLength(); ++i)
-    {
-        if (strText[i] != ObjectCharacter)
-        {
-            strOut += strText[i];
-        }
-    }
-    return strOut;
+    strText.Remove(ObjectCharacter);
+    return strText;
 }
 
 // Reads the open file into the buffer's chunks; never more than their size.
@@ -285,10 +278,7 @@ void CFxEdit::InsertAlarm()
             return;
         }
         CIntArray numbers;
-        for (int i = 0; i < m_layout.GetParagraphCount(); ++i)
-        {
-            m_layout.GetParagraph(i).CollectAlarmNumbers(numbers);
-        }
+        CollectAlarmNumbers(numbers);
         pAlarm->AssignUniqueNumber(numbers, false);
         InsertObjectAtCaret(object, true);
         SetFocus();
