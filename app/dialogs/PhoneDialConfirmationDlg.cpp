@@ -7,6 +7,7 @@
 #include "Shared/controls/StaticText.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/PrefsBase.h"
+#include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
@@ -21,11 +22,6 @@ const int kChoiceLink = 1;
 const int kChoiceTapi = 2;
 const int kTitleIcon = 5;
 const int kMinFieldWidth = 150;
-
-CString Text(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 
 // The dialog window: number row, note, provider choice on the left; Dial
 // and Cancel at the top right.
@@ -43,24 +39,24 @@ public:
         const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
         const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
         SetSettingsName(L"PhoneDialConfirmation Dlg");
-        return CreateEx(0, kClassName, Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_CAPTION"), dwStyle, 0, 0, 100, 100,
+        return CreateEx(0, kClassName, DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_CAPTION"), dwStyle, 0, 0, 100, 100,
                         hOwner) != FALSE;
     }
 
     void CreateControls(const CString& strNumber, int nProvider)
     {
         SetTitleIcon(kTitleIcon);
-        m_dialLabel.Create(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_LABEL"), this);
+        m_dialLabel.Create(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_LABEL"), this);
         m_number.Create(this, FxEditModeSingleLine, true, true, false);
         m_number.SetText(strNumber, true);
-        m_note.Create(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_NOTE_LABEL"), this);
-        m_usingLabel.Create(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_USING_LABEL"), this);
+        m_note.Create(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_NOTE_LABEL"), this);
+        m_usingLabel.Create(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_USING_LABEL"), this);
         m_provider.Create(L"", this);
-        m_provider.AddChoice(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_PROVIDER_SKYPE"), kChoiceLink);
-        m_provider.AddChoice(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_PROVIDER_TAPI"), kChoiceTapi);
+        m_provider.AddChoice(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_PROVIDER_SKYPE"), kChoiceLink);
+        m_provider.AddChoice(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_PROVIDER_TAPI"), kChoiceTapi);
         m_provider.SelectItemById(nProvider + 1);
-        m_dial.Create(Text(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_BTN"), -2, this, IDOK, 1);
-        m_cancel.Create(Text(m_pLanguage, L"CANCEL_BUTTON"), -2, this, IDCANCEL, 1);
+        m_dial.Create(DialogText(m_pLanguage, L"PHONE_DIAL_CONFIRM_DLG_DIAL_BTN"), -2, this, IDOK, 1);
+        m_cancel.Create(DialogText(m_pLanguage, L"CANCEL_BUTTON"), -2, this, IDCANCEL, 1);
         SetDefaultButton(&m_dial);
         RecalcLayout(false);
         CenterOnParent();

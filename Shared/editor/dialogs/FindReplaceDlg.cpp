@@ -11,6 +11,7 @@
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
+#include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
@@ -51,7 +52,7 @@ CFindReplaceDlg::~CFindReplaceDlg()
 
 CString CFindReplaceDlg::Text(LPCWSTR pszKey) const
 {
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
+    return DialogText(m_pLanguage, pszKey);
 }
 
 int CFindReplaceDlg::Execute(CFxEdit* pOwner, int nKind, bool bInSelection, const CString& strDefaultText)

@@ -65,7 +65,7 @@ CSpellCheckerDlg::~CSpellCheckerDlg()
 
 CString CSpellCheckerDlg::Text(LPCWSTR pszKey) const
 {
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
+    return DialogText(m_pLanguage, pszKey);
 }
 
 CSButton* CSpellCheckerDlg::GetButton(int nId) const
