@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Shared/core/Language.h"
+
 #include <windows.h>
+
+#include <memory>
 
 class CWnd;
 
@@ -30,6 +34,14 @@ public:
     virtual UINT GetCaptureDelay() const { return 500; }
     // Before the host is destroyed: close popups, free what Create made.
     virtual void Destroy() {}
+
+protected:
+    // English unless the runner loaded a language (the mirrored one); the
+    // page's controls read the process-wide language.
+    void LoadLanguage();
+
+private:
+    std::unique_ptr<CLanguage> m_pDefaultLanguage;
 };
 
 typedef CGalleryPage* (*GalleryPageFactory)();

@@ -2,6 +2,8 @@
 
 #include "tools/skingallery/GalleryPage.h"
 
+#include "Shared/themes/ResourceFolders.h"
+
 #include <memory>
 #include <vector>
 
@@ -44,4 +46,13 @@ CGalleryPage* CreateGalleryPage(LPCWSTR pszName)
         }
     }
     return nullptr;
+}
+
+void CGalleryPage::LoadLanguage()
+{
+    if (GetLanguage() == nullptr)
+    {
+        m_pDefaultLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
+        m_pDefaultLanguage->Load(CLanguage::kDefaultDescription);
+    }
 }

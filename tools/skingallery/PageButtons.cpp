@@ -68,12 +68,8 @@ public:
 
     SIZE Create(CWnd* pHost) override
     {
-        if (GetLanguage() == nullptr)
-        {
-            // Captions of the colour buttons (and the message box) come from it.
-            m_pLanguage.reset(new CLanguage(GetResourceFolder(ResourceFolderLanguages)));
-            m_pLanguage->Load(CLanguage::kDefaultDescription);
-        }
+        // Captions of the colour buttons (and the message box) come from it.
+        LoadLanguage();
         const CSkin* pSkin = CSkin::GetSkin();
         const int s = pSkin != nullptr ? pSkin->GetScale() : 1;
         m_nGap = 8 * s;
@@ -132,7 +128,6 @@ public:
         m_poses.clear();
         m_controls.clear();
         m_pBox.reset();
-        m_pLanguage.reset();
     }
 
 private:
@@ -211,9 +206,7 @@ private:
     int m_nTop = 8;
     int m_nBottom = 0;
     std::vector<std::function<void()>> m_poses;
-    std::vector<std::shared_ptr<CWnd>> m_controls;
-    std::unique_ptr<CLanguage> m_pLanguage;
-    std::unique_ptr<CMessageBoxDlg> m_pBox;
+    std::vector<std::shared_ptr<CWnd>> m_controls;    std::unique_ptr<CMessageBoxDlg> m_pBox;
     HWND m_hHost = nullptr;
     POINT m_boxAt = {0, 0};
     int m_nMultiLineTop = 0;

@@ -28,12 +28,7 @@ public:
 
     SIZE Create(CWnd* pHost) override
     {
-        // English unless the runner loaded a (right-to-left) language.
-        if (GetLanguage() == nullptr)
-        {
-            m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
-            m_pLanguage->Load(CLanguage::kDefaultDescription);
-        }
+        LoadLanguage();
         m_pEdit = std::make_unique<CFxEdit>(GetLanguage());
         const SIZE size = {ScaleX(520), ScaleY(360)};
         m_pEdit->Create(pHost, FxEditModeRich, true, true, false);
@@ -142,8 +137,6 @@ private:
     }
 
     static CEditorPage* s_pHoverPage; // the page whose hover timer runs
-
-    std::unique_ptr<CLanguage> m_pLanguage;
     std::unique_ptr<CFxEdit> m_pEdit;
     int m_nImageLine = 0;
     UINT_PTR m_nHoverTimer = 0;

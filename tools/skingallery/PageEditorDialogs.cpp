@@ -27,12 +27,7 @@ class CEditorDialogPage : public CGalleryPage
 public:
     SIZE Create(CWnd* pHost) override
     {
-        // English unless the runner loaded a language (the mirrored one).
-        if (GetLanguage() == nullptr)
-        {
-            m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
-            m_pLanguage->Load(CLanguage::kDefaultDescription);
-        }
+        LoadLanguage();
         m_pTexts = GetLanguage();
         m_pEdit = std::make_unique<CFxEdit>(m_pTexts);
         const SIZE page = GetPageSize();
@@ -72,8 +67,6 @@ protected:
     virtual SIZE GetPageSize() const { return SIZE{590, 400}; }
     virtual std::unique_ptr<CBaseWnd> MakeDialog() = 0;
     virtual void RunDialog() = 0;
-
-    std::unique_ptr<CLanguage> m_pLanguage;
     CLanguage* m_pTexts = nullptr;
     std::unique_ptr<CFxEdit> m_pEdit;
     std::unique_ptr<CBaseWnd> m_pDialog;

@@ -42,23 +42,6 @@ SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
     return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
 }
 
-// The dialogs' texts: English unless the runner loaded a language.
-class CDialogPage : public CGalleryPage
-{
-protected:
-    void LoadLanguage()
-    {
-        if (GetLanguage() == nullptr)
-        {
-            m_pLanguage = std::make_unique<CLanguage>(GetResourceFolder(ResourceFolderLanguages));
-            m_pLanguage->Load(CLanguage::kDefaultDescription);
-        }
-    }
-
-private:
-    std::unique_ptr<CLanguage> m_pLanguage;
-};
-
 void PutClipboardText()
 {
     if (!::OpenClipboard(nullptr))
@@ -76,7 +59,7 @@ void PutClipboardText()
     ::CloseClipboard();
 }
 
-class CAlarmPage : public CDialogPage
+class CAlarmPage : public CGalleryPage
 {
 public:
     LPCWSTR GetName() const override { return L"alarm"; }
@@ -115,7 +98,7 @@ private:
     std::unique_ptr<CAlarmEditDlg> m_pDialog;
 };
 
-class CLinkPage : public CDialogPage
+class CLinkPage : public CGalleryPage
 {
 public:
     LPCWSTR GetName() const override { return L"link"; }
@@ -137,7 +120,7 @@ private:
     std::unique_ptr<CHyperlinkEditorDlg> m_pDialog;
 };
 
-class CPasteSpecialPage : public CDialogPage
+class CPasteSpecialPage : public CGalleryPage
 {
 public:
     LPCWSTR GetName() const override { return L"pastespecial"; }
