@@ -75,18 +75,21 @@ TEST_F(FxEditObjectsTest, OpenedAttachmentIsWrittenWatchedAndOpenedInItsProgram)
     CChunkedBuffer content;
     content.AppendBlock("abc\r\n", 5);
     EXPECT_EQ(content.GetMd5Hex(), info.m_strDigest);
-    EXPECT_EQ(GetFileModifiedTime(info.m_strFilePath), info.m_dtModified);
+    EXPECT_EQ(Host().m_watchedTimes[0], info.m_dtModified);
 
-    // The registered program ran on the copy.
+    // The registered program ran on each copy; waiting for both also lets them be deleted.
     if (fileType.IsRegistered())
     {
-        std::string text;
-        for (int i = 0; i < 200 && text != "abc\r\nx\r\n"; ++i)
+        for (const auto& watched : Host().m_watched)
         {
-            ::Sleep(100);
-            text = ReadAll(info.m_strFilePath);
+            std::string text;
+            for (int i = 0; i < 200 && text != "abc\r\nx\r\n"; ++i)
+            {
+                ::Sleep(100);
+                text = ReadAll(watched.m_strFilePath);
+            }
+            EXPECT_EQ("abc\r\nx\r\n", text);
         }
-        EXPECT_EQ("abc\r\nx\r\n", text);
     }
     EXPECT_TRUE(m_boxes.empty());
     for (const auto& watched : Host().m_watched)

@@ -5,6 +5,7 @@
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/ExternalFileInfo.h"
+#include "Shared/core/FileUtils.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableStructure.h"
@@ -45,7 +46,12 @@ public:
         m_tempFiles.emplace_back(pszPath, bWipe);
         return static_cast<int>(m_tempFiles.size()) - 1;
     }
-    void WatchOpenedAttachment(const CExternalFileInfo& info) override { m_watched.push_back(info); }
+    // The copy's time is taken here: the program opened next may change the file at once.
+    void WatchOpenedAttachment(const CExternalFileInfo& info) override
+    {
+        m_watched.push_back(info);
+        m_watchedTimes.push_back(GetFileModifiedTime(info.m_strFilePath));
+    }
 
     int m_nAnswer = IDOK;
     int m_nDialogs = 0;
@@ -55,6 +61,7 @@ public:
     CString m_strNewText;
     std::vector<std::pair<CString, bool>> m_tempFiles;
     std::vector<CExternalFileInfo> m_watched;
+    std::vector<double> m_watchedTimes;
 };
 
 // Answers every table dialog that shows up with the host's answer
