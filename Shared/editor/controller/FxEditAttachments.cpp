@@ -87,7 +87,7 @@ void CFxEdit::OpenAttachment()
         }
         if (!LaunchFile(strPath))
         {
-            const CString strText = LaunchErrorText(LanguageText(L"ERR_LAUNCH_FILE"), strPath);
+            const CString strText = LaunchErrorText(LocalText(L"ERR_LAUNCH_FILE"), strPath);
             LogPrintf(L"Error: An error occurred on launching attachment file (file path: %s).", strPath.GetString());
             AppMessageBox(strText, MB_ICONERROR, CString(), m_pLanguage);
         }
@@ -110,7 +110,7 @@ void CFxEdit::SaveObjectAs()
         }
         const CString strName = MakeAttachmentFileName(pObject->GetFileName());
         const CString strExtension = ExtractFileExtension(strName);
-        const CString strTitle = LanguageText(L"ATTACHMENT_DLG_CAPTION");
+        const CString strTitle = LocalText(L"ATTACHMENT_DLG_CAPTION");
         CPrefsBase* pPrefs = GetPrefs();
         const CString strFolder = pPrefs != nullptr ? pPrefs->GetLastAccessedFolder(false) : CString();
         CFileDialog dialog(FALSE, strExtension, strName,
@@ -130,7 +130,7 @@ void CFxEdit::SaveObjectAs()
         if (FileExists(strPath) && !::DeleteFileW(strPath))
         {
             LogPrintf(L"Error: Cannot delete already excisting file with same name - %s.", strPath.GetString());
-            CString strText = LanguageText(L"ERR_CANNOT_DELETE_FILE");
+            CString strText = LocalText(L"ERR_CANNOT_DELETE_FILE");
             strText.Replace(L"^filename", strPath);
             AppMessageBox(strText, MB_ICONERROR, CString(), m_pLanguage);
             return;
@@ -162,7 +162,7 @@ void CFxEdit::RestoreImageSize()
         {
             return;
         }
-        m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_FONT_FORMATTING"));
+        m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_FONT_FORMATTING"));
         const CRichTextLine before(paragraph);
         CRichTextLine after(before);
         try

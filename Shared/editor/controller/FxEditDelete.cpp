@@ -13,15 +13,6 @@ namespace
 {
 const int kSelectSoundIntervalMs = 170;
 
-CString DeletionLabel(CLanguage* pLanguage)
-{
-    if (pLanguage == nullptr)
-    {
-        pLanguage = GetLanguage();
-    }
-    return pLanguage != nullptr ? CString(pLanguage->GetString(L"EDITCTL_CLEAR_SELECTION")) : CString();
-}
-
 CellAddress CellOfLine(const CTableManager& tables, int nLine)
 {
     CellAddress cell;
@@ -81,7 +72,7 @@ void CFxEdit::DeleteSelection(bool bRedraw, bool bNotify, EditPosition* pTracked
         }
         const CRichTextLine startCopy = m_layout.GetParagraph(range.s);
         const CRichTextLine endCopy = m_layout.GetParagraph(range.e);
-        m_undo.OpenStep(DeletionLabel(m_pLanguage));
+        m_undo.OpenStep(GetStepLabel(L"EDITCTL_CLEAR_SELECTION"));
         bOpen = true;
         DropTablesInsideDeletion(range);
         const bool bAlarm = HasAlarmInDeletion(range);

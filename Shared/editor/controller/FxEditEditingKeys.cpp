@@ -16,11 +16,6 @@ bool IsLeadingBlank(wchar_t ch)
 }
 } // namespace
 
-CString CFxEdit::UndoLabel(LPCWSTR pszKey) const
-{
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
-}
-
 // ---- Enter ----
 
 void CFxEdit::PressEnter(KeyPress& key)
@@ -70,7 +65,7 @@ void CFxEdit::PressEnter(KeyPress& key)
 // goes, the line stays empty.
 void CFxEdit::EndListItem(int p, const CRichTextLine& before, const CRichTextLine& emptyTail)
 {
-    m_undo.OpenStep(UndoLabel(L"EDITCTL_UNDO_DELETION"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_DELETION"));
     m_layout.GetParagraph(p).SetLine(emptyTail);
     m_undo.AddChange(p, before, emptyTail);
     m_anchor = EditPosition(p, 0);
@@ -84,7 +79,7 @@ void CFxEdit::InsertNewParagraph(KeyPress& key, const CRichTextLine& before, con
 {
     const int p = m_caret.paragraph;
     const int t = head.GetLength();
-    m_undo.OpenStep(UndoLabel(L"EDITCTL_UNDO_TYPING"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TYPING"));
     int nNew = p + 1;
     CTableManager& tables = m_layout.GetTables();
     const CellAddress cell = GetCellAddress(p, false, true);
@@ -244,7 +239,7 @@ void CFxEdit::DeleteOneChar(bool bForward)
     const int nGone = bForward ? t : t - 1;
     const CRichTextAttachment* pObject = paragraph.GetAttachmentAt(nGone);
     const bool bAlarm = pObject != nullptr && pObject->GetType() == AttachmentTypeAlarm;
-    m_undo.OpenStep(UndoLabel(L"EDITCTL_UNDO_DELETION"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_DELETION"));
     int nCaret = m_caret.position;
     paragraph.DeleteChar(&nCaret, bForward);
     // A surrogate pair goes as one character.
@@ -285,7 +280,7 @@ bool CFxEdit::JoinParagraphs(int nFirst)
     const CRichTextLine second(m_layout.GetParagraph(nFirst + 1));
     CRichTextLine joined;
     joined.Join(first, second);
-    m_undo.OpenStep(UndoLabel(L"EDITCTL_UNDO_DELETION"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_DELETION"));
     m_undo.AddRemoval(nFirst + 1);
     m_layout.RemoveParagraph(nFirst + 1);
     m_layout.GetTables().OnLineRemoved(nFirst + 1, -1);
@@ -374,7 +369,7 @@ bool CFxEdit::IndentParagraph(int p, bool bOutdent, bool bOpen, bool bFirst, boo
     const CRichTextLine before(paragraph);
     if (bOpen)
     {
-        m_undo.OpenStep(UndoLabel(L"EDITCTL_UNDO_TYPING"));
+        m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TYPING"));
     }
     int* pAnchor = m_anchor.paragraph == p ? &m_anchor.position : nullptr;
     int* pCaret = m_caret.paragraph == p ? &m_caret.position : nullptr;

@@ -17,10 +17,6 @@ namespace
 const int kSoundIntervalMs = 170;
 const int kFindDefaultLimit = 10000;
 
-CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 bool CFxEdit::HasSearchText()
@@ -294,7 +290,7 @@ void CFxEdit::OnFind()
             }
             else
             {
-                AppMessageBox(KeyText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND"), MB_ICONINFORMATION, CString(),
+                AppMessageBox(CFxEdit::LocalText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND"), MB_ICONINFORMATION, CString(),
                               m_pLanguage);
             }
         }

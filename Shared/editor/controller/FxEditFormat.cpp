@@ -16,15 +16,6 @@ const int kSelectSoundIntervalMs = 170;
 const LONG kBoldWeight = 900;
 const LONG kNormalWeight = 400;
 
-CString StepLabel(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    if (pLanguage == nullptr)
-    {
-        pLanguage = GetLanguage();
-    }
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString();
-}
-
 // Whether the font has the style of command 1 to 4.
 bool HasStyle(const LOGFONTW& font, int nCommand)
 {
@@ -218,7 +209,7 @@ bool CFxEdit::ChangeFormatParagraphs(const FormatSpan& range, LPCWSTR pszLabelKe
             }
             if (!bOpen)
             {
-                m_undo.OpenStep(StepLabel(m_pLanguage, pszLabelKey));
+                m_undo.OpenStep(GetStepLabel(pszLabelKey));
                 bOpen = true;
             }
             m_undo.AddChange(i, paragraph, line);

@@ -22,11 +22,6 @@ namespace
 const int kPasteArchiveBuffer = 0x40000;
 const int kSelectSoundIntervalMs = 170;
 
-CString InsertStepLabel(const CLanguage* pLanguage)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(L"EDITCTL_UNDO_TXT_INSERT")) : CString();
-}
-
 // The text cut at every CR LF, lone CR and lone LF; empty pieces kept.
 std::vector<CString> SplitAtLineBreaks(CString strText)
 {
@@ -80,7 +75,7 @@ void CFxEdit::InsertIntoParagraphs(const CString& strInput, bool bInteractive, b
     const int nCaret = m_caret.position;
     const CRichTextLine oldLine(m_layout.GetParagraph(nParagraph));
     CRichTextLine working(oldLine);
-    m_undo.OpenStep(InsertStepLabel(m_pLanguage));
+    m_undo.OpenStep(GetStepLabel(L"EDITCTL_UNDO_TXT_INSERT"));
     CString strText(strInput);
     if (!m_bTabsAllowed)
     {
@@ -177,7 +172,7 @@ bool CFxEdit::InsertFragment(const CRichTextDocument& source)
     m_anchor = m_caret;
     const int nCaret = m_caret.position;
     const bool bInTable = m_layout.GetTables().GetTableOfLine(nParagraph) >= 0;
-    m_undo.OpenStep(InsertStepLabel(m_pLanguage));
+    m_undo.OpenStep(GetStepLabel(L"EDITCTL_UNDO_TXT_INSERT"));
 
     std::unique_ptr<CRichTextDocument> pCopy = m_bTabsAllowed ? nullptr : WithoutTabs(source);
     const bool bAlarms = source.HasAlarms();

@@ -74,7 +74,7 @@ void CFxEdit::OnInsertAttachment()
     }
     try
     {
-        const CString strTitle = LanguageText(L"ATTACHMENT_DLG_CAPTION");
+        const CString strTitle = LocalText(L"ATTACHMENT_DLG_CAPTION");
         const CString strFolder = OpenFolder();
         CFileDialog dialog(TRUE, L"*.*", nullptr, kOpenFlags | OFN_ALLOWMULTISELECT, L"All files (*.*)|*.*||", this);
         dialog.m_ofn.lpstrTitle = strTitle;
@@ -106,7 +106,7 @@ void CFxEdit::OnInsertImageFromFile()
     }
     try
     {
-        const CString strTitle = LanguageText(L"IMAGE_DLG_CAPTION");
+        const CString strTitle = LocalText(L"IMAGE_DLG_CAPTION");
         const CString strFolder = OpenFolder();
         CFileDialog dialog(TRUE, L"*.jpg,*.jpeg,*.gif,*.bmp,*.png", nullptr, kOpenFlags,
                            L"Images (*.jpg; *.jpeg; *.gif; *.bmp; *.png)|*.jpg;*.jpeg;*.gif;*.bmp;*.png||", this);

@@ -64,19 +64,14 @@ bool CFxEdit::CanEditObjects() const
     return m_nMode == FxEditModeRich && !m_bReadOnly && !m_bPassword;
 }
 
-CString CFxEdit::LanguageText(LPCWSTR pszKey) const
-{
-    return m_pLanguage != nullptr ? CString(m_pLanguage->GetString(pszKey)) : CString(pszKey);
-}
-
 CString CFxEdit::LoadingText() const
 {
-    return LanguageText(L"MAIN_WND_STATUS_LOADING") + L" " + LanguageText(L"MAIN_WND_STATUS_WAIT");
+    return LocalText(L"MAIN_WND_STATUS_LOADING") + L" " + LocalText(L"MAIN_WND_STATUS_WAIT");
 }
 
 void CFxEdit::ShowObjectError(LPCWSTR pszKey)
 {
-    AppMessageBox(LanguageText(pszKey), MB_ICONERROR, CString(), m_pLanguage);
+    AppMessageBox(LocalText(pszKey), MB_ICONERROR, CString(), m_pLanguage);
 }
 
 // Anchor and caret become the text index c + 1 of paragraph p once the
@@ -92,7 +87,7 @@ bool CFxEdit::InsertObjectAtCaret(CRichTextAttachment& object, bool bAlarm)
     CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
     const int nIndex = paragraph.CaretToTextIndex(m_caret.position);
     m_anchor = m_caret;
-    m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TXT_INSERT"));
     try
     {
         InsertObjectInStep(object, bAlarm, nParagraph, nIndex);
@@ -342,7 +337,7 @@ bool CFxEdit::InsertTableLines(const CTableStructure& source)
         return false;
     }
     DeleteSelection(false, false, nullptr, false);
-    m_undo.OpenStep(LanguageText(L"EDITCTL_UNDO_TXT_INSERT"));
+    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TXT_INSERT"));
     int nParagraph = m_caret.paragraph;
     const int nCount = m_layout.GetParagraph(nParagraph).GetLength() > 0 ? nLines + 1 : nLines;
     try
@@ -525,7 +520,7 @@ void CFxEdit::EditHyperlinkOfSelection()
         return;
     }
     const bool bTextChanged = strNewText != strDisplay;
-    m_undo.OpenStep(LanguageText(bTextChanged ? L"EDITCTL_UNDO_TYPING" : L"EDITCTL_UNDO_FONT_FORMATTING"));
+    m_undo.OpenStep(LocalText(bTextChanged ? L"EDITCTL_UNDO_TYPING" : L"EDITCTL_UNDO_FONT_FORMATTING"));
     try
     {
         const CRichTextLine before(m_layout.GetParagraph(nParagraph));

@@ -14,10 +14,6 @@ namespace
 {
 const int kSoundIntervalMs = 170;
 
-CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 // ---- format painter ----
@@ -124,7 +120,7 @@ void CFxEdit::ApplyPickedFormat()
             }
             if (!bStepOpen)
             {
-                m_undo.OpenStep(KeyText(m_pLanguage, L"EDITCTL_UNDO_FONT_FORMATTING"));
+                m_undo.OpenStep(CFxEdit::LocalText(m_pLanguage, L"EDITCTL_UNDO_FONT_FORMATTING"));
                 bStepOpen = true;
             }
             m_undo.AddChange(i, paragraph, line);
@@ -159,7 +155,7 @@ void CFxEdit::MoveParagraph(bool bUp)
     try
     {
         const int nNeighbour = bUp ? nParagraph - 1 : nParagraph + 1;
-        m_undo.OpenStep(KeyText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT"));
+        m_undo.OpenStep(CFxEdit::LocalText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT"));
         const int nCaret = m_layout.GetParagraph(nParagraph).CaretToTextIndex(m_caret.position);
         const CRichTextLine moved(m_layout.GetParagraph(nParagraph));
         const CRichTextLine neighbour(m_layout.GetParagraph(nNeighbour));

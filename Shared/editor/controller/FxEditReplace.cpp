@@ -9,10 +9,6 @@
 
 namespace
 {
-CString KeyText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
-}
 } // namespace
 
 int CFxEdit::ReplaceAll(const CString& strFind, const CString& strReplace, bool bMatchCase, bool bAll,
@@ -77,7 +73,7 @@ int CFxEdit::ReplaceAll(const CString& strFind, const CString& strReplace, bool 
 int CFxEdit::ReplaceInParagraph(int nParagraph, int nFrom, int* pEnd, const CString& strFind,
                                 const CString& strReplace, bool bMatchCase, bool bAll)
 {
-    const CString strLabel = KeyText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT");
+    const CString strLabel = CFxEdit::LocalText(m_pLanguage, L"EDITCTL_UNDO_REPLACEMENT");
     const int nShift = strReplace.GetLength() - strFind.GetLength();
     int nCount = 0;
     int nPosition = nFrom;
@@ -142,7 +138,7 @@ void CFxEdit::OnReplace()
         CString strMessage;
         if (bAll)
         {
-            strMessage = KeyText(m_pLanguage, L"EDITCTL_REPLACEMENT_INFO");
+            strMessage = CFxEdit::LocalText(m_pLanguage, L"EDITCTL_REPLACEMENT_INFO");
             const int nTag = strMessage.Find(L"^N");
             if (nTag >= 0 && strMessage.Find(L"^N", nTag + 1) < 0)
             {
@@ -153,7 +149,7 @@ void CFxEdit::OnReplace()
         }
         else if (nCount == 0)
         {
-            strMessage = KeyText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND");
+            strMessage = CFxEdit::LocalText(m_pLanguage, L"EDITCTL_FIND_NOTFOUND");
         }
         if (!strMessage.IsEmpty())
         {

@@ -622,7 +622,6 @@ private:
     void PressEscape(KeyPress& key);
     void PressEnter(KeyPress& key);
     void PressDeleteKey(KeyPress& key);
-    CString UndoLabel(LPCWSTR pszKey) const;
     void EndListItem(int p, const CRichTextLine& before, const CRichTextLine& emptyTail);
     void InsertNewParagraph(KeyPress& key, const CRichTextLine& before, const CRichTextLine& head,
                             CRichTextLine& tail, bool bContinueList, bool bNumbered);
@@ -737,7 +736,6 @@ private:
     void InsertTableInStep(CTableStructure& table, int nParagraph, int nCount);
     void AbandonObjectStep();
     bool CanEditObjects() const;
-    CString LanguageText(LPCWSTR pszKey) const;
     // The busy text of loading: "MAIN_WND_STATUS_LOADING", a blank, "MAIN_WND_STATUS_WAIT".
     CString LoadingText() const;
     void ShowObjectError(LPCWSTR pszKey);
