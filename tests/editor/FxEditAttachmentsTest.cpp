@@ -24,6 +24,23 @@ std::string ReadAll(const CString& strPath)
     return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
+// Polls the size without opening the file: an open without write sharing
+// would make the program's own open for appending fail.
+bool WaitForSize(const CString& strPath, ULONGLONG nSize)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (::GetFileAttributesExW(strPath, GetFileExInfoStandard, &data) &&
+            ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= nSize)
+        {
+            return true;
+        }
+        ::Sleep(100);
+    }
+    return false;
+}
+
 // "see " + the attachment + " end".
 CRichTextDocument NoteWithAttachment(LPCWSTR pszName, const char* pszContent)
 {
@@ -82,11 +99,12 @@ TEST_F(FxEditObjectsTest, OpenedAttachmentIsWrittenWatchedAndOpenedInItsProgram)
     {
         for (const auto& watched : Host().m_watched)
         {
+            EXPECT_TRUE(WaitForSize(watched.m_strFilePath, 8)) << CStringA(watched.m_strFilePath).GetString();
             std::string text;
-            for (int i = 0; i < 200 && text != "abc\r\nx\r\n"; ++i)
+            for (int i = 0; i < 50 && text != "abc\r\nx\r\n"; ++i)
             {
-                ::Sleep(100);
                 text = ReadAll(watched.m_strFilePath);
+                ::Sleep(text == "abc\r\nx\r\n" ? 0 : 100);
             }
             EXPECT_EQ("abc\r\nx\r\n", text);
         }
