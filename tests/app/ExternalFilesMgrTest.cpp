@@ -11,6 +11,7 @@
 #include "app/model/DataCenter.h"
 
 #include "tests/core/AppendingFileType.h"
+#include "tests/core/FileText.h"
 #include "tests/framework/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,6 @@ void WriteText(const CString& strPath, const char* pszText, DWORD dwDisposition 
     DWORD nWritten = 0;
     ::WriteFile(hFile, pszText, static_cast<DWORD>(strlen(pszText)), &nWritten, nullptr);
     ::CloseHandle(hFile);
-}
-
-std::string ReadText(const CString& strPath)
-{
-    CByteBuffer bytes;
-    if (!ReadFileToBuffer(strPath, bytes))
-    {
-        return "(unreadable)";
-    }
-    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
 // The file's last-write time in 100-ns ticks.
@@ -253,7 +244,7 @@ TEST(ExternalFilesMgr, TemporaryFilesAreRegisteredOncePerListAndDeleted)
     EXPECT_FALSE(FileExists(strFirst));
     EXPECT_FALSE(FileExists(strSecond));
     EXPECT_FALSE(FileExists(strBoth));
-    EXPECT_EQ(std::string(11, '\0'), ReadText(strLink));
+    EXPECT_EQ(std::string(11, '\0'), ReadFileText(strLink));
     EXPECT_EQ(0, manager.GetTempFileCount());
 }
 
@@ -427,7 +418,7 @@ TEST(ExternalFilesMgr, OpenedAttachmentChangedByItsProgramIsReportedOncePerChang
         }
         EXPECT_EQ(nChange, receiver.m_received.size());
     }
-    EXPECT_EQ("abc\r\nx\r\nx\r\n", ReadText(info.m_strFilePath));
+    EXPECT_EQ("abc\r\nx\r\nx\r\n", ReadFileText(info.m_strFilePath));
     EXPECT_EQ(0, receiver.m_nRejected);
 
     EXPECT_TRUE(manager.StopMonitor());

@@ -1,6 +1,7 @@
 #include "Shared/core/AttachmentFileName.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
+#include "tests/core/FileText.h"
 #include "tests/framework/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@ CChunkedBuffer MakeData(const char* pszText)
     return data;
 }
 
-std::string ReadText(const CString& strPath)
-{
-    CByteBuffer bytes;
-    EXPECT_TRUE(ReadFileToBuffer(strPath, bytes));
-    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
-}
 } // namespace
 
 TEST(AttachmentFileName, NamesStayPlainAndValid)
@@ -75,8 +70,8 @@ TEST(AttachmentFileName, NewFilesAreNumberedAndNeverReplaceOthers)
     EXPECT_EQ(strFolder + L"report.pdf", strFirst);
     EXPECT_EQ(strFolder + L"report[1].pdf", strSecond);
     EXPECT_EQ(strFolder + L"report[2].pdf", strThird);
-    EXPECT_EQ("one", ReadText(strFirst));
-    EXPECT_EQ("two", ReadText(strSecond));
+    EXPECT_EQ("one", ReadFileText(strFirst));
+    EXPECT_EQ("two", ReadFileText(strSecond));
 
     CString strPlain;
     ASSERT_TRUE(WriteAttachmentToNewFile(strFolder, L"CON", CChunkedBuffer(), strPlain));
@@ -102,8 +97,8 @@ TEST(AttachmentFileName, LongNamesAreShortenedToFitThePath)
         EXPECT_EQ(L".extension-far-too-long-for-a-pro", strWritten.Right(33));
     }
     EXPECT_EQ(L"w[1]", strNext.Mid(strNext.GetLength() - 37, 4));
-    EXPECT_EQ("x", ReadText(strPath));
-    EXPECT_EQ("y", ReadText(strNext));
+    EXPECT_EQ("x", ReadFileText(strPath));
+    EXPECT_EQ("y", ReadFileText(strNext));
     DeleteFileW(strPath);
     DeleteFileW(strNext);
     RemoveDirectoryW(strSub);

@@ -6,6 +6,7 @@
 #include "Shared/document/images/DibImage.h"
 #include "Shared/framework/CFileDialog.h"
 #include "tests/core/AppendingFileType.h"
+#include "tests/core/FileText.h"
 #include "tests/framework/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,6 @@
 
 namespace
 {
-std::string ReadAll(const CString& strPath)
-{
-    CByteBuffer bytes;
-    if (!ReadFileToBuffer(strPath, bytes))
-    {
-        return "(unreadable)";
-    }
-    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
-}
-
 // Polls the size without opening the file: an open without write sharing
 // would make the program's own open for appending fail.
 bool WaitForSize(const CString& strPath, ULONGLONG nSize)
@@ -103,7 +94,7 @@ TEST_F(FxEditObjectsTest, OpenedAttachmentIsWrittenWatchedAndOpenedInItsProgram)
             std::string text;
             for (int i = 0; i < 50 && text != "abc\r\nx\r\n"; ++i)
             {
-                text = ReadAll(watched.m_strFilePath);
+                text = ReadFileText(watched.m_strFilePath);
                 ::Sleep(text == "abc\r\nx\r\n" ? 0 : 100);
             }
             EXPECT_EQ("abc\r\nx\r\n", text);
@@ -157,7 +148,7 @@ TEST_F(FxEditObjectsTest, SaveAsWritesTheAttachmentUnderTheChosenName)
     CFileDialog::SetSeam(nullptr);
     EXPECT_STREQ(L"re_port_v2.pdf", strDefaultName.GetString());
     EXPECT_EQ(CString(L"pdf"), strDefaultExt);
-    EXPECT_EQ("%PDF", ReadAll(folder.File(L"copy.pdf")));
+    EXPECT_EQ("%PDF", ReadFileText(folder.File(L"copy.pdf")));
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -52,14 +52,6 @@ HGLOBAL DropFilesBlock(const std::vector<CString>& paths)
     return hBlock;
 }
 
-CRichTextAttachment FileObject(LPCWSTR pszName, const char* pszContent, int nPosition)
-{
-    CRichTextAttachment object(AttachmentTypeFile);
-    object.SetFileData(MakeContent(pszContent), pszName);
-    object.SetPosition(nPosition);
-    return object;
-}
-
 // "x" + a.txt + b.txt, then a check box and c.dat under a 300-unit name.
 CRichTextDocument FragmentWithThreeFiles(const CString& strLongName)
 {

@@ -85,14 +85,6 @@ private:
     LONG m_nRefs = 1;
 };
 
-CRichTextAttachment FileObject(LPCWSTR pszName, const char* pszContent, int nPosition)
-{
-    CRichTextAttachment object(AttachmentTypeFile);
-    object.SetFileData(MakeContent(pszContent), pszName);
-    object.SetPosition(nPosition);
-    return object;
-}
-
 class FxEditMouseDragTest : public FxEditObjectsTest
 {
 protected:

@@ -110,6 +110,15 @@ inline CChunkedBuffer* MakeContent(const char* pszText)
     return pData;
 }
 
+// A file attachment holding the text, at a character position.
+inline CRichTextAttachment FileObject(LPCWSTR pszName, const char* pszContent, int nPosition)
+{
+    CRichTextAttachment object(AttachmentTypeFile);
+    object.SetFileData(MakeContent(pszContent), pszName);
+    object.SetPosition(nPosition);
+    return object;
+}
+
 // Editors over a loaded document, with the dialogs answered by the host and
 // the message boxes recorded (text, style) instead of shown.
 class FxEditObjectsTest : public FxEditTest
