@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CWnd.h"
 
 class CSkin;

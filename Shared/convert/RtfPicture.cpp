@@ -4,7 +4,7 @@
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextLine.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/core/SharedBufferRegistry.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/BufferedPaintDC.h"

@@ -7,7 +7,7 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "Shared/tree/AlarmInfoArray.h"

@@ -6,7 +6,7 @@
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/SkinList.h"

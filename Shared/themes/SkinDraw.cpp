@@ -3,7 +3,7 @@
 // and borders are GDI rectangles (right and bottom excluded) unless a
 // routine says otherwise; stretch targets are inclusive.
 #include "Shared/core/MirroredLayout.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/DrawPrimitives.h"
 #include "Shared/themes/Skin.h"

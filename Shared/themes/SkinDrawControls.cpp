@@ -1,7 +1,7 @@
 // Drawing of the skinned controls: scroll bars, push buttons, check boxes,
 // menus, splitters, separators, inner borders, grid headers and icons.
 #include "Shared/core/MirroredLayout.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/DrawPrimitives.h"
 #include "Shared/themes/Skin.h"

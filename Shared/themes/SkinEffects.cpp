@@ -3,7 +3,7 @@
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/StringUtils.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/ThemeEffects.h"
 

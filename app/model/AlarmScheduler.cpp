@@ -1,7 +1,7 @@
 #include "AlarmScheduler.h"
 
 #include "Shared/tree/AlarmInfoArray.h"
-#include "Shared/tree/nodes/TreeFolderNode.h"
+#include "Shared/outline/TreeFolderNode.h"
 #include "app/model/DataCenter.h"
 
 #include <cmath>

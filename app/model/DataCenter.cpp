@@ -6,7 +6,7 @@
 #include "Shared/core/Md5.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/storage/DataFileFormat.h"
-#include "Shared/tree/nodes/TreeNodeEvent.h"
+#include "Shared/outline/TreeNodeEvent.h"
 #include "app/core/Prefs.h"
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/model/AlarmScheduler.h"

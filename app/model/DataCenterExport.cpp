@@ -8,7 +8,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/TextEncoding.h"
 #include "Shared/document/RichTextLine.h"
-#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "Shared/outline/TreeNoteNode.h"
 #include "app/core/Prefs.h"
 #include "app/model/AlarmScheduler.h"
 #include "app/model/ModelDialogs.h"

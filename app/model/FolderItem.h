@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/tree/nodes/TreeFolderNode.h"
+#include "Shared/outline/TreeFolderNode.h"
 #include "app/model/SyncMarks.h"
 
 class CDataCenter;
@@ -12,7 +12,7 @@ class CFolderItem : public CTreeFolderNode
 {
 public:
     // The folder's record fields, which double as the parts of SaveFolder.
-    enum Parts
+    enum SavedFields
     {
         kPartCaption = 1,
         kPartAttributes = 2,

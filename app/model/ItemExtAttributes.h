@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/tree/nodes/TreeAttributeBlock.h"
+#include "Shared/outline/TreeAttributeBlock.h"
 
 // The 200-byte attribute block of folders and notes, stored as it lies in
 // the records' attribute fields (little-endian):

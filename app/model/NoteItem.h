@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "Shared/outline/TreeNoteNode.h"
 
 class CDataCenter;
 class CItemExtAttributes;
@@ -24,7 +24,7 @@ class CNoteItem : public CTreeNoteNode
 {
 public:
     // The note's record fields, which double as the parts of SaveNote.
-    enum Parts
+    enum SavedFields
     {
         kPartCaption = 1,
         kPartAttributes = 2,

@@ -6,7 +6,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "Shared/tree/AlarmInfo.h"

@@ -10,7 +10,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/layout/EditorLayout.h"
 #include "Shared/framework/CArchive.h"

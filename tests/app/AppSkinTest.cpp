@@ -5,7 +5,7 @@
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/HslColor.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/FontCache.h"
 #include "Shared/themes/ResourceFolders.h"

@@ -2,7 +2,7 @@
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Color.h"
 #include "Shared/core/SharedBufferRegistry.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/DrawPrimitives.h"

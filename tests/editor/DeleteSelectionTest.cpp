@@ -14,7 +14,7 @@ namespace
 // A document of paragraphs with at most one table: the table covers the
 // paragraphs from tableFirst, cellLines gives each cell's paragraph count
 // (row-major; empty: one each).
-struct DocumentSpec
+struct DocumentShape
 {
     std::vector<std::wstring> texts;
     int tableFirst = -1;
@@ -23,19 +23,19 @@ struct DocumentSpec
     std::vector<int> cellLines;
 };
 
-CRichTextDocument BuildDocument(const DocumentSpec& spec)
+CRichTextDocument BuildDocument(const DocumentShape& shape)
 {
-    CRichTextDocument document = PlainDocument(spec.texts);
-    if (spec.tableFirst >= 0)
+    CRichTextDocument document = PlainDocument(shape.texts);
+    if (shape.tableFirst >= 0)
     {
         CTableStructure table;
-        table.Create(spec.columns, spec.rows, 100, true, DefaultColor, DefaultColor);
-        for (size_t i = 0; i < spec.cellLines.size(); ++i)
+        table.Create(shape.columns, shape.rows, 100, true, DefaultColor, DefaultColor);
+        for (size_t i = 0; i < shape.cellLines.size(); ++i)
         {
-            table.SetCellLineCount(static_cast<int>(i) % spec.columns, static_cast<int>(i) / spec.columns,
-                                   spec.cellLines[i]);
+            table.SetCellLineCount(static_cast<int>(i) % shape.columns, static_cast<int>(i) / shape.columns,
+                                   shape.cellLines[i]);
         }
-        table.SetFirstLine(spec.tableFirst);
+        table.SetFirstLine(shape.tableFirst);
         document.GetTables().AddTable(table);
     }
     return document;
@@ -63,54 +63,54 @@ std::string TableSummary(CFxEdit& edit)
 }
 
 // alpha, bravo, a 2 x 3 table (A1 B1 / A2 B2 / A3 B3), charlie, delta.
-DocumentSpec TableNote(std::vector<int> cellLines = {})
+DocumentShape TableNote(std::vector<int> cellLines = {})
 {
-    DocumentSpec spec;
-    spec.texts = {L"alpha", L"bravo"};
+    DocumentShape shape;
+    shape.texts = {L"alpha", L"bravo"};
     const wchar_t* cells[] = {L"A1", L"B1", L"A2", L"B2", L"A3", L"B3"};
     for (int i = 0; i < 6; ++i)
     {
         const int nLines = cellLines.empty() ? 1 : cellLines[static_cast<size_t>(i)];
         for (int k = 0; k < nLines; ++k)
         {
-            spec.texts.push_back(std::wstring(cells[i]) + (k > 0 ? L"+" + std::to_wstring(k) : L""));
+            shape.texts.push_back(std::wstring(cells[i]) + (k > 0 ? L"+" + std::to_wstring(k) : L""));
         }
     }
-    spec.texts.insert(spec.texts.end(), {L"charlie", L"delta"});
-    spec.tableFirst = 2;
-    spec.columns = 2;
-    spec.rows = 3;
-    spec.cellLines = cellLines;
-    return spec;
+    shape.texts.insert(shape.texts.end(), {L"charlie", L"delta"});
+    shape.tableFirst = 2;
+    shape.columns = 2;
+    shape.rows = 3;
+    shape.cellLines = cellLines;
+    return shape;
 }
 
-DocumentSpec PlainNote()
+DocumentShape PlainNote()
 {
-    DocumentSpec spec;
-    spec.texts = {L"p0 one", L"p1 two", L"p2 three", L"p3 four", L"p4 five", L"p5 six"};
-    return spec;
+    DocumentShape shape;
+    shape.texts = {L"p0 one", L"p1 two", L"p2 three", L"p3 four", L"p4 five", L"p5 six"};
+    return shape;
 }
 
 // A one-column table of the given cell texts, each alone in its cell.
-DocumentSpec ColumnNote(std::vector<std::wstring> before, std::vector<std::wstring> cells)
+DocumentShape ColumnNote(std::vector<std::wstring> before, std::vector<std::wstring> cells)
 {
-    DocumentSpec spec;
-    spec.texts = before;
-    spec.tableFirst = static_cast<int>(before.size());
-    spec.texts.insert(spec.texts.end(), cells.begin(), cells.end());
-    spec.texts.push_back(L"after");
-    spec.columns = 1;
-    spec.rows = static_cast<int>(cells.size());
-    return spec;
+    DocumentShape shape;
+    shape.texts = before;
+    shape.tableFirst = static_cast<int>(before.size());
+    shape.texts.insert(shape.texts.end(), cells.begin(), cells.end());
+    shape.texts.push_back(L"after");
+    shape.columns = 1;
+    shape.rows = static_cast<int>(cells.size());
+    return shape;
 }
 
 class DeleteSelectionTest : public FxEditTest
 {
 protected:
-    CFxEdit* Load(const DocumentSpec& spec)
+    CFxEdit* Load(const DocumentShape& shape)
     {
         CFxEdit* pEdit = MakeEditor(FxEditModeRich);
-        if (pEdit == nullptr || !pEdit->LoadDocument(BuildDocument(spec), 0, 0, 0, 0, 0, nullptr))
+        if (pEdit == nullptr || !pEdit->LoadDocument(BuildDocument(shape), 0, 0, 0, 0, 0, nullptr))
         {
             return nullptr;
         }
@@ -124,7 +124,7 @@ TEST_F(DeleteSelectionTest, SelectionsOfTextAndTablesAndTheirUndo)
     struct
     {
         const char* name;
-        DocumentSpec document;
+        DocumentShape document;
         EditPosition anchor;
         EditPosition caret;
         bool deleteEmptyRow;
@@ -190,7 +190,7 @@ TEST_F(DeleteSelectionTest, NothingHappensWithoutASelection)
     struct
     {
         const char* name;
-        DocumentSpec document;
+        DocumentShape document;
         EditPosition caret;
         bool deleteEmptyRow;
     } const cases[] = {
@@ -221,12 +221,12 @@ TEST_F(DeleteSelectionTest, NothingHappensWithoutASelection)
 
 TEST_F(DeleteSelectionTest, TheWholeTableAsTheWholeNoteLeavesOneEmptyParagraph)
 {
-    DocumentSpec spec;
-    spec.texts = {L""};
-    spec.tableFirst = 0;
-    spec.columns = 1;
-    spec.rows = 1;
-    CFxEdit* pEdit = Load(spec);
+    DocumentShape shape;
+    shape.texts = {L""};
+    shape.tableFirst = 0;
+    shape.columns = 1;
+    shape.rows = 1;
+    CFxEdit* pEdit = Load(shape);
     ASSERT_NE(nullptr, pEdit);
     const doctest::Bytes before = Archive(*pEdit);
     pEdit->DeleteSelection(true, true, nullptr, true);

@@ -3,7 +3,7 @@
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/document/RichTextAttachment.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CFileDialog.h"
 #include "tests/core/AppendingFileType.h"
 #include "tests/core/FileText.h"

@@ -6,7 +6,7 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableManager.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
 #include "tests/document/DocumentTestUtils.h"
 

@@ -4,7 +4,7 @@
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/FxEditDataSource.h"
 #include "Shared/editor/win32/FxEditDropTarget.h"
 #include "Shared/framework/COleDataSource.h"

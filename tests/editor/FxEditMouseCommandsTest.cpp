@@ -10,7 +10,7 @@
 #include "Shared/core/ShellLayer.h"
 #include "Shared/document/FormatPainterBuffer.h"
 #include "Shared/document/RichTextAttachment.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/FxEditCommands.h"
 #include "Shared/themes/Skin.h"
 #include "tests/framework/BareEnginePrefs.h"

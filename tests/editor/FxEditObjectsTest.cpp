@@ -7,7 +7,7 @@
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableStructure.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CFileDialog.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tests/framework/TempFolder.h"

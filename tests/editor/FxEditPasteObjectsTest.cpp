@@ -3,7 +3,7 @@
 
 #include "Shared/core/PrefsBase.h"
 #include "Shared/document/ClipboardFormats.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
 #include "tests/framework/BareEnginePrefs.h"
 #include "tests/framework/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/core/ByteBuffer.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Color.h"

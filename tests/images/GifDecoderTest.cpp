@@ -1,7 +1,7 @@
-#include "Shared/document/images/GifDecoder.h"
+#include "Shared/images/GifDecoder.h"
 
 #include "Shared/core/Md5.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CMemFile.h"
 
 #include <gtest/gtest.h>

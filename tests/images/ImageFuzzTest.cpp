@@ -1,5 +1,5 @@
 #include "Shared/core/ChunkedBuffer.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "tests/images/ImageTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Logger.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 
 #include <png.h>
 #include <windows.h>

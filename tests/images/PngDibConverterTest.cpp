@@ -1,6 +1,6 @@
-#include "Shared/document/images/PngDibConverter.h"
+#include "Shared/images/PngDibConverter.h"
 #include "Shared/core/ChunkedBuffer.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "tests/framework/TempFolder.h"
 #include "tests/images/ImageTestSupport.h"
 

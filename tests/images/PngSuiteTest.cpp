@@ -1,5 +1,5 @@
 #include "Shared/core/Md5.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/images/ImageTestSupport.h"
 

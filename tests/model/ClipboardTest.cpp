@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "Shared/document/ClipboardFormats.h"
-#include "Shared/tree/nodes/ItemsClipboard.h"
-#include "Shared/tree/nodes/TreeNodeArray.h"
+#include "Shared/outline/ItemsClipboard.h"
+#include "Shared/outline/TreeNodeArray.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
-#include "Shared/tree/nodes/TreeDefaultFolder.h"
-#include "Shared/tree/nodes/TreeRichTextNote.h"
+#include "Shared/outline/TreeDefaultFolder.h"
+#include "Shared/outline/TreeRichTextNote.h"
 #include "tests/core/TestLogHost.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Shared/themes/Skin.h"
 
 #include "Shared/core/Color.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CDC.h"
 

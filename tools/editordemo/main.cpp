@@ -7,7 +7,7 @@
 #include "app/core/MainAppConnector.h"
 
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/framework/CWnd.h"

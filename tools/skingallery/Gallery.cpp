@@ -1,6 +1,6 @@
 #include "tools/skingallery/Gallery.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CFont.h"
 #include "Shared/framework/CPointArray.h"
 #include "Shared/themes/BufferedPaintDC.h"

@@ -1,6 +1,6 @@
 #include "tools/skingallery/GalleryWindow.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/framework/MessageMap.h"
 #include "Shared/themes/Skin.h"

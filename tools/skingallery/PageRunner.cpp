@@ -2,7 +2,7 @@
 
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Language.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/themes/ResourceFolders.h"

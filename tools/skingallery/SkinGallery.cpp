@@ -1,6 +1,6 @@
 #include "tools/skingallery/SkinGallery.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/SkinText.h"
 #include "app/themes/AppSkin.h"

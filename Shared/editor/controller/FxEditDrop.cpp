@@ -4,7 +4,7 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/document/ClipboardFormats.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/DroppedFileList.h"
 
 #include <cwchar>

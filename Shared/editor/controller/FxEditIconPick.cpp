@@ -1,7 +1,7 @@
 // An item icon chosen in an icon menu goes into the note as a picture.
 #include "Shared/editor/win32/FxEdit.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/themes/Skin.h"
 
 void CFxEdit::GetItemIconRange(int* pFirstIcon, int* pFirstCommandId, int* pCount)

@@ -6,7 +6,7 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/FxEditCommands.h"
 #include "Shared/framework/CFileDialog.h"
 #include "Shared/framework/CWinApp.h"

@@ -14,7 +14,7 @@
 #include "Shared/core/TextSearch.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/TableStructure.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/dialogs/TablePropertiesDlg.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/framework/COleDateTime.h"

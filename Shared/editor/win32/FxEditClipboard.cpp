@@ -8,7 +8,7 @@
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"

@@ -5,7 +5,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/TextEncoding.h"
 #include "Shared/document/ClipboardFormats.h"
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/editor/win32/ClipboardBlock.h"
 #include "Shared/editor/win32/DroppedFileList.h"
 

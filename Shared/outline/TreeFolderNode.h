@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/tree/nodes/TreeNode.h"
+#include "Shared/outline/TreeNode.h"
 
 class CRichTextDocument;
 class CWnd;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/tree/nodes/TreeFolderNode.h"
+#include "Shared/outline/TreeFolderNode.h"
 
 // The engine's own folder: its children are default folders and in-memory
 // rich-text notes.

@@ -1,6 +1,6 @@
 #include "PngDibConverter.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/framework/CString.h"
 
 #include <png.h>

@@ -4,7 +4,7 @@
 #include "Shared/core/SearchQuery.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/tree/AlarmInfoArray.h"
-#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "Shared/outline/TreeNoteNode.h"
 
 namespace
 {

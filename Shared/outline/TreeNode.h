@@ -2,7 +2,7 @@
 
 #include "Shared/core/RecordId.h"
 #include "Shared/framework/CString.h"
-#include "Shared/tree/nodes/TreeNodeArray.h"
+#include "Shared/outline/TreeNodeArray.h"
 
 #include <windows.h>
 

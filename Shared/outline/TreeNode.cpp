@@ -4,9 +4,9 @@
 #include "Shared/core/SearchQuery.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/tree/AlarmInfoArray.h"
-#include "Shared/tree/nodes/TreeAttributeBlock.h"
-#include "Shared/tree/nodes/TreeFolderNode.h"
-#include "Shared/tree/nodes/TreeNodeEvent.h"
+#include "Shared/outline/TreeAttributeBlock.h"
+#include "Shared/outline/TreeFolderNode.h"
+#include "Shared/outline/TreeNodeEvent.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "Shared/outline/TreeNoteNode.h"
 
 // A note whose body lives in memory; dialogs build small trees of them.
 class CTreeRichTextNote : public CTreeNoteNode

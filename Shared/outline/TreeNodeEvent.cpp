@@ -1,6 +1,6 @@
 #include "TreeNodeEvent.h"
 
-#include "Shared/tree/nodes/TreeNode.h"
+#include "Shared/outline/TreeNode.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "GifDecoder.h"
 
-#include "Shared/document/images/DibImage.h"
+#include "Shared/images/DibImage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "TreeDefaultFolder.h"
 
-#include "Shared/tree/nodes/TreeRichTextNote.h"
+#include "Shared/outline/TreeRichTextNote.h"
 
 CTreeDefaultFolder::CTreeDefaultFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
     : CTreeFolderNode(pParent, bNotify, id)

@@ -2,8 +2,8 @@
 
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Logger.h"
-#include "Shared/document/images/GifDecoder.h"
-#include "Shared/document/images/PngDibConverter.h"
+#include "Shared/images/GifDecoder.h"
+#include "Shared/images/PngDibConverter.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CFile.h"
 #include "Shared/framework/CMemFile.h"

@@ -9,7 +9,7 @@
 #include "Shared/document/RichTextLine.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
-#include "Shared/tree/nodes/TreeNoteNode.h"
+#include "Shared/outline/TreeNoteNode.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "Shared/core/SearchQuery.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/framework/CArchive.h"
-#include "Shared/tree/nodes/TreeFolderNode.h"
+#include "Shared/outline/TreeFolderNode.h"
 
 namespace
 {

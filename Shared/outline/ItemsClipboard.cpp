@@ -4,8 +4,8 @@
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CSharedFile.h"
-#include "Shared/tree/nodes/TreeFolderNode.h"
-#include "Shared/tree/nodes/TreeNodeArray.h"
+#include "Shared/outline/TreeFolderNode.h"
+#include "Shared/outline/TreeNodeArray.h"
 
 namespace
 {
