@@ -118,17 +118,17 @@ TEST_F(SpellCheckerMgrTest, StartsWithTheDictionaryOfTheLanguageModule)
     {
         CLanguage language(modules.Path());
         ASSERT_TRUE(language.Load(c.pszModule));
-        ASSERT_EQ(CString(c.pszModule), language.GetDescription());
+        ASSERT_STREQ(c.pszModule, language.GetDescription());
         CSpellCheckerMgr manager(m_strFolder, CString());
         EXPECT_NE(0, manager.IsWordCorrect(c.pszCorrect)) << CStringA(c.pszModule).GetString();
-        EXPECT_EQ(CString(c.pszDictionary), manager.GetSelectedLanguageName());
+        EXPECT_STREQ(c.pszDictionary, manager.GetSelectedLanguageName());
     }
     CLanguage language(modules.Path());
     ASSERT_TRUE(language.Load(L"English (Default)"));
     m_prefs.m_strLastUsedSpellDictionary = L"Deutsch";
     CSpellCheckerMgr manager(m_strFolder, CString());
     manager.FindInstalledDictionaries();
-    EXPECT_EQ(CString(L"Deutsch"), manager.GetSelectedLanguageName());
+    EXPECT_STREQ(L"Deutsch", manager.GetSelectedLanguageName());
 }
 
 TEST_F(SpellCheckerMgrTest, DescriptionsAreCheckedAndBadOnesSkippedWithTheirLogLines)
