@@ -37,24 +37,11 @@ COLORREF CentreColour(const CSkin& skin, const SkinElementMetrics& element)
     return SkinImageColor(*skin.GetImage(), (c.left + c.right) / 2, (c.top + c.bottom) / 2,
                           skin.GetColor(SkinColorViewBackground));
 }
-} // namespace
 
-TEST(SkinContrastTest, FormulaMatchesKnownRatios)
+// The text of the rows of lists and grids against their backgrounds, and the
+// window, menu, status bar and editor text.
+void ExpectReadableRows(CSkin& skin, const char* pszTheme)
 {
-    EXPECT_NEAR(21.0, ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 1e-9);
-    EXPECT_NEAR(1.0, ContrastRatio(RGB(90, 90, 90), RGB(90, 90, 90)), 1e-9);
-    EXPECT_NEAR(4.54, ContrastRatio(RGB(118, 118, 118), RGB(255, 255, 255)), 0.01);
-}
-
-// The rows of lists and grids: a normal row, the selected row while the list
-// has the focus, and the selected row without it (the grid draws the
-// selection bar's pieces from the skin image and the text in the derived
-// inactive selection font colour).
-TEST(SkinContrastTest, DefaultSkinRowsAreReadable)
-{
-    SkinTestHost host;
-    CSkin skin;
-    ASSERT_TRUE(skin.LoadFromFile(DefaultSkinInfoPath(), CString(), false));
     const SkinPieces& p = skin.GetPieces();
     const struct
     {
@@ -75,6 +62,30 @@ TEST(SkinContrastTest, DefaultSkinRowsAreReadable)
     for (const auto& pair : pairs)
     {
         EXPECT_GE(ContrastRatio(pair.m_crText, pair.m_crBack), 4.5)
-            << pair.m_pszWhat << ": text " << std::hex << pair.m_crText << " on " << pair.m_crBack;
+            << pszTheme << ", " << pair.m_pszWhat << ": text " << std::hex << pair.m_crText << " on " << pair.m_crBack;
+    }
+}
+} // namespace
+
+TEST(SkinContrastTest, FormulaMatchesKnownRatios)
+{
+    EXPECT_NEAR(21.0, ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 1e-9);
+    EXPECT_NEAR(1.0, ContrastRatio(RGB(90, 90, 90), RGB(90, 90, 90)), 1e-9);
+    EXPECT_NEAR(4.54, ContrastRatio(RGB(118, 118, 118), RGB(255, 255, 255)), 0.01);
+}
+
+// The rows of lists and grids: a normal row, the selected row while the list
+// has the focus, and the selected row without it (the grid draws the
+// selection bar's pieces from the skin image and the text in the derived
+// inactive selection font colour), in the skin's own look and its dark variant.
+TEST(SkinContrastTest, DefaultSkinRowsAreReadable)
+{
+    SkinTestHost host;
+    for (LPCWSTR pszTheme : {L"", L"Dark"})
+    {
+        CSkin skin;
+        ASSERT_TRUE(skin.LoadFromFile(DefaultSkinInfoPath(), pszTheme, false));
+        ASSERT_STREQ(pszTheme, skin.GetThemeName());
+        ExpectReadableRows(skin, CStringA(pszTheme).GetString());
     }
 }
