@@ -14,6 +14,8 @@
 #include "Shared/themes/TrueTypeNames.h"
 #include "Shared/themes/UIFont.h"
 
+#include <algorithm>
+
 namespace
 {
 CSkin* g_pSkin = nullptr;
@@ -22,6 +24,9 @@ CSkin::MessageHook g_pMessageHook = nullptr;
 const wchar_t kSkinInfoName[] = L"SkinInfo.ini";
 const wchar_t kFallbackFace[] = L"MS Shell Dlg";
 const int kFallbackFontSize = 85;
+// Font sizes of a description are held to 4 to 72 points (tenths of a point).
+const int kMinFontSize = 40;
+const int kMaxFontSize = 720;
 
 // Colours until a skin is loaded: a light look.
 const COLORREF kDefaultColors[SkinColorCount] = {
@@ -389,6 +394,7 @@ bool CSkin::ReadSkin(CSkinData& data, CConfigFile& config, const CString& strPat
     {
         config.GetString(CString(kFontKeys[i]) + L"Name", data.fontFaces[i]);
         config.GetInt(CString(kFontKeys[i]) + L"Size", data.fontSizes[i]);
+        data.fontSizes[i] = std::clamp(data.fontSizes[i], kMinFontSize, kMaxFontSize);
     }
     config.GetBool(L"FontWndTitleBolded", data.titleFontBold);
     CreateFonts();

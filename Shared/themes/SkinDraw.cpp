@@ -313,6 +313,11 @@ RECT CSkin::GetClientAreaRect(const RECT& rect, bool bHasStatusBar, bool bMaximi
     client.right -= c - 1;
     client.top += s * m_pData->pieces.title.height;
     client.bottom -= GetBottomFrameHeight(bMaximized, bHasStatusBar);
+    // A frame larger than the window leaves an empty client area, never an inverted one.
+    client.top = std::min(client.top, rect.bottom);
+    client.bottom = std::max(client.bottom, client.top);
+    client.left = std::min(client.left, rect.right);
+    client.right = std::max(client.right, client.left);
     return client;
 }
 

@@ -82,7 +82,7 @@ void ReadStatusBar(CSkinReader& r, SkinStatusBarPieces& s)
     const int nFill = r.Int(L"SB_StatusBarFillWidth");
     const int nGrip = r.Int(L"SB_StatusBarRightPieceGrepWidth");
     const int nRight = r.Int(L"SB_StatusBarRightPieceWidth");
-    s.contentInsets = r.Rect(L"SB_StatusBarSectionContentDistFromBorder");
+    s.contentInsets = r.Insets(L"SB_StatusBarSectionContentDistFromBorder");
     CStrip strip(at, false);
     s.left = strip.Next(nLeft, h);
     s.sectionLeft = strip.Next(nSectionLeft, h);
@@ -309,7 +309,7 @@ void ReadProgress(CSkinReader& r, SkinProgressPieces& p)
             pieces[i] = strip.Next(widths[i], h);
         }
     }
-    p.offset = r.Rect(L"SB_ProgressBar_ProgressOffset");
+    p.offset = r.Insets(L"SB_ProgressBar_ProgressOffset");
 }
 
 void ReadEditorObjects(CSkinReader& r, SkinPieces& p)
@@ -317,7 +317,7 @@ void ReadEditorObjects(CSkinReader& r, SkinPieces& p)
     const POINT at = r.Point(L"TextEditorAttachmentIconCoord");
     const SIZE size = r.Size(L"TextEditorAttachmentIconSize");
     p.attachmentIcon = MakePiece(at.x, at.y, size.cx, size.cy);
-    p.attachmentCaptionInsets = r.Rect(L"TextEditorAttachmentTextContentDistFromBorder");
+    p.attachmentCaptionInsets = r.Insets(L"TextEditorAttachmentTextContentDistFromBorder");
     const int nGlass = r.Int(L"TextEditorTableCellBkgrGlassEffectPercentage");
     p.tableGlassPercent = nGlass < 0 ? 0 : (nGlass > 100 ? 100 : nGlass);
 }
@@ -362,7 +362,7 @@ bool CSkin::ReadSkinPieces(CSkinData& data, CSkinReader& r)
     // The hint frame is optional: without it the frame shown so far stays.
     p.hint = m_pData->pieces.hint;
     p.hint.Load(r.GetConfig(), L"SB_Hint_", L"", r.GetPath());
-    p.hintTextInsets = r.Rect(L"SB_Hint_TextDistFromCorner");
+    p.hintTextInsets = r.Insets(L"SB_Hint_TextDistFromCorner");
     ReadProgress(r, p.progress);
     ReadEditorObjects(r, p);
     return r.IsOk();

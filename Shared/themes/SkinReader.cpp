@@ -4,6 +4,18 @@
 #include "Shared/core/Logger.h"
 #include "Shared/themes/SkinPieces.h"
 
+#include <algorithm>
+
+int ClampSkinLength(int nValue)
+{
+    return std::clamp(nValue, 0, kMaxSkinLength);
+}
+
+int ClampSkinCoord(int nValue)
+{
+    return std::clamp(nValue, 0, kMaxSkinCoord);
+}
+
 int CSkinReader::Int(LPCWSTR pszKey)
 {
     int nValue = 0;
@@ -11,7 +23,7 @@ int CSkinReader::Int(LPCWSTR pszKey)
     {
         Fail(pszKey);
     }
-    return m_bOk ? nValue : 0;
+    return m_bOk ? ClampSkinLength(nValue) : 0;
 }
 
 POINT CSkinReader::Point(LPCWSTR pszKey)
@@ -22,13 +34,13 @@ POINT CSkinReader::Point(LPCWSTR pszKey)
     {
         Fail(pszKey);
     }
-    return m_bOk ? POINT{x, y} : POINT{0, 0};
+    return m_bOk ? POINT{ClampSkinCoord(x), ClampSkinCoord(y)} : POINT{0, 0};
 }
 
 SIZE CSkinReader::Size(LPCWSTR pszKey)
 {
     const POINT point = Point(pszKey);
-    return SIZE{point.x, point.y};
+    return SIZE{ClampSkinLength(point.x), ClampSkinLength(point.y)};
 }
 
 RECT CSkinReader::Rect(LPCWSTR pszKey)
@@ -38,7 +50,28 @@ RECT CSkinReader::Rect(LPCWSTR pszKey)
     {
         Fail(pszKey);
     }
-    return m_bOk ? rect : RECT{};
+    if (!m_bOk)
+    {
+        return RECT{};
+    }
+    const int nLeft = ClampSkinCoord(rect.left);
+    const int nTop = ClampSkinCoord(rect.top);
+    return RECT{nLeft, nTop, std::max(nLeft, ClampSkinCoord(rect.right)), std::max(nTop, ClampSkinCoord(rect.bottom))};
+}
+
+RECT CSkinReader::Insets(LPCWSTR pszKey)
+{
+    RECT rect = {};
+    if (m_bOk && !m_config.GetRect(pszKey, rect))
+    {
+        Fail(pszKey);
+    }
+    if (!m_bOk)
+    {
+        return RECT{};
+    }
+    return RECT{ClampSkinLength(rect.left), ClampSkinLength(rect.top), ClampSkinLength(rect.right),
+                ClampSkinLength(rect.bottom)};
 }
 
 COLORREF CSkinReader::Color(LPCWSTR pszKey)
@@ -117,5 +150,9 @@ bool SkinElementMetrics::Load(const CConfigFile& config, LPCWSTR pszPrefix, LPCW
     config.GetInt(prefix + L"DistBottomToClientArea", distBottom);
     config.GetInt(prefix + L"DistLeftToClientArea", distLeft);
     config.GetInt(prefix + L"DistRightToClientArea", distRight);
+    for (int* pDistance : {&distTop, &distBottom, &distLeft, &distRight})
+    {
+        *pDistance = ClampSkinLength(*pDistance);
+    }
     return true;
 }

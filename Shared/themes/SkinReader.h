@@ -6,9 +6,19 @@
 
 class CConfigFile;
 
+// Every number of a description is held to a sane range, so that no size
+// or coordinate can overflow when the drawing code adds and scales them:
+// lengths (piece sizes, insets, distances) lie in 0..kMaxSkinLength and
+// coordinates in the image in 0..kMaxSkinCoord (image pixels).
+const int kMaxSkinLength = 512;
+const int kMaxSkinCoord = 32767;
+int ClampSkinLength(int nValue);
+int ClampSkinCoord(int nValue);
+
 // Reads required skin keys: the first missing or malformed one logs
 // "Error: Cannot get skin config file value ..." and every later read does
-// nothing, so a load stops with exactly one error line.
+// nothing, so a load stops with exactly one error line. Values are clamped:
+// Int, Size and Insets are lengths; Point and Rect are image coordinates.
 class CSkinReader
 {
 public:
@@ -22,6 +32,8 @@ public:
     POINT Point(LPCWSTR pszKey);
     SIZE Size(LPCWSTR pszKey);
     RECT Rect(LPCWSTR pszKey);
+    // A rectangle read as four insets left, top, right, bottom.
+    RECT Insets(LPCWSTR pszKey);
     COLORREF Color(LPCWSTR pszKey);
     CString String(LPCWSTR pszKey);
     void Fail(LPCWSTR pszKey);

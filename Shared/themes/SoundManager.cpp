@@ -128,7 +128,9 @@ void CSoundManager::LoadTheme(const CConfigFile& file, int nIndex, bool bActive)
                   L"incorrent values [no name, or, no sounds count specified]",
                   nIndex);
     }
-    if (theme.m_sounds.IsEmpty() || theme.m_strName.IsEmpty())
+    // A stored theme without its keys is dropped, not kept as a copy of the
+    // defaults: else a large count alone would fill every later save.
+    if (theme.m_sounds.IsEmpty() || theme.m_strName.IsEmpty() || (!bValid && !bActive))
     {
         if (bActive)
         {

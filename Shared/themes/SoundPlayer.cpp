@@ -44,6 +44,28 @@ CSharedPlayer::~CSharedPlayer()
     g_bSharedPlayerGone = true;
 }
 
+const DWORD kSampleRates[] = {8000,  11025, 12000, 16000, 22050,  24000, 32000,
+                              44100, 48000, 88200, 96000, 176400, 192000};
+const WORD kMaxChannels = 8;
+
+// The header's fields must describe one plain PCM layout: a device given
+// anything else may misbehave (huge channel counts, absurd rates, one-byte
+// frames that hold a channel for minutes).
+bool IsSupportedFormat(const WAVEFORMATEX& format)
+{
+    if (format.nChannels < 1 || format.nChannels > kMaxChannels ||
+        (format.wBitsPerSample != 8 && format.wBitsPerSample != 16))
+    {
+        return false;
+    }
+    if (std::find(std::begin(kSampleRates), std::end(kSampleRates), format.nSamplesPerSec) == std::end(kSampleRates))
+    {
+        return false;
+    }
+    const DWORD nAlign = DWORD(format.nChannels) * format.wBitsPerSample / 8;
+    return format.nBlockAlign == nAlign && format.nAvgBytesPerSec == format.nSamplesPerSec * nAlign;
+}
+
 // The largest block of whole sample frames.
 DWORD BlockLimit(const WAVEFORMATEX& format)
 {
@@ -108,7 +130,7 @@ bool CSoundPlayer::ReadWaveHeader(const CByteBuffer& wave, WAVEFORMATEX& format,
     format.nBlockAlign = ReadWord(p + 32);
     format.wBitsPerSample = ReadWord(p + 34);
     format.cbSize = 0;
-    return true;
+    return IsSupportedFormat(format);
 }
 
 CSoundPlayer::CSoundPlayer(CWaveOutApi* pApi) : m_pApi(pApi)

@@ -37,8 +37,10 @@ public:
     static bool PlayBuffer(const CByteBuffer& wave);
 
     // The canonical 44-byte PCM header only: "RIFF", "WAVEfmt ", format size
-    // 16, tag 1, "data" at offset 36, data size within the file. Fills the
-    // format (cbSize 0) and the data size.
+    // 16, tag 1, "data" at offset 36, data size within the file, and fields
+    // that agree: 1 to 8 channels, 8 or 16 bits, a common rate from 8000 to
+    // 192000 Hz, block align = channels x bits / 8 and average bytes =
+    // rate x block align. Fills the format (cbSize 0) and the data size.
     static bool ReadWaveHeader(const CByteBuffer& wave, WAVEFORMATEX& format, DWORD& nDataSize);
 
     // pApi must outlive the player. The worker is created suspended and runs

@@ -694,7 +694,8 @@ def selection_bars(s):
     for key, value in (("TopHeight", 3), ("CenterHeight", 6), ("BottomHeight", 3), ("LeftWidth", 3),
                        ("CenterWidth", 6), ("RightWidth", 3)):
         s.key("SB_SelectionBar_" + key, value)
-    for suffix, fill, border in (("", P["accent"], P["accent_dark"]), ("NotFoucused", rgb("#DDE3EB"), P["line"]),
+    # The list's selected text is white in both focus states: each fill keeps 4.5 : 1 against it.
+    for suffix, fill, border in (("", P["accent"], P["accent_dark"]), ("NotFoucused", rgb("#5E6B7D"), P["ink2"]),
                                  ("MultiSelection", rgb("#CFE0FC"), P["accent_mid"])):
         x, y = s.alloc(12, 12)
         s.key("SB_SelectionBar_%sCoord" % suffix, (x, y))

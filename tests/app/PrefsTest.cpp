@@ -303,6 +303,7 @@ TEST_F(PrefsTest, BrokenSoundThemeFallsBackToTheDefaults)
     CSoundManager* pSounds = CSoundManager::GetSoundManager();
     EXPECT_STREQ(L"Broken", pSounds->m_activeTheme.m_strName); // the name read stays
     EXPECT_EQ(14, pSounds->m_activeTheme.m_sounds.GetSize());
-    EXPECT_EQ(2999, pSounds->m_storedThemes.GetSize()); // missing stored themes keep the defaults
+    EXPECT_EQ(0, pSounds->m_storedThemes.GetSize()); // missing stored themes are dropped
     EXPECT_TRUE(m_host.LogContains(L"ERROR: Cannot load sound theme entry 2999"));
+    EXPECT_TRUE(m_host.LogContains(L"ERROR: Cannot load sound theme entry 2998"));
 }

@@ -2,8 +2,10 @@
 
 #include "Shared/editor/spelling/SpellCheckerMgr.h"
 
+#include "Shared/core/Language.h"
 #include "Shared/core/ReplacingFileWriter.h"
 #include "Shared/core/TextEncoding.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/core/TestLogHost.h"
 #include "tests/framework/BareEnginePrefs.h"
 #include "tests/framework/TempFolder.h"
@@ -40,6 +42,94 @@ protected:
     CString m_strFolder;
 };
 } // namespace
+
+namespace
+{
+SpellDictionaryInfo DictionaryAt(LPCWSTR pszFile)
+{
+    SpellDictionaryInfo info;
+    info.m_strLanguageName = pszFile;
+    info.m_strDictionaryPath = CString(L"C:\\Dictionaries\\") + pszFile;
+    return info;
+}
+} // namespace
+
+// The language module's language first, then the user's locale (its region
+// breaking ties between dictionaries of one language), then the first found.
+TEST(SpellDictionaryChoiceTest, ModuleLanguageThenLocaleThenFirst)
+{
+    CArray<SpellDictionaryInfo, const SpellDictionaryInfo&> dictionaries;
+    for (LPCWSTR pszFile : {L"de_DE.dic", L"en_US.dic", L"en_GB.dic", L"fr.dic", L"pt-BR.dic"})
+    {
+        dictionaries.Add(DictionaryAt(pszFile));
+    }
+    const struct
+    {
+        LPCWSTR pszModuleCode;
+        LPCWSTR pszLocale;
+        int nExpected;
+    } cases[] = {
+        {L"en", L"de-DE", 1},  // the module's language wins over the locale
+        {L"en", L"en-GB", 2},  // the locale's region among the module's language
+        {L"en", L"", 1},       // no locale: the first English one
+        {L"deu", L"en-US", 0}, // a German module
+        {L"fra", L"en-US", 3}, // a dictionary without a region
+        {L"por", L"pt-BR", 4}, // the other separator
+        {L"ita", L"en-GB", 2}, // no Italian dictionary: the locale decides
+        {L"", L"en-GB", 2},    // no language module
+        {L"", L"EN_gb", 2},    // letter case and separator of the locale do not matter
+        {L"", L"ja-JP", 0},    // nothing fits: the first
+        {L"kor", L"zh-CN", 0}, // neither fits
+        {L"", L"", 0},         // nothing known
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.nExpected, CSpellCheckerMgr::ChooseDictionary(dictionaries, c.pszModuleCode, c.pszLocale))
+            << CStringA(c.pszModuleCode).GetString() << " / " << CStringA(c.pszLocale).GetString();
+    }
+    CArray<SpellDictionaryInfo, const SpellDictionaryInfo&> none;
+    EXPECT_EQ(0, CSpellCheckerMgr::ChooseDictionary(none, L"en", L"en-US"));
+    EXPECT_FALSE(CSpellCheckerMgr::GetUserLocaleName().IsEmpty());
+}
+
+// With German and English dictionaries installed the manager starts with
+// the one of the loaded language module, whichever the folder lists first;
+// a language chosen before still wins.
+TEST_F(SpellCheckerMgrTest, StartsWithTheDictionaryOfTheLanguageModule)
+{
+    WriteDictionary(m_strFolder, L"de_DE", "hallo\nwelt\n");
+    WriteDictionary(m_strFolder, L"en_US", "hello\nworld\n");
+    WriteBytes(m_strFolder + L"de_DE.ini", Utf16(Description(L"Deutsch", kSignature, L"de_DE")));
+    WriteBytes(m_strFolder + L"en_US.ini", Utf16(Description(L"English (US)", kSignature, L"en_US")));
+    for (LPCWSTR pszName : {L"alpha.ini", L"beta.ini"})
+    {
+        ::DeleteFileW(m_strFolder + pszName);
+    }
+    TempFolder modules;
+    WriteLanguageModule(modules.File(L"English.lng"), L"English (Default)", L"OK_BUTTON=OK\r\n");
+    WriteLanguageModule(modules.File(L"German.lng"), L"German (Deutsch)", L"OK_BUTTON=OK\r\n");
+    const struct
+    {
+        LPCWSTR pszModule;
+        LPCWSTR pszDictionary;
+        LPCWSTR pszCorrect;
+    } cases[] = {{L"English (Default)", L"English (US)", L"hello"}, {L"German (Deutsch)", L"Deutsch", L"hallo"}};
+    for (const auto& c : cases)
+    {
+        CLanguage language(modules.Path());
+        ASSERT_TRUE(language.Load(c.pszModule));
+        ASSERT_STREQ(c.pszModule, language.GetDescription());
+        CSpellCheckerMgr manager(m_strFolder, CString());
+        EXPECT_NE(0, manager.IsWordCorrect(c.pszCorrect)) << CStringA(c.pszModule).GetString();
+        EXPECT_STREQ(c.pszDictionary, manager.GetSelectedLanguageName());
+    }
+    CLanguage language(modules.Path());
+    ASSERT_TRUE(language.Load(L"English (Default)"));
+    m_prefs.m_strLastUsedSpellDictionary = L"Deutsch";
+    CSpellCheckerMgr manager(m_strFolder, CString());
+    manager.FindInstalledDictionaries();
+    EXPECT_STREQ(L"Deutsch", manager.GetSelectedLanguageName());
+}
 
 TEST_F(SpellCheckerMgrTest, DescriptionsAreCheckedAndBadOnesSkippedWithTheirLogLines)
 {

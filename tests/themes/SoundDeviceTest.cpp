@@ -8,6 +8,7 @@
 #include "Shared/themes/SoundTheme.h"
 #include "Shared/themes/WinmmWaveOutApi.h"
 #include "tests/themes/FakeWaveOut.h"
+#include "tests/themes/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,19 @@ TEST(RealWaveOut, PlaysOrGivesUpEveryGeneratedSound)
         }
     }
     EXPECT_TRUE(WaitUntil([&player] { return player.IsIdle(); }, 30000));
+}
+
+// Headers whose fields disagree never reach the system's device, which may
+// corrupt memory or stall on them; with or without a device they are refused.
+TEST(RealWaveOut, HostileHeadersNeverReachTheDevice)
+{
+    CWinmmWaveOutApi api;
+    CSoundPlayer player(&api);
+    for (const NamedWave& item : HostileWaves())
+    {
+        EXPECT_FALSE(player.Play(ToBuffer(item.m_bytes))) << item.m_pszName;
+    }
+    EXPECT_TRUE(player.IsIdle());
 }
 
 // Left playing (or queued) on purpose: the exit stops the process-wide

@@ -55,6 +55,15 @@ std::vector<HeaderCase> HeaderCases()
     };
 }
 
+// Every header a sound may have: 1 to 8 channels, 8 or 16 bits, the common rates.
+const struct
+{
+    WORD m_nChannels;
+    DWORD m_nRate;
+    WORD m_nBits;
+} kGoodFormats[] = {{1, 8000, 8},  {1, 11025, 8},  {2, 22050, 8},  {2, 44100, 16},
+                    {3, 8000, 16}, {6, 48000, 16}, {2, 96000, 16}, {8, 192000, 16}};
+
 class SoundPlayerTest : public ::testing::Test
 {
 protected:
@@ -86,6 +95,46 @@ TEST(SoundPlayerWave, HeaderTable)
     EXPECT_EQ(4, format.nBlockAlign);
     EXPECT_EQ(16, format.wBitsPerSample);
     EXPECT_EQ(0, format.cbSize);
+}
+
+// Well-formed headers whose fields are absurd or disagree are refused, and
+// take no slot; every consistent common format is still accepted and plays.
+TEST(SoundPlayerWave, HostileFormatFieldsAreRefused)
+{
+    for (const NamedWave& item : HostileWaves())
+    {
+        WAVEFORMATEX format = {};
+        DWORD nDataSize = 0;
+        EXPECT_FALSE(CSoundPlayer::ReadWaveHeader(ToBuffer(item.m_bytes), format, nDataSize)) << item.m_pszName;
+    }
+    for (const auto& good : kGoodFormats)
+    {
+        WAVEFORMATEX format = {};
+        DWORD nDataSize = 0;
+        EXPECT_TRUE(
+            CSoundPlayer::ReadWaveHeader(MakeWave(good.m_nChannels, good.m_nRate, good.m_nBits, 48), format, nDataSize))
+            << good.m_nChannels << " x " << good.m_nBits << " at " << good.m_nRate;
+    }
+}
+
+TEST_F(SoundPlayerTest, HostileHeadersTakeNoSlotAndGoodOnesPlay)
+{
+    for (const NamedWave& item : HostileWaves())
+    {
+        EXPECT_FALSE(m_player.Play(ToBuffer(item.m_bytes))) << item.m_pszName;
+    }
+    EXPECT_TRUE(m_player.IsIdle());
+    for (const auto& good : kGoodFormats)
+    {
+        const DWORD nBytes = 480u * good.m_nChannels * good.m_nBits / 8;
+        ASSERT_TRUE(m_player.Play(MakeWave(good.m_nChannels, good.m_nRate, good.m_nBits, nBytes)));
+        ASSERT_TRUE(WaitIdle());
+        const FakeWaveOut::Device device = m_fake.Devices().back();
+        EXPECT_EQ(good.m_nRate, device.m_format.nSamplesPerSec);
+        EXPECT_EQ(good.m_nChannels, device.m_format.nChannels);
+        EXPECT_EQ(PatternBytes(nBytes), std::string(device.m_written.begin(), device.m_written.end()));
+    }
+    EXPECT_EQ(sizeof(kGoodFormats) / sizeof(kGoodFormats[0]), m_fake.Devices().size());
 }
 
 // The generated default sounds: named as the default table names them,

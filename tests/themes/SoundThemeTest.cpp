@@ -261,7 +261,9 @@ TEST_F(SoundThemeTest, LoadingDamagedThemes)
         EXPECT_EQ(14, manager.m_activeTheme.m_sounds.GetSize());
     }
     {
-        // Count 5000 reads as 3000; the active theme is number 2999.
+        // Count 5000 reads as 3000; the active theme is number 2999. The
+        // 2999 stored themes have no keys: each is logged and dropped, and
+        // the next save writes the active theme alone.
         CConfigFile file;
         ParseText(file, "SoundThemes_Count=5000\r\n"
                         "SoundThemes_ThemeN_Active_Name=Big\r\n"
@@ -269,11 +271,40 @@ TEST_F(SoundThemeTest, LoadingDamagedThemes)
                         "SoundThemes_ThemeN_Active_Snd0_SoundID=Alarm\r\n");
         CSoundManager manager;
         manager.LoadThemes(file);
-        EXPECT_EQ(2999, manager.m_storedThemes.GetSize());
+        EXPECT_EQ(0, manager.m_storedThemes.GetSize());
         EXPECT_STREQ(L"Big", manager.m_activeTheme.m_strName);
         ASSERT_EQ(1, manager.m_activeTheme.m_sounds.GetSize());
         EXPECT_STREQ(L"crstl-alarm.wav", manager.m_activeTheme.m_sounds[0].m_strFilePath); // kept
         EXPECT_TRUE(m_host.LogContains(L"ERROR: Cannot load sound theme entry 2998"));
+        EXPECT_TRUE(m_host.LogContains(L"ERROR: Cannot load sound theme entry 0 - it's not present"));
+        CConfigFile saved;
+        manager.SaveThemes(saved);
+        UINT nCount = 0;
+        ASSERT_TRUE(saved.GetUInt(L"SoundThemes_Count", nCount));
+        EXPECT_EQ(1u, nCount);
+        EXPECT_LT(saved.BuildText().GetLength(), 2000);
+    }
+    {
+        // Only the stored themes that are there survive, in their order.
+        CConfigFile file;
+        ParseText(file, "SoundThemes_Count=5\r\n"
+                        "SoundThemes_ThemeN1_Name=One\r\n"
+                        "SoundThemes_ThemeN1_SoundsCount=1\r\n"
+                        "SoundThemes_ThemeN1_Snd0_SoundID=Alarm\r\n"
+                        "SoundThemes_ThemeN2_Name=No count\r\n"
+                        "SoundThemes_ThemeN3_Name=Three\r\n"
+                        "SoundThemes_ThemeN3_SoundsCount=2\r\n"
+                        "SoundThemes_ThemeN3_Snd0_SoundID=Select\r\n"
+                        "SoundThemes_ThemeN3_Snd1_SoundID=Hoover\r\n");
+        CSoundManager manager;
+        manager.LoadThemes(file);
+        ASSERT_EQ(2, manager.m_storedThemes.GetSize());
+        EXPECT_STREQ(L"One", manager.m_storedThemes[0].m_strName);
+        EXPECT_EQ(1, manager.m_storedThemes[0].m_sounds.GetSize());
+        EXPECT_STREQ(L"Three", manager.m_storedThemes[1].m_strName);
+        EXPECT_EQ(2, manager.m_storedThemes[1].m_sounds.GetSize());
+        EXPECT_STREQ(CSoundTheme::kDefaultName, manager.m_activeTheme.m_strName); // no active keys: defaults
+        EXPECT_EQ(14, manager.m_activeTheme.m_sounds.GetSize());
     }
     for (const char* pszCount : {"0", "114"})
     {

@@ -1,6 +1,7 @@
 #include "Shared/editor/spelling/SpellCheckerMgr.h"
 
 #include "Shared/core/AppConnector.h"
+#include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/core/ReplacingFileWriter.h"
@@ -62,6 +63,80 @@ CString FileNamePart(const CString& strValue)
 {
     const int nSlash = std::max(strValue.ReverseFind(L'\\'), strValue.ReverseFind(L'/'));
     return strValue.Mid(nSlash + 1);
+}
+
+// The language modules' codes and the ISO 639-1 codes the dictionary files are named by.
+const struct
+{
+    LPCWSTR pszModuleCode;
+    LPCWSTR pszIsoCode;
+} kModuleLanguages[] = {
+    {L"en", L"en"},  {L"deu", L"de"}, {L"fra", L"fr"}, {L"spa", L"es"}, {L"ita", L"it"}, {L"por", L"pt"},
+    {L"dut", L"nl"}, {L"dan", L"da"}, {L"swe", L"sv"}, {L"nor", L"nb"}, {L"pol", L"pl"}, {L"cse", L"cs"},
+    {L"slo", L"sk"}, {L"slv", L"sl"}, {L"hrv", L"hr"}, {L"srb", L"sr"}, {L"bul", L"bg"}, {L"rus", L"ru"},
+    {L"ukr", L"uk"}, {L"rum", L"ro"}, {L"hun", L"hu"}, {L"lav", L"lv"}, {L"gre", L"el"}, {L"tur", L"tr"},
+    {L"ara", L"ar"}, {L"heb", L"he"}, {L"hin", L"hi"}, {L"ind", L"id"}, {L"jpn", L"ja"}, {L"kor", L"ko"},
+    {L"cat", L"ca"}, {L"amh", L"am"}, {L"gle", L"ga"},
+};
+
+CString IsoLanguageOfModule(const CString& strModuleCode)
+{
+    for (const auto& language : kModuleLanguages)
+    {
+        if (strModuleCode.CompareNoCase(language.pszIsoCode) == 0 ||
+            strModuleCode.CompareNoCase(language.pszModuleCode) == 0)
+        {
+            return language.pszIsoCode;
+        }
+    }
+    return CString();
+}
+
+// Language and region of a locale or dictionary name: "de-AT" and "de_AT"
+// give "de" and "AT" (compared without regard to case).
+void SplitLocale(const CString& strName, CString& strLanguage, CString& strRegion)
+{
+    int nSeparator = strName.FindOneOf(L"-_");
+    strLanguage = nSeparator < 0 ? strName : strName.Left(nSeparator);
+    strRegion = nSeparator < 0 ? CString() : strName.Mid(nSeparator + 1);
+    nSeparator = strRegion.FindOneOf(L"-_.");
+    if (nSeparator >= 0)
+    {
+        strRegion = strRegion.Left(nSeparator);
+    }
+}
+
+// The dictionary's locale name: its file name without the extension.
+CString DictionaryLocale(const SpellDictionaryInfo& info)
+{
+    const int nSlash =
+        std::max(info.m_strDictionaryPath.ReverseFind(L'\\'), info.m_strDictionaryPath.ReverseFind(L'/'));
+    CString strName = info.m_strDictionaryPath.Mid(nSlash + 1);
+    const int nDot = strName.ReverseFind(L'.');
+    return nDot < 0 ? strName : strName.Left(nDot);
+}
+
+// The first dictionary of the language, preferring the region; -1 when none.
+int FindDictionary(const CArray<SpellDictionaryInfo, const SpellDictionaryInfo&>& dictionaries,
+                   const CString& strLanguage, const CString& strRegion)
+{
+    int nFirst = -1;
+    for (int i = 0; i < dictionaries.GetSize() && !strLanguage.IsEmpty(); ++i)
+    {
+        CString strDictionaryLanguage;
+        CString strDictionaryRegion;
+        SplitLocale(DictionaryLocale(dictionaries[i]), strDictionaryLanguage, strDictionaryRegion);
+        if (strDictionaryLanguage.CompareNoCase(strLanguage) != 0)
+        {
+            continue;
+        }
+        if (!strRegion.IsEmpty() && strDictionaryRegion.CompareNoCase(strRegion) == 0)
+        {
+            return i;
+        }
+        nFirst = nFirst < 0 ? i : nFirst;
+    }
+    return nFirst;
 }
 
 CString WithBackslash(const CString& strFolder)
@@ -148,13 +223,57 @@ void CSpellCheckerMgr::FindInstalledDictionaries()
               static_cast<int>(m_dictionaries.GetSize()));
     if (m_nSelected < 0 && m_dictionaries.GetSize() > 0)
     {
-        m_nSelected = 0;
+        const CLanguage* pLanguage = GetLanguage();
+        const CString strModuleCode =
+            pLanguage != nullptr && pLanguage->IsLoaded() ? pLanguage->GetLanguageCode() : CString();
+        m_nSelected = ChooseDictionary(m_dictionaries, strModuleCode, GetUserLocaleName());
         const CPrefsBase* pPrefs = GetPrefs();
         if (pPrefs != nullptr && !pPrefs->m_strLastUsedSpellDictionary.IsEmpty())
         {
             SelectDictionary(pPrefs->m_strLastUsedSpellDictionary);
         }
     }
+}
+
+int CSpellCheckerMgr::ChooseDictionary(const CArray<SpellDictionaryInfo, const SpellDictionaryInfo&>& dictionaries,
+                                       const CString& strModuleCode, const CString& strLocaleName)
+{
+    CString strLocaleLanguage;
+    CString strLocaleRegion;
+    SplitLocale(strLocaleName, strLocaleLanguage, strLocaleRegion);
+    const CString strModuleLanguage = IsoLanguageOfModule(strModuleCode);
+    const CString strModuleRegion =
+        strModuleLanguage.CompareNoCase(strLocaleLanguage) == 0 ? strLocaleRegion : CString();
+    int nIndex = FindDictionary(dictionaries, strModuleLanguage, strModuleRegion);
+    if (nIndex < 0)
+    {
+        nIndex = FindDictionary(dictionaries, strLocaleLanguage, strLocaleRegion);
+    }
+    return std::max(nIndex, 0);
+}
+
+CString CSpellCheckerMgr::GetUserLocaleName()
+{
+    wchar_t szName[LOCALE_NAME_MAX_LENGTH] = {};
+    if (::GetUserDefaultLocaleName(szName, LOCALE_NAME_MAX_LENGTH) > 0)
+    {
+        return szName;
+    }
+    // Without locale names: the ISO codes of the user's locale identifier.
+    const LCID nLocale = ::GetUserDefaultLCID();
+    wchar_t szLanguage[16] = {};
+    wchar_t szRegion[16] = {};
+    if (::GetLocaleInfoW(nLocale, LOCALE_SISO639LANGNAME, szLanguage, 16) <= 0)
+    {
+        return CString();
+    }
+    CString strName = szLanguage;
+    if (::GetLocaleInfoW(nLocale, LOCALE_SISO3166CTRYNAME, szRegion, 16) > 0)
+    {
+        strName += L"-";
+        strName += szRegion;
+    }
+    return strName;
 }
 
 void CSpellCheckerMgr::AddDictionaryFromFile(const CString& strPath)

@@ -52,6 +52,15 @@ public:
     // A path Hunspell can open: the ANSI form, else the ANSI form of the
     // short name, else empty.
     static CStringA GetNarrowPath(const CString& strPath);
+    // The dictionary to start with (0-based; 0 when none fits): the first
+    // whose language is the language module's (its code, "deu"; empty for
+    // none), else the first of the locale's language ("de-AT"); among those
+    // of one language the locale's region wins. A dictionary's language comes
+    // from its file name ("de_DE.dic").
+    static int ChooseDictionary(const CArray<SpellDictionaryInfo, const SpellDictionaryInfo&>& dictionaries,
+                                const CString& strModuleCode, const CString& strLocaleName);
+    // The user's locale name ("en-US"); empty when the system has none.
+    static CString GetUserLocaleName();
 
 private:
     void AddDictionaryFromFile(const CString& strPath);
