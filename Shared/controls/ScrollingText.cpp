@@ -21,10 +21,10 @@ const UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX;
 IMPLEMENT_DYNAMIC(CScrollingText, CStaticText)
 
 BEGIN_MESSAGE_MAP(CScrollingText, CStaticText)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_MOUSEWHEEL()
-    ON_MESSAGE(UWM_SCROLLBAR_SCROLLED, OnScrollBarScrolled)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_MOUSEWHEEL()
+ON_MESSAGE(UWM_SCROLLBAR_SCROLLED, OnScrollBarScrolled)
 END_MESSAGE_MAP()
 
 CScrollingText::CScrollingText()

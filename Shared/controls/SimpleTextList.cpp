@@ -15,8 +15,8 @@ BEGIN_MESSAGE_MAP(CSimpleTextList, CGrid)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CSimpleTextList::CSimpleTextList() : m_bSortingEnabled(false), m_bAscending(true), m_bSorted(false), m_nSortColumn(0),
-      m_nUpdateDepth(0)
+CSimpleTextList::CSimpleTextList()
+    : m_bSortingEnabled(false), m_bAscending(true), m_bSorted(false), m_nSortColumn(0), m_nUpdateDepth(0)
 {
 }
 

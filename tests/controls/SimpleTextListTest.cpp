@@ -1,6 +1,6 @@
+#include "Shared/controls/SimpleTextList.h"
 #include "Shared/controls/ListRow.h"
 #include "Shared/controls/SScrollBar.h"
-#include "Shared/controls/SimpleTextList.h"
 #include "tests/controls/GridTestSupport.h"
 
 #include <gtest/gtest.h>
