@@ -3,14 +3,16 @@
 #include "Shared/controls/MessageBoxStyle.h"
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/controls/SButton.h"
+#include "Shared/controls/ScrollingText.h"
 #include "Shared/controls/StaticImage.h"
-#include "Shared/controls/StaticText.h"
 #include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/Language.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -21,6 +23,7 @@ const int kCentredCaption = 1;
 
 BEGIN_MESSAGE_MAP(CMessageBoxDlg, CBaseWnd)
 ON_COMMAND_RANGE(IDABORT, IDNO, OnButton)
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 CMessageBoxDlg::CMessageBoxDlg(const CString& strText, const CString& strCaption, UINT nType, CWnd* pOwner,
@@ -63,7 +66,7 @@ void CMessageBoxDlg::CreateControls(const CString& strText, UINT nType)
     m_pIcon->Create(this);
     SetTitleIcon(m_nIconKind);
 
-    m_pText = new CStaticText();
+    m_pText = new CScrollingText();
     owned.Add(m_pText);
     m_pText->Create(strText, this);
     m_pText->m_nWrapWidth = ScaleX(kTextWrapWidth);
@@ -127,11 +130,42 @@ void CMessageBoxDlg::RecalcLayout(bool bRefresh)
         m_pInnerRow->SetSpacing(nSpacing, nMargin, false);
         m_pIcon->SetSkinImage(pSkin->GetIconRect(m_nIconKind));
     }
+    m_pText->SetMaxHeight(0);
     FitToRootLayout();
+    if (CapTextToWorkArea())
+    {
+        FitToRootLayout();
+    }
     if (!IsWindowVisible())
     {
         CenterOnParent();
     }
+}
+
+bool CMessageBoxDlg::CapTextToWorkArea()
+{
+    const HWND hOwner = ::GetParent(m_hWnd);
+    const RECT work = GetMonitorRectFromWindow(hOwner != nullptr ? hOwner : m_hWnd, false, true);
+    RECT box = {};
+    RECT text = {};
+    GetWindowRect(&box);
+    m_pText->GetWindowRect(&text);
+    const int nExcess = (box.bottom - box.top) - (work.bottom - work.top);
+    if (nExcess <= 0)
+    {
+        return false;
+    }
+    // At least a few lines stay, however small the screen.
+    const int nLines = 3 * m_pText->GetLineHeight();
+    m_pText->SetMaxHeight(std::max<int>(nLines, (text.bottom - text.top) - nExcess));
+    return true;
+}
+
+BOOL CMessageBoxDlg::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    // The focus sits on a button: the wheel scrolls the text.
+    m_pText->ScrollByWheel(zDelta);
+    return TRUE;
 }
 
 void CMessageBoxDlg::OnButton(UINT nId)

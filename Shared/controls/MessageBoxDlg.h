@@ -3,15 +3,16 @@
 #include "Shared/controls/BaseWnd.h"
 
 class CLanguage;
+class CScrollingText;
 class CSButton;
 class CStaticImage;
-class CStaticText;
 class CUIGridLayout;
 class CUILayout;
 
 // The skinned message box: the status icon of the type, the word-wrapped
 // text and the type's buttons at the right below it, captions from the
-// language module. Built and shown by ShowSkinnedMessageBox; it ends with
+// language module. A text too tall for the monitor's work area scrolls in a
+// box that fits it. Built and shown by ShowSkinnedMessageBox; it ends with
 // the pressed button's id, with IDCANCEL on Esc or the close button (also
 // when no Cancel button is shown).
 class CMessageBoxDlg : public CBaseWnd
@@ -29,19 +30,23 @@ public:
     CSButton* GetButton(int nId) const;
     int GetIconKind() const { return m_nIconKind; }
     CStaticImage* GetIcon() const { return m_pIcon; }
-    CStaticText* GetTextControl() const { return m_pText; }
+    CScrollingText* GetTextControl() const { return m_pText; }
 
 protected:
     void OnButton(UINT nId);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
 
 private:
     void CreateControls(const CString& strText, UINT nType);
     void BuildLayout();
+    // Caps the text's height so that the box fits the work area of the
+    // owner's monitor; true when it had to.
+    bool CapTextToWorkArea();
 
     CSButton* m_pButtons[8]; // by id, 1 to 7; owned through the owned controls
     CStaticImage* m_pIcon;
     int m_nIconKind;
-    CStaticText* m_pText;
+    CScrollingText* m_pText;
     CUIGridLayout* m_pTable;
     CUILayout* m_pOuterRow;
     CUILayout* m_pInnerRow;

@@ -15,7 +15,8 @@ BEGIN_MESSAGE_MAP(CSimpleTextList, CGrid)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CSimpleTextList::CSimpleTextList() : m_bSortingEnabled(false), m_bAscending(true), m_bSorted(false), m_nSortColumn(0)
+CSimpleTextList::CSimpleTextList()
+    : m_bSortingEnabled(false), m_bAscending(true), m_bSorted(false), m_nSortColumn(0), m_nUpdateDepth(0)
 {
 }
 
@@ -62,8 +63,32 @@ void CSimpleTextList::AddRow(CListRow* pRow, bool bRedraw)
     m_bSorted = false;
     m_rows.Add(pRow);
     SetRowCount(static_cast<int>(m_rows.GetSize()), false, false);
+    if (IsUpdating())
+    {
+        return;
+    }
     RecalcColumnWidths();
     UpdateScrollBars(false);
+    if (bRedraw && m_hWnd != nullptr)
+    {
+        Invalidate();
+    }
+}
+
+void CSimpleTextList::BeginUpdate()
+{
+    ++m_nUpdateDepth;
+}
+
+void CSimpleTextList::EndUpdate(bool bRedraw)
+{
+    if (m_nUpdateDepth == 0 || --m_nUpdateDepth > 0)
+    {
+        return;
+    }
+    RecalcColumnWidths();
+    UpdateScrollBars(false);
+    EnsureCurRowVisible(false, false);
     if (bRedraw && m_hWnd != nullptr)
     {
         Invalidate();

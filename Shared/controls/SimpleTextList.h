@@ -33,8 +33,15 @@ public:
     void SetColumnTitle(int nColumn, const CString& strTitle);
     // Applied at the next size change or added row.
     void SetColumnWidth(int nColumn, bool bPercent, int nValue);
-    // Takes ownership of pRow.
+    // Takes ownership of pRow. Inside an update pair the column widths and
+    // the scroll bars wait for EndUpdate.
     void AddRow(CListRow* pRow, bool bRedraw);
+    // Brackets a fill of many rows (pairs nest); the outermost EndUpdate
+    // recomputes the column widths and scroll bars once and, with bRedraw,
+    // invalidates.
+    void BeginUpdate();
+    void EndUpdate(bool bRedraw);
+    bool IsUpdating() const { return m_nUpdateDepth > 0; }
     // nRow must be a valid row.
     void RemoveRow(int nRow);
     bool RemoveRowById(const CRecordId& id);
@@ -69,4 +76,5 @@ private:
     bool m_bAscending;
     bool m_bSorted;
     int m_nSortColumn;
+    int m_nUpdateDepth;
 };

@@ -109,13 +109,18 @@ void CStaticText::OnPaint()
         return;
     }
     FillSolid(dc.GetSafeHdc(), client, m_pSkin->GetColor(SkinColorWindowBackground));
-    COLORREF crText = m_crText;
-    if (crText == kSkinDefaultColor)
-    {
-        crText = m_pSkin->GetColor(IsWindowEnabled() ? SkinColorFont : SkinColorInactiveFont);
-    }
+    const COLORREF crText = GetTextColor();
     const UINT nFormat = WithMirroredFlags(DT_WORDBREAK | DT_NOPREFIX | (m_bCentred ? DT_CENTER : 0), !m_bCentred);
     DrawSkinText(dc.GetSafeHdc(), GetTextFont(), crText, GetWindowText(), client, nFormat);
+}
+
+COLORREF CStaticText::GetTextColor() const
+{
+    if (m_crText != kSkinDefaultColor || m_pSkin == nullptr)
+    {
+        return m_crText;
+    }
+    return m_pSkin->GetColor(IsWindowEnabled() ? SkinColorFont : SkinColorInactiveFont);
 }
 
 BOOL CStaticText::OnEraseBkgnd(CDC*)

@@ -32,10 +32,13 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnEnable(BOOL bEnable);
 
-private:
     CFont* GetTextFont() const;
     SIZE MeasureText(const CString& strText, UINT nFormat, int nWidth) const;
+    // The text colour the style gives in the window's enabled state.
+    COLORREF GetTextColor() const;
+    CSkin* GetSkinPtr() const { return m_pSkin; }
 
+private:
     CSkin* m_pSkin;
     COLORREF m_crText;
     bool m_bCentred;

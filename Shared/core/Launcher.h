@@ -5,10 +5,12 @@
 #include <windows.h>
 
 // Opens a link: an e-mail address (gets "mailto:"), a "file://" link, a web
-// address ("http://" added to a bare host) or a path. Links with a double
-// quote, and schemes other than http, https, mailto, callto, tel and file,
-// are refused (logged). The link is only ever handed to the shell as the
-// file to open, never made part of a command line. hOwner may be null.
+// address ("http://" added to a bare host) or a path. Only links with a
+// double quote are refused (logged); the scheme is not checked: any other
+// link goes to the shell's "open" as it is, so callers must not pass text
+// they would not have the shell open. The link is only ever handed to the
+// shell as the file to open, never made part of a command line. hOwner may
+// be null.
 void OpenLink(const CString& strLink, HWND hOwner);
 
 // Opens a file or folder through the shell, trying the methods in turn and

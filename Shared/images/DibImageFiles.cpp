@@ -3,6 +3,7 @@
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/Logger.h"
 #include "Shared/images/GifDecoder.h"
+#include "Shared/images/PictureSizeCheck.h"
 #include "Shared/images/PngDibConverter.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CFile.h"
@@ -115,6 +116,30 @@ template <typename Writer> bool SavePngGuarded(const CDibImage& image, Writer wr
         LogPrintf(L"Error: Cannot save PNG file - general exception.");
     }
     return false;
+}
+
+// True when the nLength bytes hold a picture the system loader may decode;
+// it decodes to the size the header declares, whatever follows it.
+bool IsPicturePlausible(const void* pData, ULONGLONG nLength)
+{
+    if (IsSystemPictureSizePlausible(static_cast<const BYTE*>(pData), nLength))
+    {
+        return true;
+    }
+    LogPrintf(L"Error: Cannot load Jpeg/Gif file - the picture's size does not match its data.");
+    return false;
+}
+
+// The first nLength bytes of the block are the picture.
+bool IsGlobalPicturePlausible(HGLOBAL hGlobal, ULONGLONG nLength)
+{
+    const void* pData = ::GlobalLock(hGlobal);
+    const bool bPlausible = pData != nullptr && IsPicturePlausible(pData, nLength);
+    if (pData != nullptr)
+    {
+        ::GlobalUnlock(hGlobal);
+    }
+    return bPlausible;
 }
 
 // Runs the system picture loader over the block, which the stream takes
@@ -233,6 +258,11 @@ bool CDibImage::LoadPictureFile(LPCWSTR pszPath)
             return false;
         }
         HGLOBAL hGlobal = ReadToGlobal(file, nLength);
+        if (hGlobal != nullptr && !IsGlobalPicturePlausible(hGlobal, nLength))
+        {
+            ::GlobalFree(hGlobal);
+            return false;
+        }
         return hGlobal != nullptr && LoadPictureFromGlobal(*this, hGlobal, static_cast<LONG>(nLength));
     };
     return LoadGuarded(*this, L"Error: Cannot load Jpeg/Gif file - general exception.", load);
@@ -241,7 +271,8 @@ bool CDibImage::LoadPictureFile(LPCWSTR pszPath)
 bool CDibImage::LoadPictureFromMemory(const void* pData, ULONGLONG nLength)
 {
     Free();
-    if (pData == nullptr || nLength == 0 || nLength > static_cast<ULONGLONG>(SIZE_MAX))
+    if (pData == nullptr || nLength == 0 || nLength > static_cast<ULONGLONG>(SIZE_MAX) ||
+        !IsPicturePlausible(pData, nLength))
     {
         return false;
     }

@@ -3,6 +3,8 @@
 #include "Shared/controls/MessageBoxStyle.h"
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/controls/SButton.h"
+#include "Shared/controls/SScrollBar.h"
+#include "Shared/controls/ScrollingText.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -335,6 +337,64 @@ TEST_F(MessageBoxTest, LongTextWrapsAtTheWrapWidthAndTheBoxGrows)
     EXPECT_GE(longBox.buttons[0].top, longBox.text.bottom);
     EXPECT_LT(longBox.buttons[0].right, longBox.buttons[1].left);
     EXPECT_GT(longBox.buttons[1].right, longBox.box.right - 3 * longBox.box.right / 10);
+}
+
+// 100,000 characters would make a box of some 20,000 pixels: it is held to
+// the work area and its text scrolls; a short text keeps the plain look.
+TEST_F(MessageBoxTest, AHugeTextFitsTheWorkAreaAndScrolls)
+{
+    CString strHuge;
+    for (int i = 0; strHuge.GetLength() < 100000; ++i)
+    {
+        strHuge.AppendFormat(L"Line %d of a very long report that nobody reads to its end.%s", i,
+                             i % 5 == 4 ? L"\r\n" : L" ");
+    }
+    strHuge = strHuge.Left(100000);
+    CMessageBoxDlg box(strHuge, L"Caption", MB_OKCANCEL, nullptr, m_host.Language());
+    box.RecalcLayout(true);
+    const BoxSeen seen = ReadBox(&box);
+    RECT window = {};
+    box.GetWindowRect(&window);
+    const RECT work = GetMonitorRectFromWindow(box.m_hWnd, false, true);
+    EXPECT_LE(window.bottom - window.top, work.bottom - work.top);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.bottom, work.bottom);
+    // It uses the height it has rather than a few lines.
+    EXPECT_GT(window.bottom - window.top, (work.bottom - work.top) * 3 / 4);
+
+    CScrollingText* pText = box.GetTextControl();
+    ASSERT_TRUE(pText->IsScrollable());
+    const int nShown = seen.text.bottom - seen.text.top;
+    EXPECT_GT(pText->GetContentHeight(), 10 * nShown);
+    ASSERT_EQ(2u, seen.buttons.size());
+    EXPECT_GE(seen.buttons[0].top, seen.text.bottom);
+    EXPECT_LE(seen.buttons[0].bottom, seen.box.bottom);
+    // The bar sits inside the text's right edge.
+    RECT bar = {};
+    pText->GetScrollBar()->GetWindowRect(&bar);
+    ::MapWindowPoints(nullptr, box.m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(seen.text.right, bar.right);
+    EXPECT_EQ(seen.text.top, bar.top);
+
+    // The wheel over the box (its focus is on a button) scrolls the text,
+    // down to the last line and no further.
+    CSScrollBar* pBar = pText->GetScrollBar();
+    pBar->EnableSmoothScrolling(false);
+    EXPECT_EQ(0, pBar->GetPos());
+    box.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_GT(pBar->GetPos(), 0);
+    for (int i = 0; i < 10000 && pBar->GetPos() < pText->GetContentHeight() - nShown; ++i)
+    {
+        pText->ScrollByWheel(-10 * WHEEL_DELTA);
+    }
+    EXPECT_EQ(pText->GetContentHeight() - nShown, pBar->GetPos());
+
+    CMessageBoxDlg small(L"Short", L"Caption", MB_OKCANCEL, nullptr, m_host.Language());
+    small.RecalcLayout(true);
+    const BoxSeen smallSeen = ReadBox(&small);
+    EXPECT_FALSE(small.GetTextControl()->IsScrollable());
+    EXPECT_EQ(0, small.GetTextControl()->GetMaxHeight());
+    EXPECT_EQ(small.GetTextControl()->GetContentHeight(), smallSeen.text.bottom - smallSeen.text.top);
 }
 
 TEST_F(MessageBoxTest, OpeningAndClosingLeavesNoWindowsOrGdiObjects)

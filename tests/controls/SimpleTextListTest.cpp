@@ -1,5 +1,6 @@
-#include "Shared/controls/ListRow.h"
 #include "Shared/controls/SimpleTextList.h"
+#include "Shared/controls/ListRow.h"
+#include "Shared/controls/SScrollBar.h"
 #include "tests/controls/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -178,3 +179,48 @@ TEST_F(SimpleTextListTest, PaintsLeaveFreeGdiSlotsLevel)
     EXPECT_LE(GdiSlotsLostOverPaints(*m_pList, 30), 2);
 }
 } // namespace
+
+TEST_F(SimpleTextListTest, AFillInsideAnUpdatePairSetsTheBarsAndWidthsOnceAtItsEnd)
+{
+    const int nRows = 100000;
+    CSScrollBar* pBar = m_pList->GetVScrollBar();
+    const int nWideColumn = m_pList->GetColumnWidth(0);
+    m_pList->BeginUpdate();
+    m_pList->BeginUpdate();
+    for (int i = 0; i < nRows; ++i)
+    {
+        CListRow* pRow = new CListRow(2, CRecordId(i + 1), 0);
+        pRow->m_columns[0] = L"Found note";
+        m_pList->AddRow(pRow, true);
+    }
+    m_pList->EndUpdate(true);
+    // Still inside the outer pair: every row is counted, nothing is laid out.
+    EXPECT_EQ(nRows, m_pList->GetRowCount());
+    EXPECT_FALSE(pBar->IsWindowVisible());
+    EXPECT_EQ(nWideColumn, m_pList->GetColumnWidth(0));
+    m_pList->EndUpdate(true);
+    EXPECT_FALSE(m_pList->IsUpdating());
+
+    const CGrid::Layout layout = m_pList->GetLayout();
+    ASSERT_TRUE(layout.bVBar);
+    EXPECT_TRUE(pBar->IsWindowVisible());
+    INT64 nPage = 0, nLine = 0, nMin = 0, nMax = 0, nPos = 0;
+    pBar->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+    EXPECT_EQ(static_cast<INT64>(nRows) * m_pList->GetCommonRowHeight() - 1, nMax);
+    EXPECT_EQ(layout.data.bottom - layout.data.top, nPage);
+    EXPECT_EQ(0, nPos);
+    // The bar took its width from the columns: the two halves share what is left.
+    const int nFree = m_pList->GetFreeWidth(2);
+    EXPECT_LT(m_pList->GetColumnWidth(0), nWideColumn);
+    EXPECT_EQ(nFree, m_pList->GetColumnWidth(0) + m_pList->GetColumnWidth(1));
+
+    pBar->EnableSmoothScrolling(false);
+    m_pList->SetCurRow(nRows - 1);
+    pBar->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+    EXPECT_EQ(nMax - nPage + 1, pBar->GetPos());
+    EXPECT_TRUE(m_pList->IsCurRowVisible());
+
+    // An unpaired EndUpdate changes nothing.
+    m_pList->EndUpdate(true);
+    EXPECT_FALSE(m_pList->IsUpdating());
+}

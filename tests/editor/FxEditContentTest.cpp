@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -96,10 +98,17 @@ TEST_F(FxEditTest, SetTextSplitsAtEveryLineBreakAndSendsNoModifiedNotice)
 TEST_F(FxEditTest, NumbersAreWrittenWithoutSignAndReadLikeTheCLibrary)
 {
     CFxEdit* pEdit = MakeEditor(FxEditModeNumber);
-    pEdit->SetNumber(-5);
     CString strText;
-    pEdit->GetText(strText);
-    EXPECT_STREQ(L"5", strText);
+    for (auto [value, text] : {std::pair<int, const wchar_t*>{-5, L"5"},
+                               {0, L"0"},
+                               {INT_MAX, L"2147483647"},
+                               {INT_MIN + 1, L"2147483647"},
+                               {INT_MIN, L"2147483648"}})
+    {
+        pEdit->SetNumber(value);
+        pEdit->GetText(strText);
+        EXPECT_STREQ(text, strText) << value;
+    }
     int nValue = -1;
     CFxEdit* pPlain = MakeEditor(FxEditModeSingleLine);
     for (auto [text, expected] : {std::pair<const wchar_t*, int>{L"12ab", 12}, {L"", 0}, {L"  -7", -7}})

@@ -59,6 +59,8 @@ public:
 
     SIZE Create(CWnd* pHost) override
     {
+        // The toolbar and sound lists show language texts.
+        LoadLanguage();
         const CSkin* pSkin = CSkin::GetSkin();
         const int s = pSkin != nullptr ? pSkin->GetScale() : 1;
         const int w = 180 * s;

@@ -8,6 +8,7 @@
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "app/themes/AppSkin.h"
+#include "tools/skingallery/GalleryApp.h"
 #include "tools/skingallery/GalleryHost.h"
 #include "tools/skingallery/GalleryPage.h"
 #include "tools/skingallery/GalleryPageList.h"
@@ -138,6 +139,7 @@ int CPageRunner::Run(const PageRunOptions& options)
         return kPageRunUnknownPage;
     }
     CGalleryHost host;
+    CGalleryApp app; // the keyboard filter of the page's loops, modal ones too
     g_nPageDpi = options.m_nZoom * 96 / 100;
     SetScreenDpiReader(&ReadPageDpi);
     ResetScreenMetricsCaches();
@@ -178,7 +180,7 @@ int CPageRunner::RunAll(const CString& strFolder)
                 strLine.Format(L"\"%s\" --page %s --zoom %d%s --out \"%s\"", szExe, pPage->GetName(), nZoom,
                                bMirrored ? L" --mirrored" : L"", strPng.GetString());
                 const int nResult = RunChild(strLine);
-                std::wprintf(L"%s %d%s: %s (%d)\n", pPage->GetName(), nZoom, bMirrored ? L" mirrored" : L"",
+                std::wprintf(L"%ls %d%ls: %ls (%d)\n", pPage->GetName(), nZoom, bMirrored ? L" mirrored" : L"",
                              nResult == 0 ? L"ok" : L"FAILED", nResult);
                 nFailures += nResult == 0 ? 0 : 1;
             }

@@ -14,6 +14,8 @@ class CSkinPanelWnd : public CWnd
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The elements stand on the dialogs' background, as on the other pages
+    // (the class has no background brush).
     void OnPaint()
     {
         PAINTSTRUCT ps;
@@ -21,14 +23,20 @@ protected:
         CAppSkin* pSkin = static_cast<CAppSkin*>(CSkin::GetSkin());
         if (pSkin != nullptr)
         {
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            ::SetBkColor(hdc, pSkin->GetColor(SkinColorWindowBackground));
+            ::ExtTextOutW(hdc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
             CSkinGallery::PaintPanel(hdc, {0, 0}, *pSkin);
         }
         ::EndPaint(m_hWnd, &ps);
     }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 };
 
 BEGIN_MESSAGE_MAP(CSkinPanelWnd, CWnd)
 ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 class CSkinPage : public CGalleryPage

@@ -79,7 +79,7 @@ int ListPages()
     for (int i = 0; i < GetGalleryPageCount(); ++i)
     {
         std::unique_ptr<CGalleryPage> pPage(CreateGalleryPage(i));
-        std::wprintf(L"%s\n", pPage->GetName());
+        std::wprintf(L"%ls\n", pPage->GetName());
     }
     std::fflush(stdout);
     return 0;

@@ -138,8 +138,10 @@ void CFxEdit::GetText(CString& strOut) const
 
 void CFxEdit::SetNumber(int nValue)
 {
+    // The magnitude in unsigned arithmetic: -INT_MIN does not fit an int.
+    const unsigned nMagnitude = nValue < 0 ? 0u - static_cast<unsigned>(nValue) : static_cast<unsigned>(nValue);
     CString strText;
-    strText.Format(L"%d", nValue < 0 ? -nValue : nValue);
+    strText.Format(L"%u", nMagnitude);
     SetText(strText, true);
 }
 
