@@ -5,6 +5,7 @@
 #include "Shared/core/Logger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -374,6 +375,30 @@ bool CDibImage::CreateFromBitmap(HBITMAP hBitmap, HPALETTE hPalette)
     return IsValid();
 }
 
+namespace
+{
+// A metafile has no pixels of its own: the size it is played at comes from
+// outside (an RTF picture's goal size) and may be anything. Larger requests
+// are played smaller with the same aspect ratio.
+const LONGLONG kMaxMetafilePixels = 4096LL * 4096LL;
+const int kMaxMetafileSide = 16384;
+
+void FitMetafileSize(int& cx, int& cy)
+{
+    double scale = 1.0;
+    if (static_cast<LONGLONG>(cx) * cy > kMaxMetafilePixels)
+    {
+        scale = std::sqrt(static_cast<double>(kMaxMetafilePixels) / (static_cast<double>(cx) * cy));
+    }
+    scale = std::min(scale, static_cast<double>(kMaxMetafileSide) / std::max(cx, cy));
+    if (scale < 1.0)
+    {
+        cx = std::max(1, static_cast<int>(cx * scale));
+        cy = std::max(1, static_cast<int>(cy * scale));
+    }
+}
+} // namespace
+
 bool CDibImage::CreateFromMetafile(const void* pBits, UINT nSize, int cx, int cy)
 {
     Free();
@@ -381,6 +406,7 @@ bool CDibImage::CreateFromMetafile(const void* pBits, UINT nSize, int cx, int cy
     {
         return false;
     }
+    FitMetafileSize(cx, cy);
     HMETAFILE hMetafile = ::SetMetaFileBitsEx(nSize, static_cast<const BYTE*>(pBits));
     if (hMetafile == nullptr)
     {

@@ -815,3 +815,28 @@ TEST(DibImageGdi, BitmapsAndMetafiles)
     EXPECT_FALSE(played.CreateFromMetafile("junk", 4, 4, 4));
     EXPECT_TRUE(played.IsEmpty());
 }
+
+TEST(DibImageMetafile, AHugeRequestedSizeIsPlayedSmallerWithItsAspectRatio)
+{
+    const CDibImage red = SolidImage(4, 4, 24, 0xFF0000);
+    CByteBuffer metafile;
+    ASSERT_TRUE(red.GetMetafileBits(metafile, MM_ANISOTROPIC));
+    const struct
+    {
+        int cx;
+        int cy;
+    } cases[] = {{32768, 32767}, {200000, 100}, {100000, 100000}};
+    for (const auto& c : cases)
+    {
+        CDibImage played;
+        ASSERT_TRUE(played.CreateFromMetafile(metafile.GetData(), static_cast<UINT>(metafile.GetSize()), c.cx, c.cy))
+            << c.cx << "x" << c.cy;
+        const LONGLONG nPixels = static_cast<LONGLONG>(played.GetWidth()) * played.GetHeight();
+        EXPECT_LE(nPixels, 4096LL * 4096LL) << c.cx << "x" << c.cy;
+        EXPECT_LE(played.GetWidth(), 16384);
+        const double requested = static_cast<double>(c.cx) / c.cy;
+        const double got = static_cast<double>(played.GetWidth()) / played.GetHeight();
+        EXPECT_NEAR(1.0, got / requested, 0.05) << c.cx << "x" << c.cy;
+        EXPECT_EQ(0xFF0000u, played.GetPixel(0, 0) & 0xFFFFFF);
+    }
+}
