@@ -425,7 +425,9 @@ UINT64 CHtmlImporter::GetFormatVersion() const
 
 void CHtmlImporter::AppendText(LPCWSTR pch, int nCount)
 {
-    m_line.AppendRun(pch, nCount, m_formats.GetTop(), m_strLinkTarget, GetFormatVersion());
+    // Link versions start at 1: 0 promises nothing.
+    m_line.AppendRun(pch, nCount, m_formats.GetTop(), m_strLinkTarget, GetFormatVersion(),
+                     static_cast<UINT64>(m_nLinkVersion) + 1);
 }
 
 void CHtmlImporter::AppendBlankUnlessLast()

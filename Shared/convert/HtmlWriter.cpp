@@ -51,6 +51,35 @@ CString DefaultAttachmentFolderName(const CString& strFolder)
     return strProduct.IsEmpty() ? CString(L"Exported files") : strProduct + L" exported files";
 }
 
+// The font and colours in effect along a paragraph, for positions visited in
+// rising order: each block is looked at once, not once per run.
+class FormatCursor
+{
+public:
+    explicit FormatCursor(const CRichTextLine& line) : m_line(line) {}
+
+    void MoveTo(int nIndex)
+    {
+        while (m_nNext < m_line.GetBlockCount() && m_line.GetBlock(m_nNext)->GetStart() <= nIndex)
+        {
+            const CRichTextFormattingBlock& block = *m_line.GetBlock(m_nNext++);
+            m_pText = block.GetTextColor() != nullptr ? block.GetTextColor() : m_pText;
+            m_pBack = block.GetBackColor(false) != nullptr ? block.GetBackColor(false) : m_pBack;
+            m_pFont = block.GetFont() != nullptr ? block.GetFont() : m_pFont;
+        }
+    }
+    COLORREF GetTextColor() const { return m_pText != nullptr ? *m_pText : GetDefaultTextColor(); }
+    COLORREF GetBackColor() const { return m_pBack != nullptr ? *m_pBack : DefaultColor; }
+    const LOGFONTW* GetFont() const { return m_pFont != nullptr ? m_pFont : GetDefaultFont(); }
+
+private:
+    const CRichTextLine& m_line;
+    int m_nNext = 0;
+    const COLORREF* m_pText = nullptr;
+    const COLORREF* m_pBack = nullptr;
+    const LOGFONTW* m_pFont = nullptr;
+};
+
 // The link target as an address a browser opens.
 CString MakeLinkAddress(const CString& strTarget)
 {
@@ -291,6 +320,7 @@ void CHtmlWriter::WriteLine(int nLine)
 
 void CHtmlWriter::WriteRuns(CRichTextLine& line, int nLine)
 {
+    FormatCursor cursor(line);
     for (int r = 0; r < line.GetRunCount(false); ++r)
     {
         const TextRun run = *line.GetRun(r, false);
@@ -311,7 +341,10 @@ void CHtmlWriter::WriteRuns(CRichTextLine& line, int nLine)
             }
             continue;
         }
-        WriteText(line, run.first, run.last);
+        cursor.MoveTo(run.first);
+        const COLORREF crText = cursor.GetTextColor();
+        const COLORREF crBack = cursor.GetBackColor();
+        WriteText(line, run.first, run.last, cursor.GetFont(), crText, crBack);
     }
 }
 
@@ -322,12 +355,9 @@ void CHtmlWriter::WriteLinkStart(CRichTextLine& line, int nFirst)
     m_bAnchorOpen = true;
 }
 
-void CHtmlWriter::WriteText(CRichTextLine& line, int nFirst, int nLast)
+void CHtmlWriter::WriteText(CRichTextLine& line, int nFirst, int nLast, const LOGFONTW* pFont, COLORREF crText,
+                            COLORREF crBack)
 {
-    COLORREF crText = DefaultColor;
-    COLORREF crBack = DefaultColor;
-    const LOGFONTW* pFont = nullptr;
-    line.GetFormatAt(nFirst, &crText, &crBack, nullptr, &pFont, nullptr, nullptr);
     CString strClose;
     CString& html = *m_pHtml;
     html += HtmlSpanForFormat(pFont, &crText, &crBack, strClose);

@@ -49,7 +49,9 @@ private:
     void WriteObject(CRichTextAttachment& object, int nLine, int nRun);
     void WritePicture(CRichTextAttachment& object, int nLine, int nRun);
     void WriteAttachedFile(CRichTextAttachment& object);
-    void WriteText(CRichTextLine& line, int nFirst, int nLast);
+    // The characters [nFirst, nLast] in the given font and colours.
+    void WriteText(CRichTextLine& line, int nFirst, int nLast, const LOGFONTW* pFont, COLORREF crText,
+                   COLORREF crBack);
     CString MakePictureName(int nLine, int nRun) const;
     CString MakeAttachmentPath(const CString& strFileName) const;
     void RegisterFile(const CString& strPath);

@@ -181,9 +181,12 @@ private:
     void Shift(int nPos, int nCount);
     void CaptureFormat(int nIndex, SavedFormat& format) const;
     void CaptureRestoreValues(int nIndex, const RangeAttributes& attrs, CRichTextFormattingBlock& restore) const;
-    static void ApplyRangeValues(const RangeAttributes& attrs, CRichTextFormattingBlock& block, bool bRemove);
+    static void ApplyRangeValues(const RangeAttributes& attrs, const CRichTextFormattingBlock& linkPair,
+                                 CRichTextFormattingBlock& block, bool bRemove);
     void InsertBlockCopy(int nStart, const SavedFormat& format);
     int FindLinkBlock(int nIndex) const;
+    int FindBlockAt(int nIndex) const;
+    bool HasExplicitLinkAt(int nIndex) const;
     bool OptimizePass();
     bool RemoveRedundantAttributes();
     bool NormalizeFirstBlock();
