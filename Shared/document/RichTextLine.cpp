@@ -13,6 +13,7 @@
 #include "Shared/tree/AlarmInfoArray.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -28,7 +29,6 @@ namespace
 const LONGLONG kLineMemory = 368;
 const LONGLONG kObjectMemory = 80;
 const LONGLONG kBlockMemory = 72;
-const int kMaxFontHeight = 300;
 
 enum FontModification
 {
@@ -248,7 +248,7 @@ int StepFontHeight(int nHeight, bool bGrow)
         {
             nResult = -nStep;
         }
-        else if (m < kMaxFontHeight)
+        else if (m < MaxFontHeight)
         {
             nResult = m + nStep;
         }
@@ -257,7 +257,13 @@ int StepFontHeight(int nHeight, bool bGrow)
     {
         nResult = m - nStep;
     }
-    return nResult >= 1 && nResult <= kMaxFontHeight ? nResult : nHeight;
+    return nResult >= 1 && nResult <= MaxFontHeight ? nResult : nHeight;
+}
+
+int ClampImportedFontHeight(int nHeight)
+{
+    const long long nMagnitude = std::llabs(static_cast<long long>(nHeight));
+    return -static_cast<int>(std::clamp<long long>(nMagnitude, MinFontHeight, MaxFontHeight));
 }
 
 // ---------------------------------------------------------------------------
