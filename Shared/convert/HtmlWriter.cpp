@@ -4,6 +4,7 @@
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/Launcher.h"
 #include "Shared/core/PhoneNumber.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
@@ -424,11 +425,15 @@ void CHtmlWriter::WritePicture(CRichTextAttachment& object, int nLine, int nRun)
     {
         return;
     }
-    ::CreateDirectoryW(m_strAttachmentPath, nullptr);
     const CString strName = MakePictureName(nLine, nRun);
     const CString strPath = m_strAttachmentPath + strName;
+    if (!EnsureAttachmentFolder(strPath))
+    {
+        return;
+    }
     if (!pImage->SavePngFile(strPath))
     {
+        AddFailure(strPath);
         return;
     }
     m_pHtml->AppendFormat(L"<img width=\"%d\" height=\"%d\" src=\"%s\">", pImage->GetWidth(), pImage->GetHeight(),
@@ -462,15 +467,45 @@ void CHtmlWriter::WriteAttachedFile(CRichTextAttachment& object)
     {
         return;
     }
-    ::CreateDirectoryW(m_strAttachmentPath, nullptr);
     const CString strPath = MakeAttachmentPath(object.GetFileName());
+    if (!EnsureAttachmentFolder(strPath))
+    {
+        return;
+    }
     if (!pData->SaveToFile(strPath))
     {
+        AddFailure(strPath);
         return;
     }
     m_pHtml->AppendFormat(L"[<a href=\"file://%s\">%s</a>]", EscapeHtmlAttribute(strPath).GetString(),
                           EscapeHtmlAttribute(object.GetFileName()).GetString());
     RegisterFile(strPath);
+}
+
+bool CHtmlWriter::EnsureAttachmentFolder(const CString& strPath)
+{
+    const DWORD nAttributes = ::GetFileAttributesW(m_strAttachmentPath);
+    if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        return true;
+    }
+    if (::CreateDirectoryW(m_strAttachmentPath, nullptr))
+    {
+        return true;
+    }
+    AddFailure(strPath);
+    return false;
+}
+
+void CHtmlWriter::AddFailure(const CString& strPath)
+{
+    CString strReason = GetLastErrorText();
+    strReason.TrimRight();
+    if (strReason.IsEmpty())
+    {
+        strReason = L"unknown error";
+    }
+    m_failures.Add(strPath + L": " + strReason);
 }
 
 void CHtmlWriter::RegisterFile(const CString& strPath)
@@ -483,8 +518,13 @@ void CHtmlWriter::RegisterFile(const CString& strPath)
 }
 
 bool ExportHtml(const CRichTextDocument& document, CString& strHtml, const CString& strTitle, CString& strFolder,
-                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles)
+                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles,
+                CStringArray* pFailures)
 {
+    if (pFailures != nullptr)
+    {
+        pFailures->RemoveAll();
+    }
     strHtml.Empty();
     try
     {
@@ -499,6 +539,10 @@ bool ExportHtml(const CRichTextDocument& document, CString& strHtml, const CStri
         }
         CHtmlWriter writer(document, strFolder, strAttachmentFolderName, bTemporaryFiles, bWipeTemporaryFiles);
         writer.Write(strHtml, strTitle);
+        if (pFailures != nullptr)
+        {
+            pFailures->Copy(writer.GetFailures());
+        }
         return true;
     }
     catch (...)
