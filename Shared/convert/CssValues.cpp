@@ -8,6 +8,7 @@
 #include "Shared/core/StringUtils.h"
 #include "Shared/core/TextSearch.h"
 #include "Shared/document/RichTextFormattingBlock.h"
+#include "Shared/document/RichTextLine.h"
 #include "Shared/themes/InstalledFontList.h"
 #include "Shared/themes/ScreenMetrics.h"
 
@@ -467,7 +468,7 @@ int ParseCssFontSize(const CString& strText, int nHeight)
     {
         return -12;
     }
-    return -static_cast<int>(dSize);
+    return ClampImportedFontHeight(static_cast<int>(dSize));
 }
 
 void ApplyCssFontFamily(const CString& strFamily, LOGFONTW& font, const CInstalledFontList& fonts)

@@ -85,6 +85,19 @@ void CHtmlFormatStack::Pop()
     ++m_nVersion;
 }
 
+void CHtmlFormatStack::PopTo(int nIndex)
+{
+    if (m_nShared > 0)
+    {
+        --m_nShared;
+        return;
+    }
+    while (nIndex >= 0 && m_entries.GetSize() > nIndex)
+    {
+        Pop();
+    }
+}
+
 int CHtmlFormatStack::FindTag(const CString& strTag, CString* pStyle) const
 {
     const std::wstring name = LowerName(strTag);

@@ -27,6 +27,9 @@ public:
     void Push(const CRichTextFormattingBlock& entry);
     // Removes the top; throws when empty.
     void Pop();
+    // Removes the entry at nIndex and every entry above it (the elements
+    // left open inside it); a push beyond the depth limit is undone first.
+    void PopTo(int nIndex);
     UINT GetVersion() const { return m_nVersion; }
 
     // Index of the topmost entry whose import tag begins with the tag name

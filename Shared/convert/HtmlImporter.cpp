@@ -317,6 +317,13 @@ int CHtmlImporter::ReadBlank(int nPos)
         if ((chPrev == L'\r' || chPrev == L'\n') && nEnd <= m_nLast &&
             (pch[nEnd] == L'<' || pch[nEnd] == L'\r' || pch[nEnd] == L'\n'))
         {
+            // Indentation before a tag separates words as the line break
+            // before it would without the indentation.
+            if (pch[nEnd] == L'<' && m_line.HasText() && !iswspace(m_line.GetLastChar()) &&
+                !IsOnlyClosingMarkupFrom(nEnd))
+            {
+                AppendText(L" ", 1);
+            }
             return nEnd;
         }
         // White space behind the last text (a page's closing indentation)
@@ -425,7 +432,9 @@ UINT64 CHtmlImporter::GetFormatVersion() const
 
 void CHtmlImporter::AppendText(LPCWSTR pch, int nCount)
 {
-    m_line.AppendRun(pch, nCount, m_formats.GetTop(), m_strLinkTarget, GetFormatVersion());
+    // Link versions start at 1: 0 promises nothing.
+    m_line.AppendRun(pch, nCount, m_formats.GetTop(), m_strLinkTarget, GetFormatVersion(),
+                     static_cast<UINT64>(m_nLinkVersion) + 1);
 }
 
 void CHtmlImporter::AppendBlankUnlessLast()

@@ -9,7 +9,9 @@
 #include "Shared/core/StringUtils.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <initializer_list>
@@ -25,6 +27,12 @@ const wchar_t kWhiteBullet = 0x25E6;
 const COLORREF kHeadingColor = RGB(0x51, 0x83, 0xBF);
 const int kBoldWeight = 900;
 const int kMaxFaceLength = 32;
+
+// A list number as a numbered paragraph can hold it.
+unsigned ClampListNumber(int nNumber)
+{
+    return nNumber < 0 ? 0u : std::min(static_cast<unsigned>(nNumber), MaxListNumber);
+}
 
 bool IsOneOf(const CString& strLower, std::initializer_list<LPCWSTR> names)
 {
@@ -179,8 +187,13 @@ void CHtmlImporter::PushOrPopFormat(const Tag& tag, CString* pClosedStyle)
         ApplyCssToFormat(tag.strName, tag.strStyle, m_formats.ModifyTop(), m_line, m_fonts);
         return;
     }
-    m_formats.FindTag(tag.strName, pClosedStyle);
-    m_formats.Pop();
+    // A closing tag without an open element of its name is passed over.
+    const int nOpen = m_formats.FindTag(tag.strName, pClosedStyle);
+    if (nOpen < 0)
+    {
+        return;
+    }
+    m_formats.PopTo(nOpen);
     CString strPadding = GetCssProperty(*pClosedStyle, L"padding-right:");
     if (strPadding.IsEmpty())
     {
@@ -338,8 +351,7 @@ int CHtmlImporter::HandleBlockTag(const Tag& tag)
     {
         if (!tag.bClosing)
         {
-            m_listCounters.push_back(
-                static_cast<unsigned>(GetHtmlIntAttribute(m_strHtml, tag.nStart, tag.nEnd, L"start", 1)));
+            m_listCounters.push_back(ClampListNumber(GetHtmlIntAttribute(m_strHtml, tag.nStart, tag.nEnd, L"start", 1)));
             return tag.nEnd;
         }
         if (!m_listCounters.empty())
@@ -469,10 +481,10 @@ void CHtmlImporter::OpenListItem(const Tag& tag)
     }
     else
     {
-        const unsigned nNumber = static_cast<unsigned>(
+        const unsigned nNumber = ClampListNumber(
             GetHtmlIntAttribute(m_strHtml, tag.nStart, tag.nEnd, L"value", static_cast<int>(m_listCounters.back())));
         strText.Format(L"%u. ", nNumber);
-        m_listCounters.back() = nNumber + 1;
+        m_listCounters.back() = std::min(nNumber + 1, MaxListNumber);
     }
     AppendText(strText);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace
 {
@@ -20,7 +21,8 @@ bool SameFont(const LOGFONTW* pA, const LOGFONTW* pB)
 }
 } // namespace
 
-CHtmlParagraph::CHtmlParagraph() : m_nAlignment(GetDefaultAlignment()), m_nLastVersion(0), m_bHasVersion(false)
+CHtmlParagraph::CHtmlParagraph()
+    : m_nAlignment(GetDefaultAlignment()), m_nLastVersion(0), m_bHasVersion(false), m_nLinkVersion(kUnknownFormatVersion)
 {
 }
 
@@ -48,26 +50,41 @@ void CHtmlParagraph::SetAlignment(int nAlignment)
     m_nAlignment = std::clamp(nAlignment, 0, 2);
 }
 
-bool CHtmlParagraph::SameAsLastRun(const CRichTextFormattingBlock& format, const CString& strLink) const
+void CHtmlParagraph::UseLink(const CString& strLink, UINT64 nLinkVersion)
+{
+    if (nLinkVersion != kUnknownFormatVersion && nLinkVersion == m_nLinkVersion && m_link.GetLink() != nullptr)
+    {
+        return;
+    }
+    m_nLinkVersion = nLinkVersion;
+    const CString* pLink = m_link.GetLink();
+    if (pLink == nullptr || pLink->GetLength() != strLink.GetLength() ||
+        std::wmemcmp(pLink->GetString(), strLink.GetString(), static_cast<size_t>(strLink.GetLength())) != 0)
+    {
+        m_link.SetLink(nullptr, &strLink);
+    }
+}
+
+bool CHtmlParagraph::SameAsLastRun(const CRichTextFormattingBlock& format) const
 {
     if (m_runs.IsEmpty())
     {
         return false;
     }
     const CRichTextFormattingBlock& last = m_runs[m_runs.GetSize() - 1].format;
-    const CString* pLink = last.GetLink();
     return SameFont(last.GetFont(), format.GetFont()) && SameColor(last.GetTextColor(), format.GetTextColor()) &&
-           SameColor(last.GetBackColor(false), format.GetBackColor(false)) && pLink != nullptr && *pLink == strLink;
+           SameColor(last.GetBackColor(false), format.GetBackColor(false)) && last.GetLink() != nullptr &&
+           last.HasSameLinkText(m_link);
 }
 
-void CHtmlParagraph::StartRun(const CRichTextFormattingBlock& format, const CString& strLink)
+void CHtmlParagraph::StartRun(const CRichTextFormattingBlock& format)
 {
     Run run;
     run.nStart = m_strText.GetLength();
     run.format.SetFont(format.GetFont());
     run.format.SetTextColor(format.GetTextColor());
     run.format.SetBackColor(format.GetBackColor(false));
-    run.format.SetLink(nullptr, &strLink);
+    run.format.CopyLinkPair(m_link);
     run.format.SetStart(run.nStart);
     if (!m_runs.IsEmpty() && m_runs[m_runs.GetSize() - 1].nStart == run.nStart)
     {
@@ -80,17 +97,18 @@ void CHtmlParagraph::StartRun(const CRichTextFormattingBlock& format, const CStr
 }
 
 void CHtmlParagraph::AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattingBlock& format,
-                               const CString& strLink, UINT64 nFormatVersion)
+                               const CString& strLink, UINT64 nFormatVersion, UINT64 nLinkVersion)
 {
     if (nCount <= 0)
     {
         return;
     }
+    UseLink(strLink, nLinkVersion);
     const bool bSameVersion = m_bHasVersion && nFormatVersion != kUnknownFormatVersion &&
                               nFormatVersion == m_nLastVersion && !m_runs.IsEmpty();
-    if (!bSameVersion && !SameAsLastRun(format, strLink))
+    if (!bSameVersion && !SameAsLastRun(format))
     {
-        StartRun(format, strLink);
+        StartRun(format);
     }
     m_nLastVersion = nFormatVersion;
     m_bHasVersion = true;

@@ -33,9 +33,11 @@ public:
     // strLink (empty: no link). CR and LF are dropped, ObjectCharacter
     // becomes a blank. nFormatVersion identifies format and link: equal
     // versions of consecutive appends promise an equal format;
-    // kUnknownFormatVersion promises nothing.
+    // kUnknownFormatVersion promises nothing. Equal nLinkVersion values
+    // promise an equal link, so a long target is compared and copied once
+    // per change, not once per run.
     void AppendRun(LPCWSTR pch, int nCount, const CRichTextFormattingBlock& format, const CString& strLink,
-                   UINT64 nFormatVersion);
+                   UINT64 nFormatVersion, UINT64 nLinkVersion = kUnknownFormatVersion);
     // Appends a copy of the object at the end; its character continues the
     // format of the text before it.
     void AppendObject(const CRichTextAttachment& object);
@@ -55,8 +57,9 @@ private:
         CRichTextFormattingBlock format; // font, colours and link only
     };
 
-    bool SameAsLastRun(const CRichTextFormattingBlock& format, const CString& strLink) const;
-    void StartRun(const CRichTextFormattingBlock& format, const CString& strLink);
+    void UseLink(const CString& strLink, UINT64 nLinkVersion);
+    bool SameAsLastRun(const CRichTextFormattingBlock& format) const;
+    void StartRun(const CRichTextFormattingBlock& format);
     void FreeObjects();
 
     CString m_strText;
@@ -65,4 +68,6 @@ private:
     CArray<CRichTextAttachment*, CRichTextAttachment*> m_objects;
     UINT64 m_nLastVersion;
     bool m_bHasVersion;
+    CRichTextFormattingBlock m_link; // the link of the runs, shared by them
+    UINT64 m_nLinkVersion;
 };

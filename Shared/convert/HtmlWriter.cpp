@@ -4,6 +4,7 @@
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/Launcher.h"
 #include "Shared/core/PhoneNumber.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
@@ -50,6 +51,35 @@ CString DefaultAttachmentFolderName(const CString& strFolder)
     const CString strProduct = GetProductShortName();
     return strProduct.IsEmpty() ? CString(L"Exported files") : strProduct + L" exported files";
 }
+
+// The font and colours in effect along a paragraph, for positions visited in
+// rising order: each block is looked at once, not once per run.
+class FormatCursor
+{
+public:
+    explicit FormatCursor(const CRichTextLine& line) : m_line(line) {}
+
+    void MoveTo(int nIndex)
+    {
+        while (m_nNext < m_line.GetBlockCount() && m_line.GetBlock(m_nNext)->GetStart() <= nIndex)
+        {
+            const CRichTextFormattingBlock& block = *m_line.GetBlock(m_nNext++);
+            m_pText = block.GetTextColor() != nullptr ? block.GetTextColor() : m_pText;
+            m_pBack = block.GetBackColor(false) != nullptr ? block.GetBackColor(false) : m_pBack;
+            m_pFont = block.GetFont() != nullptr ? block.GetFont() : m_pFont;
+        }
+    }
+    COLORREF GetTextColor() const { return m_pText != nullptr ? *m_pText : GetDefaultTextColor(); }
+    COLORREF GetBackColor() const { return m_pBack != nullptr ? *m_pBack : DefaultColor; }
+    const LOGFONTW* GetFont() const { return m_pFont != nullptr ? m_pFont : GetDefaultFont(); }
+
+private:
+    const CRichTextLine& m_line;
+    int m_nNext = 0;
+    const COLORREF* m_pText = nullptr;
+    const COLORREF* m_pBack = nullptr;
+    const LOGFONTW* m_pFont = nullptr;
+};
 
 // The link target as an address a browser opens.
 CString MakeLinkAddress(const CString& strTarget)
@@ -291,6 +321,7 @@ void CHtmlWriter::WriteLine(int nLine)
 
 void CHtmlWriter::WriteRuns(CRichTextLine& line, int nLine)
 {
+    FormatCursor cursor(line);
     for (int r = 0; r < line.GetRunCount(false); ++r)
     {
         const TextRun run = *line.GetRun(r, false);
@@ -311,7 +342,10 @@ void CHtmlWriter::WriteRuns(CRichTextLine& line, int nLine)
             }
             continue;
         }
-        WriteText(line, run.first, run.last);
+        cursor.MoveTo(run.first);
+        const COLORREF crText = cursor.GetTextColor();
+        const COLORREF crBack = cursor.GetBackColor();
+        WriteText(line, run.first, run.last, cursor.GetFont(), crText, crBack);
     }
 }
 
@@ -322,12 +356,9 @@ void CHtmlWriter::WriteLinkStart(CRichTextLine& line, int nFirst)
     m_bAnchorOpen = true;
 }
 
-void CHtmlWriter::WriteText(CRichTextLine& line, int nFirst, int nLast)
+void CHtmlWriter::WriteText(CRichTextLine& line, int nFirst, int nLast, const LOGFONTW* pFont, COLORREF crText,
+                            COLORREF crBack)
 {
-    COLORREF crText = DefaultColor;
-    COLORREF crBack = DefaultColor;
-    const LOGFONTW* pFont = nullptr;
-    line.GetFormatAt(nFirst, &crText, &crBack, nullptr, &pFont, nullptr, nullptr);
     CString strClose;
     CString& html = *m_pHtml;
     html += HtmlSpanForFormat(pFont, &crText, &crBack, strClose);
@@ -394,11 +425,15 @@ void CHtmlWriter::WritePicture(CRichTextAttachment& object, int nLine, int nRun)
     {
         return;
     }
-    ::CreateDirectoryW(m_strAttachmentPath, nullptr);
     const CString strName = MakePictureName(nLine, nRun);
     const CString strPath = m_strAttachmentPath + strName;
+    if (!EnsureAttachmentFolder(strPath))
+    {
+        return;
+    }
     if (!pImage->SavePngFile(strPath))
     {
+        AddFailure(strPath);
         return;
     }
     m_pHtml->AppendFormat(L"<img width=\"%d\" height=\"%d\" src=\"%s\">", pImage->GetWidth(), pImage->GetHeight(),
@@ -432,15 +467,45 @@ void CHtmlWriter::WriteAttachedFile(CRichTextAttachment& object)
     {
         return;
     }
-    ::CreateDirectoryW(m_strAttachmentPath, nullptr);
     const CString strPath = MakeAttachmentPath(object.GetFileName());
+    if (!EnsureAttachmentFolder(strPath))
+    {
+        return;
+    }
     if (!pData->SaveToFile(strPath))
     {
+        AddFailure(strPath);
         return;
     }
     m_pHtml->AppendFormat(L"[<a href=\"file://%s\">%s</a>]", EscapeHtmlAttribute(strPath).GetString(),
                           EscapeHtmlAttribute(object.GetFileName()).GetString());
     RegisterFile(strPath);
+}
+
+bool CHtmlWriter::EnsureAttachmentFolder(const CString& strPath)
+{
+    const DWORD nAttributes = ::GetFileAttributesW(m_strAttachmentPath);
+    if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        return true;
+    }
+    if (::CreateDirectoryW(m_strAttachmentPath, nullptr))
+    {
+        return true;
+    }
+    AddFailure(strPath);
+    return false;
+}
+
+void CHtmlWriter::AddFailure(const CString& strPath)
+{
+    CString strReason = GetLastErrorText();
+    strReason.TrimRight();
+    if (strReason.IsEmpty())
+    {
+        strReason = L"unknown error";
+    }
+    m_failures.Add(strPath + L": " + strReason);
 }
 
 void CHtmlWriter::RegisterFile(const CString& strPath)
@@ -453,8 +518,13 @@ void CHtmlWriter::RegisterFile(const CString& strPath)
 }
 
 bool ExportHtml(const CRichTextDocument& document, CString& strHtml, const CString& strTitle, CString& strFolder,
-                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles)
+                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles,
+                CStringArray* pFailures)
 {
+    if (pFailures != nullptr)
+    {
+        pFailures->RemoveAll();
+    }
     strHtml.Empty();
     try
     {
@@ -469,6 +539,10 @@ bool ExportHtml(const CRichTextDocument& document, CString& strHtml, const CStri
         }
         CHtmlWriter writer(document, strFolder, strAttachmentFolderName, bTemporaryFiles, bWipeTemporaryFiles);
         writer.Write(strHtml, strTitle);
+        if (pFailures != nullptr)
+        {
+            pFailures->Copy(writer.GetFailures());
+        }
         return true;
     }
     catch (...)

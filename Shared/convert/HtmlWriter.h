@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/framework/CArray.h"
 #include "Shared/framework/CString.h"
 
 #include <windows.h>
@@ -16,9 +17,12 @@ class CTableStructure;
 // deletion (wiped first with bWipeTemporaryFiles).
 // In-out: an empty strFolder becomes the temporary folder; an empty
 // strAttachmentFolderName gets its default and always ends in a backslash.
-// False (and an empty page) when the writing broke off.
+// False (and an empty page) when the writing broke off. A picture or file
+// that cannot be written gets no link; pFailures (optional) receives one
+// line per such object: its file path, a colon and the system's reason.
 bool ExportHtml(const CRichTextDocument& document, CString& strHtml, const CString& strTitle, CString& strFolder,
-                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles);
+                CString& strAttachmentFolderName, bool bTemporaryFiles, bool bWipeTemporaryFiles,
+                CStringArray* pFailures = nullptr);
 
 // The opening markup of one formatted stretch (every argument optional);
 // appends its closing markup to strCloseTags.
@@ -38,6 +42,8 @@ public:
     CHtmlWriter(const CRichTextDocument& document, const CString& strFolder, const CString& strAttachmentFolderName,
                 bool bTemporaryFiles, bool bWipeTemporaryFiles);
     void Write(CString& strHtml, const CString& strTitle);
+    // "path: reason" of each picture or file not written.
+    const CStringArray& GetFailures() const { return m_failures; }
 
 private:
     void WriteLine(int nLine);
@@ -49,10 +55,16 @@ private:
     void WriteObject(CRichTextAttachment& object, int nLine, int nRun);
     void WritePicture(CRichTextAttachment& object, int nLine, int nRun);
     void WriteAttachedFile(CRichTextAttachment& object);
-    void WriteText(CRichTextLine& line, int nFirst, int nLast);
+    // The characters [nFirst, nLast] in the given font and colours.
+    void WriteText(CRichTextLine& line, int nFirst, int nLast, const LOGFONTW* pFont, COLORREF crText,
+                   COLORREF crBack);
     CString MakePictureName(int nLine, int nRun) const;
     CString MakeAttachmentPath(const CString& strFileName) const;
     void RegisterFile(const CString& strPath);
+    // Creates the attachment folder once; false (recorded) when it cannot be.
+    bool EnsureAttachmentFolder(const CString& strPath);
+    // Records a failure with the reason GetLastError gives right now.
+    void AddFailure(const CString& strPath);
 
     const CRichTextDocument& m_document;
     CString* m_pHtml;
@@ -64,4 +76,5 @@ private:
     int m_nPrevCol;
     int m_nPrevRow;
     bool m_bAnchorOpen;
+    CStringArray m_failures;
 };

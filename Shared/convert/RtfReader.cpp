@@ -289,19 +289,20 @@ bool CRtfReader::HandleCodePageWord(int nPos, int nLength)
     UINT& nCodePage = Top().codePage;
     const UINT nBase = m_states.front().codePage;
     int nValue = 0;
-    if (IsRtfWordAt(m_text, nPos, "\\ansi") && nLength == 5)
+    // Whole words: the token length counts a delimiting blank.
+    if (IsRtfWordAt(m_text, nPos, "\\ansi"))
     {
         nCodePage = 1252;
     }
-    else if (IsRtfWordAt(m_text, nPos, "\\mac") && nLength == 4)
+    else if (IsRtfWordAt(m_text, nPos, "\\mac"))
     {
         nCodePage = CP_MACCP;
     }
-    else if (IsRtfPrefixAt(m_text, nPos, "\\pc") && nLength == 3)
+    else if (IsRtfWordAt(m_text, nPos, "\\pc"))
     {
         nCodePage = 437;
     }
-    else if (IsRtfWordAt(m_text, nPos, "\\pca") && nLength == 4)
+    else if (IsRtfWordAt(m_text, nPos, "\\pca"))
     {
         nCodePage = 850;
     }
@@ -449,7 +450,8 @@ bool CRtfReader::HandleFontWord(int nPos, int nLength)
     {
         if (nValue != 0)
         {
-            top.font.lfHeight = -(std::abs(nValue) / 2);
+            // Half points; INT_MIN has no magnitude of its own.
+            top.font.lfHeight = ClampImportedFontHeight(nValue / 2);
         }
         return true;
     }
@@ -560,7 +562,12 @@ int CRtfReader::ReadUnicode(int nPos)
     {
         return 2;
     }
-    AppendText(std::wstring(1, static_cast<wchar_t>(nValue & 0xFFFF)));
+    // U+0000 is no text (its fallback characters are still skipped).
+    const wchar_t ch = static_cast<wchar_t>(nValue & 0xFFFF);
+    if (ch != L'\0')
+    {
+        AppendText(std::wstring(1, ch));
+    }
     if (nEnd < static_cast<int>(m_text.size()) && m_text[nEnd] == ' ')
     {
         ++nEnd; // the word's delimiter

@@ -432,6 +432,7 @@ void SetDocumentPlainText(CRichTextDocument& document, const CString& strText)
         document.Clear();
         CString strCopy(strText);
         strCopy.Replace(ObjectCharacter, L' ');
+        strCopy = RemoveControlCharacters(strCopy);
         const CString strSeparator = NormalizeLineBreaks(strCopy);
         bool bDateAdded = false;
         int nStart = 0;
@@ -458,6 +459,32 @@ void SetDocumentPlainText(CRichTextDocument& document, const CString& strText)
     catch (...)
     {
     }
+}
+
+CString RemoveControlCharacters(const CString& strText)
+{
+    const int nLength = strText.GetLength();
+    const wchar_t* pText = strText.GetString();
+    int nKept = 0;
+    while (nKept < nLength && (pText[nKept] >= 0x20 || pText[nKept] == L'\t' || pText[nKept] == L'\r' ||
+                               pText[nKept] == L'\n'))
+    {
+        ++nKept;
+    }
+    if (nKept == nLength)
+    {
+        return strText;
+    }
+    CString strResult(pText, nKept);
+    for (int i = nKept; i < nLength; ++i)
+    {
+        const wchar_t ch = pText[i];
+        if (ch >= 0x20 || ch == L'\t' || ch == L'\r' || ch == L'\n')
+        {
+            strResult.AppendChar(ch);
+        }
+    }
+    return strResult;
 }
 
 void DocumentToPlainText(const CRichTextDocument& document, CString& strText)

@@ -66,8 +66,13 @@ private:
 // Loads or stores the document archive. 0 ok, 1 version above 100 refused,
 // 2 data too short, an object of no known type, or an error.
 int SerializeRichText(CRichTextDocument& document, CArchive& ar);
-// Replaces the document by paragraphs made from the text.
+// Replaces the document by paragraphs made from the text; control
+// characters go as RemoveControlCharacters says.
 void SetDocumentPlainText(CRichTextDocument& document, const CString& strText);
+// The text without its C0 control characters other than TAB, LF and CR
+// (the object character among them), as text from outside becomes a
+// document's text.
+CString RemoveControlCharacters(const CString& strText);
 // The document as text; paragraphs joined by CR LF.
 void DocumentToPlainText(const CRichTextDocument& document, CString& strText);
 // Replaces the document by one paragraph holding the picture of a packed DIB.

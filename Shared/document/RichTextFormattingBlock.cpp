@@ -117,7 +117,6 @@ CRichTextFormattingBlock& CRichTextFormattingBlock::operator=(const CRichTextFor
     {
         // Copies first, so a failure leaves this block unchanged.
         std::optional<CString> importTag(other.m_importTag);
-        std::optional<CString> link(other.m_link);
         m_nStart = other.m_nStart;
         m_font = other.m_font;
         m_textColor = other.m_textColor;
@@ -125,7 +124,7 @@ CRichTextFormattingBlock& CRichTextFormattingBlock::operator=(const CRichTextFor
         m_highlightColor = other.m_highlightColor;
         m_importTag = std::move(importTag);
         m_autoLinkFlag = other.m_autoLinkFlag;
-        m_link = std::move(link);
+        m_link = other.m_link;
     }
     return *this;
 }
@@ -218,7 +217,7 @@ void CRichTextFormattingBlock::RemoveImportTag()
 
 const CString* CRichTextFormattingBlock::GetLink() const
 {
-    return m_link.has_value() ? &*m_link : nullptr;
+    return m_link.get();
 }
 
 const BYTE* CRichTextFormattingBlock::GetLinkFlag() const
@@ -227,7 +226,7 @@ const BYTE* CRichTextFormattingBlock::GetLinkFlag() const
     {
         return &*m_autoLinkFlag;
     }
-    if (m_link.has_value())
+    if (m_link != nullptr)
     {
         return m_link->IsEmpty() ? &kLinkFlagOff : &kLinkFlagOn;
     }
@@ -238,9 +237,13 @@ void CRichTextFormattingBlock::SetLink(const BYTE* pAutoFlag, const CString* pTa
 {
     if (pTarget != nullptr)
     {
-        if (AssignText(m_link, pTarget))
+        try
         {
+            m_link = std::make_shared<const CString>(*pTarget);
             m_autoLinkFlag.reset();
+        }
+        catch (...)
+        {
         }
     }
     else if (pAutoFlag != nullptr)
@@ -259,7 +262,7 @@ bool CRichTextFormattingBlock::ClearLink(bool bAutoOnly)
 {
     bool bRemoved = m_autoLinkFlag.has_value();
     m_autoLinkFlag.reset();
-    if (!bAutoOnly && m_link.has_value())
+    if (!bAutoOnly && m_link != nullptr)
     {
         m_link.reset();
         bRemoved = true;
@@ -267,10 +270,31 @@ bool CRichTextFormattingBlock::ClearLink(bool bAutoOnly)
     return bRemoved;
 }
 
+void CRichTextFormattingBlock::CopyLinkPair(const CRichTextFormattingBlock& other)
+{
+    m_link = other.m_link;
+    m_autoLinkFlag = other.m_autoLinkFlag;
+}
+
+bool CRichTextFormattingBlock::HasSameLinkText(const CRichTextFormattingBlock& other) const
+{
+    if (m_link == other.m_link)
+    {
+        return true;
+    }
+    if (m_link == nullptr || other.m_link == nullptr)
+    {
+        return false;
+    }
+    const int nLength = m_link->GetLength();
+    return nLength == other.m_link->GetLength() &&
+           std::memcmp(m_link->GetString(), other.m_link->GetString(), static_cast<size_t>(nLength) * sizeof(wchar_t)) == 0;
+}
+
 bool CRichTextFormattingBlock::IsEmpty() const
 {
     return !m_font.has_value() && !m_textColor.has_value() && !m_backColor.has_value() &&
-           !m_highlightColor.has_value() && !m_autoLinkFlag.has_value() && !m_link.has_value();
+           !m_highlightColor.has_value() && !m_autoLinkFlag.has_value() && m_link == nullptr;
 }
 
 bool CRichTextFormattingBlock::IsEqual(const CRichTextFormattingBlock& other) const
@@ -285,7 +309,7 @@ bool CRichTextFormattingBlock::IsEqual(const CRichTextFormattingBlock& other) co
     }
     return SameOptional(m_textColor, other.m_textColor) && SameOptional(m_backColor, other.m_backColor) &&
            SameOptional(m_highlightColor, other.m_highlightColor) && SameText(m_importTag, other.m_importTag) &&
-           SameOptional(m_autoLinkFlag, other.m_autoLinkFlag) && SameText(m_link, other.m_link);
+           SameOptional(m_autoLinkFlag, other.m_autoLinkFlag) && HasSameLinkText(other);
 }
 
 LONGLONG CRichTextFormattingBlock::GetMemorySize() const
@@ -295,7 +319,7 @@ LONGLONG CRichTextFormattingBlock::GetMemorySize() const
     {
         nSize += kFontMemory;
     }
-    if (m_link.has_value())
+    if (m_link != nullptr)
     {
         nSize += 2LL * m_link->GetLength();
     }

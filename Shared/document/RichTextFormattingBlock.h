@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 // No colour set: in blocks, cells and tables; a block's background of this
@@ -64,6 +65,13 @@ public:
     // Removes the automatic flag and, unless bAutoOnly, the link; true when
     // anything was removed.
     bool ClearLink(bool bAutoOnly);
+    // Takes the link pair as the other block stores it; the target text is
+    // shared, not copied, so a long target spread over many blocks costs
+    // its length once.
+    void CopyLinkPair(const CRichTextFormattingBlock& other);
+    // True when both blocks store the same link text (both absent, or equal
+    // unit by unit); shared texts compare in constant time.
+    bool HasSameLinkText(const CRichTextFormattingBlock& other) const;
 
     // No font, colours, automatic flag or link.
     bool IsEmpty() const;
@@ -86,7 +94,7 @@ private:
     std::optional<COLORREF> m_highlightColor;
     std::optional<CString> m_importTag;
     std::optional<BYTE> m_autoLinkFlag;
-    std::optional<CString> m_link;
+    std::shared_ptr<const CString> m_link; // null: absent; never changed once shared
 };
 
 // Defaults of attributes that no block sets.

@@ -13,6 +13,7 @@
 #include "Shared/tree/AlarmInfoArray.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -28,7 +29,6 @@ namespace
 const LONGLONG kLineMemory = 368;
 const LONGLONG kObjectMemory = 80;
 const LONGLONG kBlockMemory = 72;
-const int kMaxFontHeight = 300;
 
 enum FontModification
 {
@@ -51,6 +51,18 @@ CString LinkTextOf(const CRichTextFormattingBlock& block)
     return pLink != nullptr ? *pLink : CString();
 }
 
+// The link texts of two blocks, an absent one counting as empty.
+bool SameLinkText(const CRichTextFormattingBlock& a, const CRichTextFormattingBlock& b)
+{
+    if (a.HasSameLinkText(b))
+    {
+        return true;
+    }
+    const CString* pA = a.GetLink();
+    const CString* pB = b.GetLink();
+    return (pA == nullptr || pA->IsEmpty()) && (pB == nullptr || pB->IsEmpty());
+}
+
 bool BlockStartLess(const CRichTextFormattingBlock* a, const CRichTextFormattingBlock* b)
 {
     return a->GetStart() < b->GetStart();
@@ -59,18 +71,6 @@ bool BlockStartLess(const CRichTextFormattingBlock* a, const CRichTextFormatting
 bool ObjectPositionLess(const CRichTextAttachment* a, const CRichTextAttachment* b)
 {
     return a->GetPosition() < b->GetPosition();
-}
-
-// Copies the link pair of a block as it is stored in it (not derived).
-void CopyLinkPair(const CRichTextFormattingBlock& from, CRichTextFormattingBlock& to)
-{
-    const CString* pLink = from.GetLink();
-    if (pLink != nullptr)
-    {
-        to.SetLink(nullptr, pLink);
-        return;
-    }
-    to.SetLink(from.GetLinkFlag(), nullptr);
 }
 
 // Fills the attributes that the later block lacks from the earlier one.
@@ -98,7 +98,7 @@ void FillMissingAttributes(const CRichTextFormattingBlock& earlier, CRichTextFor
     }
     if (later.GetLinkFlag() == nullptr && earlier.GetLinkFlag() != nullptr)
     {
-        CopyLinkPair(earlier, later);
+        later.CopyLinkPair(earlier);
     }
 }
 
@@ -122,9 +122,8 @@ struct SeenAttributes
     std::optional<COLORREF> textColor;
     std::optional<COLORREF> backColor;
     std::optional<COLORREF> highlightColor;
-    bool bLink = false;
-    BYTE nLinkFlag = 0;
-    CString strLink;
+    // The last block that said something about links, null before one.
+    const CRichTextFormattingBlock* pLinkBlock = nullptr;
 };
 
 bool DropRedundantColor(std::optional<COLORREF>& seen, const COLORREF* pValue)
@@ -175,17 +174,15 @@ bool DropRedundantAttributes(SeenAttributes& seen, CRichTextFormattingBlock& blo
     const BYTE* pFlag = block.GetLinkFlag();
     if (pFlag != nullptr)
     {
-        CString strLink = LinkTextOf(block);
-        if (seen.bLink && seen.nLinkFlag == *pFlag && SameText(seen.strLink, strLink))
+        if (seen.pLinkBlock != nullptr && *seen.pLinkBlock->GetLinkFlag() == *pFlag &&
+            SameLinkText(*seen.pLinkBlock, block))
         {
             block.ClearLink(false);
             bChanged = true;
         }
         else
         {
-            seen.bLink = true;
-            seen.nLinkFlag = *pFlag;
-            seen.strLink = strLink;
+            seen.pLinkBlock = &block;
         }
     }
     return bChanged;
@@ -251,7 +248,7 @@ int StepFontHeight(int nHeight, bool bGrow)
         {
             nResult = -nStep;
         }
-        else if (m < kMaxFontHeight)
+        else if (m < MaxFontHeight)
         {
             nResult = m + nStep;
         }
@@ -260,7 +257,13 @@ int StepFontHeight(int nHeight, bool bGrow)
     {
         nResult = m - nStep;
     }
-    return nResult >= 1 && nResult <= kMaxFontHeight ? nResult : nHeight;
+    return nResult >= 1 && nResult <= MaxFontHeight ? nResult : nHeight;
+}
+
+int ClampImportedFontHeight(int nHeight)
+{
+    const long long nMagnitude = std::llabs(static_cast<long long>(nHeight));
+    return -static_cast<int>(std::clamp<long long>(nMagnitude, MinFontHeight, MaxFontHeight));
 }
 
 // ---------------------------------------------------------------------------
@@ -662,12 +665,18 @@ void CRichTextLine::SetRangeAttributes(int nFrom, int nTo, const RangeAttributes
         {
             CaptureRestoreValues(nTo + 1, attrs, restore);
         }
+        // One copy of the new link, shared by every block that gets it.
+        CRichTextFormattingBlock linkPair;
+        if (attrs.bSetLink)
+        {
+            linkPair.SetLink(attrs.pAutoLinkFlag, attrs.pLinkTarget);
+        }
         for (INT_PTR i = 0; i < m_blocks.GetSize(); ++i)
         {
             CRichTextFormattingBlock& block = *m_blocks[i];
             if (block.GetStart() >= nFrom && block.GetStart() <= nTo)
             {
-                ApplyRangeValues(attrs, block, true);
+                ApplyRangeValues(attrs, linkPair, block, true);
             }
         }
         if (bRestore)
@@ -677,7 +686,7 @@ void CRichTextLine::SetRangeAttributes(int nFrom, int nTo, const RangeAttributes
             InsertBlockCopy(nTo + 1, format);
         }
         SavedFormat newValues;
-        ApplyRangeValues(attrs, newValues.block, false);
+        ApplyRangeValues(attrs, linkPair, newValues.block, false);
         InsertBlockCopy(nFrom, newValues);
         Optimize();
     }
@@ -707,7 +716,7 @@ void CRichTextLine::CaptureRestoreValues(int nIndex, const RangeAttributes& attr
     const int nLinkBlock = FindLinkBlock(nIndex);
     if (nLinkBlock >= 0)
     {
-        CopyLinkPair(*m_blocks[nLinkBlock], restore);
+        restore.CopyLinkPair(*m_blocks[nLinkBlock]);
     }
     else if (attrs.pLinkTarget == nullptr && attrs.pAutoLinkFlag != nullptr)
     {
@@ -723,8 +732,9 @@ void CRichTextLine::CaptureRestoreValues(int nIndex, const RangeAttributes& attr
 }
 
 // Sets (or, with bRemove, removes) the attributes named by attrs on the block;
-// the link pair is always overwritten with the new values.
-void CRichTextLine::ApplyRangeValues(const RangeAttributes& attrs, CRichTextFormattingBlock& block, bool bRemove)
+// with attrs.bSetLink the link pair is always overwritten with linkPair's.
+void CRichTextLine::ApplyRangeValues(const RangeAttributes& attrs, const CRichTextFormattingBlock& linkPair,
+                                     CRichTextFormattingBlock& block, bool bRemove)
 {
     if (attrs.pTextColor != nullptr)
     {
@@ -744,7 +754,7 @@ void CRichTextLine::ApplyRangeValues(const RangeAttributes& attrs, CRichTextForm
     }
     if (attrs.bSetLink)
     {
-        block.SetLink(attrs.pAutoLinkFlag, attrs.pLinkTarget);
+        block.CopyLinkPair(linkPair);
     }
 }
 

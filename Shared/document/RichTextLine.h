@@ -37,6 +37,8 @@ struct TextRun
 
 // Check-box state meaning "no check box" in list prefixes.
 const int NoCheckState = 100;
+// The largest number a numbering prefix holds (eight digits).
+const unsigned MaxListNumber = 99999999;
 
 const int LinkTrailerMarkerLength = 24;
 extern const wchar_t LinkTrailerMarker[LinkTrailerMarkerLength];
@@ -62,6 +64,12 @@ const wchar_t* GetBulletCharacters();
 bool IsBulletChar(wchar_t ch);
 // Next larger or smaller font height (heights compared by magnitude).
 int StepFontHeight(int nHeight, bool bGrow);
+// The magnitudes a document's font height may take.
+const int MinFontHeight = 1;
+const int MaxFontHeight = 300;
+// A height read from a file, its magnitude brought into the document's
+// range; negative (character height) as the readers store it.
+int ClampImportedFontHeight(int nHeight);
 
 // One paragraph of a note body: text, alignment, inline objects (each on an
 // ObjectCharacter of the text, sorted by position) and formatting blocks
@@ -181,9 +189,12 @@ private:
     void Shift(int nPos, int nCount);
     void CaptureFormat(int nIndex, SavedFormat& format) const;
     void CaptureRestoreValues(int nIndex, const RangeAttributes& attrs, CRichTextFormattingBlock& restore) const;
-    static void ApplyRangeValues(const RangeAttributes& attrs, CRichTextFormattingBlock& block, bool bRemove);
+    static void ApplyRangeValues(const RangeAttributes& attrs, const CRichTextFormattingBlock& linkPair,
+                                 CRichTextFormattingBlock& block, bool bRemove);
     void InsertBlockCopy(int nStart, const SavedFormat& format);
     int FindLinkBlock(int nIndex) const;
+    int FindBlockAt(int nIndex) const;
+    bool HasExplicitLinkAt(int nIndex) const;
     bool OptimizePass();
     bool RemoveRedundantAttributes();
     bool NormalizeFirstBlock();

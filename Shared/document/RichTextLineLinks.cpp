@@ -9,7 +9,9 @@
 #include "Shared/framework/COleDateTime.h"
 #include "Shared/tree/AlarmInfo.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace
 {
@@ -35,6 +37,18 @@ bool CanStartDate(LPCWSTR pszText, int k)
     return chBefore == L'\0' || iswpunct(chBefore) != 0 || iswspace(chBefore) != 0;
 }
 
+// The link targets of two blocks, an absent one counting as empty.
+bool SameLinkTarget(const CRichTextFormattingBlock& a, const CRichTextFormattingBlock& b)
+{
+    if (a.HasSameLinkText(b))
+    {
+        return true;
+    }
+    const CString* pA = a.GetLink();
+    const CString* pB = b.GetLink();
+    return (pA == nullptr || pA->IsEmpty()) && (pB == nullptr || pB->IsEmpty());
+}
+
 CRichTextAttachment MakeDateAlarm(int nDayNumber, int nPosition)
 {
     CRichTextAttachment object(AttachmentTypeAlarm);
@@ -52,6 +66,13 @@ CRichTextAttachment MakeDateAlarm(int nDayNumber, int nPosition)
     return object;
 }
 } // namespace
+
+bool CRichTextLine::HasExplicitLinkAt(int nIndex) const
+{
+    const int nBlock = FindLinkBlock(nIndex);
+    const CString* pLink = nBlock >= 0 ? m_blocks[nBlock]->GetLink() : nullptr;
+    return pLink != nullptr && !pLink->IsEmpty();
+}
 
 void CRichTextLine::DetectUrls()
 {
@@ -73,11 +94,7 @@ void CRichTextLine::DetectUrls()
             int nLast = j;
             if ((bPhone || bAddress) && IsUrlAt(m_strText, &nFirst, &nLast, bPhone, bAddress))
             {
-                CString strAtFirst;
-                CString strAtLast;
-                GetFormatAt(nFirst, nullptr, nullptr, nullptr, nullptr, nullptr, &strAtFirst);
-                GetFormatAt(nLast, nullptr, nullptr, nullptr, nullptr, nullptr, &strAtLast);
-                if (strAtFirst.IsEmpty() && strAtLast.IsEmpty())
+                if (!HasExplicitLinkAt(nFirst) && !HasExplicitLinkAt(nLast))
                 {
                     SetAutoLink(nFirst, nLast);
                     bChanged = true;
@@ -85,6 +102,9 @@ void CRichTextLine::DetectUrls()
                     j = nLast + 2;
                     continue;
                 }
+                // Under an explicit link: the triggers inside the item would
+                // only find it again, each at the cost of its length.
+                nLastLink = std::max(nLastLink, nLast);
             }
             ++j;
         }
@@ -99,6 +119,18 @@ void CRichTextLine::DetectUrls()
     }
 }
 
+// Index of the last block starting at or before the index, -1 when none.
+int CRichTextLine::FindBlockAt(int nIndex) const
+{
+    CRichTextFormattingBlock* const* pBegin = m_blocks.GetData();
+    CRichTextFormattingBlock* const* pEnd = pBegin + m_blocks.GetSize();
+    CRichTextFormattingBlock* const* pAfter = std::upper_bound(
+        pBegin, pEnd, nIndex, [](int n, const CRichTextFormattingBlock* pBlock) { return n < pBlock->GetStart(); });
+    return static_cast<int>(pAfter - pBegin) - 1;
+}
+
+// Walks the stretches between block starts, not the characters, so a link
+// over many blocks costs its block count plus one copy of its target.
 CString CRichTextLine::GetLinkAt(int nIndex, CString* pVisibleText, int* pFirst, int* pLast) const
 {
     CString strTarget;
@@ -108,20 +140,40 @@ CString CRichTextLine::GetLinkAt(int nIndex, CString* pVisibleText, int* pFirst,
     {
         if (nIndex >= 0 && nIndex < GetLength())
         {
-            GetFormatAt(nIndex, nullptr, nullptr, nullptr, nullptr, nullptr, &strTarget);
-            auto continuesLink = [this, &strTarget](int i) {
-                BYTE nFlag = 0;
-                CString strLink;
-                GetFormatAt(i, nullptr, nullptr, nullptr, nullptr, &nFlag, &strLink);
-                return nFlag != 0 && strLink.Compare(strTarget) == 0;
+            // The block whose link pair is in effect from each block's start on.
+            std::vector<int> linkBlocks(static_cast<size_t>(m_blocks.GetSize()), -1);
+            int nGoverning = -1;
+            for (INT_PTR i = 0; i < m_blocks.GetSize(); ++i)
+            {
+                nGoverning = m_blocks[i]->GetLinkFlag() != nullptr ? static_cast<int>(i) : nGoverning;
+                linkBlocks[static_cast<size_t>(i)] = nGoverning;
+            }
+            auto linkBlockAt = [this, &linkBlocks](int nPos) -> const CRichTextFormattingBlock* {
+                const int nBlock = FindBlockAt(nPos);
+                const int nLink = nBlock >= 0 ? linkBlocks[static_cast<size_t>(nBlock)] : -1;
+                return nLink >= 0 ? m_blocks[nLink] : nullptr;
+            };
+            const CRichTextFormattingBlock* pAt = linkBlockAt(nIndex);
+            const CRichTextFormattingBlock noLink;
+            const CRichTextFormattingBlock& target = pAt != nullptr ? *pAt : noLink;
+            auto continuesLink = [&](int nPos) {
+                const CRichTextFormattingBlock* pLink = linkBlockAt(nPos);
+                return pLink != nullptr && *pLink->GetLinkFlag() != 0 && SameLinkTarget(target, *pLink);
             };
             while (nFirst > 0 && continuesLink(nFirst - 1))
             {
-                --nFirst;
+                const int nBlock = FindBlockAt(nFirst - 1);
+                nFirst = nBlock >= 0 ? std::max(m_blocks[nBlock]->GetStart(), 0) : 0;
             }
             while (nLast + 1 < GetLength() && continuesLink(nLast + 1))
             {
-                ++nLast;
+                const int nNext = FindBlockAt(nLast + 1) + 1;
+                nLast = nNext < m_blocks.GetSize() ? std::min(m_blocks[nNext]->GetStart() - 1, GetLength() - 1)
+                                                   : GetLength() - 1;
+            }
+            if (target.GetLink() != nullptr)
+            {
+                strTarget = *target.GetLink();
             }
         }
     }
@@ -171,10 +223,9 @@ void CRichTextLine::RemoveLinkAt(int nIndex)
         {
             return;
         }
-        const CString strTarget = *m_blocks[nBlock]->GetLink();
-        auto sameOrNone = [this, &strTarget](int i) {
-            const CString* pLink = m_blocks[i]->GetLink();
-            return pLink == nullptr || pLink->Compare(strTarget) == 0;
+        const CRichTextFormattingBlock& target = *m_blocks[nBlock];
+        auto sameOrNone = [this, &target](int i) {
+            return m_blocks[i]->GetLink() == nullptr || m_blocks[i]->HasSameLinkText(target);
         };
         int b = nBlock;
         for (int i = nBlock - 1; i >= 0 && sameOrNone(i); --i)

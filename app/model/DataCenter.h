@@ -206,6 +206,7 @@ private:
     void AddMissingAncestors(const CStringArray& previous, const CStringArray& path, int nLevel,
                              CImportedItemArray& items);
     void BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator, CRichTextDocument& document);
+    void ReportExportFailures(const CString& strPath, const CStringArray& failures);
     CTreeNode* InsertImportedBatch(const CImportedItemArray& items, CFolderItem* pStart, int nIndex,
                                    std::vector<CFolderItem*>& batched);
     CNoteItem* AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex);

@@ -4,6 +4,7 @@
 #include "Shared/convert/RtfWriter.h"
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/Launcher.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
 #include "Shared/core/TextEncoding.h"
@@ -22,28 +23,49 @@ const wchar_t kExportFilter[] = L"HTML Document (*.htm; *.html)|*.htm;*.html|Ric
                                 L"Plain Text (*.txt)|*.txt||";
 const wchar_t kFilesFolderSuffix[] = L" - files";
 
-bool WriteBytes(const CString& strPath, const void* pBytes, DWORD nCount)
+// The system's reason for the last failed call, on one line.
+CString LastErrorReason()
+{
+    CString strReason = GetLastErrorText();
+    strReason.TrimRight();
+    return strReason.IsEmpty() ? CString(L"unknown error") : strReason;
+}
+
+bool WriteBytes(const CString& strPath, const void* pBytes, DWORD nCount, CString& strReason)
 {
     HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
+        strReason = LastErrorReason();
         return false;
     }
     DWORD nWritten = 0;
     bool bOk = WriteFile(hFile, pBytes, nCount, &nWritten, nullptr) && nWritten == nCount;
+    if (!bOk)
+    {
+        strReason = LastErrorReason();
+    }
     CloseHandle(hFile);
     return bOk;
 }
 
 // The document in the format that the extension names (ignoring case):
-// RTF, HTML with a files folder beside it, else UTF-8 text.
-bool WriteExport(const CRichTextDocument& document, const CString& strPath, const CString& strTitle)
+// RTF, HTML with a files folder beside it, else UTF-8 text. On false
+// strReason says why; failures lists the pictures and files of an HTML
+// page that could not be written ("path: reason").
+bool WriteExport(const CRichTextDocument& document, const CString& strPath, const CString& strTitle,
+                 CString& strReason, CStringArray& failures)
 {
     const CString strExtension = ExtractFileExtension(strPath);
     if (strExtension.CompareNoCase(L"rtf") == 0)
     {
         CStringA rtf;
-        return WriteRtf(document, rtf) && WriteBytes(strPath, rtf.GetString(), static_cast<DWORD>(rtf.GetLength()));
+        if (!WriteRtf(document, rtf))
+        {
+            strReason = L"the RTF text could not be made";
+            return false;
+        }
+        return WriteBytes(strPath, rtf.GetString(), static_cast<DWORD>(rtf.GetLength()), strReason);
     }
     CStringA bytes;
     if (strExtension.CompareNoCase(L"htm") == 0 || strExtension.CompareNoCase(L"html") == 0)
@@ -51,8 +73,9 @@ bool WriteExport(const CRichTextDocument& document, const CString& strPath, cons
         CString strHtml;
         CString strFolder = ExtractFolderPath(strPath);
         CString strFilesFolder = ExtractFileName(strPath, true) + kFilesFolderSuffix;
-        if (!ExportHtml(document, strHtml, strTitle, strFolder, strFilesFolder, false, false))
+        if (!ExportHtml(document, strHtml, strTitle, strFolder, strFilesFolder, false, false, &failures))
         {
+            strReason = L"the HTML page could not be made";
             return false;
         }
         bytes = WideToUtf8(strHtml);
@@ -63,7 +86,7 @@ bool WriteExport(const CRichTextDocument& document, const CString& strPath, cons
         DocumentToPlainText(document, strText);
         bytes = WideToUtf8(strText);
     }
-    return WriteBytes(strPath, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()));
+    return WriteBytes(strPath, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()), strReason);
 }
 } // namespace
 
@@ -100,11 +123,30 @@ void CDataCenter::ExportItems(CWnd* pParent, CTreeNodeArray* pItems)
     BroadcastAppEvent(APPEVT_BEFORE_BACKUP, nullptr);
     CRichTextDocument document;
     BuildExportDocument(*pItems, separator, document);
-    if (!WriteExport(document, strPath, strTitle))
+    CString strReason;
+    CStringArray failures;
+    if (!WriteExport(document, strPath, strTitle, strReason, failures))
     {
-        LogPrintf(L"Error: Cannot write the exported file %s.", strPath.GetString());
-        ShowError(MessageText(L"ERR_CANNOT_DELETE_FILE", strPath));
+        LogPrintf(L"Error: Cannot write the exported file %s - %s", strPath.GetString(), strReason.GetString());
+        ShowError(MessageText(L"ERR_CANNOT_EXPORT_FILE", strPath) + L"\r\n" + strReason);
+        return;
     }
+    ReportExportFailures(strPath, failures);
+}
+
+void CDataCenter::ReportExportFailures(const CString& strPath, const CStringArray& failures)
+{
+    if (failures.IsEmpty())
+    {
+        return;
+    }
+    CString strText = MessageText(L"ERR_CANNOT_EXPORT_ATTACHMENTS", strPath);
+    for (INT_PTR i = 0; i < failures.GetSize(); ++i)
+    {
+        LogPrintf(L"Error: Cannot write the exported attachment %s", failures[i].GetString());
+        strText += L"\r\n" + failures[i];
+    }
+    ShowError(strText);
 }
 
 void CDataCenter::BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator,

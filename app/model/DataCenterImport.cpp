@@ -158,6 +158,7 @@ bool CDataCenter::ImportDialog(CWnd* pParent, CImportedItemArray& items)
 bool CDataCenter::ImportFiles(CWnd*, const CStringArray& paths, CImportedItemArray& items)
 {
     bool bResult = false;
+    CString strFailed; // a line per existing file that could not be imported
     for (int i = 0; i < paths.GetSize(); ++i)
     {
         const CString& strPath = paths[i];
@@ -167,19 +168,20 @@ bool CDataCenter::ImportFiles(CWnd*, const CStringArray& paths, CImportedItemArr
         }
         RememberOpenFolder(strPath);
         CString strExtension = ExtractFileExtension(strPath);
-        if (!IsSupportedExtension(strExtension))
-        {
-            bResult = ImportOtherFile(strPath, items);
-            continue;
-        }
         CByteBuffer bytes;
-        if (!ReadImportFile(strPath, bytes))
+        bResult = IsSupportedExtension(strExtension)
+                      ? ReadImportFile(strPath, bytes) && ImportFileBytes(strPath, strExtension, bytes, items)
+                      : ImportOtherFile(strPath, items);
+        if (!bResult)
         {
-            continue;
+            strFailed += (strFailed.IsEmpty() ? L"" : L"\r\n") + MessageText(L"ERR_CANNOT_IMPORT_FILE", strPath);
         }
-        bResult = ImportFileBytes(strPath, strExtension, bytes, items);
     }
-    if (!bResult)
+    if (!strFailed.IsEmpty())
+    {
+        ShowError(strFailed);
+    }
+    else if (!bResult)
     {
         ShowError(m_pLanguage != nullptr ? CString(m_pLanguage->GetString(L"ERR_CANNOT_LOAD_FILE")) : CString());
     }
@@ -299,7 +301,13 @@ bool CDataCenter::ImportHtmlFile(const CString& strText, const CString& strPath,
     if (nMark < 0 || (nBody >= 0 && nMark > nBody))
     {
         CImportedItem item(0, ExtractFileName(strPath, true));
-        ImportHtml(item.m_body, strText, strPath, -1, -1, false, 0, nullptr, nullptr, MakeFileImportPolicy(strPath));
+        if (!ImportHtml(item.m_body, strText, strPath, -1, -1, false, 0, nullptr, nullptr,
+                        MakeFileImportPolicy(strPath)))
+        {
+            // Nothing to read, or the reading broke off: no note of part of it.
+            LogPrintf(L"Error: Cannot read the HTML of %s file", strPath.GetString());
+            return false;
+        }
         AddImportedItem(items, item);
         return true;
     }

@@ -2,6 +2,8 @@
 //   bench_html --write FOLDER   writes the pages (UTF-8) for other readers
 //   bench_html [FOLDER]         imports the pages (from FOLDER when given,
 //                               else generated in memory) and reports MB/s
+//   bench_html --links [KB...]  times a link with a long address (64 KB,
+//                               256 KB and 1 MB unless sizes are given)
 // A report only: the exit code is 0 whatever the numbers.
 #include "Shared/convert/HtmlImport.h"
 #include "Shared/document/RichTextDocument.h"
@@ -9,6 +11,7 @@
 
 #include "bench/Stopwatch.h"
 #include "bench/convert/HtmlBenchPage.h"
+#include "bench/convert/LongLinkBench.h"
 
 #include <windows.h>
 
@@ -90,10 +93,29 @@ int wmain(int argc, wchar_t** argv)
     {
         return WritePages(argv[2]) ? 0 : 1;
     }
+    if (argc >= 2 && std::wstring(argv[1]) == L"--links")
+    {
+        for (int i = 2; i < argc; ++i)
+        {
+            TimeLongLink(_wtoi(argv[i]) * 1024);
+        }
+        if (argc == 2)
+        {
+            for (int nKilobytes : {64, 256, 1024})
+            {
+                TimeLongLink(nKilobytes * 1024);
+            }
+        }
+        return 0;
+    }
     const std::wstring folder = argc >= 2 ? argv[1] : L"";
     for (const Page& page : kPages)
     {
         TimePage(folder, page);
+    }
+    for (int nKilobytes : {64, 256, 1024})
+    {
+        TimeLongLink(nKilobytes * 1024);
     }
     return 0;
 }

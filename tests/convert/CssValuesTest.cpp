@@ -181,7 +181,10 @@ TEST(CssValues, FontSizes)
                           {L"-1", -12, -8},      {L"-", -15, -15},     {L"inherit", -15, -15},
                           {L"1pc", -12, -12},    {L"1in", -12, -72},   {L"2ex", -12, -12},
                           {L"0", -12, -12},      {L"100000pt", -12, -12}, {L"", -14, -14},
-                          {L"13px", -12, -(13 * 72 / dpiY)}};
+                          {L"13px", -12, -(13 * 72 / dpiY)},
+                          // Sizes beyond the largest font of a document are clamped to it.
+                          {L"301pt", -12, -300}, {L"5000pt", -12, -300}, {L"400", -12, -300},
+                          {L"+9", -250, -300},   {L"300pt", -12, -300}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.height, ParseCssFontSize(CString(c.text), c.current)) << c.text;

@@ -126,9 +126,14 @@ TEST(HtmlImport, WhiteSpaceRules)
     const LinesCase cases[] = {
         // Without p, br or div tags source line breaks end paragraphs, except after ">".
         {L"<span>one\ntwo</span>\nthree", {L"one", L"two three"}},
-        // With them, a line break is a blank; indentation before a tag goes.
+        // With them, a line break is a blank, with or without indentation
+        // behind it; a break before the closing markup adds nothing.
         {L"<p>word\n  word</p>", {L"word word"}},
-        {L"<p>x\r\n   <b>y</b></p>", {L"xy"}},
+        {L"<p>x\r\n   <b>y</b></p>", {L"x y"}},
+        {L"<p><span>a</span>\n\t<span>b</span>\r\n  <i>c</i>\n<b>d</b></p>", {L"a b c d"}},
+        {L"<ol start=3>\n  <li>\n    <b>with</b>\n    <i>words</i>\n  </li>\n</ol>", {L"3. with words"}},
+        {L"<ul>\n  <li><i>one</i>\n    <b>two</b></li>\n</ul>", {L"\x00B7 one two"}},
+        {L"<div>\n  <b>end</b>\n  </div>\n", {L"end"}},
         {L"<p>a  b</p>", {L"a b"}},
         {L"<p>a \tb</p>", {L"a \tb"}},
         // White space behind the last text shows nowhere; a tab between texts stays.
@@ -165,6 +170,12 @@ TEST(HtmlImport, Lists)
         {L"<ol><li value=7>x<li>y</ol>", {L"7. x", L"8. y"}},
         {L"<ol><li>a<p>b</p></li></ol>", {L"1. ab"}},
         {L"<ul><li style='list-style-type:none'>a<li style='list-style-type:none'>b</ul>", {L"a", L"b"}},
+        // Starts and values outside what a numbered paragraph holds (0 to
+        // 99999999) are brought to its nearest end.
+        {L"<ol start=-5><li>x</li><li>y</li></ol>", {L"0. x", L"1. y"}},
+        {L"<ol start=4294967291><li>x</li><li>y</li></ol>", {L"99999999. x", L"99999999. y"}},
+        {L"<ol start=99999998><li>x<li>y<li>z</ol>", {L"99999998. x", L"99999999. y", L"99999999. z"}},
+        {L"<ol><li value=-1>x<li value=123456789012>y</ol>", {L"0. x", L"99999999. y"}},
     };
     ExpectLines(cases);
 }
@@ -233,15 +244,29 @@ TEST(HtmlImport, NestedTableStartsTheGridAgain)
 
 TEST(HtmlImport, StrayClosingTags)
 {
-    EXPECT_EQ(std::vector<CString>{L"xy"}, ImportLines(L"<p>x</b>y</p>"));
-    CRichTextDocument document;
-    EXPECT_FALSE(Import(document, L"<p>a</p>b</i></u>c"));
-    EXPECT_EQ(std::vector<CString>{L"a"}, Lines(document)); // what was appended stays
-    // An italic run ended by a stray bold closing tag.
+    // A closing tag without an open element of its name is passed over, as
+    // browsers do: it neither ends the reading nor another element's format.
+    const LinesCase cases[] = {
+        {L"<p>x</b>y</p>", {L"xy"}},
+        {L"<p>a</p>b</i></u>c", {L"a", L"bc"}},
+        {L"</b></i></u></span>x<b>y</b>", {L"xy"}},
+        {L"</font></font></font></font><p>after</p></p></p>", {L"after"}},
+    };
+    ExpectLines(cases);
     CRichTextDocument italic;
-    ASSERT_TRUE(Import(italic, L"<p><i>a</b>b</p>"));
-    EXPECT_TRUE(FontAt(italic, 0, 0)->lfItalic);
-    EXPECT_FALSE(FontAt(italic, 0, 1)->lfItalic);
+    ASSERT_TRUE(Import(italic, L"<p><i>a</b>b</i>c</p>"));
+    EXPECT_TRUE(FontAt(italic, 0, 1)->lfItalic);
+    EXPECT_FALSE(FontAt(italic, 0, 2)->lfItalic);
+    // A closing tag ends the elements left open inside its own, as in
+    // browsers; the text behind keeps the format from before it.
+    CRichTextDocument open;
+    ASSERT_TRUE(Import(open, L"<p>a<span style=\"color:#ff0000\"><i>b<u>c</span>d</p>"));
+    EXPECT_TRUE(FontAt(open, 0, 2)->lfUnderline);
+    EXPECT_FALSE(FontAt(open, 0, 3)->lfItalic);
+    EXPECT_FALSE(FontAt(open, 0, 3)->lfUnderline);
+    COLORREF color = 0;
+    open.GetLine(0)->GetFormatAt(3, &color, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(RGB(255, 0, 0), color);
 }
 
 TEST(HtmlImport, Tables)

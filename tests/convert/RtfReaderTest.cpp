@@ -85,6 +85,55 @@ TEST(RtfReader, TextOfControlWordsAndEscapes)
     }
 }
 
+// The character-set words end at their delimiting blank like every other
+// control word; \u0 adds nothing.
+TEST(RtfReader, CharacterSetWordsAndNullCharacters)
+{
+    struct Case
+    {
+        const char* pszRtf;
+        const wchar_t* pszLines;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\mac \\'f1\\'f2\\'f3}", L"\x00D2\x00DA\x00DB"},
+        {"{\\rtf1\\mac\\'f1\\'f2\\'f3}", L"\x00D2\x00DA\x00DB"},
+        {"{\\rtf1\\pc \\'9b}", L"\x00A2"},
+        {"{\\rtf1\\pc\\'9b}", L"\x00A2"},
+        {"{\\rtf1\\pca \\'9b}", L"\x00F8"},
+        {"{\\rtf1\\pca\\'9b}", L"\x00F8"},
+        {"{\\rtf1\\mac\\ansi \\'9b}", L"\x203A"},
+        {"{\\rtf1 a\\u0 ?b}", L"ab"},
+        {"{\\rtf1 a\\u0\\'3fb\\u65536 ?c}", L"abc"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::wstring lines = ImportedLines(c.pszRtf);
+        EXPECT_EQ(lines, c.pszLines) << c.pszRtf;
+        EXPECT_EQ(lines.find(L'\0'), std::wstring::npos) << c.pszRtf;
+    }
+}
+
+// Font sizes from a file stay inside what a document can hold (1 to 300).
+TEST(RtfReader, FontSizesAreClamped)
+{
+    struct Case
+    {
+        const char* pszRtf;
+        LONG nHeight;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\fs24 x}", -12},      {"{\\rtf1\\fs600 x}", -300},   {"{\\rtf1\\fs602 x}", -300},
+        {"{\\rtf1\\fs20000 x}", -300},  {"{\\rtf1\\fs-200000 x}", -300}, {"{\\rtf1\\fs1 x}", -1},
+        {"{\\rtf1\\fs99999999999 x}", -300},
+    };
+    for (const Case& c : cases)
+    {
+        CRichTextDocument document;
+        ASSERT_TRUE(Import(document, c.pszRtf)) << c.pszRtf;
+        EXPECT_EQ(FontAt(document, 0, 0)->lfHeight, c.nHeight) << c.pszRtf;
+    }
+}
+
 TEST(RtfReader, NoRtfGroupLeavesTheDocumentAlone)
 {
     CRichTextDocument document;

@@ -6,6 +6,7 @@
 #include "Shared/core/PrefsBase.h"
 #include "Shared/core/SortedStrings.h"
 #include "Shared/document/RichTextAttachment.h"
+#include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/framework/COleDateTime.h"
 #include "Shared/tree/AlarmInfo.h"
@@ -348,4 +349,136 @@ TEST_F(LinkRecognitionTest, CheckBoxTextsBecomeCheckBoxes)
     EXPECT_EQ(27, nCount);
     EXPECT_STREQ(L"[X]", pTexts[0].pszText);
     EXPECT_STREQ(L"[ ]", pTexts[13].pszText);
+}
+
+namespace
+{
+// The link answer of GetLinkAt, found character by character from the
+// effective attributes.
+struct LinkAnswer
+{
+    CString strTarget;
+    int nFirst;
+    int nLast;
+};
+
+LinkAnswer LinkByCharacters(const CRichTextLine& line, int nIndex)
+{
+    CString strTarget;
+    line.GetFormatAt(nIndex, nullptr, nullptr, nullptr, nullptr, nullptr, &strTarget);
+    auto continues = [&](int i) {
+        BYTE nFlag = 0;
+        CString strLink;
+        line.GetFormatAt(i, nullptr, nullptr, nullptr, nullptr, &nFlag, &strLink);
+        return nFlag != 0 && strLink == strTarget;
+    };
+    int nFirst = nIndex;
+    int nLast = nIndex;
+    while (nFirst > 0 && continues(nFirst - 1))
+    {
+        --nFirst;
+    }
+    while (nLast + 1 < line.GetLength() && continues(nLast + 1))
+    {
+        ++nLast;
+    }
+    if (nLast == nFirst)
+    {
+        return {CString(), nIndex, nIndex};
+    }
+    return {strTarget.IsEmpty() ? line.GetText().Mid(nFirst, nLast - nFirst + 1) : strTarget, nFirst, nLast};
+}
+
+void AddFontBlock(CRichTextLine& line, int nStart, LONG nWeight)
+{
+    LOGFONTW font = *line.GetFontAt(0);
+    font.lfWeight = nWeight;
+    CRichTextFormattingBlock* pBlock = new CRichTextFormattingBlock();
+    pBlock->SetStart(nStart);
+    pBlock->SetFont(&font);
+    line.AddBlock(pBlock);
+}
+} // namespace
+
+// Links over font changes, next to each other and next to automatic links:
+// every index answers as the character-by-character reading does.
+TEST_F(LinkRecognitionTest, LinkExtentsAcrossBlocks)
+{
+    const CString strA = L"http://a.test/";
+    const CString strB = L"http://b.test/";
+    struct Case
+    {
+        const wchar_t* pszText;
+        std::vector<std::pair<Range, const CString*>> links; // null target: automatic
+        std::vector<int> fontStarts;
+    };
+    const Case cases[] = {
+        {L"0123456789abcdef", {{{2, 9}, &strA}}, {4, 6, 12}},
+        {L"0123456789abcdef", {{{2, 5}, &strA}, {{6, 9}, &strB}}, {3, 7}},
+        {L"0123456789abcdef", {{{2, 5}, &strA}, {{6, 9}, &strA}}, {1, 8}},
+        {L"see www.example.com now", {{{0, 2}, &strA}}, {5, 10, 20}},
+        {L"ab", {{{0, 1}, &strB}}, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        CRichTextLine line = LineOf(c.pszText);
+        for (size_t i = 0; i < c.fontStarts.size(); ++i)
+        {
+            AddFontBlock(line, c.fontStarts[i], i % 2 == 0 ? FW_BOLD : FW_NORMAL);
+        }
+        line.Optimize();
+        line.DetectUrls();
+        for (const auto& link : c.links)
+        {
+            line.SetLink(link.first.first, link.first.second, link.second);
+        }
+        for (int i = -1; i <= line.GetLength(); ++i)
+        {
+            const LinkAnswer expected = i >= 0 && i < line.GetLength() ? LinkByCharacters(line, i)
+                                                                       : LinkAnswer{CString(), i, i};
+            int nFirst = -2;
+            int nLast = -2;
+            EXPECT_EQ(expected.strTarget, line.GetLinkAt(i, nullptr, &nFirst, &nLast)) << c.pszText << " at " << i;
+            EXPECT_EQ(expected.nFirst, nFirst) << c.pszText << " at " << i;
+            EXPECT_EQ(expected.nLast, nLast) << c.pszText << " at " << i;
+        }
+    }
+}
+
+// A 1 MB address as the text and the target of one link, its characters in
+// alternating fonts: linking, asking, copying and removing the link each
+// stay linear in the address length.
+TEST_F(LinkRecognitionTest, MegabyteAddressOverManyBlocks)
+{
+    const int kLength = 1 << 20;
+    CString strAddress(L"http://example.com/");
+    while (strAddress.GetLength() < kLength)
+    {
+        strAddress += L"abcdefghijklmnopqrstuvwxyz/";
+    }
+    strAddress.Truncate(kLength);
+    CRichTextLine line = LineOf(L"see " + strAddress + L" end");
+    for (int nStart = 4, k = 0; nStart < 4 + kLength; nStart += 512, ++k)
+    {
+        AddFontBlock(line, nStart, k % 2 == 0 ? FW_BOLD : FW_NORMAL);
+    }
+    line.Optimize();
+    ASSERT_GT(line.GetBlockCount(), 2000);
+    line.SetLink(4, 3 + kLength, &strAddress);
+    line.DetectUrls();
+
+    CString strVisible;
+    int nFirst = -1;
+    int nLast = -1;
+    EXPECT_TRUE(line.GetLinkAt(4 + kLength / 2, &strVisible, &nFirst, &nLast) == strAddress);
+    EXPECT_EQ(4, nFirst);
+    EXPECT_EQ(3 + kLength, nLast);
+    EXPECT_TRUE(strVisible == strAddress);
+    EXPECT_TRUE(line.GetLinkAt(1).IsEmpty());
+
+    const CRichTextLine copy(line);
+    EXPECT_TRUE(copy == line);
+    line.RemoveLinkAt(kLength);
+    EXPECT_TRUE(line.GetLinkAt(kLength).IsEmpty());
+    EXPECT_FALSE(copy == line);
 }

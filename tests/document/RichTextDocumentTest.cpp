@@ -551,6 +551,9 @@ TEST_F(RichTextDocumentTest, PlainTextToDocument)
         {L"one\n", {L"one", L""}},
         {L"", {L""}},
         {L"x\x14y", {L"x y"}},
+        // Other control characters go; TAB and the line breaks stay.
+        {L"a\x01" L"b\x07\tc\x1B\x7F", {L"ab\tc\x7F"}},
+        {L"\x1F\r\n\x02y\x0B\x0C", {L"", L"y"}},
     };
     for (const Case& c : cases)
     {

@@ -123,6 +123,9 @@ TEST_F(FxEditPasteTest, InsertedTextSplitsAtEveryLineBreakOfItsMode)
         {"a number field refuses letters", FxEditModeNumber, true, L"12", 2, L"3a", {L"12"}, {0, 2}},
         {"a number field takes digits", FxEditModeNumber, true, L"12", 2, L"34", {L"1234"}, {0, 4}},
         {"tabs become blanks when not allowed", FxEditModePlain, false, L"", 0, L"a\tb", {L"a b"}, {0, 3}},
+        {"control characters go, tabs and breaks stay", FxEditModeRich, true, L"ab", 1,
+         L"x\x01\x07y\tz\x1B\r\nw\x14", {L"axy\tz", L"wb"}, {1, 1}},
+        {"control characters in a plain field", FxEditModePlain, true, L"", 0, L"\x14\x1F" L"a\x0B", {L"a"}, {0, 1}},
     };
     for (const InsertCase& test : cases)
     {
@@ -189,6 +192,10 @@ TEST_F(FxEditPasteTest, ThePasteChainTakesTheBestReadableFormat)
         {"ANSI text with a short locale", FxEditModeRich, CF_TEXT,
          {{CF_TEXT, cliptest::Narrow("abc")}, {CF_LOCALE, Locale(0x0419, 2)}}, L"Xabc"},
         {"a bitmap header claiming more than its block", FxEditModeRich, 0, {{CF_DIB, ShortDib()}}, L"X"},
+        {"control characters of pasted text", FxEditModeRich, 0,
+         {{CF_UNICODETEXT, cliptest::Wide(L"a\x01" L"b\x14\x1F" L"c")}}, L"Xabc"},
+        {"control characters of pasted ANSI text", FxEditModePlain, CF_TEXT,
+         {{CF_TEXT, cliptest::Narrow("a\x02" "b\x14" "c")}}, L"Xabc"},
         {"dropped files that are gone and no file name", FxEditModeRich, 0,
          {{CF_HDROP, cliptest::DropFiles({L"C:\\gone\\missing.txt"})}, {CF_UNICODETEXT, cliptest::Wide(L"uni")}},
          L"X"},

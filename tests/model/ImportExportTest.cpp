@@ -2,6 +2,7 @@
 
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/Launcher.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextLine.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -372,4 +373,76 @@ TEST_F(ImportExportTest, ToolImportsAndExportsThroughTheModel)
     std::string bytes;
     ASSERT_TRUE(ReadBytes(m_folder.File(L"tree.txt"), bytes));
     EXPECT_NE(std::string::npos, bytes.find("body")) << bytes;
+}
+
+// What becomes a note from text files leaves control characters out; a page
+// that reads only in part, or not at all, is reported, not stored.
+TEST_F(ImportExportTest, ImportedTextAndFailedPages)
+{
+    CImportedItemArray items = ImportOne(L"controls.txt", std::string("a\x01" "b\x14\tc\x1B\r\nd\x07", 11));
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(CString(L"ab \tc\r\nd"), BodyText(items[0]));
+
+    items = ImportOne(L"stray.htm", "<body><p>one</p>two</i></u></b>three</body>");
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(CString(L"one\r\ntwothree"), BodyText(items[0]).Trim());
+    EXPECT_TRUE(m_dialogs.m_messages.empty());
+
+    items = ImportOne(L"nomarkup.htm", "just words, no markup at all");
+    EXPECT_TRUE(items.empty());
+    ASSERT_EQ(1u, m_dialogs.m_messages.size());
+    EXPECT_GE(m_dialogs.m_messages[0].Find(L"nomarkup.htm"), 0);
+}
+
+// The export says what went wrong with the system's own words: a folder that
+// is missing, and each attachment that could not be written beside the page.
+TEST_F(ImportExportTest, ExportFailuresGiveTheirReasons)
+{
+    CTreeNodeArray items;
+    items.Add(AddNoteWithText(L"Text", L"body"));
+    m_dialogs.m_strFileAnswer = m_folder.File(L"missing\\page.htm");
+    m_pDataCenter->ExportItems(nullptr, &items);
+    ASSERT_EQ(1u, m_dialogs.m_messages.size());
+    const CString strMissing = m_dialogs.m_messages[0];
+    EXPECT_GE(strMissing.Find(m_dialogs.m_strFileAnswer), 0);
+    EXPECT_LT(strMissing.Find(L"already exists"), 0);
+    ::SetLastError(ERROR_PATH_NOT_FOUND);
+    CString strReason = GetLastErrorText();
+    strReason.TrimRight();
+    ASSERT_FALSE(strReason.IsEmpty());
+    EXPECT_GE(strMissing.Find(strReason), 0) << CStringA(strMissing).GetString();
+
+    CNoteItem* pNote = AddNote(Root(), L"Files");
+    CRichTextDocument document;
+    CRichTextLine line;
+    const CString strLongName = CString(L'n', 300) + L".txt";
+    for (const CString& strName : {strLongName, CString(L"short.txt")})
+    {
+        CRichTextAttachment object(AttachmentTypeFile);
+        CChunkedBuffer* pData = new CChunkedBuffer();
+        CByteBuffer bytes(3);
+        memcpy(bytes.GetData(), "abc", 3);
+        pData->AssignBlock(bytes);
+        object.SetFileData(pData, strName);
+        line.InsertAttachment(line.GetLength(), object);
+    }
+    document.InsertLine(line);
+    pNote->SetDocument(document, true);
+    CTreeNodeArray files;
+    files.Add(pNote);
+    m_dialogs.m_messages.clear();
+    m_dialogs.m_strFileAnswer = m_folder.File(L"files.htm");
+    m_pDataCenter->ExportItems(nullptr, &files);
+    const CString strFiles = m_folder.File(L"files - files\\");
+    EXPECT_TRUE(FileExists(strFiles + L"short.txt"));
+    ASSERT_EQ(1u, m_dialogs.m_messages.size());
+    const CString strReport = m_dialogs.m_messages[0];
+    EXPECT_GE(strReport.Find(strFiles + strLongName + L": "), 0) << CStringA(strReport).GetString();
+    EXPECT_LT(strReport.Find(L"short.txt"), 0);
+    std::string page;
+    ASSERT_TRUE(ReadBytes(m_folder.File(L"files.htm"), page));
+    EXPECT_NE(std::string::npos, page.find("short.txt"));
+    EXPECT_EQ(std::string::npos, page.find("nnnnnnnnnn.txt"));
+    ::DeleteFileW(strFiles + L"short.txt");
+    ::RemoveDirectoryW(strFiles);
 }

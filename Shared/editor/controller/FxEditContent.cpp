@@ -346,7 +346,9 @@ void CFxEdit::InsertText(const CString& strInput, bool bInteractive, bool bSound
 {
     try
     {
-        CString strText = (m_nMode == FxEditModeNumber && !IsAllDigits(strInput)) ? CString() : strInput;
+        // Control characters from outside would show as boxes and leave in copies.
+        CString strText =
+            (m_nMode == FxEditModeNumber && !IsAllDigits(strInput)) ? CString() : RemoveControlCharacters(strInput);
         if (m_layout.GetParagraphCount() != 0)
         {
             InsertIntoParagraphs(strText, bInteractive, bSound);
