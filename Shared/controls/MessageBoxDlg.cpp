@@ -77,6 +77,13 @@ void CMessageBoxDlg::CreateControls(const CString& strText, UINT nType)
         pButton->Create(m_pLanguage->GetString(GetMessageBoxButtonKey(ids[i])), -2, this, ids[i], kCentredCaption);
         m_pButtons[ids[i]] = pButton;
     }
+    // MB_DEFBUTTON2 and 3 choose a later button (a risky Yes is not the
+    // default); one the box does not have leaves the first.
+    const int nDefault = static_cast<int>((nType & MB_DEFMASK) >> 8);
+    if (nDefault > 0 && nDefault < nCount)
+    {
+        SetDefaultButton(m_pButtons[ids[nDefault]]);
+    }
 }
 
 void CMessageBoxDlg::BuildLayout()
