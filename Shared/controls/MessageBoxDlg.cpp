@@ -7,6 +7,7 @@
 #include "Shared/controls/StaticText.h"
 #include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
+#include "Shared/controls/UILayoutBase.h"
 #include "Shared/core/Language.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
@@ -114,6 +115,12 @@ void CMessageBoxDlg::BuildLayout()
             SetDefaultButton(m_pButtons[nId]);
         }
         m_pInnerRow->AddCell(CLayoutCell(m_pButtons[nId], LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    }
+    // The box opens with the focus on its default button, so that Enter
+    // presses that one.
+    if (GetDefaultButton() != nullptr)
+    {
+        CUILayoutBase::RememberFocus(GetDefaultButton());
     }
 }
 
