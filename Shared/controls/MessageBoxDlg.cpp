@@ -7,6 +7,7 @@
 #include "Shared/controls/StaticImage.h"
 #include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
+#include "Shared/controls/UILayoutBase.h"
 #include "Shared/core/Language.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
@@ -80,6 +81,13 @@ void CMessageBoxDlg::CreateControls(const CString& strText, UINT nType)
         pButton->Create(m_pLanguage->GetString(GetMessageBoxButtonKey(ids[i])), -2, this, ids[i], kCentredCaption);
         m_pButtons[ids[i]] = pButton;
     }
+    // MB_DEFBUTTON2 and 3 choose a later button (a risky Yes is not the
+    // default); one the box does not have leaves the first.
+    const int nDefault = static_cast<int>((nType & MB_DEFMASK) >> 8);
+    if (nDefault > 0 && nDefault < nCount)
+    {
+        SetDefaultButton(m_pButtons[ids[nDefault]]);
+    }
 }
 
 void CMessageBoxDlg::BuildLayout()
@@ -110,6 +118,12 @@ void CMessageBoxDlg::BuildLayout()
             SetDefaultButton(m_pButtons[nId]);
         }
         m_pInnerRow->AddCell(CLayoutCell(m_pButtons[nId], LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    }
+    // The box opens with the focus on its default button, so that Enter
+    // presses that one.
+    if (GetDefaultButton() != nullptr)
+    {
+        CUILayoutBase::RememberFocus(GetDefaultButton());
     }
 }
 

@@ -17,7 +17,7 @@ enum MessageBoxIconKind
 
 // The button ids (IDOK ... IDNO) the box shows, in their order left to
 // right (always OK, Yes, No, Retry, Abort, Ignore, Cancel); the first is the
-// default button. Returns their count (1 to 3).
+// default button unless MB_DEFBUTTON2 or 3 names a later one. Returns their count (1 to 3).
 int GetMessageBoxButtons(UINT nType, int* pIds);
 // Information wins over every other icon bit; no icon bits give the error icon.
 int GetMessageBoxIconKind(UINT nType);

@@ -20,6 +20,7 @@
 
 #include "bench/Stopwatch.h"
 #include "bench/editor/BenchFigures.h"
+#include "bench/editor/CommandsBench.h"
 #include "bench/editor/EditorWindowBench.h"
 #include "bench/editor/HtmlPasteBench.h"
 #include "bench/editor/KeystrokeBench.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <vector>
 
 namespace
@@ -142,8 +144,15 @@ void LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight, double* pL
 }
 } // namespace
 
-int wmain()
+// "commands" as the argument runs only the command timings (sorting, "="),
+// with the repeat count that may follow it.
+int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && wcscmp(argv[1], L"commands") == 0)
+    {
+        RunCommandsBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : kRepeats);
+        return 0;
+    }
     CRichTextDocument document;
     BuildNote(document);
     int nCharacters = 0;
@@ -204,5 +213,6 @@ int wmain()
     RunKeystrokeBench(document, kKeystrokes);
     RunUndoRedoBench(document, kUndoRepeats);
     RunHtmlPasteBench(document, kPasteRepeats);
+    RunCommandsBench(kRepeats);
     return 0;
 }

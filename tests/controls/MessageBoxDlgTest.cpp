@@ -280,6 +280,10 @@ TEST_F(MessageBoxTest, TypesChooseButtonsDefaultIconAndSound)
         {0x40, {L"OK"}, IDOK, kMessageIconInformation},
         {0x71, {L"OK", L"Cancel"}, IDOK, kMessageIconInformation}, // information wins
         {0x10, {L"OK"}, IDOK, kMessageIconError},
+        // The default button bits: the second or third button, if there is one.
+        {MB_YESNO | MB_DEFBUTTON2, {L"Yes", L"No"}, IDNO, kMessageIconError},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {L"Yes", L"No", L"Cancel"}, IDCANCEL, kMessageIconError},
+        {MB_YESNO | MB_DEFBUTTON3, {L"Yes", L"No"}, IDYES, kMessageIconError},
     };
     for (const BoxCase& c : cases)
     {
@@ -307,6 +311,7 @@ TEST_F(MessageBoxTest, EnterAndEscEndTheRunningBox)
     } cases[] = {
         {MB_YESNO | MB_ICONQUESTION, VK_RETURN, IDYES},
         {MB_YESNO | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
+        {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, VK_RETURN, IDNO},
         {MB_ABORTRETRYIGNORE, VK_RETURN, IDRETRY},
         {MB_OK, VK_ESCAPE, IDCANCEL},
     };

@@ -4,10 +4,14 @@
 #include "Shared/editor/layout/EditorParagraph.h"
 #include "Shared/editor/layout/FontCacheMeasure.h"
 #include "Shared/editor/layout/TabStops.h"
+#include "Shared/editor/layout/UniscribeSupport.h"
+#include "Shared/editor/view/ParagraphDrawArgs.h"
+#include "Shared/framework/CDC.h"
 #include "Shared/themes/FontCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -442,4 +446,154 @@ TEST_F(ParagraphLayout, AssignmentCopiesTheParagraphButNeverTheLayout)
     target.SetLine(CRichTextLine());
     EXPECT_EQ(0, target.GetLength());
     EXPECT_EQ(CString(L"abc def"), source.GetText());
+}
+
+namespace
+{
+// A paragraph in one font laid out through a real font cache.
+class ShapedParagraph : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_loader.IsAvailable())
+        {
+            GTEST_SKIP() << "no shaping library";
+        }
+        m_font.lfHeight = -24;
+        wcscpy(m_font.lfFaceName, L"DejaVu Sans");
+    }
+
+    void Lay(CEditorParagraph& paragraph)
+    {
+        paragraph.SetFont(0, paragraph.GetLength() - 1, &m_font);
+        ParagraphLayoutContext context;
+        context.pDC = m_dc.Get();
+        context.pMeasure = &m_measure;
+        const RECT rect = {0, 0, 3000, 300};
+        paragraph.Layout(context, 0, rect, nullptr, nullptr);
+    }
+
+    // Each character on its own, as the layout measured before shaping.
+    int IsolatedWidth(const wchar_t* pszText)
+    {
+        int nWidth = 0;
+        for (const wchar_t* pch = pszText; *pch != 0; ++pch)
+        {
+            nWidth += m_measure.GetCharSize(*pch, m_dc.Get(), m_font).cx;
+        }
+        return nWidth;
+    }
+
+    // Drawn black on white; the columns that hold ink.
+    std::vector<bool> InkedColumns(const CEditorParagraph& paragraph, int nWidth, int nHeight)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = nWidth;
+        info.bmiHeader.biHeight = -nHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hBitmap);
+        dc.FillSolidRect(0, 0, nWidth, nHeight, RGB(255, 255, 255));
+        ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
+        ParagraphDrawArgs args;
+        args.pFontCache = &m_cache;
+        args.crText = RGB(0, 0, 0);
+        args.clip = RECT{0, 0, nWidth, nHeight};
+        paragraph.Draw(&dc, args);
+        ::GdiFlush();
+        std::vector<bool> inked(static_cast<size_t>(nWidth), false);
+        const DWORD* pPixels = static_cast<const DWORD*>(pBits);
+        for (int y = 0; y < nHeight; ++y)
+        {
+            for (int x = 0; x < nWidth; ++x)
+            {
+                if ((pPixels[y * nWidth + x] & 0xFFFFFF) != 0xFFFFFF)
+                {
+                    inked[static_cast<size_t>(x)] = true;
+                }
+            }
+        }
+        ::SelectObject(dc.GetSafeHdc(), hOld);
+        ::DeleteObject(hBitmap);
+        return inked;
+    }
+
+    // The widest run of blank columns between the first and the last ink.
+    static int WidestGap(const std::vector<bool>& inked, int* pFirst, int* pLast)
+    {
+        *pFirst = -1;
+        *pLast = -1;
+        int nGap = 0;
+        int nRun = 0;
+        for (int x = 0; x < static_cast<int>(inked.size()); ++x)
+        {
+            if (!inked[static_cast<size_t>(x)])
+            {
+                ++nRun;
+                continue;
+            }
+            if (*pFirst >= 0)
+            {
+                nGap = std::max(nGap, nRun);
+            }
+            *pFirst = *pFirst < 0 ? x : *pFirst;
+            *pLast = x;
+            nRun = 0;
+        }
+        return nGap;
+    }
+
+    CUniscribeSupport m_loader;
+    CMemoryDC m_dc;
+    CFontCache m_cache{false};
+    CFontCacheMeasure m_measure{&m_cache};
+    LOGFONTW m_font = {};
+};
+} // namespace
+
+// Arabic letters join: the word shaped as a whole is narrower than its
+// letters one by one, and the ink stays inside the measured width.
+TEST_F(ShapedParagraph, JoinedArabicIsNarrowerThanItsIsolatedLetters)
+{
+    const wchar_t text[] = L"\x0628\x064A\x0646\x0647\x0645\x0627 \x0645\x0643\x062A\x0628\x0629";
+    CEditorParagraph paragraph(text, static_cast<int>(wcslen(text)));
+    Lay(paragraph);
+    const int nWidth = paragraph.GetLineWidth(0);
+    EXPECT_LT(nWidth, IsolatedWidth(text));
+    EXPECT_GT(nWidth, 0);
+    int nFirst = 0;
+    int nLast = 0;
+    const std::vector<bool> inked = InkedColumns(paragraph, nWidth + 40, 60);
+    WidestGap(inked, &nFirst, &nLast);
+    ASSERT_GE(nFirst, 0);
+    EXPECT_LE(nLast, nWidth + 2);
+    EXPECT_GE(nLast - nFirst, nWidth * 3 / 4);
+}
+
+// An override run reads its letters right to left with no gaps: it is as
+// wide as its letters' advances (the controls take no room) and its ink
+// shows no wider gap than the blank.
+TEST_F(ShapedParagraph, AnOverrideRunHasNoGaps)
+{
+    const wchar_t text[] = L"\x202E" L"abc defgh" L"\x202C";
+    CEditorParagraph paragraph(text, static_cast<int>(wcslen(text)));
+    Lay(paragraph);
+    const HGDIOBJ hOld = m_cache.SelectFont(m_dc.Get(), m_font);
+    SIZE letters = {};
+    ::GetTextExtentPoint32W(m_dc.Get()->GetSafeHdc(), L"abc defgh", 9, &letters);
+    m_dc.Get()->SelectObject(hOld);
+    EXPECT_EQ(letters.cx, paragraph.GetLineWidth(0));
+    const int nBlank = m_measure.GetCharSize(L' ', m_dc.Get(), m_font).cx;
+    int nFirst = 0;
+    int nLast = 0;
+    const int nGap = WidestGap(InkedColumns(paragraph, letters.cx + 40, 60), &nFirst, &nLast);
+    ASSERT_GE(nFirst, 0);
+    EXPECT_LE(nGap, nBlank + 4);
+    EXPECT_LE(nLast, letters.cx + 2);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -89,6 +92,73 @@ TEST(ExpressionEvaluatorTest, ErrorsAndTheirReports)
         double dValue = 0;
         EXPECT_FALSE(EvaluateExpression(c.pszExpression, dValue)) << c.pszExpression;
     }
+}
+
+// Values out of the double range, or none at all, are never results.
+TEST(ExpressionEvaluatorTest, InfiniteOrUndefinedValuesAreDomainErrors)
+{
+    const LPCWSTR cases[] = {
+        L"10^400", L"ln(0)", L"log(0)", L"cot(0)", L"arcosh(-2)", L"artanh(1)",
+        L"10^200 * 10^200", L"-(10^300) * 10^300", L"cosh(1000)", L"sinh(-1000)",
+        L"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        L"0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        L"0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        L"00000000000000000000000000000000000000000000000000000000000"};
+    for (LPCWSTR pszExpression : cases)
+    {
+        int nPosition = -1;
+        CString strError;
+        const double dValue = CExpressionEvaluator::Get().Evaluate(pszExpression, nPosition, strError);
+        EXPECT_EQ(CString(L" General Parser Error blocked!"), strError) << pszExpression;
+        EXPECT_TRUE(std::isfinite(dValue)) << pszExpression;
+        double dOut = 0;
+        EXPECT_FALSE(EvaluateExpression(pszExpression, dOut)) << pszExpression;
+    }
+    double dValue = 0;
+    EXPECT_TRUE(EvaluateExpression(L"arcosh(2)", dValue));
+    EXPECT_NEAR(std::log(2 + std::sqrt(3.0)), dValue, 1e-12);
+    EXPECT_TRUE(EvaluateExpression(L"10^300 / 10^300", dValue));
+    EXPECT_EQ(1, dValue);
+}
+
+// Every start that evaluates must be kept by the quick test, on texts made
+// of keywords, numbers, operators, brackets, blanks and other letters.
+TEST(ExpressionEvaluatorTest, PossibleStartsKeepEveryStartThatEvaluates)
+{
+    const std::vector<std::wstring> pieces = {L"sin", L"S", L"in", L"Cos", L"pi", L"_c", L"_LAMBDA_1EV", L"1", L"2",
+                                              L"0", L".", L",", L"+", L"-", L"*", L"/", L"^", L"x", L"(", L")",
+                                              L"[", L"}", L" ", L"|", L"\t", L"a", L"B", L"w", L"o", L"r", L";",
+                                              L"\u0130", L"ln"};
+    int nEvaluated = 0;
+    int nSkipped = 0;
+    for (unsigned seed = 1; seed <= 3000; ++seed)
+    {
+        std::mt19937 random(seed);
+        CString strText;
+        const int nPieces = 1 + static_cast<int>(random() % 9);
+        for (int i = 0; i < nPieces; ++i)
+        {
+            strText += pieces[random() % pieces.size()].c_str();
+        }
+        const std::vector<bool> possible = CExpressionEvaluator::Get().FindPossibleStarts(strText);
+        ASSERT_EQ(static_cast<size_t>(strText.GetLength()) + 1, possible.size());
+        for (int i = 0; i < strText.GetLength(); ++i)
+        {
+            double dValue = 0;
+            if (EvaluateExpression(strText.Mid(i), dValue))
+            {
+                ++nEvaluated;
+                ASSERT_TRUE(possible[static_cast<size_t>(i)])
+                    << "seed " << seed << " start " << i << ": " << static_cast<LPCWSTR>(strText);
+            }
+            else if (!possible[static_cast<size_t>(i)])
+            {
+                ++nSkipped;
+            }
+        }
+    }
+    EXPECT_GT(nEvaluated, 1000);
+    EXPECT_GT(nSkipped, 1000);
 }
 
 TEST(ExpressionEvaluatorTest, ErrorsKeepTheLeftValue)

@@ -1,6 +1,8 @@
 #include "FxEditObjectsTestSupport.h"
 
 #include "Shared/core/ChunkedBuffer.h"
+#include "Shared/core/ShellLayer.h"
+#include "Shared/editor/controller/ExecutableFiles.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/images/DibImage.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,26 @@ bool WaitForSize(const CString& strPath, ULONGLONG nSize)
     }
     return false;
 }
+
+// Records what the launcher opens instead of starting programs.
+class CShellOpenRecorder : public CShellLayer
+{
+public:
+    CShellOpenRecorder() { SetShellLayer(this); }
+    ~CShellOpenRecorder() override { SetShellLayer(nullptr); }
+    bool ShellExecuteEx(SHELLEXECUTEINFOW& info) override
+    {
+        m_files.push_back(info.lpFile != nullptr ? info.lpFile : L"");
+        info.hInstApp = reinterpret_cast<HINSTANCE>(42);
+        return true;
+    }
+    INT_PTR ShellExecute(HWND, LPCWSTR, LPCWSTR pszFile, int) override
+    {
+        m_files.push_back(pszFile != nullptr ? pszFile : L"");
+        return 42;
+    }
+    std::vector<std::wstring> m_files;
+};
 
 // "see " + the attachment + " end".
 CRichTextDocument NoteWithAttachment(LPCWSTR pszName, const char* pszContent)
@@ -245,4 +268,96 @@ TEST_F(FxEditObjectsTest, LinkDialogEditsTheLinkOrTheSelectedText)
     pEdit->EditHyperlink();
     EXPECT_FALSE(pEdit->CanUndo(nullptr));
     EXPECT_EQ(0, pEdit->IsModified());
+}
+
+TEST(ExecutableFiles, ProgramsScriptsAndLinksToThemAreKnown)
+{
+    const wchar_t* const asked[] = {L"setup.exe", L"RUN.BAT", L"x.cmd", L"x.com", L"x.js", L"x.jse", L"x.vbs",
+                                    L"x.vbe", L"x.wsf", L"x.wsh", L"x.ps1", L"short.lnk", L"x.hta", L"x.msi",
+                                    L"x.msp", L"x.scr", L"x.pif", L"x.cpl", L"x.jar", L"keys.reg", L"evil.exe.",
+                                    L"evil.exe  ", L"report.pdf.exe"};
+    const wchar_t* const opened[] = {L"report.pdf", L"notes.txt", L"photo.JPG", L"exe", L"setup.exe.txt", L"readme",
+                                     L".exe.doc", L"archive.zip"};
+    for (const wchar_t* pszName : asked)
+    {
+        EXPECT_TRUE(IsExecutableFileName(pszName)) << pszName;
+    }
+    for (const wchar_t* pszName : opened)
+    {
+        EXPECT_FALSE(IsExecutableFileName(pszName)) << pszName;
+    }
+    const wchar_t* const links[][2] = {
+        {L"file://C:/x/run.exe", L"run.exe"},
+        {L"file:///C:/x/run%2Evbs", L"run.vbs"},
+        {L"C:\\tools\\setup.msi", L"setup.msi"},
+        {L"\\\\server\\share\\run.bat", L"run.bat"},
+        {L"\"C:\\a b\\go.cmd\"", L"go.cmd"},
+        {L"file://C:/x/tool.exe?x=1", L"tool.exe"},
+        {L"C:\\docs\\report.pdf", L""},
+        {L"https://example.org/setup.exe", L""},
+        {L"http://example.org/run.bat", L""},
+        {L"mailto:someone@example.org?subject=a.exe", L""},
+        {L"www.example.org", L""},
+    };
+    for (const auto& link : links)
+    {
+        EXPECT_EQ(CString(link[1]), GetExecutableLinkFileName(link[0])) << link[0];
+    }
+}
+
+// A double click on a program or script asks first, naming the file, with
+// No as the default; No writes and opens nothing, Yes opens the copy. Other
+// files open without a question.
+TEST_F(FxEditObjectsTest, ProgramAttachmentsAskBeforeTheyOpen)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        bool asked;
+    };
+    const Case cases[] = {{L"setup.exe", true}, {L"tool.JS", true},     {L"run.bat", true},
+                          {L"x.ps1", true},     {L"link.lnk", true},    {L"evil.vbs.", true},
+                          {L"notes.qmtest", false}, {L"report.pdf", false}, {L"exe", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << CStringA(c.name).GetString());
+        for (int nAnswer : {IDNO, IDYES})
+        {
+            if (!c.asked && nAnswer == IDNO)
+            {
+                continue;
+            }
+            CShellOpenRecorder shell;
+            m_boxes.clear();
+            Host().m_watched.clear();
+            Host().m_tempFiles.clear();
+            s_nBoxAnswer = nAnswer;
+            CFxEdit* pEdit = MakeEditor(FxEditModeRich);
+            ASSERT_TRUE(pEdit->LoadDocument(NoteWithAttachment(c.name, "MZ"), 0, 0, 4, 0, 4, nullptr));
+            pEdit->SetCaretPosition({0, 4}, {0, 4});
+            pEdit->OpenAttachment();
+            if (c.asked)
+            {
+                ASSERT_EQ(1u, m_boxes.size());
+                CString strName(c.name);
+                EXPECT_NE(-1, m_boxes[0].first.Find(strName)) << CStringA(m_boxes[0].first).GetString();
+                EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), m_boxes[0].second);
+            }
+            else
+            {
+                EXPECT_TRUE(m_boxes.empty());
+            }
+            if (nAnswer == IDNO)
+            {
+                EXPECT_TRUE(shell.m_files.empty());
+                EXPECT_TRUE(Host().m_watched.empty());
+                EXPECT_TRUE(Host().m_tempFiles.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, Host().m_watched.size());
+            ASSERT_FALSE(shell.m_files.empty());
+            EXPECT_EQ(std::wstring(Host().m_watched[0].m_strFilePath.GetString()), shell.m_files[0]);
+            ::DeleteFileW(Host().m_watched[0].m_strFilePath);
+        }
+    }
 }

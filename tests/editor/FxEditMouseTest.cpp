@@ -63,11 +63,13 @@ public:
 
 // Answers of the Yes/No box, and the texts it was shown.
 std::vector<std::wstring> g_boxTexts;
+std::vector<UINT> g_boxStyles;
 int g_nBoxAnswer = IDNO;
 
-int AnswerBox(const CString& strText, UINT, const CString&)
+int AnswerBox(const CString& strText, UINT nStyle, const CString&)
 {
     g_boxTexts.push_back(strText.GetString());
+    g_boxStyles.push_back(nStyle);
     return g_nBoxAnswer;
 }
 
@@ -129,6 +131,7 @@ protected:
         FxEditTest::SetUp();
         SetAppMessageBoxHook(&AnswerBox);
         g_boxTexts.clear();
+        g_boxStyles.clear();
         g_nBoxAnswer = IDNO;
     }
     void TearDown() override
@@ -303,6 +306,57 @@ TEST_F(FxEditMouseTest, CtrlClickDispatchesEachLinkKind)
     // A double click follows without Ctrl.
     pEdit->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, PointParam(areaOf(0)));
     EXPECT_EQ(3u, shell.m_opened.size());
+}
+
+// A double click on a link to a program or script asks with the file's
+// name and No as the default; No opens nothing. Web links open at once,
+// other files with the general question.
+TEST_F(FxEditMouseTest, LinksToProgramsAskBeforeTheyOpen)
+{
+    struct Case
+    {
+        const wchar_t* target;
+        const wchar_t* name; // of the program; null: no program question
+        bool asked;
+    };
+    const Case cases[] = {
+        {L"file://C:/x/run.exe", L"run.exe", true},
+        {L"C:\\tools\\install.msi", L"install.msi", true},
+        {L"\\\\server\\share\\go.vbs", L"go.vbs", true},
+        {L"C:\\docs\\report.pdf", nullptr, true},
+        {L"https://example.org/setup.exe", nullptr, false},
+        {L"mailto:someone@example.org", nullptr, false},
+    };
+    CShellRecorder shell;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << CStringA(c.target).GetString());
+        CFxEdit* pEdit = MakeLinesEditor({LinkLine(L"the link", c.target)});
+        ASSERT_NE(nullptr, pEdit);
+        ASSERT_FALSE(pEdit->GetLinkAreas().empty());
+        g_boxTexts.clear();
+        g_boxStyles.clear();
+        shell.m_opened.clear();
+        pEdit->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, PointParam(Center(pEdit->GetLinkAreas()[0].rect)));
+        if (!c.asked)
+        {
+            EXPECT_TRUE(g_boxTexts.empty());
+            EXPECT_FALSE(shell.m_opened.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, g_boxTexts.size());
+        EXPECT_TRUE(shell.m_opened.empty());
+        EXPECT_NE(std::wstring::npos, g_boxTexts[0].find(c.target));
+        if (c.name != nullptr)
+        {
+            EXPECT_NE(std::wstring::npos, g_boxTexts[0].find(std::wstring(c.name) + L" is a program"));
+            EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), g_boxStyles[0] & MB_DEFMASK);
+        }
+        else
+        {
+            EXPECT_EQ(0u, g_boxStyles[0] & MB_DEFMASK);
+        }
+    }
 }
 
 TEST_F(FxEditMouseTest, AltShiftClickOnAnAutomaticLinkStopsItsDetection)

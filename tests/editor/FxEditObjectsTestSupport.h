@@ -137,6 +137,7 @@ protected:
     {
         SetAppMessageBoxHook(nullptr);
         s_pBoxes = nullptr;
+        s_nBoxAnswer = IDOK;
         m_pTableAnswerer.reset();
         FxEditTest::TearDown();
         m_pObjectsHost.reset();
@@ -215,7 +216,7 @@ protected:
         {
             s_pBoxes->emplace_back(strText, nStyle);
         }
-        return IDOK;
+        return s_nBoxAnswer;
     }
 
     std::unique_ptr<ObjectsHost> m_pObjectsHost;
@@ -223,4 +224,6 @@ protected:
     ObjectsHost& Host() { return *m_pObjectsHost; }
     std::vector<std::pair<CString, UINT>> m_boxes;
     static inline std::vector<std::pair<CString, UINT>>* s_pBoxes = nullptr;
+    // What the recorded boxes answer.
+    static inline int s_nBoxAnswer = IDOK;
 };

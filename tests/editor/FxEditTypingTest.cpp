@@ -362,6 +362,12 @@ TEST_F(FxEditTypingTest, EqualsPrintsTheValueAsTheUserReadsIt)
         // Long runs of nines are binary noise to the reader.
         {L"4.9999999+0=", L"4.9999999+0=5"},
         {L"1.25*4=", L"1.25*4=5"},
+        // Out of range or undefined: nothing is inserted, and no shorter
+        // expression ("400") is tried.
+        {L"10^400=", L"10^400="},
+        {L"ln(0)=", L"ln(0)="},
+        {L"cot(0)=", L"cot(0)="},
+        {L"arcosh(-2)=", L"arcosh(-2)="},
     };
     CRichTextDocument note;
     note.InsertLine(Plain(L""));
@@ -375,5 +381,47 @@ TEST_F(FxEditTypingTest, EqualsPrintsTheValueAsTheUserReadsIt)
             pEdit->OnChar(*pch);
         }
         EXPECT_EQ(row.text, Paragraph(pEdit, 0)) << row.typed;
+    }
+}
+
+// "=" at the end of a paragraph of 16,000 characters, in one keystroke: the
+// candidates before the expression are words that no expression holds.
+TEST_F(FxEditTypingTest, EqualsAtTheEndOfALongParagraph)
+{
+    struct Row
+    {
+        std::wstring text;
+        const wchar_t* inserted;
+    };
+    std::wstring strWords;
+    while (strWords.size() < 16000)
+    {
+        strWords += L"word ";
+    }
+    std::wstring strSum = L"1";
+    while (strSum.size() < 16000)
+    {
+        strSum += L"+1";
+    }
+    const Row rows[] = {
+        {strWords + L"12*3", L"36"},
+        // A is a memory letter: "a 12" fails at the 1, "12" is the value.
+        {strWords + L"a 12", L"12"},
+        {strWords + L"y 2^10", L"1024"},
+        {strWords + L"10^400", L""},
+        {strSum, L"8001"},
+        {strWords + L"sum: 1+2", L"3"},
+    };
+    for (const Row& row : rows)
+    {
+        CRichTextDocument note;
+        note.InsertLine(Plain(row.text.c_str()));
+        CFxEdit* pEdit = Focused(note);
+        ASSERT_NE(nullptr, pEdit);
+        Place(pEdit, 0, pEdit->GetParagraph(0).TextIndexToCaret(static_cast<int>(row.text.size())));
+        pEdit->OnChar(L'=');
+        const std::wstring strAfter = Paragraph(pEdit, 0);
+        ASSERT_EQ(row.text + L"=", strAfter.substr(0, row.text.size() + 1)) << row.inserted;
+        EXPECT_EQ(row.inserted, strAfter.substr(row.text.size() + 1));
     }
 }

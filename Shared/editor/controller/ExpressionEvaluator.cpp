@@ -3,10 +3,12 @@
 #include "Shared/editor/controller/ConstantNameList.h"
 #include "Shared/framework/CException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 namespace
@@ -95,6 +97,38 @@ bool IsDigitOrDot(wchar_t ch)
     return (ch >= L'0' && ch <= L'9') || ch == L'.';
 }
 
+// Characters that Simplify may remove: blanks (any white space at the
+// ends), '|', and the brackets, '*', '+' and '1' of its patterns.
+bool MayBeRemoved(wchar_t ch)
+{
+    return ch == L' ' || ch == L'|' || ch == L'*' || ch == L'+' || ch == L'1' || ch == L'(' || ch == L')' ||
+           ch == L'[' || ch == L']' || ch == L'{' || ch == L'}' || std::iswspace(ch);
+}
+
+// Characters that make a token wherever they stand: numbers, operators and
+// the memory letters.
+bool IsTokenAnywhere(wchar_t ch)
+{
+    if (IsDigitOrDot(ch) || ch == L',' || ch == L'-' || ch == L'/' || ch == L'^' || ch == L'x' || ch == L'X')
+    {
+        return true;
+    }
+    const wchar_t chUpper = static_cast<wchar_t>(::towupper(ch));
+    return chUpper >= L'A' && chUpper <= L'H';
+}
+
+bool StartsWithNoCase(const wchar_t* pchText, const CString& strWord)
+{
+    const wchar_t a = pchText[0];
+    const wchar_t b = strWord[0];
+    // ASCII letters fold alike everywhere: most places fail here, cheaply.
+    if (a < 0x80 && b < 0x80 && std::towlower(a) != std::towlower(b))
+    {
+        return false;
+    }
+    return _wcsnicmp(pchText, strWord, static_cast<size_t>(strWord.GetLength())) == 0;
+}
+
 // Removes pairs of parentheses around the whole text while its first '(' is
 // closed by its last character. Linear: the pairs are matched once (a
 // pair's match does not change when outer pairs are removed).
@@ -162,7 +196,7 @@ bool RemoveDoubledParentheses(CString& strText)
 }
 } // namespace
 
-CExpressionEvaluator::CExpressionEvaluator() : m_memory{}, m_nPosition(0), m_chToken(0), m_nDepth(0), m_bTooDeep(false)
+CExpressionEvaluator::CExpressionEvaluator() : m_memory{}, m_nPosition(0), m_chToken(0), m_nDepth(0), m_bTooDeep(false), m_bUndefined(false)
 {
     m_keywords.Add(L"");
     for (LPCWSTR pszName : kFunctionNames)
@@ -205,6 +239,7 @@ double CExpressionEvaluator::Evaluate(const CString& strExpression, int& nErrorP
     m_strError.Empty();
     m_nDepth = 0;
     m_bTooDeep = false;
+    m_bUndefined = false;
     double dValue = 0.0;
     try
     {
@@ -231,6 +266,73 @@ double CExpressionEvaluator::Evaluate(const CString& strExpression, int& nErrorP
     return dValue;
 }
 
+// A start is possible when every character after it is removable, makes a
+// token anywhere, or lies inside a keyword that starts at or after it. The
+// keywords are looked for in the text without the removable characters (so
+// that removals which join letters are allowed for), and each keyword is
+// shortened the same way.
+std::vector<bool> CExpressionEvaluator::FindPossibleStarts(const CString& strText) const
+{
+    const int nLength = strText.GetLength();
+    std::vector<wchar_t> kept;
+    std::vector<int> keptBefore(static_cast<size_t>(nLength) + 1);
+    for (int i = 0; i < nLength; ++i)
+    {
+        keptBefore[static_cast<size_t>(i)] = static_cast<int>(kept.size());
+        if (!MayBeRemoved(strText[i]))
+        {
+            kept.push_back(strText[i]);
+        }
+    }
+    keptBefore[static_cast<size_t>(nLength)] = static_cast<int>(kept.size());
+    const int nKept = static_cast<int>(kept.size());
+    kept.push_back(0);
+
+    std::vector<CString> words;
+    for (int k = 1; k < m_keywords.GetSize(); ++k)
+    {
+        CString strWord;
+        for (int i = 0; i < m_keywords[k].GetLength(); ++i)
+        {
+            if (!MayBeRemoved(m_keywords[k][i]))
+            {
+                strWord += m_keywords[k][i];
+            }
+        }
+        if (!strWord.IsEmpty())
+        {
+            words.push_back(strWord);
+        }
+    }
+    // The latest start of a keyword covering each kept character, -1: none.
+    std::vector<int> latest(static_cast<size_t>(nKept), -1);
+    for (int a = 0; a < nKept; ++a)
+    {
+        for (const CString& strWord : words)
+        {
+            const int nWord = strWord.GetLength();
+            if (a + nWord <= nKept && StartsWithNoCase(&kept[static_cast<size_t>(a)], strWord))
+            {
+                std::fill(latest.begin() + a, latest.begin() + a + nWord, a);
+            }
+        }
+    }
+    // Lowest such start over the characters from each place to the end.
+    std::vector<int> lowest(static_cast<size_t>(nKept) + 1, nKept);
+    for (int j = nKept - 1; j >= 0; --j)
+    {
+        const int nNeeded = IsTokenAnywhere(kept[static_cast<size_t>(j)]) ? nKept : latest[static_cast<size_t>(j)];
+        lowest[static_cast<size_t>(j)] = std::min(nNeeded, lowest[static_cast<size_t>(j) + 1]);
+    }
+    std::vector<bool> possible(static_cast<size_t>(nLength) + 1);
+    for (int i = 0; i <= nLength; ++i)
+    {
+        const int p = keptBefore[static_cast<size_t>(i)];
+        possible[static_cast<size_t>(i)] = lowest[static_cast<size_t>(p)] >= p;
+    }
+    return possible;
+}
+
 void CExpressionEvaluator::NextToken()
 {
     do
@@ -248,7 +350,7 @@ double CExpressionEvaluator::ParseSum()
         const wchar_t chOperator = m_chToken;
         NextToken();
         const double dRight = ParseProduct();
-        dValue = chOperator == L'+' ? dValue + dRight : dValue - dRight;
+        dValue = Finite(chOperator == L'+' ? dValue + dRight : dValue - dRight, dValue);
     }
     return dValue;
 }
@@ -263,7 +365,7 @@ double CExpressionEvaluator::ParseProduct()
         const double dRight = ParsePower();
         if (!bDivide)
         {
-            dValue *= dRight;
+            dValue = Finite(dValue * dRight, dValue);
         }
         else if (dRight == 0.0)
         {
@@ -271,7 +373,7 @@ double CExpressionEvaluator::ParseProduct()
         }
         else
         {
-            dValue /= dRight;
+            dValue = Finite(dValue / dRight, dValue);
         }
     }
     return dValue;
@@ -287,7 +389,7 @@ double CExpressionEvaluator::ParsePower()
         const bool bWholeExponent = dExponent == std::trunc(dExponent) && std::fabs(dExponent) > 1.0;
         if (dValue > 0.0 || bWholeExponent)
         {
-            dValue = std::pow(dValue, dExponent);
+            dValue = Finite(std::pow(dValue, dExponent), dValue);
         }
         else
         {
@@ -370,7 +472,7 @@ double CExpressionEvaluator::ParseNumber()
     strNumber.Replace(L'.', DecimalCharacter());
     m_nPosition = nEnd;
     NextToken();
-    return std::wcstod(strNumber.GetString(), nullptr);
+    return Finite(std::wcstod(strNumber.GetString(), nullptr), 0.0);
 }
 
 int CExpressionEvaluator::FindKeyword() const
@@ -387,11 +489,29 @@ int CExpressionEvaluator::FindKeyword() const
     return 0;
 }
 
+// A value out of the double range (1.#INF) or none at all (NaN) is a
+// domain error: the previous value stays.
+double CExpressionEvaluator::Finite(double dValue, double dKept)
+{
+    if (std::isfinite(dValue))
+    {
+        return dValue;
+    }
+    SetError(kDomainError);
+    m_bUndefined = true;
+    return dKept;
+}
+
 double CExpressionEvaluator::ParseKeyword(int nKeyword)
 {
     m_nPosition += m_keywords[nKeyword].GetLength() - 1;
     NextToken();
     const double x = ParsePrimary();
+    return Finite(ApplyKeyword(nKeyword, x), x);
+}
+
+double CExpressionEvaluator::ApplyKeyword(int nKeyword, double x)
+{
     auto domain = [this, x](bool bInside, double dValue)
     {
         if (bInside)

@@ -3,6 +3,8 @@
 #include "Shared/framework/CArray.h"
 #include "Shared/framework/CString.h"
 
+#include <vector>
+
 // A small calculator for notes: "2 * (3 + 4) ^ 2", "sin(pi / 2)". Evaluates
 // a line as a floating-point expression by recursive descent over
 // single-character tokens, after textual normalisation. Errors never stop an
@@ -24,6 +26,15 @@ public:
     // evaluator accepts.
     static bool Simplify(CString& strExpression);
 
+    // True when the last evaluation met a value out of the double range or
+    // no value at all (a domain error).
+    bool HadUndefinedValue() const { return m_bUndefined; }
+
+    // For each index of strText, whether the text from there on could
+    // evaluate; false means it certainly fails (a character no token takes,
+    // such as a letter outside every keyword). Linear in the text's length.
+    std::vector<bool> FindPossibleStarts(const CString& strText) const;
+
     // Deepest nesting of parentheses and function operands accepted.
     static const int kMaxDepth = 200;
 
@@ -35,6 +46,9 @@ private:
     double ParsePrimary();
     double ParseNumber();
     double ParseKeyword(int nKeyword);
+    double ApplyKeyword(int nKeyword, double x);
+    // dValue when finite; else sets the domain error and gives dKept.
+    double Finite(double dValue, double dKept);
     void NextToken();
     bool AtEnd() const { return m_chToken == 0; }
     int FindKeyword() const;
@@ -48,6 +62,7 @@ private:
     wchar_t m_chToken;  // 0 past the end
     int m_nDepth;
     bool m_bTooDeep;
+    bool m_bUndefined;
 };
 
 // True when the expression evaluated without an error; the value is written

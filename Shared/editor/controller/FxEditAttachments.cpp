@@ -10,6 +10,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/document/RichTextAttachment.h"
+#include "Shared/editor/controller/ExecutableFiles.h"
 #include "Shared/framework/CFileDialog.h"
 #include "Shared/themes/UISound.h"
 
@@ -29,7 +30,25 @@ CString LaunchErrorText(const CString& strTemplate, const CString& strPath)
     strText.Replace(L"^fileName", strPath);
     return strText;
 }
+
+const wchar_t kExecutableQuestion[] = L"^filename is a program or a script. Opening it lets it change your computer.\n\n"
+                                      L"Open it only when you trust where it came from. Open it now?";
 } // namespace
+
+bool CFxEdit::ConfirmOpenExecutable(const CString& strName, const CString& strLink)
+{
+    CString strText = LocalText(L"EDITCTL_OPEN_EXECUTABLE_CONFIRM");
+    if (strText.Find(L"^filename") < 0)
+    {
+        strText = kExecutableQuestion;
+    }
+    strText.Replace(L"^filename", strName);
+    if (!strLink.IsEmpty())
+    {
+        strText += L"\n\n" + strLink;
+    }
+    return AppMessageBox(strText, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, CString(), m_pLanguage) == IDYES;
+}
 
 CRichTextAttachment* CFxEdit::GetAttachmentAtCaret()
 {
@@ -61,6 +80,11 @@ void CFxEdit::OpenAttachment()
         CRichTextAttachment* pObject = GetAttachmentAtCaret();
         const CChunkedBuffer* pData = pObject != nullptr ? pObject->GetFileData() : nullptr;
         if (pData == nullptr)
+        {
+            return;
+        }
+        // Nothing is written for a program the user does not want to run.
+        if (IsExecutableFileName(pObject->GetFileName()) && !ConfirmOpenExecutable(pObject->GetFileName(), CString()))
         {
             return;
         }

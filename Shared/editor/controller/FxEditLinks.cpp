@@ -8,6 +8,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/core/SortedStrings.h"
+#include "Shared/editor/controller/ExecutableFiles.h"
 #include "Shared/editor/controller/LinkTargets.h"
 #include "Shared/themes/UISound.h"
 
@@ -59,6 +60,16 @@ bool CFxEdit::OpenLinkTarget(const CString& strTarget)
         return true;
     default:
         break;
+    }
+    const CString strProgram = GetExecutableLinkFileName(strTarget);
+    if (!strProgram.IsEmpty())
+    {
+        if (!ConfirmOpenExecutable(strProgram, strTarget))
+        {
+            return false;
+        }
+        OpenLink(strTarget, m_hWnd);
+        return true;
     }
     const CString strQuestion = LocalText(L"EDITCTL_OPEN_LINK_CONFIRM") + L"\n\n" + strTarget;
     if (AppMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION, CString(), m_pLanguage) != IDYES)

@@ -100,11 +100,19 @@ void CFxEdit::SortParagraphRange(int nStart, int nEnd, const CellAddress& startC
         const CellAddress cell = GetTableCellOf(nStart + i);
         fixed[static_cast<size_t>(i)] = cell.IsInTable() && cell.table != startCell.table;
     }
-    CLineSortOrder::ExchangeSort(
+    // Each key once: a key walks the paragraph's objects.
+    std::vector<CString> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        if (!fixed[static_cast<size_t>(i)])
+        {
+            keys[static_cast<size_t>(i)] = m_layout.GetParagraph(nStart + i).GetSortKey();
+        }
+    }
+    CLineSortOrder::Sort(
         order, fixed,
-        [this, nStart](int a, int b) {
-            return CompareStrings(m_layout.GetParagraph(nStart + a).GetSortKey(),
-                                  m_layout.GetParagraph(nStart + b).GetSortKey(), true);
+        [&keys](int a, int b) {
+            return CompareStrings(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], true);
         },
         bDescending);
     CLineSortOrder::SwapList swaps;
@@ -162,15 +170,17 @@ void CFxEdit::SortTableRows(int nTable, int nFirstRow, int nLastRow, int nColumn
     {
         order[g] = static_cast<int>(g);
     }
-    CLineSortOrder::ExchangeSort(
+    std::vector<CString> keys(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        int nLine = 0;
+        original.GetCellLines(nColumn, groups[g].nFirstRow, &nLine, nullptr);
+        keys[g] = m_layout.GetParagraph(nLine).GetSortKey();
+    }
+    CLineSortOrder::Sort(
         order, std::vector<bool>(),
-        [&](int a, int b) {
-            int nLineA = 0;
-            int nLineB = 0;
-            original.GetCellLines(nColumn, groups[static_cast<size_t>(a)].nFirstRow, &nLineA, nullptr);
-            original.GetCellLines(nColumn, groups[static_cast<size_t>(b)].nFirstRow, &nLineB, nullptr);
-            return CompareStrings(m_layout.GetParagraph(nLineA).GetSortKey(),
-                                  m_layout.GetParagraph(nLineB).GetSortKey(), true);
+        [&keys](int a, int b) {
+            return CompareStrings(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], true);
         },
         bDescending);
 

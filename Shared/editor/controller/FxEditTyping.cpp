@@ -9,6 +9,7 @@
 #include "Shared/themes/UISound.h"
 
 #include <cwctype>
+#include <vector>
 
 namespace
 {
@@ -250,15 +251,28 @@ bool CFxEdit::InsertCalculation(const CString& strLine)
         strText = strText.Mid(nSentence + 2);
     }
     const int nLength = strText.GetLength();
+    // Evaluating every candidate would be quadratic on a long line: those
+    // that hold a character no expression takes are skipped unevaluated.
+    CExpressionEvaluator& evaluator = CExpressionEvaluator::Get();
+    const std::vector<bool> possible = evaluator.FindPossibleStarts(strText);
     for (int n = nLength; n >= kShortestExpression; --n)
     {
-        if (n < nLength && std::iswalnum(strText[nLength - n - 1]))
+        const int nStart = nLength - n;
+        if ((n < nLength && std::iswalnum(strText[nStart - 1])) || !possible[static_cast<size_t>(nStart)])
         {
             continue;
         }
-        double dValue = 0.0;
-        if (!EvaluateExpression(strText.Right(n), dValue))
+        int nErrorPosition = 0;
+        CString strError;
+        const double dValue = evaluator.Evaluate(strText.Mid(nStart), nErrorPosition, strError);
+        if (!strError.IsEmpty())
         {
+            // A whole expression without a value ends the search: a shorter
+            // one ("400" of "10^400") would show a wrong result.
+            if (nErrorPosition == 0 && evaluator.HadUndefinedValue())
+            {
+                return false;
+            }
             continue;
         }
         const CString strValue = FormatNumberText(dValue, 0);

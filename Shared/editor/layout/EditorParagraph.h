@@ -130,6 +130,7 @@ private:
     void EqualizeArrays();
     void CloseLines(int nHeight);
     void MeasureGlyphs(const ParagraphLayoutContext& context, const RECT& rect, int* pTotalWidth, int* pMaxHeight);
+    void ShapeRightToLeft(const ParagraphLayoutContext& context, int* pTotalWidth);
     SIZE MeasureOne(const ParagraphLayoutContext& context, const RECT& rect, int nIndex, const LOGFONTW& font,
                     int nHeightOfA, int nRunningWidth);
     void AppendGlyph(wchar_t ch, SIZE size, COLORREF crText, COLORREF crBack, BYTE nLink, BYTE nNewFont);

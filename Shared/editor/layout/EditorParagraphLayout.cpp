@@ -5,12 +5,14 @@
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/TableManager.h"
 #include "Shared/editor/layout/CharMeasure.h"
+#include "Shared/editor/layout/RightToLeftShaper.h"
 #include "Shared/editor/layout/TabStops.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace
 {
@@ -129,6 +131,55 @@ void CEditorParagraph::MeasureGlyphs(const ParagraphLayoutContext& context, cons
         AppendGlyph(GetText()[i], size, crText, crBack, nLink, nNewFont);
         *pTotalWidth += size.cx;
         *pMaxHeight = std::max<int>(*pMaxHeight, size.cy);
+    }
+    if (!context.bMasked)
+    {
+        ShapeRightToLeft(context, pTotalWidth);
+    }
+}
+
+// Right-to-left text is measured as the shaping library draws it: runs of
+// one font without Tabs and objects, each shaped as a whole.
+void CEditorParagraph::ShapeRightToLeft(const ParagraphLayoutContext& context, int* pTotalWidth)
+{
+    const bool bRich = context.nMode == FxEditModeRich;
+    const int nCount = GetGlyphCount();
+    const CString& strText = GetText();
+    if (!CRightToLeftShaper::NeedsShaping(strText, std::min(nCount, strText.GetLength())))
+    {
+        return;
+    }
+    std::vector<int> widths;
+    for (int nStart = 0; nStart < nCount;)
+    {
+        int nEnd = nStart;
+        while (nEnd < nCount && strText[nEnd] != kTab && !(bRich && strText[nEnd] == ObjectCharacter) &&
+               (nEnd == nStart || !IsGlyphNewFont(nEnd)))
+        {
+            ++nEnd;
+        }
+        if (nEnd == nStart)
+        {
+            ++nStart;
+            continue;
+        }
+        const LOGFONTW* pFont = bRich ? GetFontAt(nStart) : &context.editFont;
+        widths.resize(static_cast<size_t>(nEnd - nStart));
+        for (int i = nStart; i < nEnd; ++i)
+        {
+            widths[static_cast<size_t>(i - nStart)] = m_glyphSizes[static_cast<size_t>(i)].cx;
+        }
+        if (pFont != nullptr && context.pMeasure->MeasureShaped(static_cast<LPCWSTR>(strText) + nStart,
+                                                                nEnd - nStart, context.pDC, *pFont, widths.data()))
+        {
+            for (int i = nStart; i < nEnd; ++i)
+            {
+                LONG& cx = m_glyphSizes[static_cast<size_t>(i)].cx;
+                *pTotalWidth += widths[static_cast<size_t>(i - nStart)] - cx;
+                cx = widths[static_cast<size_t>(i - nStart)];
+            }
+        }
+        nStart = nEnd;
     }
 }
 

@@ -42,16 +42,23 @@ CString ObjectSortText(const CRichTextAttachment* pObject)
 
 CString CEditorParagraph::GetSortKey() const
 {
-    CString strKey = GetText();
-    // From the last object to the first, so earlier indexes stay valid.
-    for (int i = strKey.GetLength() - 1; i >= 0; --i)
+    const CString& strText = GetText();
+    if (strText.Find(ObjectCharacter) < 0)
     {
-        if (strKey[i] != ObjectCharacter)
+        return strText;
+    }
+    CString strKey;
+    int nCopied = 0;
+    for (int i = 0; i < strText.GetLength(); ++i)
+    {
+        if (strText[i] != ObjectCharacter)
         {
             continue;
         }
-        const CString strObject = ObjectSortText(GetAttachmentAt(i));
-        strKey = strKey.Left(i) + strObject + strKey.Mid(i + 1);
+        strKey += strText.Mid(nCopied, i - nCopied);
+        strKey += ObjectSortText(GetAttachmentAt(i));
+        nCopied = i + 1;
     }
+    strKey += strText.Mid(nCopied);
     return strKey;
 }

@@ -3,6 +3,7 @@
 #include "Shared/core/Color.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextFormattingBlock.h"
+#include "Shared/editor/layout/RightToLeftShaper.h"
 #include "Shared/editor/view/ParagraphDrawArgs.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/themes/BufferedPaintDC.h"
@@ -216,8 +217,16 @@ void CEditorParagraph::DrawLine(CDC* pDC, const ParagraphDrawArgs& args, DrawSta
         {
             state.advances[static_cast<size_t>(k - i)] = GetGlyphSize(k).cx;
         }
-        ::ExtTextOutW(pDC->GetSafeHdc(), x, nTop + nHeight - nTextHeight, ETO_CLIPPED, &args.clip,
-                      static_cast<LPCWSTR>(strText) + i, static_cast<UINT>(j - i), state.advances.data());
+        const LPCWSTR pchRun = static_cast<LPCWSTR>(strText) + i;
+        const int yText = nTop + nHeight - nTextHeight;
+        // Right-to-left items shaped and drawn whole, in the room the layout
+        // measured for them the same way.
+        if (!CRightToLeftShaper::NeedsShaping(pchRun, j - i) ||
+            !CRightToLeftShaper::Draw(pDC->GetSafeHdc(), x, yText, args.clip, pchRun, j - i, state.advances.data()))
+        {
+            ::ExtTextOutW(pDC->GetSafeHdc(), x, yText, ETO_CLIPPED, &args.clip, pchRun, static_cast<UINT>(j - i),
+                          state.advances.data());
+        }
         pDC->SetTextColor(crOld);
         x += nRunWidth;
         i = j;

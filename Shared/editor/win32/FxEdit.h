@@ -725,6 +725,9 @@ private:
     CRichTextAttachment* GetSelectedObject(int* pParagraph, int* pTextIndex);
     const LinkArea* FindLinkArea(POINT ptClient) const;
     bool OpenLinkTarget(const CString& strTarget);
+    // Asks before a program or script (strName, reached through strLink
+    // when not empty) is opened; true for Yes, the default is No.
+    bool ConfirmOpenExecutable(const CString& strName, const CString& strLink);
     void CommitParagraphChange(int nParagraph, const CRichTextLine& before, LPCWSTR pszUndoKey,
                                bool bStructure = false);
     bool SelectionHoldsMergedCell(const CellAddress& startCell, const CellAddress& endCell);
