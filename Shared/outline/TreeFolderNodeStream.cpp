@@ -11,6 +11,9 @@
 #include "Shared/framework/CMemFile.h"
 #include "Shared/outline/TreeNoteNode.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 const int kPasteBufferSize = 524288;
@@ -87,51 +90,82 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
     return true;
 }
 
+// Folders are taken depth first with a stack of the open folders and the
+// next child of each; an exception ends only the folder being built.
 void CTreeFolderNode::BuildMergedDocument(CRichTextDocument& document)
 {
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
+    LOGFONTW font = {};
     try
     {
-        LOGFONTW font = *GetDefaultFont();
+        font = *GetDefaultFont();
         font.lfWeight = 900;
-        CString strPath;
-        GetPath(strPath, false, true);
-        CString strHeader;
-        strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), GetDepth());
-        document.InsertLine(MakeHeaderLine(kFolderMarker, strHeader, m_strTitle.GetLength(), font));
-        document.InsertLine(CRichTextLine());
-        if (IsLocked())
+        AppendMergedHeader(document, font);
+        if (!IsLocked())
         {
-            return;
-        }
-        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-        {
-            CTreeNode* pChild = m_children[i];
-            if (pChild->IsFolder())
-            {
-                CTreeFolderNode* pFolder = static_cast<CTreeFolderNode*>(pChild);
-                if (!pFolder->IsLocked())
-                {
-                    document.InsertLine(CRichTextLine());
-                    pFolder->BuildMergedDocument(document);
-                }
-                continue;
-            }
-            CString strTitle = pChild->GetTitle(true);
-            CString strNotePath;
-            pChild->GetPath(strNotePath, false, true);
-            CString strNoteHeader;
-            strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strNotePath.GetString(),
-                                 pChild->GetDepth());
-            document.InsertLine(CRichTextLine());
-            document.InsertLine(MakeHeaderLine(kNoteMarker, strNoteHeader, strTitle.GetLength(), font));
-            document.InsertLine(CRichTextLine());
-            CRichTextDocument body;
-            static_cast<CTreeNoteNode*>(pChild)->GetDocument(body);
-            document.Append(body);
+            stack.emplace_back(this, 0);
         }
     }
     catch (...)
     {
         LogPrintf(L"Error: General exception caught on exporting data - possibly Windows is out of memory.");
+        return;
     }
+    while (!stack.empty())
+    {
+        try
+        {
+            CTreeFolderNode* pFolder = stack.back().first;
+            INT_PTR& nNext = stack.back().second;
+            if (nNext >= pFolder->m_children.GetSize())
+            {
+                stack.pop_back();
+                continue;
+            }
+            CTreeNode* pChild = pFolder->m_children[nNext++];
+            if (!pChild->IsFolder())
+            {
+                AppendMergedNote(document, static_cast<CTreeNoteNode*>(pChild), font);
+                continue;
+            }
+            auto* pSub = static_cast<CTreeFolderNode*>(pChild);
+            if (!pSub->IsLocked())
+            {
+                document.InsertLine(CRichTextLine());
+                stack.emplace_back(pSub, 0);
+                pSub->AppendMergedHeader(document, font);
+            }
+        }
+        catch (...)
+        {
+            LogPrintf(L"Error: General exception caught on exporting data - possibly Windows is out of memory.");
+            stack.pop_back();
+        }
+    }
+}
+
+void CTreeFolderNode::AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font)
+{
+    CString strPath;
+    GetPath(strPath, false, true);
+    CString strHeader;
+    strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), GetDepth());
+    document.InsertLine(MakeHeaderLine(kFolderMarker, strHeader, m_strTitle.GetLength(), font));
+    document.InsertLine(CRichTextLine());
+}
+
+void CTreeFolderNode::AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font)
+{
+    CString strTitle = pNote->GetTitle(true);
+    CString strNotePath;
+    pNote->GetPath(strNotePath, false, true);
+    CString strNoteHeader;
+    strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strNotePath.GetString(),
+                         pNote->GetDepth());
+    document.InsertLine(CRichTextLine());
+    document.InsertLine(MakeHeaderLine(kNoteMarker, strNoteHeader, strTitle.GetLength(), font));
+    document.InsertLine(CRichTextLine());
+    CRichTextDocument body;
+    pNote->GetDocument(body);
+    document.Append(body);
 }

@@ -637,18 +637,24 @@ bool CDataCenter::CollapseSubtree(CFolderItem* pFolder, int nView)
 bool CDataCenter::ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand)
 {
     bool bChanged = false;
-    if (pFolder->IsExpanded(nView) != bExpand)
-    {
-        bExpand ? pFolder->Expand(nView, true) : pFolder->Collapse(nView);
-        bChanged = true;
-    }
     bool bVisibleOnly = nView != kTreeViewFull;
-    for (int i = 0; i < pFolder->GetChildCount(bVisibleOnly); ++i)
+    std::vector<CFolderItem*> stack{pFolder};
+    while (!stack.empty())
     {
-        CTreeNode* pChild = pFolder->GetChild(i, bVisibleOnly);
-        if (pChild->IsKind(kTreeKindFolderItem))
+        CFolderItem* pNext = stack.back();
+        stack.pop_back();
+        if (pNext->IsExpanded(nView) != bExpand)
         {
-            bChanged = ChangeSubtreeExpansion(static_cast<CFolderItem*>(pChild), nView, bExpand) || bChanged;
+            bExpand ? pNext->Expand(nView, true) : pNext->Collapse(nView);
+            bChanged = true;
+        }
+        for (int i = pNext->GetChildCount(bVisibleOnly) - 1; i >= 0; --i)
+        {
+            CTreeNode* pChild = pNext->GetChild(i, bVisibleOnly);
+            if (pChild->IsKind(kTreeKindFolderItem))
+            {
+                stack.push_back(static_cast<CFolderItem*>(pChild));
+            }
         }
     }
     return bChanged;

@@ -170,8 +170,20 @@ public:
     CDataCenter& operator=(const CDataCenter&) = delete;
 
 private:
+    // A folder whose children are being loaded: its stored child list and
+    // the next entry (0-based) of it.
+    struct FolderLoadFrame
+    {
+        CFolderItem* m_pFolder = nullptr;
+        CByteBuffer m_ids;
+        ULONGLONG m_nCount = 0;
+        ULONGLONG m_nNext = 0;
+    };
+
     bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
-    void LoadFolderChildren(CFolderItem* pFolder, std::set<CRecordId>& visited);
+    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+                           std::vector<FolderLoadFrame>& stack);
+    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
     void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);
