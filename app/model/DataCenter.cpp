@@ -91,6 +91,11 @@ const CByteBuffer& CDataCenter::GetDatabaseKeyBlock()
     return GetBuiltInDatabaseKey();
 }
 
+CString CDataCenter::GetCreatorText()
+{
+    return L"Quillmarsh [" DATAFILE_CREATOR_HOST L"]";
+}
+
 bool CDataCenter::IsDataLoaded()
 {
     return m_bLoaded && m_database.IsOpen();
@@ -155,6 +160,7 @@ bool CDataCenter::CreateFile(const CString& strPath, CWnd* pParent)
     {
         CloseFile();
     }
+    m_database.GetDataFile().SetCreatorText(GetCreatorText());
     if (!m_database.Create(strPath, &GetDatabaseKeyBlock()))
     {
         int nChoice = GetModelDialogs().RunCantOpenFileDialog(*this, pParent);
@@ -283,7 +289,7 @@ int CDataCenter::CheckHeader(const CString& strPath)
     }
     CString strCreator;
     m_database.GetCreatorSignature(strCreator);
-    if (strCreator != CDataFile::GetDefaultCreatorText())
+    if (strCreator != GetCreatorText())
     {
         LogPrintf(L"Error: Cannot load file %s as it was written for another application (%s).", strPath.GetString(),
                   strCreator.GetString());

@@ -71,6 +71,9 @@ public:
     static CDataCenter* GetInstance();
     // The 1848-byte key block every data file is scrambled with.
     static const CByteBuffer& GetDatabaseKeyBlock();
+    // The program's creator text: written into every new data file and
+    // required of every file loaded, whatever host (if any) runs the model.
+    static CString GetCreatorText();
 
     CFolderItem* GetRootFolder() { return &m_root; }
     CRecordDatabase& GetDatabase() { return m_database; }
