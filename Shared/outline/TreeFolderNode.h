@@ -111,9 +111,10 @@ protected:
     bool BeginStoreChildren(bool bVisibleOnly, bool bAskPasswords);
     void StoreTree(CArchive& ar, bool bVisibleOnly, bool bAskPasswords);
     // Parts of BuildMergedDocument: the folder's header lines, a note's
-    // header and body.
-    void AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font);
-    static void AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font);
+    // header and body; the path and (1-based) depth are the item's.
+    void AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font, const CString& strPath, int nDepth);
+    static void AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font,
+                                 const CString& strPath, int nDepth);
     void LoadTree(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
     // Creates a node of the stream's record type (0 folder, 1 note); null otherwise.
     CTreeNode* CreateChildOfType(int nType, bool bMarkForSync);

@@ -91,19 +91,31 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
 }
 
 // Folders are taken depth first with a stack of the open folders and the
-// next child of each; an exception ends only the folder being built.
+// next child of each; an exception ends only the folder being built. The
+// path and depth of the headers grow and shrink along the stack, so that
+// every item costs the length of its path, not a walk to the root.
 void CTreeFolderNode::BuildMergedDocument(CRichTextDocument& document)
 {
-    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
+    struct Frame
+    {
+        CTreeFolderNode* m_pFolder;
+        INT_PTR m_nNext;
+        int m_nPathLength; // of the folder's own path
+    };
+    std::vector<Frame> stack;
     LOGFONTW font = {};
+    CString strPath;
+    int nDepth = 0; // of the folder on top of the stack
     try
     {
         font = *GetDefaultFont();
         font.lfWeight = 900;
-        AppendMergedHeader(document, font);
+        GetPath(strPath, false, true);
+        nDepth = GetDepth();
+        AppendMergedHeader(document, font, strPath, nDepth);
         if (!IsLocked())
         {
-            stack.emplace_back(this, 0);
+            stack.push_back({this, 0, strPath.GetLength()});
         }
     }
     catch (...)
@@ -115,53 +127,58 @@ void CTreeFolderNode::BuildMergedDocument(CRichTextDocument& document)
     {
         try
         {
-            CTreeFolderNode* pFolder = stack.back().first;
-            INT_PTR& nNext = stack.back().second;
-            if (nNext >= pFolder->m_children.GetSize())
+            Frame& top = stack.back();
+            strPath.Truncate(top.m_nPathLength);
+            if (top.m_nNext >= top.m_pFolder->m_children.GetSize())
             {
                 stack.pop_back();
+                --nDepth;
                 continue;
             }
-            CTreeNode* pChild = pFolder->m_children[nNext++];
+            CTreeNode* pChild = top.m_pFolder->m_children[top.m_nNext++];
+            if (!strPath.IsEmpty())
+            {
+                strPath += L'\\';
+            }
+            strPath += pChild->GetTitle(true);
             if (!pChild->IsFolder())
             {
-                AppendMergedNote(document, static_cast<CTreeNoteNode*>(pChild), font);
+                AppendMergedNote(document, static_cast<CTreeNoteNode*>(pChild), font, strPath, nDepth + 1);
                 continue;
             }
             auto* pSub = static_cast<CTreeFolderNode*>(pChild);
             if (!pSub->IsLocked())
             {
                 document.InsertLine(CRichTextLine());
-                stack.emplace_back(pSub, 0);
-                pSub->AppendMergedHeader(document, font);
+                stack.push_back({pSub, 0, strPath.GetLength()});
+                ++nDepth;
+                pSub->AppendMergedHeader(document, font, strPath, nDepth);
             }
         }
         catch (...)
         {
             LogPrintf(L"Error: General exception caught on exporting data - possibly Windows is out of memory.");
             stack.pop_back();
+            --nDepth;
         }
     }
 }
 
-void CTreeFolderNode::AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font)
+void CTreeFolderNode::AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font, const CString& strPath,
+                                         int nDepth)
 {
-    CString strPath;
-    GetPath(strPath, false, true);
     CString strHeader;
-    strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), GetDepth());
+    strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), nDepth);
     document.InsertLine(MakeHeaderLine(kFolderMarker, strHeader, m_strTitle.GetLength(), font));
     document.InsertLine(CRichTextLine());
 }
 
-void CTreeFolderNode::AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font)
+void CTreeFolderNode::AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font,
+                                       const CString& strPath, int nDepth)
 {
     CString strTitle = pNote->GetTitle(true);
-    CString strNotePath;
-    pNote->GetPath(strNotePath, false, true);
     CString strNoteHeader;
-    strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strNotePath.GetString(),
-                         pNote->GetDepth());
+    strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strPath.GetString(), nDepth);
     document.InsertLine(CRichTextLine());
     document.InsertLine(MakeHeaderLine(kNoteMarker, strNoteHeader, strTitle.GetLength(), font));
     document.InsertLine(CRichTextLine());
