@@ -295,6 +295,34 @@ CString ExtractFileExtension(const CString& strPath)
     return nDot > 0 ? strPath.Mid(nDot + 1) : CString();
 }
 
+namespace
+{
+// The full path, or the path itself when the system cannot make one.
+CString FullPathOf(const CString& strPath)
+{
+    DWORD nUnits = GetFullPathNameW(strPath, 0, nullptr, nullptr);
+    if (nUnits == 0)
+    {
+        return strPath;
+    }
+    CString strFull;
+    DWORD nWritten = GetFullPathNameW(strPath, nUnits, strFull.GetBuffer(static_cast<int>(nUnits)), nullptr);
+    strFull.ReleaseBuffer(nWritten < nUnits ? static_cast<int>(nWritten) : 0);
+    return nWritten > 0 && nWritten < nUnits ? strFull : strPath;
+}
+} // namespace
+
+bool IsSameFilePath(const CString& strFirst, const CString& strSecond)
+{
+    if (strFirst.IsEmpty() || strSecond.IsEmpty())
+    {
+        return false;
+    }
+    const CString strA = FullPathOf(strFirst);
+    const CString strB = FullPathOf(strSecond);
+    return CompareStringOrdinal(strA, strA.GetLength(), strB, strB.GetLength(), TRUE) == CSTR_EQUAL;
+}
+
 CString MakeValidFileName(const CString& strText)
 {
     CString strName(strText);

@@ -26,6 +26,10 @@ CString ExtractFileName(const CString& strPath, bool bWithoutExtension = false);
 // After the last '.' of the whole path; a '.' at index 0 does not count.
 CString ExtractFileExtension(const CString& strPath);
 
+// True when both name the same file as Windows compares paths: the full
+// paths, equal but for letter case (ordinal). Empty paths name nothing.
+bool IsSameFilePath(const CString& strFirst, const CString& strSecond);
+
 // Turns free text (an item caption) into a file name of at most 130 units.
 // A name taken from imported data, reduced to a plain file name that stays
 // inside the folder it is written to: no folder part, no reserved

@@ -6,6 +6,9 @@
 #include "Shared/tree/AlarmInfoArray.h"
 #include "Shared/outline/TreeNoteNode.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 const LONGLONG kFolderEstimate = 56;
@@ -39,42 +42,85 @@ CTreeFolderNode::~CTreeFolderNode()
 
 void CTreeFolderNode::DeleteChildNodes()
 {
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    // Children before their folder and in order, as the destructors would
+    // go, but with an explicit stack of folders and the next child of each.
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack{{this, 0}};
+    while (!stack.empty())
     {
-        delete m_children[i];
+        CTreeFolderNode* pFolder = stack.back().first;
+        INT_PTR& nNext = stack.back().second;
+        if (nNext < pFolder->m_children.GetSize())
+        {
+            CTreeNode* pChild = pFolder->m_children[nNext++];
+            if (pChild->IsFolder() && static_cast<CTreeFolderNode*>(pChild)->m_children.GetSize() > 0)
+            {
+                stack.emplace_back(static_cast<CTreeFolderNode*>(pChild), 0);
+            }
+            else
+            {
+                delete pChild;
+            }
+            continue;
+        }
+        pFolder->m_children.RemoveAll();
+        stack.pop_back();
+        if (!stack.empty())
+        {
+            delete pFolder; // now childless: its destructor does not descend
+        }
     }
-    m_children.RemoveAll();
 }
 
-int CTreeFolderNode::CountItems(int* pFolders, int* pNotes, int nFlag)
+int CTreeFolderNode::CountItems(int* pFolders, int* pNotes, int)
 {
     int nCount = 0;
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    std::vector<CTreeFolderNode*> stack{this};
+    while (!stack.empty())
     {
-        CTreeNode* pChild = m_children[i];
-        int* pCounter = pChild->IsFolder() ? pFolders : pNotes;
-        if (pCounter != nullptr)
+        CTreeFolderNode* pFolder = stack.back();
+        stack.pop_back();
+        for (INT_PTR i = 0; i < pFolder->m_children.GetSize(); ++i)
         {
-            ++*pCounter;
+            CTreeNode* pChild = pFolder->m_children[i];
+            int* pCounter = pChild->IsFolder() ? pFolders : pNotes;
+            if (pCounter != nullptr)
+            {
+                ++*pCounter;
+            }
+            ++nCount;
+            if (pChild->IsFolder())
+            {
+                stack.push_back(static_cast<CTreeFolderNode*>(pChild));
+            }
         }
-        nCount += 1 + pChild->CountItems(pFolders, pNotes, nFlag);
     }
     return nCount;
 }
 
 int CTreeFolderNode::GetDisplayedRowCount(int nMode, bool bRecursive)
 {
-    if (!IsExpanded(nMode))
-    {
-        return 0;
-    }
     int nCount = 0;
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    std::vector<CTreeFolderNode*> stack{this};
+    while (!stack.empty())
     {
-        CTreeNode* pChild = m_children[i];
-        if (nMode == kTreeViewFull || pChild->IsVisible())
+        CTreeFolderNode* pFolder = stack.back();
+        stack.pop_back();
+        if (!pFolder->IsExpanded(nMode))
         {
-            nCount += 1 + (bRecursive ? pChild->GetDisplayedRowCount(nMode, true) : 0);
+            continue;
+        }
+        for (INT_PTR i = 0; i < pFolder->m_children.GetSize(); ++i)
+        {
+            CTreeNode* pChild = pFolder->m_children[i];
+            if (nMode != kTreeViewFull && !pChild->IsVisible())
+            {
+                continue;
+            }
+            ++nCount;
+            if (bRecursive && pChild->IsFolder())
+            {
+                stack.push_back(static_cast<CTreeFolderNode*>(pChild));
+            }
         }
     }
     return nCount;
@@ -82,27 +128,54 @@ int CTreeFolderNode::GetDisplayedRowCount(int nMode, bool bRecursive)
 
 void CTreeFolderNode::CollectDisplayedRows(CTreeNodeArray& nodes, int nMode, bool bIncludeSelf, bool bFoldersOnly)
 {
-    CTreeNode::CollectDisplayedRows(nodes, nMode, bIncludeSelf, bFoldersOnly);
-    if (!IsExpanded(nMode))
+    // Depth first, each node before its children: children are pushed last
+    // to first.
+    std::vector<CTreeNode*> stack{this};
+    while (!stack.empty())
     {
-        return;
-    }
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        m_children[i]->CollectDisplayedRows(nodes, nMode, true, bFoldersOnly);
+        CTreeNode* pNode = stack.back();
+        stack.pop_back();
+        bool bShown = nMode == kTreeViewFull || pNode->IsVisible();
+        if ((pNode != this || bIncludeSelf) && bShown && (pNode->IsFolder() || !bFoldersOnly))
+        {
+            nodes.Add(pNode);
+        }
+        if (pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsExpanded(nMode))
+        {
+            CTreeNodeArray& children = static_cast<CTreeFolderNode*>(pNode)->m_children;
+            for (INT_PTR i = children.GetSize() - 1; i >= 0; --i)
+            {
+                stack.push_back(children[i]);
+            }
+        }
     }
 }
 
-void CTreeFolderNode::CollectNodes(CTreeNodeArray& nodes, bool bVisibleOnly, bool bIncludeSelf, bool bFoldersOnly)
+void CTreeFolderNode::CollectNodes(CTreeNodeArray& nodes, bool bVisibleOnly, bool bIncludeSelf, bool)
 {
-    if (IsLocked())
+    // Depth first, each node before its children; a locked folder is left
+    // out with its contents.
+    std::vector<CTreeNode*> stack{this};
+    while (!stack.empty())
     {
-        return;
-    }
-    CTreeNode::CollectNodes(nodes, bVisibleOnly, bIncludeSelf, bFoldersOnly);
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        m_children[i]->CollectNodes(nodes, bVisibleOnly, true, bFoldersOnly);
+        CTreeNode* pNode = stack.back();
+        stack.pop_back();
+        if (pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsLocked())
+        {
+            continue;
+        }
+        if ((pNode != this || bIncludeSelf) && (!bVisibleOnly || pNode->IsVisible()))
+        {
+            nodes.Add(pNode);
+        }
+        if (pNode->IsFolder())
+        {
+            CTreeNodeArray& children = static_cast<CTreeFolderNode*>(pNode)->m_children;
+            for (INT_PTR i = children.GetSize() - 1; i >= 0; --i)
+            {
+                stack.push_back(children[i]);
+            }
+        }
     }
 }
 
@@ -185,20 +258,51 @@ void CTreeFolderNode::SetVisible(bool bVisible, bool bShowStatus)
     {
         return;
     }
-    if (GetParent() != nullptr)
+    std::vector<CTreeFolderNode*> chain;
+    for (CTreeFolderNode* p = this; p != nullptr; p = p->GetParent())
     {
-        GetParent()->SetVisible(true, bShowStatus);
+        chain.push_back(p);
     }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        (*it)->MarkVisible(bShowStatus); // the root first
+    }
+}
+
+void CTreeFolderNode::MarkVisible(bool)
+{
     SetVisibleFlag(true);
     SetExpandedFlag(kTreeViewFiltered, true);
 }
 
 void CTreeFolderNode::ResetVisible(bool bShowStatus)
 {
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    // Children before their folder, in order.
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack{{this, 0}};
+    while (!stack.empty())
     {
-        m_children[i]->ResetVisible(bShowStatus);
+        CTreeFolderNode* pFolder = stack.back().first;
+        INT_PTR& nNext = stack.back().second;
+        if (nNext >= pFolder->m_children.GetSize())
+        {
+            stack.pop_back();
+            pFolder->FinishResetVisible(bShowStatus);
+            continue;
+        }
+        CTreeNode* pChild = pFolder->m_children[nNext++];
+        if (pChild->IsFolder())
+        {
+            stack.emplace_back(static_cast<CTreeFolderNode*>(pChild), 0);
+        }
+        else
+        {
+            pChild->ResetVisible(bShowStatus);
+        }
     }
+}
+
+void CTreeFolderNode::FinishResetVisible(bool)
+{
     SetVisibleFlag(GetParent() == nullptr);
     SetExpandedFlag(kTreeViewFiltered, false);
 }
@@ -230,23 +334,43 @@ int CTreeFolderNode::GetExpandState(int nMode, bool bFoldersOnly)
 
 void CTreeFolderNode::Search(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver)
 {
-    if (progress.IsCancelled())
+    // Each folder: its own match, its children in order, then a message pump.
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
+    auto enter = [&](CTreeFolderNode* pFolder)
     {
-        return;
-    }
-    CString strSnippet;
-    if (query.Match(m_strTitle, &strSnippet) == 0 || AlarmsMatch(query, &strSnippet))
-    {
-        ReportSearchHit(receiver, strSnippet);
-    }
-    if (IsExpanded(kTreeViewFull) || !HasPassword(nullptr))
-    {
-        for (INT_PTR i = 0; i < m_children.GetSize() && !progress.IsCancelled(); ++i)
+        if (progress.IsCancelled())
         {
-            m_children[i]->Search(query, progress, receiver);
+            return;
+        }
+        CString strSnippet;
+        if (query.Match(pFolder->m_strTitle, &strSnippet) == 0 || pFolder->AlarmsMatch(query, &strSnippet))
+        {
+            pFolder->ReportSearchHit(receiver, strSnippet);
+        }
+        bool bOpen = pFolder->IsExpanded(kTreeViewFull) || !pFolder->HasPassword(nullptr);
+        stack.emplace_back(pFolder, bOpen ? 0 : pFolder->m_children.GetSize());
+    };
+    enter(this);
+    while (!stack.empty())
+    {
+        CTreeFolderNode* pFolder = stack.back().first;
+        INT_PTR& nNext = stack.back().second;
+        if (nNext >= pFolder->m_children.GetSize() || progress.IsCancelled())
+        {
+            stack.pop_back();
+            progress.PumpMessages();
+            continue;
+        }
+        CTreeNode* pChild = pFolder->m_children[nNext++];
+        if (pChild->IsFolder())
+        {
+            enter(static_cast<CTreeFolderNode*>(pChild));
+        }
+        else
+        {
+            pChild->Search(query, progress, receiver);
         }
     }
-    progress.PumpMessages();
 }
 
 void CTreeFolderNode::Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)
@@ -262,10 +386,19 @@ void CTreeFolderNode::SerializeFolder(CArchive& ar, bool bVisibleOnly, bool bFre
         {
             return;
         }
+        StoreTree(ar, bVisibleOnly, bAskPasswords);
+        return;
+    }
+    LoadTree(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+}
+
+void CTreeFolderNode::SerializeHead(CArchive& ar, bool bFreshIds)
+{
+    if (ar.IsStoring())
+    {
         StoreCommon(ar);
         ar << static_cast<DWORD>(IsExpanded(kTreeViewFull) ? 1 : 0);
         ar << m_nCategory;
-        StoreChildren(ar, bVisibleOnly, bAskPasswords);
         return;
     }
     LoadCommon(ar, bFreshIds);
@@ -273,34 +406,73 @@ void CTreeFolderNode::SerializeFolder(CArchive& ar, bool bVisibleOnly, bool bFre
     ar >> nExpanded;
     SetExpandedFlag(kTreeViewFull, nExpanded != 0);
     ar >> m_nCategory;
-    LoadChildren(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+}
+
+void CTreeFolderNode::SerializeTail(CArchive& ar)
+{
+    if (!ar.IsLoading())
+    {
+        return;
+    }
     SaveToStorage();
 }
 
-void CTreeFolderNode::StoreChildren(CArchive& ar, bool bVisibleOnly, bool bAskPasswords)
+// Folders are written head, children (each behind its type), end mark and
+// tail; a stack of folders with their next child replaces the recursion.
+void CTreeFolderNode::StoreTree(CArchive& ar, bool bVisibleOnly, bool bAskPasswords)
 {
-    int nMode = bVisibleOnly ? kTreeViewFiltered : kTreeViewFull;
-    bool bWriteChildren = true;
-    if (HasPassword(nullptr) && !IsExpanded(nMode))
+    struct Frame
     {
-        bWriteChildren = bAskPasswords && RequestAccess(nullptr);
-        if (bWriteChildren)
+        CTreeFolderNode* m_pFolder;
+        INT_PTR m_nNext;
+    };
+    SerializeHead(ar, false);
+    bool bWrite = BeginStoreChildren(bVisibleOnly, bAskPasswords);
+    std::vector<Frame> stack{{this, bWrite ? 0 : m_children.GetSize()}};
+    while (!stack.empty())
+    {
+        CTreeFolderNode* pFolder = stack.back().m_pFolder;
+        INT_PTR& nNext = stack.back().m_nNext;
+        CTreeNode* pChild = nullptr;
+        while (pChild == nullptr && nNext < pFolder->m_children.GetSize())
         {
-            Expand(nMode, false);
-            NotifyChanged(kTreeChangeChildren);
+            CTreeNode* pCandidate = pFolder->m_children[nNext++];
+            pChild = !bVisibleOnly || pCandidate->IsVisible() ? pCandidate : nullptr;
         }
-    }
-    for (INT_PTR i = 0; bWriteChildren && i < m_children.GetSize(); ++i)
-    {
-        CTreeNode* pChild = m_children[i];
-        if (bVisibleOnly && !pChild->IsVisible())
+        if (pChild == nullptr)
         {
+            ar << kStreamEnd;
+            pFolder->SerializeTail(ar);
+            stack.pop_back();
             continue;
         }
         ar << (pChild->IsFolder() ? kStreamFolder : kStreamNote);
-        pChild->Serialize(ar, bVisibleOnly, false, bAskPasswords);
+        if (!pChild->IsFolder())
+        {
+            pChild->Serialize(ar, bVisibleOnly, false, bAskPasswords);
+            continue;
+        }
+        auto* pSub = static_cast<CTreeFolderNode*>(pChild);
+        pSub->SerializeHead(ar, false);
+        bWrite = pSub->BeginStoreChildren(bVisibleOnly, bAskPasswords);
+        stack.push_back({pSub, bWrite ? 0 : pSub->m_children.GetSize()});
     }
-    ar << kStreamEnd;
+}
+
+bool CTreeFolderNode::BeginStoreChildren(bool bVisibleOnly, bool bAskPasswords)
+{
+    int nMode = bVisibleOnly ? kTreeViewFiltered : kTreeViewFull;
+    if (!HasPassword(nullptr) || IsExpanded(nMode))
+    {
+        return true;
+    }
+    bool bWriteChildren = bAskPasswords && RequestAccess(nullptr);
+    if (bWriteChildren)
+    {
+        Expand(nMode, false);
+        NotifyChanged(kTreeChangeChildren);
+    }
+    return bWriteChildren;
 }
 
 CTreeNode* CTreeFolderNode::CreateChildOfType(int nType, bool bMarkForSync)
@@ -316,28 +488,59 @@ CTreeNode* CTreeFolderNode::CreateChildOfType(int nType, bool bMarkForSync)
     return nullptr;
 }
 
-void CTreeFolderNode::LoadChildren(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)
+// Reads the head, the children up to the end mark and the tail of each
+// folder with a stack of the open folders. A folder or note joins its
+// parent once read, and also when reading it failed (the caller reports).
+void CTreeFolderNode::LoadTree(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)
 {
+    SerializeHead(ar, bFreshIds);
     m_children.SetSize(m_children.GetSize(), kLoadGrowBy);
-    for (;;)
+    std::vector<CTreeFolderNode*> stack{this};
+    try
     {
-        int nType = kStreamEnd;
-        ar >> nType;
-        CTreeNode* pChild = CreateChildOfType(nType, false);
-        if (pChild == nullptr)
+        while (!stack.empty())
         {
-            break;
+            CTreeFolderNode* pFolder = stack.back();
+            int nType = kStreamEnd;
+            ar >> nType;
+            CTreeNode* pChild = pFolder->CreateChildOfType(nType, false);
+            if (pChild == nullptr)
+            {
+                pFolder->SerializeTail(ar);
+                stack.pop_back();
+                if (!stack.empty())
+                {
+                    stack.back()->m_children.Add(pFolder);
+                }
+                continue;
+            }
+            if (!pChild->IsFolder())
+            {
+                try
+                {
+                    pChild->Serialize(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+                }
+                catch (...)
+                {
+                    pFolder->m_children.Add(pChild);
+                    throw;
+                }
+                pFolder->m_children.Add(pChild);
+                continue;
+            }
+            auto* pSub = static_cast<CTreeFolderNode*>(pChild);
+            stack.push_back(pSub);
+            pSub->SerializeHead(ar, bFreshIds);
+            pSub->m_children.SetSize(pSub->m_children.GetSize(), kLoadGrowBy);
         }
-        try
+    }
+    catch (...)
+    {
+        for (size_t i = stack.size(); i > 1; --i)
         {
-            pChild->Serialize(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+            stack[i - 2]->m_children.Add(stack[i - 1]);
         }
-        catch (...)
-        {
-            m_children.Add(pChild); // keeps what was read; the caller reports
-            throw;
-        }
-        m_children.Add(pChild);
+        throw;
     }
 }
 
@@ -348,38 +551,85 @@ bool CTreeFolderNode::CopyFrom(CTreeNode& other)
 
 LONGLONG CTreeFolderNode::GetSizeEstimate()
 {
-    LONGLONG nSize = CTreeNode::GetSizeEstimate() + kFolderEstimate;
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+    LONGLONG nSize = 0;
+    std::vector<CTreeFolderNode*> stack{this};
+    while (!stack.empty())
     {
-        nSize += m_children[i]->GetSizeEstimate();
+        CTreeFolderNode* pFolder = stack.back();
+        stack.pop_back();
+        nSize += pFolder->GetOwnSizeEstimate();
+        for (INT_PTR i = 0; i < pFolder->m_children.GetSize(); ++i)
+        {
+            CTreeNode* pChild = pFolder->m_children[i];
+            if (pChild->IsFolder())
+            {
+                stack.push_back(static_cast<CTreeFolderNode*>(pChild));
+            }
+            else
+            {
+                nSize += pChild->GetSizeEstimate();
+            }
+        }
     }
     return nSize;
 }
 
+LONGLONG CTreeFolderNode::GetOwnSizeEstimate()
+{
+    return CTreeNode::GetSizeEstimate() + kFolderEstimate;
+}
+
 void CTreeFolderNode::AppendPlainText(CString& strText, bool bWithTitles, bool bVisibleOnly)
 {
-    if (bVisibleOnly && !IsVisible())
+    const CString strSeparator = PlainTextSeparator();
+    // A folder adds its path and separator, then each child's text and a
+    // separator; a hidden or locked folder adds nothing.
+    auto enter = [&](CTreeFolderNode* pFolder)
+    {
+        if ((bVisibleOnly && !pFolder->IsVisible()) ||
+            (pFolder->HasPassword(nullptr) && !pFolder->IsExpanded(bVisibleOnly ? kTreeViewFiltered : kTreeViewFull)))
+        {
+            return false;
+        }
+        if (bWithTitles)
+        {
+            pFolder->GetPath(strText, false, true);
+            strText += strSeparator;
+        }
+        return true;
+    };
+    if (!enter(this))
     {
         return;
     }
-    if (HasPassword(nullptr) && !IsExpanded(bVisibleOnly ? kTreeViewFiltered : kTreeViewFull))
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack{{this, 0}};
+    while (!stack.empty())
     {
-        return;
-    }
-    CString strSeparator = PlainTextSeparator();
-    if (bWithTitles)
-    {
-        GetPath(strText, false, true);
-        strText += strSeparator;
-    }
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        CTreeNode* pChild = m_children[i];
+        CTreeFolderNode* pFolder = stack.back().first;
+        INT_PTR& nNext = stack.back().second;
+        if (nNext >= pFolder->m_children.GetSize())
+        {
+            stack.pop_back();
+            if (!stack.empty())
+            {
+                strText += strSeparator; // behind the finished child folder
+            }
+            continue;
+        }
+        CTreeNode* pChild = pFolder->m_children[nNext++];
         if (bVisibleOnly && !pChild->IsVisible())
         {
             continue;
         }
-        pChild->AppendPlainText(strText, bWithTitles, bVisibleOnly);
+        if (pChild->IsFolder() && enter(static_cast<CTreeFolderNode*>(pChild)))
+        {
+            stack.emplace_back(static_cast<CTreeFolderNode*>(pChild), 0);
+            continue;
+        }
+        if (!pChild->IsFolder())
+        {
+            pChild->AppendPlainText(strText, bWithTitles, bVisibleOnly);
+        }
         strText += strSeparator;
     }
 }
@@ -421,22 +671,26 @@ bool CTreeFolderNode::HasPassword(CString*)
 
 bool CTreeFolderNode::ContainsProtectedFolder(bool bVisibleOnly, bool bSkipExpanded)
 {
-    if (bVisibleOnly && !IsVisible())
-    {
-        return false;
-    }
     int nMode = bVisibleOnly ? kTreeViewFiltered : kTreeViewFull;
-    if (HasPassword(nullptr) && !(bSkipExpanded && IsExpanded(nMode)))
+    std::vector<CTreeFolderNode*> stack{this};
+    while (!stack.empty())
     {
-        return true;
-    }
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        CTreeNode* pChild = m_children[i];
-        if (pChild->IsFolder() &&
-            static_cast<CTreeFolderNode*>(pChild)->ContainsProtectedFolder(bVisibleOnly, bSkipExpanded))
+        CTreeFolderNode* pFolder = stack.back();
+        stack.pop_back();
+        if (bVisibleOnly && !pFolder->IsVisible())
+        {
+            continue;
+        }
+        if (pFolder->HasPassword(nullptr) && !(bSkipExpanded && pFolder->IsExpanded(nMode)))
         {
             return true;
+        }
+        for (INT_PTR i = pFolder->m_children.GetSize() - 1; i >= 0; --i)
+        {
+            if (pFolder->m_children[i]->IsFolder())
+            {
+                stack.push_back(static_cast<CTreeFolderNode*>(pFolder->m_children[i]));
+            }
         }
     }
     return false;
@@ -523,21 +777,28 @@ bool CTreeFolderNode::LockProtected(CTreeFolderNode* pFolder)
     bool bChanged = false;
     try
     {
-        if (pFolder->HasPassword(nullptr) && (pFolder->IsExpanded(0) || pFolder->IsExpanded(1)))
-        {
-            pFolder->SetExpandedFlag(0, false);
-            pFolder->SetExpandedFlag(1, false);
-            pFolder->SetVisibleFlag(false);
-            pFolder->SaveToStorage();
-            bChanged = true;
-        }
+        // The folder, then the folders below it that are reachable without
+        // passing a locked one, depth first: each is locked in turn.
         CTreeNodeArray nodes;
-        pFolder->CollectNodes(nodes, false, false, false);
+        nodes.Add(pFolder);
         for (INT_PTR i = 0; i < nodes.GetSize(); ++i)
         {
-            if (nodes[i]->IsFolder() && LockProtected(static_cast<CTreeFolderNode*>(nodes[i])))
+            if (!nodes[i]->IsFolder())
             {
+                continue;
+            }
+            auto* pNode = static_cast<CTreeFolderNode*>(nodes[i]);
+            if (pNode->HasPassword(nullptr) && (pNode->IsExpanded(0) || pNode->IsExpanded(1)))
+            {
+                pNode->SetExpandedFlag(0, false);
+                pNode->SetExpandedFlag(1, false);
+                pNode->SetVisibleFlag(false);
+                pNode->SaveToStorage();
                 bChanged = true;
+            }
+            if (i == 0)
+            {
+                pFolder->CollectNodes(nodes, false, false, false);
             }
         }
     }
@@ -632,23 +893,22 @@ CTreeNode* CTreeFolderNode::FindById(const CRecordId& id, bool bTestSelf)
     {
         return nullptr;
     }
-    if (bTestSelf && GetId() == id)
+    // Depth first, each node before its children; the first match wins.
+    std::vector<CTreeNode*> stack{this};
+    while (!stack.empty())
     {
-        return this;
-    }
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        CTreeNode* pChild = m_children[i];
-        if (pChild->GetId() == id)
+        CTreeNode* pNode = stack.back();
+        stack.pop_back();
+        if ((pNode != this || bTestSelf) && pNode->GetId() == id)
         {
-            return pChild;
+            return pNode;
         }
-        if (pChild->IsFolder())
+        if (pNode->IsFolder())
         {
-            CTreeNode* pFound = static_cast<CTreeFolderNode*>(pChild)->FindById(id, true);
-            if (pFound != nullptr)
+            CTreeNodeArray& children = static_cast<CTreeFolderNode*>(pNode)->m_children;
+            for (INT_PTR i = children.GetSize() - 1; i >= 0; --i)
             {
-                return pFound;
+                stack.push_back(children[i]);
             }
         }
     }
@@ -681,16 +941,21 @@ bool CTreeFolderNode::HasChildFolder() const
 
 bool CTreeFolderNode::CanBeCut() const
 {
-    if (m_nCategory < kLowestCuttableCategory)
+    std::vector<const CTreeFolderNode*> stack{this};
+    while (!stack.empty())
     {
-        return false;
-    }
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        CTreeNode* pChild = m_children[i];
-        if (pChild->IsFolder() && !static_cast<const CTreeFolderNode*>(pChild)->CanBeCut())
+        const CTreeFolderNode* pFolder = stack.back();
+        stack.pop_back();
+        if (pFolder->m_nCategory < kLowestCuttableCategory)
         {
             return false;
+        }
+        for (INT_PTR i = 0; i < pFolder->m_children.GetSize(); ++i)
+        {
+            if (pFolder->m_children[i]->IsFolder())
+            {
+                stack.push_back(static_cast<const CTreeFolderNode*>(pFolder->m_children[i]));
+            }
         }
     }
     return true;

@@ -3,11 +3,13 @@
 #include "Shared/outline/TreeNode.h"
 
 class CRichTextDocument;
+class CTreeNoteNode;
 class CWnd;
 
 // A node with ordered children, which it owns. Two expanded flags, one per
 // view. Child indexes count all children, or with visible indexing only the
-// children whose visible flag is set.
+// children whose visible flag is set. Walks of the subtree (including the
+// destructor) loop over explicit stacks, never recurse by depth.
 class CTreeFolderNode : public CTreeNode
 {
 public:
@@ -94,8 +96,26 @@ public:
 
 protected:
     void SerializeFolder(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
-    void StoreChildren(CArchive& ar, bool bVisibleOnly, bool bAskPasswords);
-    void LoadChildren(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
+    // The folder's own archive parts: before its children, and after their
+    // end mark (loading: the save of the loaded folder).
+    virtual void SerializeHead(CArchive& ar, bool bFreshIds);
+    virtual void SerializeTail(CArchive& ar);
+    // Marks the folder visible and open in the filtered view (its ancestors
+    // are done first by SetVisible).
+    virtual void MarkVisible(bool bShowStatus);
+    // Clears the folder's filtered state once its children were reset.
+    virtual void FinishResetVisible(bool bShowStatus);
+    // The folder's own part of GetSizeEstimate, without its children.
+    virtual LONGLONG GetOwnSizeEstimate();
+    // Whether the children are written; asks for a password when told to.
+    bool BeginStoreChildren(bool bVisibleOnly, bool bAskPasswords);
+    void StoreTree(CArchive& ar, bool bVisibleOnly, bool bAskPasswords);
+    // Parts of BuildMergedDocument: the folder's header lines, a note's
+    // header and body; the path and (1-based) depth are the item's.
+    void AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font, const CString& strPath, int nDepth);
+    static void AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font,
+                                 const CString& strPath, int nDepth);
+    void LoadTree(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords);
     // Creates a node of the stream's record type (0 folder, 1 note); null otherwise.
     CTreeNode* CreateChildOfType(int nType, bool bMarkForSync);
 

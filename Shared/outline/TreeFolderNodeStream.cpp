@@ -11,6 +11,9 @@
 #include "Shared/framework/CMemFile.h"
 #include "Shared/outline/TreeNoteNode.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 const int kPasteBufferSize = 524288;
@@ -87,51 +90,99 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
     return true;
 }
 
+// Folders are taken depth first with a stack of the open folders and the
+// next child of each; an exception ends only the folder being built. The
+// path and depth of the headers grow and shrink along the stack, so that
+// every item costs the length of its path, not a walk to the root.
 void CTreeFolderNode::BuildMergedDocument(CRichTextDocument& document)
 {
+    struct Frame
+    {
+        CTreeFolderNode* m_pFolder;
+        INT_PTR m_nNext;
+        int m_nPathLength; // of the folder's own path
+    };
+    std::vector<Frame> stack;
+    LOGFONTW font = {};
+    CString strPath;
+    int nDepth = 0; // of the folder on top of the stack
     try
     {
-        LOGFONTW font = *GetDefaultFont();
+        font = *GetDefaultFont();
         font.lfWeight = 900;
-        CString strPath;
         GetPath(strPath, false, true);
-        CString strHeader;
-        strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), GetDepth());
-        document.InsertLine(MakeHeaderLine(kFolderMarker, strHeader, m_strTitle.GetLength(), font));
-        document.InsertLine(CRichTextLine());
-        if (IsLocked())
+        nDepth = GetDepth();
+        AppendMergedHeader(document, font, strPath, nDepth);
+        if (!IsLocked())
         {
-            return;
-        }
-        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-        {
-            CTreeNode* pChild = m_children[i];
-            if (pChild->IsFolder())
-            {
-                CTreeFolderNode* pFolder = static_cast<CTreeFolderNode*>(pChild);
-                if (!pFolder->IsLocked())
-                {
-                    document.InsertLine(CRichTextLine());
-                    pFolder->BuildMergedDocument(document);
-                }
-                continue;
-            }
-            CString strTitle = pChild->GetTitle(true);
-            CString strNotePath;
-            pChild->GetPath(strNotePath, false, true);
-            CString strNoteHeader;
-            strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strNotePath.GetString(),
-                                 pChild->GetDepth());
-            document.InsertLine(CRichTextLine());
-            document.InsertLine(MakeHeaderLine(kNoteMarker, strNoteHeader, strTitle.GetLength(), font));
-            document.InsertLine(CRichTextLine());
-            CRichTextDocument body;
-            static_cast<CTreeNoteNode*>(pChild)->GetDocument(body);
-            document.Append(body);
+            stack.push_back({this, 0, strPath.GetLength()});
         }
     }
     catch (...)
     {
         LogPrintf(L"Error: General exception caught on exporting data - possibly Windows is out of memory.");
+        return;
     }
+    while (!stack.empty())
+    {
+        try
+        {
+            Frame& top = stack.back();
+            strPath.Truncate(top.m_nPathLength);
+            if (top.m_nNext >= top.m_pFolder->m_children.GetSize())
+            {
+                stack.pop_back();
+                --nDepth;
+                continue;
+            }
+            CTreeNode* pChild = top.m_pFolder->m_children[top.m_nNext++];
+            if (!strPath.IsEmpty())
+            {
+                strPath += L'\\';
+            }
+            strPath += pChild->GetTitle(true);
+            if (!pChild->IsFolder())
+            {
+                AppendMergedNote(document, static_cast<CTreeNoteNode*>(pChild), font, strPath, nDepth + 1);
+                continue;
+            }
+            auto* pSub = static_cast<CTreeFolderNode*>(pChild);
+            if (!pSub->IsLocked())
+            {
+                document.InsertLine(CRichTextLine());
+                stack.push_back({pSub, 0, strPath.GetLength()});
+                ++nDepth;
+                pSub->AppendMergedHeader(document, font, strPath, nDepth);
+            }
+        }
+        catch (...)
+        {
+            LogPrintf(L"Error: General exception caught on exporting data - possibly Windows is out of memory.");
+            stack.pop_back();
+            --nDepth;
+        }
+    }
+}
+
+void CTreeFolderNode::AppendMergedHeader(CRichTextDocument& document, const LOGFONTW& font, const CString& strPath,
+                                         int nDepth)
+{
+    CString strHeader;
+    strHeader.Format(L" %s, path: %s (depth: %d)", m_strTitle.GetString(), strPath.GetString(), nDepth);
+    document.InsertLine(MakeHeaderLine(kFolderMarker, strHeader, m_strTitle.GetLength(), font));
+    document.InsertLine(CRichTextLine());
+}
+
+void CTreeFolderNode::AppendMergedNote(CRichTextDocument& document, CTreeNoteNode* pNote, const LOGFONTW& font,
+                                       const CString& strPath, int nDepth)
+{
+    CString strTitle = pNote->GetTitle(true);
+    CString strNoteHeader;
+    strNoteHeader.Format(L"[Note] %s, path: %s (depth: %d)", strTitle.GetString(), strPath.GetString(), nDepth);
+    document.InsertLine(CRichTextLine());
+    document.InsertLine(MakeHeaderLine(kNoteMarker, strNoteHeader, strTitle.GetLength(), font));
+    document.InsertLine(CRichTextLine());
+    CRichTextDocument body;
+    pNote->GetDocument(body);
+    document.Append(body);
 }

@@ -9,6 +9,7 @@
 #include "Shared/outline/TreeNodeEvent.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -110,7 +111,7 @@ bool CTreeNode::IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword)
         {
             return true;
         }
-        if (bCountFilePassword && pFolder != this && pFolder->IsPasswordProtected(false, true))
+        if (bCountFilePassword && pFolder != this && pFolder->IsInProtectedFile())
         {
             return true;
         }
@@ -278,15 +279,21 @@ bool CTreeNode::CopyFrom(CTreeNode& other)
 
 void CTreeNode::GetPath(CString& strOut, bool bAsLink, bool bIncludeRoot)
 {
-    if (m_pParent != nullptr && (bIncludeRoot || m_pParent->GetParent() != nullptr))
+    // Ancestors first; a loop, so that deep trees cannot exhaust the stack.
+    std::vector<CTreeNode*> chain{this};
+    for (CTreeFolderNode* p = m_pParent; p != nullptr && (bIncludeRoot || p->GetParent() != nullptr);
+         p = p->GetParent())
     {
-        m_pParent->GetPath(strOut, false, bIncludeRoot);
+        chain.push_back(p);
     }
-    if (!strOut.IsEmpty())
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     {
-        strOut += L'\\';
+        if (!strOut.IsEmpty())
+        {
+            strOut += L'\\';
+        }
+        strOut += (*it)->GetTitle(true);
     }
-    strOut += GetTitle(true);
     if (bAsLink)
     {
         strOut = L"\"link://" + strOut + L"\"";
@@ -350,7 +357,12 @@ bool CTreeNode::SaveToStorage()
 
 int CTreeNode::GetDepth() const
 {
-    return m_pParent == nullptr ? 1 : m_pParent->GetDepth() + 1;
+    int nDepth = 1;
+    for (const CTreeFolderNode* p = m_pParent; p != nullptr; p = p->GetParent())
+    {
+        ++nDepth;
+    }
+    return nDepth;
 }
 
 bool CTreeNode::IsAncestor(const CTreeNode* pNode) const

@@ -93,6 +93,8 @@ public:
     virtual bool SaveToStorage();
     // The block GetExtAttributes creates: the engine's default one here.
     virtual CTreeAttributeBlock* NewExtAttributes();
+    // Whether the whole file holding the node has a password.
+    virtual bool IsInProtectedFile() { return false; }
 
     int GetDepth() const;
     bool IsAncestor(const CTreeNode* pNode) const;

@@ -2,6 +2,7 @@
 
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/ExternalFileInfo.h"
+#include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/themes/UISound.h"
@@ -87,7 +88,8 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pData)
     }
     CString path(pText, static_cast<int>(length));
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    if (path.IsEmpty() || pDataCenter == nullptr || path != pDataCenter->GetFilePath())
+    // Windows paths name the same file in any letter case.
+    if (path.IsEmpty() || pDataCenter == nullptr || !IsSameFilePath(path, pDataCenter->GetFilePath()))
     {
         return FALSE;
     }

@@ -5,6 +5,7 @@
 #include "app/model/DataCenter.h"
 
 #include <cmath>
+#include <vector>
 
 CAlarmScheduler::CAlarmScheduler(CDataCenter* pOwner)
     : m_pOwner(pOwner), m_bDirty(true), m_nDay(0), m_dNextTime(0)
@@ -61,19 +62,26 @@ void CAlarmScheduler::Rebuild(double dNow)
 
 void CAlarmScheduler::WalkTree(CTreeNode* pNode, const COleDateTime& date, double dLimit, bool bToday)
 {
-    CAlarmInfoArray* pAlarms = pNode->GetAlarms(false);
-    if (pAlarms != nullptr)
+    // Depth first, each node before its children.
+    std::vector<CTreeNode*> stack{pNode};
+    while (!stack.empty())
     {
-        ExamineList(pNode, *pAlarms, date, dLimit, bToday);
-    }
-    if (!pNode->IsFolder())
-    {
-        return;
-    }
-    auto* pFolder = static_cast<CTreeFolderNode*>(pNode);
-    for (int i = 0; i < pFolder->GetChildCount(false); ++i)
-    {
-        WalkTree(pFolder->GetChild(i, false), date, dLimit, bToday);
+        CTreeNode* pNext = stack.back();
+        stack.pop_back();
+        CAlarmInfoArray* pAlarms = pNext->GetAlarms(false);
+        if (pAlarms != nullptr)
+        {
+            ExamineList(pNext, *pAlarms, date, dLimit, bToday);
+        }
+        if (!pNext->IsFolder())
+        {
+            continue;
+        }
+        auto* pFolder = static_cast<CTreeFolderNode*>(pNext);
+        for (int i = pFolder->GetChildCount(false) - 1; i >= 0; --i)
+        {
+            stack.push_back(pFolder->GetChild(i, false));
+        }
     }
 }
 

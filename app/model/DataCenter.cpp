@@ -91,6 +91,11 @@ const CByteBuffer& CDataCenter::GetDatabaseKeyBlock()
     return GetBuiltInDatabaseKey();
 }
 
+CString CDataCenter::GetCreatorText()
+{
+    return L"Quillmarsh [" DATAFILE_CREATOR_HOST L"]";
+}
+
 bool CDataCenter::IsDataLoaded()
 {
     return m_bLoaded && m_database.IsOpen();
@@ -155,6 +160,7 @@ bool CDataCenter::CreateFile(const CString& strPath, CWnd* pParent)
     {
         CloseFile();
     }
+    m_database.GetDataFile().SetCreatorText(GetCreatorText());
     if (!m_database.Create(strPath, &GetDatabaseKeyBlock()))
     {
         int nChoice = GetModelDialogs().RunCantOpenFileDialog(*this, pParent);
@@ -283,7 +289,7 @@ int CDataCenter::CheckHeader(const CString& strPath)
     }
     CString strCreator;
     m_database.GetCreatorSignature(strCreator);
-    if (strCreator != CDataFile::GetDefaultCreatorText())
+    if (strCreator != GetCreatorText())
     {
         LogPrintf(L"Error: Cannot load file %s as it was written for another application (%s).", strPath.GetString(),
                   strCreator.GetString());
@@ -637,18 +643,24 @@ bool CDataCenter::CollapseSubtree(CFolderItem* pFolder, int nView)
 bool CDataCenter::ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand)
 {
     bool bChanged = false;
-    if (pFolder->IsExpanded(nView) != bExpand)
-    {
-        bExpand ? pFolder->Expand(nView, true) : pFolder->Collapse(nView);
-        bChanged = true;
-    }
     bool bVisibleOnly = nView != kTreeViewFull;
-    for (int i = 0; i < pFolder->GetChildCount(bVisibleOnly); ++i)
+    std::vector<CFolderItem*> stack{pFolder};
+    while (!stack.empty())
     {
-        CTreeNode* pChild = pFolder->GetChild(i, bVisibleOnly);
-        if (pChild->IsKind(kTreeKindFolderItem))
+        CFolderItem* pNext = stack.back();
+        stack.pop_back();
+        if (pNext->IsExpanded(nView) != bExpand)
         {
-            bChanged = ChangeSubtreeExpansion(static_cast<CFolderItem*>(pChild), nView, bExpand) || bChanged;
+            bExpand ? pNext->Expand(nView, true) : pNext->Collapse(nView);
+            bChanged = true;
+        }
+        for (int i = pNext->GetChildCount(bVisibleOnly) - 1; i >= 0; --i)
+        {
+            CTreeNode* pChild = pNext->GetChild(i, bVisibleOnly);
+            if (pChild->IsKind(kTreeKindFolderItem))
+            {
+                stack.push_back(static_cast<CFolderItem*>(pChild));
+            }
         }
     }
     return bChanged;

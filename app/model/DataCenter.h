@@ -71,6 +71,9 @@ public:
     static CDataCenter* GetInstance();
     // The 1848-byte key block every data file is scrambled with.
     static const CByteBuffer& GetDatabaseKeyBlock();
+    // The program's creator text: written into every new data file and
+    // required of every file loaded, whatever host (if any) runs the model.
+    static CString GetCreatorText();
 
     CFolderItem* GetRootFolder() { return &m_root; }
     CRecordDatabase& GetDatabase() { return m_database; }
@@ -170,8 +173,20 @@ public:
     CDataCenter& operator=(const CDataCenter&) = delete;
 
 private:
+    // A folder whose children are being loaded: its stored child list and
+    // the next entry (0-based) of it.
+    struct FolderLoadFrame
+    {
+        CFolderItem* m_pFolder = nullptr;
+        CByteBuffer m_ids;
+        ULONGLONG m_nCount = 0;
+        ULONGLONG m_nNext = 0;
+    };
+
     bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
-    void LoadFolderChildren(CFolderItem* pFolder, std::set<CRecordId>& visited);
+    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+                           std::vector<FolderLoadFrame>& stack);
+    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
     void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);

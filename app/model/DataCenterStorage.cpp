@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -393,7 +394,74 @@ void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id
     }
 }
 
+// Loads the folder's own fields, then its subtree depth first: each folder's
+// fields before its children, children in the order of its list. A stack
+// of the open folders, each with its child list and the next entry, stands
+// in for recursion, so that any depth loads.
 bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+{
+    std::vector<FolderLoadFrame> stack;
+    OpenFolderForLoad(pFolder, id, visited, stack);
+    while (!stack.empty())
+    {
+        FolderLoadFrame& top = stack.back();
+        if (top.m_nNext >= top.m_nCount)
+        {
+            stack.pop_back();
+            continue;
+        }
+        CFolderItem* pParent = top.m_pFolder;
+        CRecordId childId;
+        childId.LoadFrom(top.m_ids.GetData() + top.m_nNext++ * kIdBytes);
+        DatabaseRecordInfo info;
+        if (!m_database.GetRecordInfo(childId, info, false))
+        {
+            LogPrintf(L"Error: Folder sub-item DB record not found.");
+            continue;
+        }
+        if (info.m_nType != kRecordFolder && info.m_nType != kRecordNote)
+        {
+            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(info.m_nType));
+            continue;
+        }
+        if (visited.count(childId) != 0)
+        {
+            // A child list that names the folder itself, an ancestor or an
+            // item already placed would make the tree endless.
+            LogPrintf(L"Error: Folder sub-item repeats an item already in the tree; skipped.");
+            continue;
+        }
+        if (info.m_nType == kRecordFolder)
+        {
+            auto* pChild = static_cast<CFolderItem*>(pParent->AddChildFolder(false, childId, -1, 0, false));
+            OpenFolderForLoad(pChild, childId, visited, stack); // top is no longer valid
+            continue;
+        }
+        visited.insert(childId);
+        auto* pChild = static_cast<CNoteItem*>(pParent->AddChildNote(false, childId, -1, 0, false));
+        if (!LoadNote(pChild, childId, CNoteItem::kPartAllButBody))
+        {
+            LogPrintf(L"Error: Cannot load sub-note item");
+        }
+    }
+    return true;
+}
+
+void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+                                    std::vector<FolderLoadFrame>& stack)
+{
+    LoadFolderFields(pFolder, id, visited);
+    pFolder->DeleteChildNodes();
+    FolderLoadFrame frame;
+    frame.m_pFolder = pFolder;
+    if (m_database.GetField(id, CFolderItem::kPartChildren, frame.m_ids))
+    {
+        frame.m_nCount = frame.m_ids.GetSize() / kIdBytes;
+    }
+    stack.push_back(std::move(frame));
+}
+
+void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
 {
     pFolder->SetId(id);
     visited.insert(id);
@@ -426,63 +494,6 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
     CString strHint;
     ReadText(id, CFolderItem::kPartHint, strHint);
     pFolder->SetPasswordHint(strHint);
-    LoadFolderChildren(pFolder, visited);
-    return true;
-}
-
-void CDataCenter::LoadFolderChildren(CFolderItem* pFolder, std::set<CRecordId>& visited)
-{
-    pFolder->DeleteChildNodes();
-    CByteBuffer data;
-    if (!m_database.GetField(pFolder->GetId(), CFolderItem::kPartChildren, data))
-    {
-        return;
-    }
-    ULONGLONG nCount = data.GetSize() / kIdBytes;
-    for (ULONGLONG i = 0; i < nCount; ++i)
-    {
-        CRecordId childId;
-        childId.LoadFrom(data.GetData() + i * kIdBytes);
-        DatabaseRecordInfo info;
-        if (!m_database.GetRecordInfo(childId, info, false))
-        {
-            LogPrintf(L"Error: Folder sub-item DB record not found.");
-            continue;
-        }
-        if (info.m_nType == kRecordFolder)
-        {
-            if (visited.count(childId) != 0)
-            {
-                // A child list that names the folder itself, an ancestor or an
-                // item already placed would make the tree endless.
-                LogPrintf(L"Error: Folder sub-item repeats an item already in the tree; skipped.");
-                continue;
-            }
-            auto* pChild = static_cast<CFolderItem*>(pFolder->AddChildFolder(false, childId, -1, 0, false));
-            if (!LoadFolderTree(pChild, childId, visited))
-            {
-                LogPrintf(L"Error: Cannot load sub-folder item");
-            }
-        }
-        else if (info.m_nType == kRecordNote)
-        {
-            if (visited.count(childId) != 0)
-            {
-                LogPrintf(L"Error: Folder sub-item repeats an item already in the tree; skipped.");
-                continue;
-            }
-            visited.insert(childId);
-            auto* pChild = static_cast<CNoteItem*>(pFolder->AddChildNote(false, childId, -1, 0, false));
-            if (!LoadNote(pChild, childId, CNoteItem::kPartAllButBody))
-            {
-                LogPrintf(L"Error: Cannot load sub-note item");
-            }
-        }
-        else
-        {
-            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(info.m_nType));
-        }
-    }
 }
 
 bool CDataCenter::LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts)

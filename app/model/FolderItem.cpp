@@ -12,6 +12,7 @@
 #include "app/model/PasswordHash.h"
 
 #include <algorithm>
+#include <vector>
 
 CFolderItem::CFolderItem(CDataCenter* pDataCenter, CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
     : CTreeFolderNode(pParent, bNotify, id), m_pDataCenter(pDataCenter)
@@ -44,14 +45,23 @@ bool CFolderItem::EnsureShown(int nMode)
 
 void CFolderItem::SetVisible(bool bVisible, bool bShowStatus)
 {
-    CTreeFolderNode::SetVisible(bVisible, bShowStatus);
+    CTreeFolderNode::SetVisible(bVisible, bShowStatus); // saves each folder it marks
+    if (!bVisible)
+    {
+        Save(kPartAttributes, false, bShowStatus);
+    }
+}
+
+void CFolderItem::MarkVisible(bool bShowStatus)
+{
+    CTreeFolderNode::MarkVisible(bShowStatus);
     Save(kPartAttributes, false, bShowStatus);
 }
 
-void CFolderItem::ResetVisible(bool bShowStatus)
+void CFolderItem::FinishResetVisible(bool bShowStatus)
 {
     bool bBefore = IsVisible();
-    CTreeFolderNode::ResetVisible(bShowStatus);
+    CTreeFolderNode::FinishResetVisible(bShowStatus);
     if (bBefore != IsVisible())
     {
         Save(kPartAttributes, false, bShowStatus);
@@ -62,8 +72,7 @@ bool CFolderItem::IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword
 {
     try
     {
-        if (bCountFilePassword && m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() &&
-            m_pDataCenter->HasPassword(nullptr))
+        if (bCountFilePassword && IsInProtectedFile())
         {
             return true;
         }
@@ -73,6 +82,11 @@ bool CFolderItem::IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword
     {
         return false;
     }
+}
+
+bool CFolderItem::IsInProtectedFile()
+{
+    return m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() && m_pDataCenter->HasPassword(nullptr);
 }
 
 void CFolderItem::SetTitle(const CString& strTitle, bool bNotify)
@@ -108,13 +122,9 @@ int CFolderItem::GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pB
     return GetItemDisplayAttributes(GetItemExtAttributes(false), pTextColor, pBackColor, pBold, pCompleted);
 }
 
-void CFolderItem::Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)
+void CFolderItem::SerializeTail(CArchive& ar)
 {
-    if (ar.IsStoring() && bVisibleOnly && !IsVisible())
-    {
-        return;
-    }
-    SerializeFolder(ar, bVisibleOnly, bFreshIds, bAskPasswords);
+    CTreeFolderNode::SerializeTail(ar);
     if (ar.IsStoring())
     {
         ar << m_strPasswordHint;
@@ -145,14 +155,9 @@ bool CFolderItem::CopyFrom(CTreeNode& other)
     return Save(kPartAll, true, true);
 }
 
-LONGLONG CFolderItem::GetSizeEstimate()
+LONGLONG CFolderItem::GetOwnSizeEstimate()
 {
-    LONGLONG nSize = m_pDataCenter != nullptr ? m_pDataCenter->GetItemRecordSize(GetId()) : 0;
-    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-    {
-        nSize += m_children[i]->GetSizeEstimate();
-    }
-    return nSize;
+    return m_pDataCenter != nullptr ? m_pDataCenter->GetItemRecordSize(GetId()) : 0;
 }
 
 void CFolderItem::GetDates(FILETIME* pCreated, FILETIME* pModified)
@@ -333,10 +338,6 @@ bool CFolderItem::CheckPassword(const CString& strPassword)
 
 void CFolderItem::DeleteChildWithRecord(CTreeNode* pChild)
 {
-    if (pChild->IsFolder())
-    {
-        static_cast<CTreeFolderNode*>(pChild)->DeleteAllChildren(true);
-    }
     CRecordId id = pChild->GetId();
     DetachChild(pChild);
     if (m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded())
@@ -346,12 +347,38 @@ void CFolderItem::DeleteChildWithRecord(CTreeNode* pChild)
     delete pChild;
 }
 
+// Children go last to first, each folder's contents before the folder, and
+// an emptied folder writes its child list before it goes; a stack of the
+// folders being emptied replaces the recursion.
 bool CFolderItem::DeleteAllChildren(bool)
 {
     bool bAny = m_children.GetSize() > 0;
-    while (m_children.GetSize() > 0)
+    std::vector<CFolderItem*> stack{this};
+    while (!stack.empty())
     {
-        DeleteChildWithRecord(m_children[m_children.GetSize() - 1]);
+        CFolderItem* pFolder = stack.back();
+        CTreeNodeArray& children = pFolder->m_children;
+        if (children.GetSize() > 0)
+        {
+            CTreeNode* pLast = children[children.GetSize() - 1];
+            if (pLast->IsKind(kTreeKindFolderItem) && static_cast<CFolderItem*>(pLast)->GetChildCount(false) > 0)
+            {
+                stack.push_back(static_cast<CFolderItem*>(pLast));
+                continue;
+            }
+            if (pLast->IsFolder())
+            {
+                static_cast<CTreeFolderNode*>(pLast)->DeleteAllChildren(true);
+            }
+            pFolder->DeleteChildWithRecord(pLast);
+            continue;
+        }
+        stack.pop_back();
+        if (pFolder != this)
+        {
+            pFolder->Save(kPartChildren, true, true); // it had children
+            stack.back()->DeleteChildWithRecord(pFolder);
+        }
     }
     if (bAny)
     {
@@ -454,15 +481,22 @@ bool CFolderItem::SaveSyncInfo()
 
 void CFolderItem::CollectSyncedFolders(CTreeNodeArray& folders)
 {
-    if (m_syncManagers.GetCount() > 0)
+    // Depth first, children last to first: they are pushed first to last.
+    std::vector<CFolderItem*> stack{this};
+    while (!stack.empty())
     {
-        folders.Add(this);
-    }
-    for (INT_PTR i = m_children.GetSize() - 1; i >= 0; --i)
-    {
-        if (m_children[i]->IsKind(kTreeKindFolderItem))
+        CFolderItem* pFolder = stack.back();
+        stack.pop_back();
+        if (pFolder->m_syncManagers.GetCount() > 0)
         {
-            static_cast<CFolderItem*>(m_children[i])->CollectSyncedFolders(folders);
+            folders.Add(pFolder);
+        }
+        for (INT_PTR i = 0; i < pFolder->m_children.GetSize(); ++i)
+        {
+            if (pFolder->m_children[i]->IsKind(kTreeKindFolderItem))
+            {
+                stack.push_back(static_cast<CFolderItem*>(pFolder->m_children[i]));
+            }
         }
     }
 }
@@ -471,21 +505,26 @@ bool CFolderItem::FindSyncRelationship(const CRecordId& relationshipId, CRecordI
 {
     try
     {
-        for (int i = 0; i < m_syncManagers.GetCount(); ++i)
+        std::vector<CFolderItem*> stack{this};
+        while (!stack.empty())
         {
-            if (m_syncManagers.GetAt(i)->m_id == relationshipId)
+            CFolderItem* pFolder = stack.back();
+            stack.pop_back();
+            for (int i = 0; i < pFolder->m_syncManagers.GetCount(); ++i)
             {
-                folderId = GetId();
-                nIndex = i;
-                return true;
+                if (pFolder->m_syncManagers.GetAt(i)->m_id == relationshipId)
+                {
+                    folderId = pFolder->GetId();
+                    nIndex = i;
+                    return true;
+                }
             }
-        }
-        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
-        {
-            if (m_children[i]->IsKind(kTreeKindFolderItem) &&
-                static_cast<CFolderItem*>(m_children[i])->FindSyncRelationship(relationshipId, folderId, nIndex))
+            for (INT_PTR i = pFolder->m_children.GetSize() - 1; i >= 0; --i)
             {
-                return true;
+                if (pFolder->m_children[i]->IsKind(kTreeKindFolderItem))
+                {
+                    stack.push_back(static_cast<CFolderItem*>(pFolder->m_children[i]));
+                }
             }
         }
     }

@@ -48,20 +48,17 @@ public:
     int GetKind() const override { return kTreeKindFolderItem; }
     bool EnsureShown(int nMode) override;
     void SetVisible(bool bVisible, bool bShowStatus) override;
-    void ResetVisible(bool bShowStatus) override;
     bool IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword) override;
     void SetTitle(const CString& strTitle, bool bNotify) override;
     int GetIconCount() override;
     int GetIcon(int nIndex) override;
     int GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pBold, bool* pCompleted) override;
-    // The folder archive followed by the password hint.
-    void Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords) override;
     bool CopyFrom(CTreeNode& other) override;
-    LONGLONG GetSizeEstimate() override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;
     bool SaveToStorage() override;
     CTreeAttributeBlock* NewExtAttributes() override;
+    bool IsInProtectedFile() override;
     CTreeNode* AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
                               bool bMarkForSync) override;
     CTreeNode* AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
@@ -107,6 +104,14 @@ public:
     // Sets the title without notifying or saving (loading).
     void SetTitleRaw(const CString& strTitle) { m_strTitle = strTitle; }
     void SetVisibleRaw(bool bVisible) { SetVisibleFlag(bVisible); }
+
+protected:
+    // The folder archive is followed by the password hint.
+    void SerializeTail(CArchive& ar) override;
+    void MarkVisible(bool bShowStatus) override;
+    void FinishResetVisible(bool bShowStatus) override;
+    // The size of the folder's record.
+    LONGLONG GetOwnSizeEstimate() override;
 
 private:
     bool Save(int nParts, bool bTouch, bool bShowStatus);

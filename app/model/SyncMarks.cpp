@@ -48,6 +48,8 @@ void CFolderSyncInfo::Serialize(CArchive& ar)
     }
 }
 
+int CSyncManagers::s_nInProcess = 0;
+
 CSyncManagers::~CSyncManagers()
 {
     RemoveAll();
@@ -58,6 +60,7 @@ CFolderSyncInfo* CSyncManagers::Add(const CRecordId& id)
     CFolderSyncInfo* pInfo = new CFolderSyncInfo;
     pInfo->m_id = id;
     m_relationships.Add(pInfo);
+    ++s_nInProcess;
     return pInfo;
 }
 
@@ -67,6 +70,7 @@ void CSyncManagers::RemoveAll()
     {
         delete m_relationships[i];
     }
+    s_nInProcess -= static_cast<int>(m_relationships.GetSize());
     m_relationships.RemoveAll();
 }
 
@@ -102,7 +106,7 @@ bool CSyncManagers::RecordChange(const CRecordId& id, int nFlags)
 
 void MarkItemChangedForSync(CTreeNode* pItem, int nFlags)
 {
-    if (pItem == nullptr)
+    if (pItem == nullptr || !CSyncManagers::AnyInProcess())
     {
         return;
     }

@@ -43,14 +43,19 @@ public:
     void Serialize(CArchive& ar);
     // Every relationship records the change; true when any recorded it.
     bool RecordChange(const CRecordId& id, int nFlags);
+    // Whether any folder in the process holds a relationship (UI thread).
+    static bool AnyInProcess() { return s_nInProcess > 0; }
 
     CSyncManagers(const CSyncManagers&) = delete;
     CSyncManagers& operator=(const CSyncManagers&) = delete;
 
 private:
     CArray<CFolderSyncInfo*, CFolderSyncInfo*> m_relationships;
+    static int s_nInProcess; // relationships of all folders
 };
 
 // Walks from the item up through its ancestors; every folder item with
 // relationships records the change and saves its synchronisation field.
+// Without any relationship in the process nothing is walked, so that adding
+// items to a deep tree stays linear.
 void MarkItemChangedForSync(CTreeNode* pItem, int nFlags);

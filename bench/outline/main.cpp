@@ -3,8 +3,9 @@
 // cache, opening after the cache was dropped (the store scans the file),
 // saving one changed note and searching a word across all notes. With
 // --texts FOLDER the notes' texts are also written there as files, one per
-// note, for a comparison with other search tools. A report only: the exit
-// code is 0 whatever the numbers.
+// note, for a comparison with other search tools. Last, a chain of --depth
+// nested folders is built, opened, searched and released. A report only: the
+// exit code is 0 whatever the numbers.
 #include "Shared/controls/ProgressStatus.h"
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/SearchQuery.h"
@@ -34,6 +35,7 @@ struct Options
     CString m_strTexts;
     bool m_bReuse = false; // an existing file of an earlier run is timed again
     bool m_bKeep = false;  // the file stays for a later --reuse
+    int m_nDepth = 20000;  // levels of the deep chain (0: none)
 };
 
 // A deterministic pseudo-text of about nBytes bytes of UTF-16 (1 to 5 KB).
@@ -89,12 +91,16 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options)
         {
             options.m_strTexts = argv[i + 1];
         }
+        else if (strName == L"--depth")
+        {
+            options.m_nDepth = _wtoi(argv[i + 1]);
+        }
         else
         {
             return false;
         }
     }
-    return options.m_nFolders > 0 && options.m_nNotes >= 0;
+    return options.m_nFolders > 0 && options.m_nNotes >= 0 && options.m_nDepth >= 0;
 }
 
 void WriteText(const CString& strPath, const CString& strText)
@@ -218,6 +224,53 @@ void DropRecordsCache(const CString& strPath)
     ::WriteFile(hFile, &nZero, sizeof(nZero), &nWritten, nullptr);
     ::CloseHandle(hFile);
 }
+// A chain of nested folders, each the only child of the one before: times
+// building it, opening it, searching it and letting the tree go.
+void RunDeepChain(const Options& options)
+{
+    if (options.m_nDepth == 0)
+    {
+        return;
+    }
+    CString strPath = options.m_strFolder + L"\\bench_outline_deep.ddb";
+    ::DeleteFileW(strPath);
+    double dBuildMs = 0;
+    {
+        CDataCenter dataCenter(nullptr, true);
+        if (!dataCenter.CreateFile(strPath, nullptr))
+        {
+            wprintf(L"cannot create %ls\n", strPath.GetString());
+            return;
+        }
+        Stopwatch build;
+        CFolderItem* pFolder = dataCenter.GetRootFolder();
+        for (int i = 0; i < options.m_nDepth; ++i)
+        {
+            pFolder = static_cast<CFolderItem*>(pFolder->AddChildFolder(false, CRecordId(), -1, 0, false));
+            pFolder->SetTitle(i + 1 == options.m_nDepth ? CString(kSearchWord) : CString(L"level"), false);
+        }
+        dBuildMs = build.Milliseconds();
+        dataCenter.CloseFile();
+    }
+    int nItems = 0;
+    double dOpenMs = TimeOpen(strPath, nItems);
+    CDataCenter dataCenter(nullptr, true);
+    dataCenter.LoadFile(strPath, nullptr);
+    CSearchQuery query(kSearchWord, false, false, false);
+    CProgressStatus progress;
+    HitCounter hits;
+    Stopwatch search;
+    dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
+    double dSearchMs = search.Milliseconds();
+    dataCenter.CloseFile();
+    Stopwatch release;
+    dataCenter.GetRootFolder()->DeleteChildNodes();
+    double dReleaseMs = release.Milliseconds();
+    wprintf(L"deep chain of %d folders: build %.0f ms, open %.1f ms (%d items), search %.1f ms (%d hits), "
+            L"release %.1f ms\n",
+            options.m_nDepth, dBuildMs, dOpenMs, nItems, dSearchMs, hits.m_nHits, dReleaseMs);
+    ::DeleteFileW(strPath);
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -226,7 +279,7 @@ int wmain(int argc, wchar_t** argv)
     if (!ParseOptions(argc, argv, options))
     {
         fwprintf(stderr, L"usage: bench_outline [--folders N] [--notes N] [--folder PATH] [--texts FOLDER] [--keep] "
-                         L"[--reuse]\n");
+                         L"[--reuse] [--depth N]\n");
         return 0;
     }
     if (options.m_strFolder.IsEmpty())
@@ -315,5 +368,6 @@ int wmain(int argc, wchar_t** argv)
     {
         ::DeleteFileW(strPath);
     }
+    RunDeepChain(options);
     return 0;
 }

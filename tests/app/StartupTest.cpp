@@ -210,6 +210,18 @@ TEST(ProgramStartup, SecondStartForTheOpenFileHandsOverAndEnds)
     ExpectInOrder(secondLog, {L"Init: Loading data [2]...", L"Shutdown: Saving preferences..."});
     EXPECT_EQ(-1, secondLog.Find(L"Init: Constructing main window..."));
 
+    // Windows paths name the same file in any letter case: handed over too.
+    CString otherCase = dataFile;
+    otherCase.MakeUpper();
+    ASSERT_NE(otherCase, dataFile);
+    ASSERT_TRUE(second.Start(L"\"" + otherCase + L"\""));
+    CString boxes;
+    EXPECT_NE(-1, DismissUntilExit(second, boxes));
+    EXPECT_EQ(-1, boxes.Find(L"cannot be opened.")) << CStringA(boxes).GetString();
+    secondLog = second.ReadLog();
+    EXPECT_EQ(-1, secondLog.Find(L"Init: Constructing main window..."));
+    EXPECT_EQ(-1, secondLog.Find(L"Error: Cannot open file"));
+
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, first.WaitForExit(kStartTimeoutMs));
 }

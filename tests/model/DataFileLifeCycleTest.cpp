@@ -85,6 +85,7 @@ TEST_F(DataFileLifeCycleTest, LoadFileReportsEachDamagedOrForeignFile)
          [](const CString& p)
          {
              CRecordDatabase database;
+             database.GetDataFile().SetCreatorText(CDataCenter::GetCreatorText());
              ASSERT_TRUE(database.Create(p, &GetBuiltInDatabaseKey()));
              database.Close(false);
          },

@@ -446,3 +446,32 @@ TEST_F(ImportExportTest, ExportFailuresGiveTheirReasons)
     ::DeleteFileW(strFiles + L"short.txt");
     ::RemoveDirectoryW(strFiles);
 }
+
+TEST_F(ImportExportTest, FilesTheToolMakesOpenInTheModel)
+{
+    // The test host names another product: the model's creator text must not
+    // depend on the host, as the tool's does not.
+    const CString strTool = GetModuleFolder() + L"..\\..\\tools\\ddbtool\\ddbtool.exe";
+    ASSERT_TRUE(FileExists(strTool)) << "ddbtool.exe not found beside the tests";
+    WriteFileBytes(m_folder.File(L"note.txt"), "a note");
+    const CString strCreated = m_folder.File(L"created.ddb");
+    const CString strImported = m_folder.File(L"imported.ddb");
+    ConsoleRun run = RunConsoleProgram(strTool, L"create \"" + strCreated + L"\"");
+    ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
+    run = RunConsoleProgram(strTool, L"import \"" + strImported + L"\" \"" + m_folder.File(L"note.txt") + L"\"");
+    ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
+    CString strOwn;
+    m_pDataCenter->GetDatabase().GetCreatorSignature(strOwn); // the model's own new file
+    EXPECT_EQ(CDataCenter::GetCreatorText(), strOwn);
+    for (const CString& strFile : {strCreated, strImported})
+    {
+        auto pDataCenter = std::make_unique<CDataCenter>(&m_language, true);
+        EXPECT_EQ(CDataCenter::kLoadOk, pDataCenter->LoadFile(strFile, nullptr)) << CStringA(strFile).GetString();
+        EXPECT_TRUE(pDataCenter->IsDataLoaded());
+    }
+    EXPECT_TRUE(m_dialogs.m_messages.empty()) << CStringA(m_dialogs.m_messages.front()).GetString();
+    auto pDataCenter = std::make_unique<CDataCenter>(&m_language, true);
+    ASSERT_EQ(CDataCenter::kLoadOk, pDataCenter->LoadFile(strImported, nullptr));
+    ASSERT_EQ(1, pDataCenter->GetRootFolder()->GetChildCount(false));
+    EXPECT_EQ(0, NoteText(pDataCenter->GetRootFolder()->GetChild(0, false)).Find(L"a note"));
+}

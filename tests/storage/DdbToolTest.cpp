@@ -196,8 +196,9 @@ TEST_F(DdbToolTest, RepairTurnsARecordOfUnknownStateIntoFreeSpace)
 
 TEST_F(DdbToolTest, CheckReportsFlagBitsAbove10)
 {
-    ASSERT_EQ(0u, Run(L"create").m_nExitCode);
-    Add(L"5 first");
+    // A bare store (a key given): the added record is the first one.
+    ASSERT_EQ(0u, Run(L"create", L"--key bits").m_nExitCode);
+    Add(L"5 first --key bits");
     storetest::Bytes bytes = storetest::ReadFileBytes(m_folder.File(L"tool.ddb"));
     const size_t nFlags = 1464 + 32;
     storetest::WriteAt<UINT32>(bytes, nFlags, storetest::ReadAt<UINT32>(bytes, nFlags) | 0x800);
@@ -205,6 +206,6 @@ TEST_F(DdbToolTest, CheckReportsFlagBitsAbove10)
 
     const ToolRun check = Run(L"check");
     EXPECT_EQ(1u, check.m_nExitCode);
-    EXPECT_TRUE(Contains(check.m_output, "problem: record at 1464: flag bits 11 to 31 set (flags 0x00000C"))
+    EXPECT_TRUE(Contains(check.m_output, "problem: record at 1464: flag bits 11 to 31 set (flags 0x00000850)"))
         << check.m_output;
 }

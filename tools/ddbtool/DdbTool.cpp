@@ -1,6 +1,7 @@
 #include "tools/ddbtool/DdbTool.h"
 
 #include "Shared/framework/CFile.h"
+#include "app/model/DataCenter.h"
 #include "app/model/DatabaseKeyBlock.h"
 #include "tools/ddbtool/FileWalker.h"
 #include "tools/ddbtool/ModelTransfer.h"
@@ -143,7 +144,8 @@ int CDdbTool::Run()
 void CDdbTool::PrintUsage()
 {
     PrintError(L"usage: ddbtool <command> <file> [arguments] [options]\n"
-               L"  create                      new empty data file (replaces an existing one)\n"
+               L"  create                      new data file as the program makes it (replaces an\n"
+               L"                              existing one); with --key a bare record store\n"
                L"  add <type> <data>           add a record; prints its id\n"
                L"  read <id>                   write a record's data to stdout (or --out)\n"
                L"  update <id> <data>          replace a record's data\n"
@@ -154,14 +156,14 @@ void CDdbTool::PrintUsage()
                L"  repair                      run the store's repair sequence; prints its changes\n"
                L"                              (exit 3 when it changed the file)\n"
                L"  defrag                      full defragmentation\n"
-               L"  outline                     print the tree of folders and notes (the program's key\n"
-               L"                              unless --key is given)\n"
+               L"  outline                     print the tree of folders and notes\n"
                L"  import <file>...            import files (RTF, text, HTML, CSV, ENEX, KNT, any other\n"
                L"                              as an attachment) at the end of the tree (a new\n"
                L"                              data file when there is none)\n"
                L"  export <file>               export the whole tree as HTML (.htm, .html), RTF (.rtf)\n"
                L"                              or text (any other extension)\n"
                L"data: text, @file or hex:0A1B...; id: 32 hex digits or a decimal number\n"
+               L"key: the program's data file key unless --key or --key-file gives another\n"
                L"options: --key <text>  --key-file <file>  --reserve <percent>  --out <file>  --log <folder>\n");
 }
 
@@ -204,6 +206,11 @@ bool CDdbTool::ParseId(const CString& strArg, CRecordId& id)
 
 int CDdbTool::Create()
 {
+    if (m_options.m_key.GetSize() == 0)
+    {
+        return CModelTransfer(m_options.m_strFile).Create(); // a file the program opens
+    }
+    m_store.SetCreatorText(CDataCenter::GetCreatorText());
     return Finish(m_store.Create(m_options.m_strFile, Key()));
 }
 
@@ -339,8 +346,7 @@ int CDdbTool::Outline()
 {
     CRecordDatabase database;
     CFileException error;
-    const CByteBuffer* pKey = Key() != nullptr ? Key() : &GetBuiltInDatabaseKey();
-    if (!database.Open(m_options.m_strFile, pKey, &error))
+    if (!database.Open(m_options.m_strFile, Key(), &error))
     {
         PrintError(L"error: cannot open %s (cause %d)\n", static_cast<LPCWSTR>(m_options.m_strFile), error.m_cause);
         return 1;
@@ -396,5 +402,5 @@ int CDdbTool::Finish(bool bDone)
 
 const CByteBuffer* CDdbTool::Key() const
 {
-    return m_options.m_key.GetSize() == 0 ? nullptr : &m_options.m_key;
+    return m_options.m_key.GetSize() == 0 ? &GetBuiltInDatabaseKey() : &m_options.m_key;
 }

@@ -13,7 +13,7 @@ struct DdbToolOptions
     CString m_strCommand;
     CString m_strFile;
     std::vector<CString> m_args; // the command's own arguments
-    CByteBuffer m_key;           // empty: no key
+    CByteBuffer m_key;           // empty: the program's key
     int m_nReserve = 0;          // reserve percentage of added and updated records
     CString m_strOutFile;        // read: write the data here instead of stdout
     CString m_strLogFolder;      // empty: no log
@@ -56,6 +56,7 @@ private:
     bool ArgumentId(size_t nIndex, CRecordId& id);
     bool ExpectArgs(size_t nCount);
     int Finish(bool bDone);
+    // The key of --key or --key-file, else the program's.
     const CByteBuffer* Key() const;
 
     const DdbToolOptions& m_options;

@@ -38,6 +38,19 @@ CModelTransfer::CModelTransfer(const CString& strDataFile) : m_strDataFile(strDa
 {
 }
 
+int CModelTransfer::Create()
+{
+    CToolDialogs dialogs{CString()};
+    CDataCenter dataCenter(nullptr, true);
+    if (!dataCenter.CreateFile(m_strDataFile, nullptr))
+    {
+        PrintError(L"error: cannot create %s\n", static_cast<LPCWSTR>(m_strDataFile));
+        return 1;
+    }
+    dataCenter.CloseFile();
+    return 0;
+}
+
 int CModelTransfer::Import(const std::vector<CString>& sources)
 {
     CToolDialogs dialogs{CString()};

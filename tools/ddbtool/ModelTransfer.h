@@ -11,6 +11,9 @@ class CModelTransfer
 public:
     explicit CModelTransfer(const CString& strDataFile);
 
+    // Makes a new data file as the program does (its key, creator text and
+    // root folder), replacing an existing one; 0 done, 1 failed.
+    int Create();
     // Appends the files' items at the end of the root folder (of a new data
     // file when there is none); 0 done, 1 failed.
     int Import(const std::vector<CString>& sources);

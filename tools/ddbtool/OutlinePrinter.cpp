@@ -2,6 +2,8 @@
 
 #include "tools/ddbtool/ToolOutput.h"
 
+#include <utility>
+
 namespace
 {
 const WORD kRootType = 1;
@@ -29,7 +31,41 @@ bool COutlinePrinter::Print()
         PrintError(L"error: the file has no root folder\n");
         return false;
     }
-    PrintItem(rootId, kRootType, 0);
+    // Depth first with a stack of the open folders: any depth prints.
+    std::vector<Frame> stack;
+    PrintItem(rootId, kRootType, CString(), stack);
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.m_nNext >= top.m_children.GetSize() / kIdBytes)
+        {
+            stack.pop_back();
+            continue;
+        }
+        CRecordId childId;
+        childId.LoadFrom(top.m_children.GetData() + top.m_nNext++ * kIdBytes);
+        const CString strIndent = top.m_strIndent;
+        DatabaseRecordInfo info;
+        CString strChild;
+        childId.ToString(strChild);
+        if (!m_database.GetRecordInfo(childId, info, false))
+        {
+            PrintOut(L"%s  missing %s\n", strIndent.GetString(), strChild.GetString());
+        }
+        else if (m_visited.count(childId) != 0)
+        {
+            PrintOut(L"%s  repeated %s\n", strIndent.GetString(), strChild.GetString());
+        }
+        else if (info.m_nType == kFolderType || info.m_nType == kNoteType)
+        {
+            PrintItem(childId, info.m_nType, strIndent + L"  ", stack); // top is no longer valid
+        }
+        else
+        {
+            PrintOut(L"%s  unknown %s type %d\n", strIndent.GetString(), strChild.GetString(),
+                     static_cast<int>(info.m_nType));
+        }
+    }
     return true;
 }
 
@@ -50,15 +86,10 @@ CString COutlinePrinter::ReadCaption(const CRecordId& id)
     return nLength > 0 ? CString(pText, nLength) : CString();
 }
 
-void COutlinePrinter::PrintItem(const CRecordId& id, WORD nType, int nDepth)
+void COutlinePrinter::PrintItem(const CRecordId& id, WORD nType, const CString& strIndent, std::vector<Frame>& stack)
 {
     m_visited.insert(id);
     ++m_nItems;
-    CString strIndent;
-    for (int i = 0; i < nDepth; ++i)
-    {
-        strIndent += L"  ";
-    }
     CString strId;
     id.ToString(strId);
     PrintOut(L"%s%s %s \"%s\"\n", strIndent.GetString(), KindName(nType), strId.GetString(),
@@ -67,34 +98,11 @@ void COutlinePrinter::PrintItem(const CRecordId& id, WORD nType, int nDepth)
     {
         return;
     }
-    CByteBuffer children;
-    if (!m_database.GetField(id, kChildrenField, children))
+    Frame frame;
+    if (!m_database.GetField(id, kChildrenField, frame.m_children))
     {
         return;
     }
-    for (ULONGLONG i = 0; i < children.GetSize() / kIdBytes; ++i)
-    {
-        CRecordId childId;
-        childId.LoadFrom(children.GetData() + i * kIdBytes);
-        DatabaseRecordInfo info;
-        CString strChild;
-        childId.ToString(strChild);
-        if (!m_database.GetRecordInfo(childId, info, false))
-        {
-            PrintOut(L"%s  missing %s\n", strIndent.GetString(), strChild.GetString());
-        }
-        else if (m_visited.count(childId) != 0)
-        {
-            PrintOut(L"%s  repeated %s\n", strIndent.GetString(), strChild.GetString());
-        }
-        else if (info.m_nType == kFolderType || info.m_nType == kNoteType)
-        {
-            PrintItem(childId, info.m_nType, nDepth + 1);
-        }
-        else
-        {
-            PrintOut(L"%s  unknown %s type %d\n", strIndent.GetString(), strChild.GetString(),
-                     static_cast<int>(info.m_nType));
-        }
-    }
+    frame.m_strIndent = strIndent;
+    stack.push_back(std::move(frame));
 }

@@ -4,6 +4,7 @@
 #include "Shared/storage/RecordDatabase.h"
 
 #include <set>
+#include <vector>
 
 // Prints the tree of folders and notes of a data file, one line per item:
 // indentation (two blanks per level), kind ("root", "folder", "note"), the
@@ -22,7 +23,18 @@ public:
     COutlinePrinter& operator=(const COutlinePrinter&) = delete;
 
 private:
-    void PrintItem(const CRecordId& id, WORD nType, int nDepth);
+    // A folder whose children are being printed: its child list, the next
+    // entry (0-based) and the indentation of its own line.
+    struct Frame
+    {
+        CByteBuffer m_children;
+        ULONGLONG m_nNext = 0;
+        CString m_strIndent;
+    };
+
+    // Prints the line of the item; a folder is pushed to have its children
+    // printed next.
+    void PrintItem(const CRecordId& id, WORD nType, const CString& strIndent, std::vector<Frame>& stack);
     CString ReadCaption(const CRecordId& id);
 
     CRecordDatabase& m_database;
