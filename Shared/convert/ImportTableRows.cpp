@@ -166,6 +166,12 @@ bool CImportTableRows::CollectEdges(std::vector<int>& edges, int& nLargest)
     return true;
 }
 
+static bool FitsTableLimits(int nColumns, int nRows)
+{
+    return nColumns <= CTableStructure::kMaxColumns && nRows <= CTableStructure::kMaxRows &&
+           static_cast<LONGLONG>(nColumns) * nRows <= CTableStructure::kMaxCells;
+}
+
 static int IndexOfEdge(const std::vector<int>& edges, int nEdge)
 {
     auto it = std::lower_bound(edges.begin(), edges.end(), nEdge);
@@ -179,7 +185,7 @@ bool CImportTableRows::FillCell(CRichTextDocument& document, CTableStructure& ta
     for (int col = nLastCol; col >= nFirstCol; --col)
     {
         const bool bFirst = col == nFirstCol;
-        table.SetMergeFlags(col, nRow, cell.mergedUp, bFirst ? cell.mergedLeft : true);
+        table.SetMergeBits(col, nRow, cell.mergedUp, bFirst ? cell.mergedLeft : true);
         table.SetCellLineCount(col, nRow, (bFirst && !bMerged) ? cell.lineCount : 0);
         if (bFirst && !bMerged)
         {
@@ -221,7 +227,7 @@ bool CImportTableRows::FillRow(CRichTextDocument& document, CTableStructure& tab
         // Columns up to the next cell's first one continue this cell.
         for (int col = nLastCol + 1; col < nNextFirst && col < nColumns; ++col)
         {
-            table.SetMergeFlags(col, nRow, cell.mergedUp, true);
+            table.SetMergeBits(col, nRow, cell.mergedUp, true);
             table.SetCellLineCount(col, nRow, 0);
         }
         if (!FillCell(document, table, nRow, cell, nFirstCol, std::min(nLastCol, nColumns - 1)))
@@ -249,6 +255,10 @@ bool CImportTableRows::BuildTable(CRichTextDocument& document, CTableStructure& 
     }
     const int nColumns = static_cast<int>(edges.size()) - 1;
     const int nRows = static_cast<int>(m_rows.size());
+    if (!FitsTableLimits(nColumns, nRows))
+    {
+        return false;
+    }
     table.Create(nColumns, nRows, 100, true, DefaultColor, DefaultColor);
     table.SetFirstLine(m_rows[0].cells[0].firstLine);
     const int nSpan = nLargest - edges[0];
@@ -264,6 +274,7 @@ bool CImportTableRows::BuildTable(CRichTextDocument& document, CTableStructure& 
             return false;
         }
     }
+    table.Normalize();
     table.RemoveMergedOnlyLines();
     table.Normalize();
     if (!table.IsValid(document.GetLineCount()))
