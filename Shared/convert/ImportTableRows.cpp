@@ -1,5 +1,6 @@
 #include "ImportTableRows.h"
 
+#include "Shared/core/CIntArray.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
@@ -196,16 +197,31 @@ bool CImportTableRows::FillCell(CRichTextDocument& document, CTableStructure& ta
     {
         return true;
     }
-    // The paragraphs of a merged cell belong to its master; only empty ones may go.
+    // The paragraphs of a merged cell belong to its master; only empty ones
+    // may go. Cells come from the last to the first, so the lines to drop
+    // come in descending order and none of them moves another.
     for (int nLine = cell.firstLine + cell.lineCount - 1; nLine >= cell.firstLine; --nLine)
     {
         if (nLine < 0 || nLine >= document.GetLineCount() || document.GetLine(nLine)->GetLength() > 0)
         {
             return false;
         }
-        document.RemoveLine(nLine);
+        m_droppedLines.push_back(nLine);
     }
     return true;
+}
+
+// In one pass: a table may have a merged cell in every row.
+void CImportTableRows::RemoveDroppedLines(CRichTextDocument& document)
+{
+    CIntArray lines;
+    lines.SetSize(0, static_cast<INT_PTR>(m_droppedLines.size()));
+    for (auto it = m_droppedLines.rbegin(); it != m_droppedLines.rend(); ++it)
+    {
+        lines.Add(*it);
+    }
+    m_droppedLines.clear();
+    document.RemoveLines(lines);
 }
 
 bool CImportTableRows::FillRow(CRichTextDocument& document, CTableStructure& table, int nRow,
@@ -266,13 +282,17 @@ bool CImportTableRows::BuildTable(CRichTextDocument& document, CTableStructure& 
     {
         table.SetColumnWidth(c, nSpan == 0 ? 10.0 : (edges[c + 1] - edges[c]) * 100.0 / nSpan);
     }
-    for (int r = nRows - 1; r >= 0; --r)
+    m_droppedLines.clear();
+    bool bFilled = true;
+    for (int r = nRows - 1; r >= 0 && bFilled; --r)
     {
-        if (!FillRow(document, table, r, edges))
-        {
-            table.Reset();
-            return false;
-        }
+        bFilled = FillRow(document, table, r, edges);
+    }
+    RemoveDroppedLines(document);
+    if (!bFilled)
+    {
+        table.Reset();
+        return false;
     }
     table.Normalize();
     table.RemoveMergedOnlyLines();

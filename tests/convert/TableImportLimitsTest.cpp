@@ -93,6 +93,24 @@ TEST(TableImportLimits, LargeHtmlAndRtfTablesKeepEveryCell)
     ExpectOneLineCells(fromRtf, nColumns, nRows);
 }
 
+// Every row's second cell is merged into its first: each drops its empty
+// paragraph, and the merged-only column goes.
+TEST(TableImportLimits, LargeRtfTableDropsTheParagraphsOfItsMergedCells)
+{
+    const int nRows = 20000;
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int r = 0; r < nRows; ++r)
+    {
+        rtf += "\\trowd\\cellx1000\\clmrg\\cellx2000\\pard\\intbl r" + std::to_string(r) +
+               "c0\\cell\\pard\\intbl\\cell\\row\n";
+    }
+    rtf += "\\pard\\par}";
+    CRichTextDocument document;
+    ImportRtf(document, rtf.data(), rtf.size(), true);
+    EXPECT_EQ(document.GetLineCount(), nRows + 1);
+    ExpectOneLineCells(document, 1, nRows);
+}
+
 // Spans beyond the table limits stop there; a grid that would still be too
 // large stays paragraphs. Each page is small and must be read at once.
 TEST(TableImportLimits, HtmlSpansStopAtTheTableLimits)
