@@ -1,6 +1,7 @@
 #include "CsvTable.h"
 
 #include "Shared/controls/StatusMessageScope.h"
+#include "Shared/core/Logger.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
@@ -96,9 +97,9 @@ CString GetCsvListSeparator()
     return CString(szSeparator);
 }
 
-bool PasteCsvAsTable(CRichTextDocument& document, const CString& strText)
+bool PasteCsvAsTable(CRichTextDocument& document, const CString& strText, CsvTableCut* pCut)
 {
-    return PasteCsvAsTable(document, strText, GetCsvListSeparator());
+    return PasteCsvAsTable(document, strText, GetCsvListSeparator(), pCut);
 }
 
 static void AppendFieldLines(CRichTextDocument& document, const CString& strField, int& nCount)
@@ -116,7 +117,28 @@ static void AppendFieldLines(CRichTextDocument& document, const CString& strFiel
     nCount = cell.GetLineCount();
 }
 
-bool PasteCsvAsTable(CRichTextDocument& document, const CString& strText, const CString& strSeparator)
+// The part of the text's table that fits the table limits; a cut is logged.
+static CsvTableCut FitCsvTable(const std::vector<CsvRow>& rows)
+{
+    CsvTableCut cut;
+    cut.nColumns = 1;
+    for (const CsvRow& row : rows)
+    {
+        cut.nColumns = std::max(cut.nColumns, static_cast<int>(row.size()));
+    }
+    cut.nRows = static_cast<int>(rows.size());
+    cut.nKeptColumns = std::min(cut.nColumns, CTableStructure::kMaxColumns);
+    cut.nKeptRows = std::min({cut.nRows, CTableStructure::kMaxRows, CTableStructure::kMaxCells / cut.nKeptColumns});
+    if (cut.IsCut())
+    {
+        LogPrintf(L"Warning: CSV table of %d columns and %d rows cut to %d columns and %d rows", cut.nColumns,
+                  cut.nRows, cut.nKeptColumns, cut.nKeptRows);
+    }
+    return cut;
+}
+
+bool PasteCsvAsTable(CRichTextDocument& document, const CString& strText, const CString& strSeparator,
+                     CsvTableCut* pCut)
 {
     if (strText.IsEmpty())
     {
@@ -131,15 +153,16 @@ bool PasteCsvAsTable(CRichTextDocument& document, const CString& strText, const 
         {
             return false;
         }
-        int nColumns = 1;
-        for (const CsvRow& row : rows)
+        const CsvTableCut cut = FitCsvTable(rows);
+        if (pCut != nullptr)
         {
-            nColumns = std::max(nColumns, static_cast<int>(row.size()));
+            *pCut = cut;
         }
+        const int nColumns = cut.nKeptColumns;
         CTableStructure table;
-        table.Create(nColumns, static_cast<int>(rows.size()), 100, true, DefaultColor, DefaultColor);
+        table.Create(nColumns, cut.nKeptRows, 100, true, DefaultColor, DefaultColor);
         table.SetFirstLine(document.GetLineCount());
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int r = 0; r < cut.nKeptRows; ++r)
         {
             for (int c = 0; c < nColumns; ++c)
             {

@@ -511,12 +511,13 @@ bool ImportHtml(CRichTextDocument& document, CString strHtml, CString strBaseAdd
 bool ImportHtmlUtf8(CRichTextDocument& document, const BYTE* pBytes, int nLength, const CString& strBaseAddress,
                     bool bAddSourceLink, int nWidth)
 {
-    if (pBytes == nullptr)
+    // No byte may be read from an empty buffer, not even the first.
+    if (pBytes == nullptr || nLength == 0)
     {
         return false;
     }
     CString strText;
-    if (pBytes[0] != 0 && nLength >= 0)
+    if (nLength > 0 && pBytes[0] != 0)
     {
         CByteBuffer copy;
         if (copy.Resize(static_cast<ULONGLONG>(nLength) + 2, true) == nullptr)

@@ -87,8 +87,8 @@ void CHtmlTableGrid::AddCell(int nLines, COLORREF crBack, int nColSpan, int nRow
     {
         CImportTableCell cell;
         cell.background = crBack == NoBorderColor ? DefaultColor : crBack;
-        cell.colSpan = nColSpan;
-        cell.rowSpan = nRowSpan;
+        cell.colSpan = std::min(std::max(nColSpan, 1), CTableStructure::kMaxColumns);
+        cell.rowSpan = std::min(std::max(nRowSpan, 1), CTableStructure::kMaxRows);
         cell.width = strWidth;
         cell.borderTop = crTop;
         cell.borderBottom = crBottom;
@@ -141,8 +141,9 @@ int CHtmlTableGrid::EndTable(CRichTextDocument& document, int nAvailableWidth)
 }
 
 // Expands the spans of the cells standing at one column index; returns how
-// many rows had a cell there.
-int CHtmlTableGrid::ExpandColumn(int nCol)
+// many rows had a cell there, -1 when the grid would outgrow the table limits
+// (nCells: the grid's cell count, kept up to date).
+int CHtmlTableGrid::ExpandColumn(int nCol, int& nCells)
 {
     int nFound = 0;
     for (size_t r = 0; r < m_rows.size(); ++r)
@@ -154,12 +155,19 @@ int CHtmlTableGrid::ExpandColumn(int nCol)
         }
         ++nFound;
         const CImportTableCell cell = cells[nCol];
-        const int nColSpan = std::max(1, cell.colSpan);
-        const int nRowSpan = std::max(1, cell.rowSpan);
+        const int nRowSpan = std::min(std::max(1, cell.rowSpan), CTableStructure::kMaxRows - static_cast<int>(r));
+        const size_t nLastBelow = std::min(m_rows.size(), r + nRowSpan);
+        const int nColSpan = FitColumnSpan(r, nLastBelow, std::max(1, cell.colSpan));
+        const LONGLONG nAdded = (nColSpan - 1) + static_cast<LONGLONG>(nColSpan) * (nLastBelow - r - 1);
+        if (nColSpan < 1 || nCells + nAdded > CTableStructure::kMaxCells)
+        {
+            return -1;
+        }
+        nCells += static_cast<int>(nAdded);
         cells[nCol].colSpan = 1;
         cells[nCol].rowSpan = 1;
         cells.insert(cells.begin() + nCol + 1, nColSpan - 1, MakeFiller(cell, false, true));
-        for (size_t below = r + 1; below < m_rows.size() && below < r + nRowSpan; ++below)
+        for (size_t below = r + 1; below < nLastBelow; ++below)
         {
             std::vector<CImportTableCell>& under = m_rows[below].cells;
             const size_t nAt = std::min(static_cast<size_t>(nCol), under.size());
@@ -170,10 +178,49 @@ int CHtmlTableGrid::ExpandColumn(int nCol)
     return nFound;
 }
 
-void CHtmlTableGrid::ExpandSpans()
+// A span stops where its row, or a row it reaches down into (up to nLastBelow,
+// exclusive), would get more columns than a table may have; below 1 when a
+// row below has no room left.
+int CHtmlTableGrid::FitColumnSpan(size_t r, size_t nLastBelow, int nColSpan) const
 {
-    for (int nCol = 0; ExpandColumn(nCol) > 0; ++nCol)
+    const int nMax = CTableStructure::kMaxColumns;
+    int nFit = std::min(nColSpan, nMax - static_cast<int>(m_rows[r].cells.size()) + 1);
+    for (size_t below = r + 1; below < nLastBelow; ++below)
     {
+        nFit = std::min(nFit, nMax - static_cast<int>(m_rows[below].cells.size()));
+    }
+    return nFit;
+}
+
+// False when the grid has, or its spans would give it, more columns, rows or
+// cells than a table may hold.
+bool CHtmlTableGrid::ExpandSpans()
+{
+    if (m_rows.size() > static_cast<size_t>(CTableStructure::kMaxRows))
+    {
+        return false;
+    }
+    LONGLONG nTotal = 0;
+    for (const CImportTableRow& row : m_rows)
+    {
+        if (row.cells.size() > static_cast<size_t>(CTableStructure::kMaxColumns))
+        {
+            return false;
+        }
+        nTotal += static_cast<LONGLONG>(row.cells.size());
+    }
+    if (nTotal > CTableStructure::kMaxCells)
+    {
+        return false;
+    }
+    int nCells = static_cast<int>(nTotal);
+    for (int nCol = 0;; ++nCol)
+    {
+        const int nFound = ExpandColumn(nCol, nCells);
+        if (nFound <= 0)
+        {
+            return nFound == 0;
+        }
     }
 }
 
@@ -187,6 +234,10 @@ bool CHtmlTableGrid::EvenOutRows(int& nColumns)
     for (const CImportTableRow& row : m_rows)
     {
         nColumns = std::max(nColumns, static_cast<int>(row.cells.size()));
+    }
+    if (static_cast<LONGLONG>(nColumns) * static_cast<LONGLONG>(m_rows.size()) > CTableStructure::kMaxCells)
+    {
+        return false;
     }
     for (size_t r = 0; r < m_rows.size(); ++r)
     {
@@ -277,7 +328,7 @@ bool CHtmlTableGrid::FillCells(CTableStructure& table) const
         {
             const CImportTableCell& cell = row.cells[c];
             const bool bMerged = cell.mergedUp || cell.mergedLeft;
-            table.SetMergeFlags(c, r, cell.mergedUp, cell.mergedLeft);
+            table.SetMergeBits(c, r, cell.mergedUp, cell.mergedLeft);
             if (bMerged)
             {
                 if (cell.lineCount > 0)
@@ -304,9 +355,8 @@ bool CHtmlTableGrid::FillCells(CTableStructure& table) const
 bool CHtmlTableGrid::BuildTable(int nAvailableWidth, int nDocumentLines, CTableStructure& table)
 {
     table.Reset();
-    ExpandSpans();
     int nColumns = 0;
-    if (!EvenOutRows(nColumns))
+    if (!ExpandSpans() || !EvenOutRows(nColumns))
     {
         table.Reset();
         return false;
@@ -321,6 +371,7 @@ bool CHtmlTableGrid::BuildTable(int nAvailableWidth, int nDocumentLines, CTableS
         table.Reset();
         return false;
     }
+    table.Normalize();
     table.RemoveMergedOnlyLines();
     table.Normalize();
     if (!table.IsValid(nDocumentLines))

@@ -32,8 +32,9 @@ public:
     bool BuildTable(int nAvailableWidth, int nDocumentLines, CTableStructure& table);
 
 private:
-    void ExpandSpans();
-    int ExpandColumn(int nCol);
+    bool ExpandSpans();
+    int ExpandColumn(int nCol, int& nCells);
+    int FitColumnSpan(size_t r, size_t nLastBelow, int nColSpan) const;
     bool EvenOutRows(int& nColumns);
     int GetTablePercent(int nAvailableWidth) const;
     void SetColumnWidths(CTableStructure& table, int nAvailableWidth, int nPercent) const;

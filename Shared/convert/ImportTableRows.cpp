@@ -1,5 +1,6 @@
 #include "ImportTableRows.h"
 
+#include "Shared/core/CIntArray.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextFormattingBlock.h"
 #include "Shared/document/RichTextLine.h"
@@ -166,6 +167,12 @@ bool CImportTableRows::CollectEdges(std::vector<int>& edges, int& nLargest)
     return true;
 }
 
+static bool FitsTableLimits(int nColumns, int nRows)
+{
+    return nColumns <= CTableStructure::kMaxColumns && nRows <= CTableStructure::kMaxRows &&
+           static_cast<LONGLONG>(nColumns) * nRows <= CTableStructure::kMaxCells;
+}
+
 static int IndexOfEdge(const std::vector<int>& edges, int nEdge)
 {
     auto it = std::lower_bound(edges.begin(), edges.end(), nEdge);
@@ -179,7 +186,7 @@ bool CImportTableRows::FillCell(CRichTextDocument& document, CTableStructure& ta
     for (int col = nLastCol; col >= nFirstCol; --col)
     {
         const bool bFirst = col == nFirstCol;
-        table.SetMergeFlags(col, nRow, cell.mergedUp, bFirst ? cell.mergedLeft : true);
+        table.SetMergeBits(col, nRow, cell.mergedUp, bFirst ? cell.mergedLeft : true);
         table.SetCellLineCount(col, nRow, (bFirst && !bMerged) ? cell.lineCount : 0);
         if (bFirst && !bMerged)
         {
@@ -190,16 +197,31 @@ bool CImportTableRows::FillCell(CRichTextDocument& document, CTableStructure& ta
     {
         return true;
     }
-    // The paragraphs of a merged cell belong to its master; only empty ones may go.
+    // The paragraphs of a merged cell belong to its master; only empty ones
+    // may go. Cells come from the last to the first, so the lines to drop
+    // come in descending order and none of them moves another.
     for (int nLine = cell.firstLine + cell.lineCount - 1; nLine >= cell.firstLine; --nLine)
     {
         if (nLine < 0 || nLine >= document.GetLineCount() || document.GetLine(nLine)->GetLength() > 0)
         {
             return false;
         }
-        document.RemoveLine(nLine);
+        m_droppedLines.push_back(nLine);
     }
     return true;
+}
+
+// In one pass: a table may have a merged cell in every row.
+void CImportTableRows::RemoveDroppedLines(CRichTextDocument& document)
+{
+    CIntArray lines;
+    lines.SetSize(0, static_cast<INT_PTR>(m_droppedLines.size()));
+    for (auto it = m_droppedLines.rbegin(); it != m_droppedLines.rend(); ++it)
+    {
+        lines.Add(*it);
+    }
+    m_droppedLines.clear();
+    document.RemoveLines(lines);
 }
 
 bool CImportTableRows::FillRow(CRichTextDocument& document, CTableStructure& table, int nRow,
@@ -221,7 +243,7 @@ bool CImportTableRows::FillRow(CRichTextDocument& document, CTableStructure& tab
         // Columns up to the next cell's first one continue this cell.
         for (int col = nLastCol + 1; col < nNextFirst && col < nColumns; ++col)
         {
-            table.SetMergeFlags(col, nRow, cell.mergedUp, true);
+            table.SetMergeBits(col, nRow, cell.mergedUp, true);
             table.SetCellLineCount(col, nRow, 0);
         }
         if (!FillCell(document, table, nRow, cell, nFirstCol, std::min(nLastCol, nColumns - 1)))
@@ -249,6 +271,10 @@ bool CImportTableRows::BuildTable(CRichTextDocument& document, CTableStructure& 
     }
     const int nColumns = static_cast<int>(edges.size()) - 1;
     const int nRows = static_cast<int>(m_rows.size());
+    if (!FitsTableLimits(nColumns, nRows))
+    {
+        return false;
+    }
     table.Create(nColumns, nRows, 100, true, DefaultColor, DefaultColor);
     table.SetFirstLine(m_rows[0].cells[0].firstLine);
     const int nSpan = nLargest - edges[0];
@@ -256,14 +282,19 @@ bool CImportTableRows::BuildTable(CRichTextDocument& document, CTableStructure& 
     {
         table.SetColumnWidth(c, nSpan == 0 ? 10.0 : (edges[c + 1] - edges[c]) * 100.0 / nSpan);
     }
-    for (int r = nRows - 1; r >= 0; --r)
+    m_droppedLines.clear();
+    bool bFilled = true;
+    for (int r = nRows - 1; r >= 0 && bFilled; --r)
     {
-        if (!FillRow(document, table, r, edges))
-        {
-            table.Reset();
-            return false;
-        }
+        bFilled = FillRow(document, table, r, edges);
     }
+    RemoveDroppedLines(document);
+    if (!bFilled)
+    {
+        table.Reset();
+        return false;
+    }
+    table.Normalize();
     table.RemoveMergedOnlyLines();
     table.Normalize();
     if (!table.IsValid(document.GetLineCount()))

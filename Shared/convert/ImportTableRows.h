@@ -74,10 +74,13 @@ private:
     bool FillRow(CRichTextDocument& document, CTableStructure& table, int nRow, const std::vector<int>& edges);
     bool FillCell(CRichTextDocument& document, CTableStructure& table, int nRow, const CImportTableCell& cell,
                   int nFirstCol, int nLastCol);
+    void RemoveDroppedLines(CRichTextDocument& document);
 
     std::vector<CImportTableRow> m_rows;
     int m_nCellIndex;
     int m_nNextStart;
+    // Paragraphs of merged cells that BuildTable drops, descending.
+    std::vector<int> m_droppedLines;
 };
 
 // Turns the collected rows into a document table when they form one; the

@@ -204,6 +204,26 @@ void CRichTextDocument::RemoveLine(int nIndex)
     }
 }
 
+void CRichTextDocument::RemoveLines(const CIntArray& indexes)
+{
+    INT_PTR nNext = 0;
+    INT_PTR nTo = 0;
+    for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
+    {
+        while (nNext < indexes.GetSize() && indexes[nNext] < i)
+        {
+            ++nNext;
+        }
+        if (nNext < indexes.GetSize() && indexes[nNext] == i)
+        {
+            delete m_lines[i];
+            continue;
+        }
+        m_lines[nTo++] = m_lines[i];
+    }
+    m_lines.SetSize(nTo);
+}
+
 void CRichTextDocument::Append(const CRichTextDocument& other)
 {
     const CRichTextDocument copy(other);

@@ -42,6 +42,8 @@ public:
     void InsertLineOwned(CRichTextLine* pLine, int nIndex = -1);
     // Removes and deletes the paragraph; tables are not adjusted.
     void RemoveLine(int nIndex);
+    // The same for every index in the ascending array, in one pass.
+    void RemoveLines(const CIntArray& indexes);
     void Append(const CRichTextDocument& other);
 
     CTableManager& GetTables() { return *m_pTables; }

@@ -591,6 +591,15 @@ void CTableStructure::GetMergeExtent(int nCol, int nRow, int* pFirstCol, int* pF
 
 void CTableStructure::SetMergeFlags(int nCol, int nRow, bool bMergedUp, bool bMergedLeft)
 {
+    if (GetCell(nCol, nRow) != nullptr)
+    {
+        SetMergeBits(nCol, nRow, bMergedUp, bMergedLeft);
+        Normalize();
+    }
+}
+
+void CTableStructure::SetMergeBits(int nCol, int nRow, bool bMergedUp, bool bMergedLeft)
+{
     CTableCellAttributes* pCell = GetCell(nCol, nRow);
     if (pCell == nullptr)
     {
@@ -604,7 +613,14 @@ void CTableStructure::SetMergeFlags(int nCol, int nRow, bool bMergedUp, bool bMe
     {
         pCell->m_bMergedLeft = bMergedLeft;
     }
-    Normalize();
+    // What Normalize makes of this cell: a plain cell without lines
+    // continues its left neighbour, else the one above.
+    if (pCell->IsPlain() && pCell->m_nLineCount <= 0)
+    {
+        pCell->m_nLineCount = 0;
+        pCell->m_bMergedLeft = nCol > 0;
+        pCell->m_bMergedUp = nCol == 0 && nRow > 0;
+    }
 }
 
 // Grows the rectangle until every merged area it touches lies inside it, so
@@ -916,34 +932,131 @@ void CTableStructure::RemoveRowAt(int nRow)
     }
 }
 
+// Each kind in one pass over the cells: a table may have thousands of them.
 void CTableStructure::RemoveMergedOnlyLines()
 {
     try
     {
-        for (int nCol = m_nColumns - 1; nCol >= 0 && m_nColumns > 1; --nCol)
+        std::vector<bool> removed;
+        const int nRemoved = MarkMergedOnlyColumns(removed);
+        if (nRemoved > 0)
         {
-            if (ColumnHasPlainCell(nCol))
-            {
-                continue;
-            }
-            double dWidth = GetColumnWidth(nCol);
-            RemoveColumnAt(nCol);
-            if (nCol > 0 && nCol - 1 < m_widths.GetSize())
-            {
-                m_widths[nCol - 1] += dWidth;
-            }
+            RemoveMarkedColumns(removed, nRemoved);
         }
-        for (int nRow = GetRowCount() - 1; nRow >= 0 && GetRowCount() > 1; --nRow)
-        {
-            if (!RowHasPlainCell(nRow))
-            {
-                RemoveRowAt(nRow);
-            }
-        }
+        RemoveMergedOnlyRows();
         NormalizeWidths();
     }
     catch (...)
     {
+    }
+}
+
+// From the last column to the first, the columns without a plain cell, as
+// long as one column is left; returns how many.
+int CTableStructure::MarkMergedOnlyColumns(std::vector<bool>& removed) const
+{
+    removed.assign(static_cast<size_t>(m_nColumns > 0 ? m_nColumns : 0), false);
+    int nLeft = m_nColumns;
+    for (int nCol = m_nColumns - 1; nCol >= 0 && nLeft > 1; --nCol)
+    {
+        if (!ColumnHasPlainCell(nCol))
+        {
+            removed[nCol] = true;
+            --nLeft;
+        }
+    }
+    return m_nColumns - nLeft;
+}
+
+// A removed column's width goes to the column on its left (through removed
+// ones); a new first column cannot continue a cell to its left.
+void CTableStructure::RemoveMarkedColumns(const std::vector<bool>& removed, int nRemoved)
+{
+    const int nOldColumns = m_nColumns;
+    const INT_PTR nFull = static_cast<INT_PTR>(GetRowCount()) * nOldColumns;
+    int nColumnsNow = nOldColumns;
+    for (int nCol = nOldColumns - 1; nCol >= 0; --nCol)
+    {
+        if (!removed[nCol])
+        {
+            continue;
+        }
+        const bool bHasWidth = nCol < m_widths.GetSize();
+        const double dWidth = nCol < nColumnsNow && bHasWidth ? m_widths[nCol] : 1.0;
+        if (bHasWidth)
+        {
+            m_widths.RemoveAt(nCol);
+        }
+        --nColumnsNow;
+        if (nCol > 0 && nCol - 1 < m_widths.GetSize())
+        {
+            m_widths[nCol - 1] += dWidth;
+        }
+    }
+    INT_PTR nTo = 0;
+    for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
+    {
+        if (i < nFull && removed[i % nOldColumns])
+        {
+            continue;
+        }
+        if (nTo != i)
+        {
+            m_cells[nTo] = m_cells[i];
+        }
+        ++nTo;
+    }
+    m_cells.SetSize(nTo);
+    m_nColumns = nOldColumns - nRemoved;
+    if (removed[0])
+    {
+        for (INT_PTR i = 0; i < nFull / nOldColumns && m_nColumns > 0; ++i)
+        {
+            m_cells[i * m_nColumns].m_bMergedLeft = false;
+        }
+    }
+}
+
+// From the last row to the first, rows without a plain cell go, as long as
+// one row is left; a new first row cannot continue a cell above it.
+void CTableStructure::RemoveMergedOnlyRows()
+{
+    const int nRows = GetRowCount();
+    std::vector<bool> removed(static_cast<size_t>(nRows), false);
+    int nLeft = nRows;
+    for (int nRow = nRows - 1; nRow >= 0 && nLeft > 1; --nRow)
+    {
+        if (!RowHasPlainCell(nRow))
+        {
+            removed[nRow] = true;
+            --nLeft;
+        }
+    }
+    if (nLeft == nRows)
+    {
+        return;
+    }
+    const INT_PTR nFull = static_cast<INT_PTR>(nRows) * m_nColumns;
+    INT_PTR nTo = 0;
+    for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
+    {
+        if (i < nFull && removed[i / m_nColumns])
+        {
+            continue;
+        }
+        if (nTo != i)
+        {
+            m_cells[nTo] = m_cells[i];
+        }
+        ++nTo;
+    }
+    m_cells.SetSize(nTo);
+    if (removed[0])
+    {
+        for (int nCol = 0; nCol < m_nColumns && nCol < m_cells.GetSize(); ++nCol)
+        {
+            m_cells[nCol].m_bMergedUp = false;
+        }
     }
 }
 

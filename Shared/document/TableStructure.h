@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 using CTableCellArray = CArray<CTableCellAttributes, const CTableCellAttributes&>;
 using CDoubleArray = CArray<double, double>;
 
@@ -23,6 +25,11 @@ public:
     static const int kReservedStringCount = 10;
     // The minimum size of a table archive, to bound counts read from data.
     static const int kMinArchiveSize = 4 * 7 + kReservedByteCount + kReservedStringCount;
+    // The most a table built from imported or pasted data may hold: spans
+    // stop at these edges, builders cut or refuse what goes beyond them.
+    static constexpr int kMaxColumns = 256;
+    static constexpr int kMaxRows = 100000;
+    static constexpr int kMaxCells = 200000;
 
     CTableStructure();
     CTableStructure(const CTableStructure& other);
@@ -82,6 +89,10 @@ public:
                        bool* pBelowMergedUp) const;
     void GetMergeExtent(int nCol, int nRow, int* pFirstCol, int* pFirstRow, int* pLastCol, int* pLastRow) const;
     void SetMergeFlags(int nCol, int nRow, bool bMergedUp, bool bMergedLeft);
+    // The same bits, but only this cell is normalised (a plain cell without
+    // lines is merged into a neighbour): for builders that set many cells and
+    // normalise the table once at the end.
+    void SetMergeBits(int nCol, int nRow, bool bMergedUp, bool bMergedLeft);
     void MergeCells(int nFirstCol, int nFirstRow, int nLastCol, int nLastRow);
     // Appends to pNewLines the document line of each paragraph the caller
     // must insert (one per cell that became plain).
@@ -141,6 +152,9 @@ private:
     void ResetWidthsEqual();
     void RescaleWidthsTo100();
     void RemoveColumnAt(int nCol);
+    int MarkMergedOnlyColumns(std::vector<bool>& removed) const;
+    void RemoveMarkedColumns(const std::vector<bool>& removed, int nRemoved);
+    void RemoveMergedOnlyRows();
     void RemoveRowAt(int nRow);
     void NormalizeCore();
     void NormalizeSizes();

@@ -18,6 +18,7 @@ class CNoteItem;
 class CRichTextDocument;
 class CRichTextLine;
 class CTreeNode;
+struct CsvTableCut;
 class CWnd;
 
 // What the tree shows and selects, as kept in the tree-state record.
@@ -196,6 +197,7 @@ private:
     bool WriteBody(CNoteItem* pNote, const CRichTextDocument& document, bool& bAlarmsChanged);
     CRecordId FindSecurityRecord();
     CString MessageText(LPCWSTR pszKey, const CString& strPath);
+    CString TableCutText(const CString& strPath, const CsvTableCut& cut);
     int ShowError(const CString& strText, UINT nStyle = MB_ICONERROR | MB_OK);
     int OpenDatabase(const CString& strPath);
     int CheckHeader(const CString& strPath);

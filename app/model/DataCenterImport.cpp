@@ -289,9 +289,35 @@ bool CDataCenter::ImportTextFile(const CString& strText, const CString&, CImport
 bool CDataCenter::ImportCsvFile(const CString& strText, const CString& strPath, CImportedItemArray& items)
 {
     CImportedItem item(0, ExtractFileName(strPath, true));
-    PasteCsvAsTable(item.m_body, strText);
+    CsvTableCut cut;
+    PasteCsvAsTable(item.m_body, strText, &cut);
+    if (cut.IsCut())
+    {
+        ShowError(TableCutText(strPath, cut), MB_ICONWARNING | MB_OK);
+    }
     AddImportedItem(items, item);
     return true;
+}
+
+// What the user is told of a table cut to the table limits.
+CString CDataCenter::TableCutText(const CString& strPath, const CsvTableCut& cut)
+{
+    CString strText = MessageText(L"MSG_IMPORT_TABLE_CUT", strPath);
+    const struct
+    {
+        LPCWSTR pszTag;
+        int nValue;
+    } values[] = {{L"^allcolumns", cut.nColumns},
+                  {L"^allrows", cut.nRows},
+                  {L"^columns", cut.nKeptColumns},
+                  {L"^rows", cut.nKeptRows}};
+    for (const auto& value : values)
+    {
+        CString strValue;
+        strValue.Format(L"%d", value.nValue);
+        strText.Replace(value.pszTag, strValue);
+    }
+    return strText;
 }
 
 bool CDataCenter::ImportHtmlFile(const CString& strText, const CString& strPath, CImportedItemArray& items)

@@ -159,6 +159,24 @@ protected:
 };
 } // namespace
 
+TEST_F(RichTextDocumentTest, RemoveLinesTakesEveryListedIndexAtOnce)
+{
+    CRichTextDocument document;
+    for (LPCWSTR psz : {L"a", L"b", L"c", L"d", L"e"})
+    {
+        document.InsertLine(MakeLine(psz));
+    }
+    CIntArray lines;
+    for (int n : {-1, 0, 2, 2, 4, 9})
+    {
+        lines.Add(n);
+    }
+    document.RemoveLines(lines);
+    ASSERT_EQ(2, document.GetLineCount());
+    EXPECT_EQ(CString(L"b"), document.GetLine(0)->GetText());
+    EXPECT_EQ(CString(L"d"), document.GetLine(1)->GetText());
+}
+
 TEST_F(RichTextDocumentTest, EmptyDocumentStoresAsSixBytes)
 {
     CRichTextDocument document;

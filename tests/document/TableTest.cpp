@@ -248,6 +248,42 @@ TEST_F(TableTest, MergeCellsGivesTheMasterAllLinesAndDropsMergedOnlyColumnsAndRo
     EXPECT_EQ(std::vector<double>{100.0}, Widths(single));
 }
 
+// A large table loses its merged-only columns and rows in time that grows
+// with its cells; removed widths go to the column on their left.
+TEST_F(TableTest, LargeTableLosesMergedOnlyColumnsAndRows)
+{
+    const int nColumns = 200;
+    const int nRows = 1000;
+    CTableStructure table = MakeTable(nColumns, nRows);
+    table.SetColumnWidth(0, 0.25);
+    table.SetColumnWidth(2, 0.75);
+    for (int r = 0; r < nRows; ++r)
+    {
+        // Column 2 keeps a plain cell in row 0; odd rows continue the row above.
+        for (int c = 1; c < nColumns; ++c)
+        {
+            const bool bKeep = c == 2 && r == 0;
+            table.SetMergeBits(c, r, false, !bKeep);
+            table.SetCellLineCount(c, r, bKeep ? 1 : 0);
+        }
+        if (r % 2 == 1)
+        {
+            table.SetMergeBits(0, r, true, false);
+            table.SetCellLineCount(0, r, 0);
+        }
+    }
+    table.Normalize();
+    table.RemoveMergedOnlyLines();
+    ASSERT_EQ(2, table.GetColumnCount());
+    ASSERT_EQ(nRows / 2, table.GetRowCount());
+    EXPECT_EQ(nRows / 2 + 1, table.GetLineCount());
+    EXPECT_NEAR(0.25 + 0.5, table.GetColumnWidth(0), 1e-9);
+    EXPECT_NEAR(0.75 + 0.5 * 197, table.GetColumnWidth(1), 1e-9);
+    const std::vector<int> flags = MergeFlags(table);
+    EXPECT_EQ(std::vector<int>({0, 0, 0, L}), std::vector<int>(flags.begin(), flags.begin() + 4));
+    EXPECT_TRUE(table.IsValid());
+}
+
 TEST_F(TableTest, CellOfLineAndLinesOfCell)
 {
     // 4 x 3 from line 10; (1,0)..(2,1) merged: the master owns lines 11..14.

@@ -132,6 +132,32 @@ TEST_F(ImportExportTest, HtmlRtfCsvAndOtherFiles)
     EXPECT_EQ(13, pObject->GetFileSize());
 }
 
+// A table beyond the table limits is cut, and the user is told how much.
+TEST_F(ImportExportTest, CsvCutToTheTableLimitsIsReported)
+{
+    std::string csv(999, ',');
+    for (int r = 0; r < 999; ++r)
+    {
+        csv += "\na";
+    }
+    CImportedItemArray items = ImportOne(L"wide.csv", csv);
+    ASSERT_EQ(1u, items.size());
+    ASSERT_EQ(1, items[0].m_body.GetTables().GetTableCount());
+    EXPECT_EQ(CTableStructure::kMaxColumns, items[0].m_body.GetTables().GetTable(0)->GetColumnCount());
+    ASSERT_EQ(1u, m_dialogs.m_messages.size());
+    const CString& strMessage = m_dialogs.m_messages[0];
+    EXPECT_GE(strMessage.Find(L"wide.csv"), 0) << CStringA(strMessage).GetString();
+    CString strCounts;
+    strCounts.Format(L"%d of 1000 columns and %d of 1000 rows", CTableStructure::kMaxColumns,
+                     CTableStructure::kMaxCells / CTableStructure::kMaxColumns);
+    EXPECT_GE(strMessage.Find(strCounts), 0) << CStringA(strMessage).GetString();
+
+    m_dialogs.m_messages.clear();
+    items = ImportOne(L"small.csv", "a,b\r\nc,d\r\n");
+    ASSERT_EQ(1u, items.size());
+    EXPECT_TRUE(m_dialogs.m_messages.empty());
+}
+
 TEST_F(ImportExportTest, SeveralFilesInOrderAndFailureReported)
 {
     WriteFileBytes(m_folder.File(L"a.txt"), "alpha");
