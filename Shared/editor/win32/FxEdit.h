@@ -195,8 +195,9 @@ public:
     CFontCache* GetFontCache() const { return m_pFontCache; }
     CLanguage* GetLanguage() const { return m_pLanguage; }
 
-    // Clock of the caret flash and whether the flash preference is on; null
-    // puts GetTickCount and the preference back (tests inject both).
+    // Clock of the caret flash and of the scroll bar's animation, and whether
+    // the flash preference is on; null puts GetTickCount and the preference
+    // back (tests inject both).
     using TickSource = DWORD (*)();
     using FlashPreference = bool (*)();
     static void SetTickSource(TickSource pfnTicks);
