@@ -24,6 +24,7 @@ END_MESSAGE_MAP()
 namespace
 {
 const wchar_t kMenuClassName[] = L"QmSkinnedMenu";
+const LPARAM kKeyWasDown = 0x40000000; // key message lParam bit 30: a repeat of a held key
 
 CSMenuBase* g_pActiveMenu = nullptr;
 HHOOK g_hMenuHook = nullptr;
@@ -248,6 +249,7 @@ void CSMenuBase::Popup(const RECT& anchor, int nPlacement, bool bAtLeastAnchorWi
     m_bOpen = true;
     m_bLButtonDownSeen = false;
     m_bRButtonDownSeen = false;
+    m_bAltDownSeen = false;
     PlayUISound(L"Hoover", 0, 170);
     ShowWindow(SW_SHOWNOACTIVATE);
     if (m_bCloseOnForeignTopWindow)
@@ -515,10 +517,16 @@ bool CSMenuBase::TakeKeyMessage(const MSG* pMsg, UINT* pKeyDown)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         *pKeyDown = static_cast<UINT>(pMsg->wParam);
+        if (pMsg->wParam == VK_MENU && (pMsg->lParam & kKeyWasDown) == 0)
+        {
+            GetTopMenu()->m_bAltDownSeen = true;
+        }
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (pMsg->wParam == VK_MENU)
+        // An Alt held since before the menu opened (Ctrl+Alt+P opening a
+        // list) is released without closing it.
+        if (pMsg->wParam == VK_MENU && GetTopMenu()->m_bAltDownSeen)
         {
             GetTopMenu()->Close(true, nullptr);
         }

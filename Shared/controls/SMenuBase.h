@@ -102,7 +102,8 @@ protected:
     static COLORREF SkinColor(int nIndex);
 
     // A keyboard message of the menu's loop is swallowed (true); *pKeyDown
-    // gets the key of a press, else 0. The Alt release closes the chain.
+    // gets the key of a press, else 0. The release of an Alt pressed while
+    // the chain was open closes the chain.
     bool TakeKeyMessage(const MSG* pMsg, UINT* pKeyDown);
     // A left press acts as the release in menus that close on a foreign top
     // window; a release counts only after a press inside the loop. Both
@@ -126,6 +127,7 @@ protected:
     bool m_bOpen;
     bool m_bLButtonDownSeen;
     bool m_bRButtonDownSeen;
+    bool m_bAltDownSeen = false; // of the top menu: Alt went down inside the loop
     CWnd* m_pOwner;
     HWND m_hWndOwner;
     HWND m_hTopWindow;

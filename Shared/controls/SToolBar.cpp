@@ -421,7 +421,8 @@ void CSToolBar::Notify(int nId)
     CWnd* pTarget = GetOwner() != nullptr ? GetOwner() : GetParent();
     if (pTarget != nullptr)
     {
-        pTarget->PostMessage(UWM_FORMATBAR_ACTION, reinterpret_cast<WPARAM>(m_hWnd), static_cast<LPARAM>(nId));
+        // wParam is the bar object: receivers tell their own bar by its pointer.
+        pTarget->PostMessage(UWM_FORMATBAR_ACTION, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(nId));
     }
 }
 

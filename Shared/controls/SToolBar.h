@@ -29,8 +29,8 @@ struct CSToolBarButton
 // big (style 0) or small (style 1) look, scroll arrows when the buttons do
 // not fit, toggles, colour bars, a tooltip per button id and, when
 // customizable, a context menu that edits the bar's button set. A click posts
-// UWM_FORMATBAR_ACTION (wParam the bar, lParam the id) to the owner, else the
-// parent.
+// UWM_FORMATBAR_ACTION (wParam the CSToolBar object, not its window; lParam
+// the id) to the owner, else the parent.
 class CSToolBar : public CWnd
 {
     DECLARE_DYNAMIC(CSToolBar)

@@ -5,6 +5,7 @@
 #include "Shared/framework/CException.h"
 #include "Shared/themes/Skin.h"
 #include "tests/controls/MenuFixture.h"
+#include "tests/controls/SkinnedControlTest.h"
 #include "tests/controls/LayoutTestSupport.h"
 #include "tests/framework/GdiHandleSlots.h"
 
@@ -152,6 +153,34 @@ TEST_F(SMenuTest, TypeAheadFindsTheTopOfTheLastRunAndWarnsOnAMiss)
     Run(*pMenu, script);
     EXPECT_FALSE(pMenu->IsWindowVisible());
     EXPECT_TRUE(m_owner.Logged("closed"));
+}
+
+TEST_F(SMenuTest, OnlyAnAltPressedWhileOpenClosesTheMenuOnRelease)
+{
+    auto key = [](WORD vk, bool bUp) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+        ::SendInput(1, &input, sizeof(INPUT));
+    };
+    auto pMenu = MakeMenu({L"Open", L"Save"});
+    // Opened while Alt is held, as by a shortcut with Alt.
+    key(VK_LMENU, false);
+    ASSERT_TRUE(PumpUntil([] { return ::GetKeyState(VK_MENU) < 0; }));
+    CMenuScript script;
+    script
+        .Do([&]() {
+            key(VK_LMENU, true);
+            key(VK_DOWN, false);
+            key(VK_DOWN, true);
+        })
+        .WaitFor([&]() { return pMenu->GetHotItem() == 1; }, "Down after the release")
+        .Do([&]() { EXPECT_TRUE(pMenu->IsOpen()); })
+        .Key(VK_MENU)
+        .WaitFor([&]() { return !pMenu->IsOpen(); }, "closed by Alt");
+    Run(*pMenu, script);
+    EXPECT_FALSE(pMenu->IsWindowVisible());
 }
 
 TEST_F(SMenuTest, ArrowAndPageKeysSkipSeparatorsAtEitherEnd)

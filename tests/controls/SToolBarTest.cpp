@@ -136,7 +136,7 @@ protected:
         MSG msg;
         while (::PeekMessageW(&msg, m_owner.GetSafeHwnd(), UWM_FORMATBAR_ACTION, UWM_FORMATBAR_ACTION, PM_REMOVE))
         {
-            EXPECT_EQ(reinterpret_cast<WPARAM>(m_pBar->GetSafeHwnd()), msg.wParam);
+            EXPECT_EQ(reinterpret_cast<WPARAM>(m_pBar.get()), msg.wParam);
             ids.push_back(static_cast<int>(msg.lParam));
         }
         return ids;

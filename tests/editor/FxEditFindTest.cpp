@@ -130,6 +130,50 @@ TEST_F(FxEditFindTest, FindTextWalksFromTheSelectionAndWrapsOnce)
     }
 }
 
+TEST_F(FxEditFindTest, ABareCaretIsSearchedFromItselfByTheDialogAndFindNext)
+{
+    struct Case
+    {
+        LPCWSTR pszText;
+        EditPosition caret;
+        LPCWSTR pszFind;
+        LPCWSTR pszSelected;
+    };
+    const Case cases[] = {
+        {L"hello world", {0, 0}, L"hello", L"0,0-0,5"},  // at the start
+        {L"hello world", {0, 6}, L"world", L"0,6-0,11"}, // right at the caret
+        {L"hello world", {0, 3}, L"hello", L"0,0-0,5"},  // in the middle: wraps
+        {L"hello world", {0, 11}, L"hello", L"0,0-0,5"}, // at the end: wraps
+        {L"hello\r\nhello", {1, 0}, L"hello", L"1,0-1,5"},
+        {L"hello world", {0, 6}, L"xyz", L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.caret.paragraph << "," << c.caret.position << " " << c.pszFind);
+        // The dialog's Find button.
+        CMessageBoxRecorder boxes;
+        CFxEdit* pEdit = MakeSearchEditor(c.pszText);
+        pEdit->SetCaretPosition(c.caret, c.caret);
+        const std::wstring before = Sel(*pEdit);
+        const std::wstring expected = *c.pszSelected != 0 ? c.pszSelected : before;
+        CModalDriver<CFindReplaceDlg> driver([&](CFindReplaceDlg& dialog) {
+            dialog.GetFindField()->SetText(c.pszFind, true);
+            dialog.GetFindField()->SetModified(1);
+            SendCommand(dialog, CFindReplaceDlg::IdFind);
+        });
+        pEdit->OnFind();
+        EXPECT_EQ(1, driver.Runs());
+        EXPECT_EQ(expected, Sel(*pEdit));
+        EXPECT_EQ(*c.pszSelected != 0, boxes.Shown().empty());
+
+        // Find next with the remembered text.
+        pEdit->SetCaretPosition(c.caret, c.caret);
+        m_prefs.m_strFindReplDlgFindLine = c.pszFind;
+        EXPECT_EQ(*c.pszSelected != 0, pEdit->FindNext());
+        EXPECT_EQ(expected, Sel(*pEdit));
+    }
+}
+
 TEST_F(FxEditFindTest, AReminderWhoseDescriptionHoldsTheTextIsSelectedAsOneCharacter)
 {
     CFxEdit* pEdit = MakeSearchEditor(L"");

@@ -1,3 +1,4 @@
+#include "FormatBarTestSupport.h"
 #include "FxEditTestSupport.h"
 
 #include "Shared/controls/SMenu.h"
@@ -15,28 +16,6 @@
 
 namespace
 {
-// The editor toolbar's buttons 1 to 23, the check buttons as toggles.
-class FormatBarHost : public SkinnedControlHost
-{
-public:
-    bool GetDefaultToolbarButtons(int nToolbar, CToolbarButtonDescriptorArray& buttons) override
-    {
-        if (nToolbar != 1001)
-        {
-            return false;
-        }
-        for (int nId = 1; nId <= 23; ++nId)
-        {
-            CToolbarButtonDescriptor button;
-            button.m_nId = nId;
-            button.m_bDefaultVisible = true;
-            button.m_bToggle = (nId >= 1 && nId <= 4) || (nId >= 9 && nId <= 12) || nId == 17 || nId == 18;
-            buttons.Add(button);
-        }
-        return true;
-    }
-};
-
 class FxEditFormatTest : public FxEditTest
 {
 protected:

@@ -1,7 +1,12 @@
 #include "Shared/controls/SScrollBar.h"
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/themes/Skin.h"
+#include "tests/editor/FxEditKeysTestSupport.h"
 #include "tests/editor/FxEditTestSupport.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -78,3 +83,218 @@ TEST_F(FxEditTest, ASmallViewTakesASeventhOfItsHeightAsMargin)
     EXPECT_EQ(y + g + h / 7 - h, nPos);
 }
 } // namespace
+
+namespace
+{
+DWORD g_dwClock = 10000;
+DWORD FakeClock()
+{
+    return g_dwClock;
+}
+
+LPARAM PointParam(POINT point)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(point.x)), static_cast<WORD>(static_cast<short>(point.y)));
+}
+
+// The default smooth scrolling, its animation run by the editor's clock:
+// the tests step the clock and fire the bar's animation timer themselves.
+class FxEditSmoothScrollTest : public FxEditKeysTest
+{
+protected:
+    void SetUp() override
+    {
+        FxEditKeysTest::SetUp();
+        CFxEdit::SetTickSource(&FakeClock);
+    }
+
+    // A focused rich editor of nLines lines "line N", caret at the start.
+    CFxEdit* LongEditor(int nLines, int nHeight = 300)
+    {
+        std::wstring text;
+        for (int i = 0; i < nLines; ++i)
+        {
+            text += (i == 0 ? L"line " : L"\r\nline ") + std::to_wstring(i);
+        }
+        CFxEdit* pEdit = FocusedEditor(FxEditModeRich, text, EditPosition(0, 0), EditPosition(0, 0), nHeight);
+        if (pEdit != nullptr)
+        {
+            pEdit->GetScrollBar()->SetWheelLinesSource([] { return 3; });
+            FinishAnimation(pEdit);
+        }
+        return pEdit;
+    }
+
+    // Half of a 77 ms step, then the rest: the view passes through a frame
+    // between the two positions and ends at the bar's target.
+    static void FinishAnimation(CFxEdit* pEdit)
+    {
+        CSScrollBar* pBar = pEdit->GetScrollBar();
+        g_dwClock += 30;
+        pBar->SendMessage(WM_TIMER, CSScrollBar::kAnimationTimer, 0);
+        g_dwClock += 1000;
+        pBar->SendMessage(WM_TIMER, CSScrollBar::kAnimationTimer, 0);
+        PumpPending();
+    }
+
+    static LONGLONG Target(CFxEdit* pEdit)
+    {
+        INT64 nPage, nLine, nMin, nMax, nPos;
+        pEdit->GetScrollBar()->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+        return nPos;
+    }
+
+    static bool CaretVisible(CFxEdit* pEdit)
+    {
+        int nHeight = 0;
+        const POINT pt = pEdit->GetCaretPoint(pEdit->GetCaret(), &nHeight, nullptr);
+        const RECT view = pEdit->GetViewRect();
+        return nHeight > 0 && pt.y >= view.top && pt.y + nHeight <= view.bottom;
+    }
+
+    // The paragraph drawn at the view's top: what the user sees there.
+    static int TopParagraph(CFxEdit* pEdit)
+    {
+        const RECT view = pEdit->GetViewRect();
+        return pEdit->HitTest(POINT{view.left + 2, view.top + 1}, false).paragraph;
+    }
+
+    // A point of the bar's part in its client area.
+    static POINT FindPart(CFxEdit* pEdit, int nPart)
+    {
+        CSScrollBar* pBar = pEdit->GetScrollBar();
+        INT64 nPage, nLine, nMin, nMax, nPos;
+        pBar->GetScrollInfo(&nPage, &nLine, &nMin, &nMax, &nPos);
+        RECT rect = {};
+        pBar->GetClientRect(&rect);
+        const int x = rect.right / 2;
+        for (int y = 0; y < rect.bottom; ++y)
+        {
+            if (CSkin::GetSkin()->HitTestVScrollBar(rect, {x, y}, 0, static_cast<int>(nMax + nPage - 1),
+                                                    static_cast<int>(nPage), static_cast<int>(nPos)) == nPart)
+            {
+                return {x, y};
+            }
+        }
+        ADD_FAILURE() << "no point on part " << nPart;
+        return {x, 0};
+    }
+};
+} // namespace
+
+TEST_F(FxEditSmoothScrollTest, TheViewFollowsTheCaretAndTheBarWithSmoothScrolling)
+{
+    struct Case
+    {
+        const char* name;
+        int nLines;
+        std::function<void(CFxEdit*)> act;
+        bool bCaretVisible; // the caret moved and must be in view
+    };
+    const Case cases[] = {
+        {"Enter past the bottom", 14,
+         [this](CFxEdit* p) {
+             const int nLast = p->GetParagraphCount() - 1;
+             p->SetCaretPosition(EditPosition(nLast, 0), EditPosition(nLast, 0));
+             ASSERT_TRUE(Press(L"Enter Enter Enter Enter Enter Enter Enter Enter"));
+         },
+         true},
+        {"Ctrl+End", 200, [this](CFxEdit*) { ASSERT_TRUE(Press(L"C+End")); }, true},
+        {"Page Down", 200, [this](CFxEdit*) { ASSERT_TRUE(Press(L"PgDn PgDn")); }, true},
+        {"wheel", 200,
+         [](CFxEdit* p) { p->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0); },
+         false},
+        {"scroll arrow", 200,
+         [](CFxEdit* p) {
+             const POINT down = FindPart(p, CSScrollBar::PartDownArrow);
+             CSScrollBar* pBar = p->GetScrollBar();
+             pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(down));
+             EXPECT_EQ(CSScrollBar::PartDownArrow, pBar->GetPart());
+             for (int i = 0; i < 5; ++i)
+             {
+                 pBar->SendMessage(WM_TIMER, CSScrollBar::kRepeatTimer, 0); // held down
+             }
+             pBar->SendMessage(WM_LBUTTONUP, 0, PointParam(down));
+         },
+         false},
+        {"thumb drag", 200,
+         [](CFxEdit* p) {
+             POINT thumb = FindPart(p, CSScrollBar::PartThumb);
+             CSScrollBar* pBar = p->GetScrollBar();
+             pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(thumb));
+             EXPECT_EQ(CSScrollBar::PartThumb, pBar->GetPart());
+             thumb.y += 40;
+             pBar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, PointParam(thumb));
+             pBar->SendMessage(WM_LBUTTONUP, 0, PointParam(thumb));
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_editors.clear();
+        CFxEdit* pEdit = LongEditor(c.nLines);
+        ASSERT_NE(nullptr, pEdit);
+        ASSERT_EQ(0, pEdit->GetScrollPos());
+        c.act(pEdit);
+        const LONGLONG nTarget = Target(pEdit);
+        EXPECT_GT(nTarget, 0);
+        FinishAnimation(pEdit);
+        EXPECT_EQ(nTarget, pEdit->GetScrollPos());
+        EXPECT_FALSE(pEdit->GetScrollBar()->IsAnimating());
+        EXPECT_GT(TopParagraph(pEdit), 0);
+        if (c.bCaretVisible)
+        {
+            EXPECT_TRUE(CaretVisible(pEdit));
+        }
+    }
+}
+
+TEST_F(FxEditSmoothScrollTest, TheAnimationPassesThroughTheFramesBetween)
+{
+    CFxEdit* pEdit = LongEditor(200);
+    ASSERT_NE(nullptr, pEdit);
+    ASSERT_TRUE(Press(L"C+End"));
+    const LONGLONG nTarget = Target(pEdit);
+    ASSERT_GT(nTarget, 0);
+    EXPECT_TRUE(pEdit->GetScrollBar()->IsAnimating());
+    // The long jump takes 231 ms: a third of it shows a frame on the way.
+    g_dwClock += 77;
+    pEdit->GetScrollBar()->SendMessage(WM_TIMER, CSScrollBar::kAnimationTimer, 0);
+    const LONGLONG nFrame = pEdit->GetScrollPos();
+    EXPECT_GT(nFrame, 0);
+    EXPECT_LT(nFrame, nTarget);
+    g_dwClock += 200;
+    pEdit->GetScrollBar()->SendMessage(WM_TIMER, CSScrollBar::kAnimationTimer, 0);
+    EXPECT_EQ(nTarget, pEdit->GetScrollPos());
+    EXPECT_TRUE(CaretVisible(pEdit));
+}
+
+TEST_F(FxEditSmoothScrollTest, ResizingKeepsTheViewInRangeAndAppliesALoadedPosition)
+{
+    // Scrolled to the end, the window grows: the view moves up to the new end.
+    CFxEdit* pEdit = LongEditor(60, 200);
+    ASSERT_NE(nullptr, pEdit);
+    ASSERT_TRUE(Press(L"C+End"));
+    FinishAnimation(pEdit);
+    const LONGLONG nEnd = pEdit->GetScrollPos();
+    ASSERT_GT(nEnd, 0);
+    pEdit->MoveWindow(0, 0, kHostWidth, 380);
+    FinishAnimation(pEdit);
+    EXPECT_LT(pEdit->GetScrollPos(), nEnd);
+    EXPECT_EQ(pEdit->GetScrollMax(), pEdit->GetScrollPos());
+    EXPECT_TRUE(CaretVisible(pEdit));
+
+    // A position loaded before the window had a size is taken once it has one.
+    CRichTextDocument document;
+    pEdit->SaveDocument(document, nullptr);
+    auto pLoaded = std::make_unique<CFxEdit>(nullptr);
+    ASSERT_TRUE(pLoaded->Create(&m_host, FxEditModeRich, false, true, false));
+    ASSERT_TRUE(pLoaded->LoadDocument(document, 300, 20, 0, 20, 0, nullptr));
+    pLoaded->MoveWindow(0, 0, kHostWidth, 200);
+    FinishAnimation(pLoaded.get());
+    EXPECT_EQ(300, pLoaded->GetScrollPos());
+    EXPECT_EQ(300, Target(pLoaded.get()));
+    EXPECT_GT(TopParagraph(pLoaded.get()), 0);
+    m_editors.push_back(std::move(pLoaded));
+}

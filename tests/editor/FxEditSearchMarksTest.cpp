@@ -138,7 +138,7 @@ TEST_F(FxEditSearchMarksTest, EveryMarkIsAHitOfFindAndEveryHitIsMarked)
         }
         strFound += (strFound.empty() ? L"" : L" ") + strHit;
     }
-    // The walk starts after the caret, so the first hit comes last.
+    // The walk starts at the bare caret, so the hit there comes first.
     EXPECT_EQ(L"0:0-2 1:0-2 2:0-2 6:0-2", strMarked);
-    EXPECT_EQ(L"1:0-2 2:0-2 6:0-2 0:0-2", strFound);
+    EXPECT_EQ(strMarked, strFound);
 }

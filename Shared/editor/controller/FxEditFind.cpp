@@ -80,7 +80,10 @@ bool CFxEdit::FindText(const CString* pText, bool bMatchCase, bool bBackwards, b
         const int nStartIndex = m_layout.GetParagraph(nStartParagraph).CaretToTextIndex(start.position);
         const int nCount = m_layout.GetParagraphCount();
         int i = nStartParagraph;
-        int p = bBackwards ? nStartIndex - 1 : nStartIndex + 1;
+        // A selection is passed over; a bare caret is searched from forwards,
+        // so a hit right at it counts.
+        const bool bEmpty = m_anchor == m_caret;
+        int p = bBackwards ? nStartIndex - 1 : (bEmpty ? nStartIndex : nStartIndex + 1);
         bool bWrapped = false;
         for (;;)
         {

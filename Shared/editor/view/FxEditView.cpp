@@ -61,8 +61,16 @@ void CFxEdit::UpdateScrollBar()
             {
                 nLine = nView / 20;
             }
+            INT64 nOldPage = 0;
+            INT64 nOldLine = 0;
+            INT64 nOldMax = 0;
+            INT64 nOldPos = 0;
+            INT64 nOldMin = 0;
+            m_pScrollBar->GetScrollInfo(&nOldPage, &nOldLine, &nOldMin, &nOldMax, &nOldPos);
+            // The bar's target position, not the animated one: taking the
+            // frame on the way would stop a running animation where it began.
             const INT64 nMax = std::max<INT64>(0, nDocument - nView);
-            INT64 nPos = std::max<INT64>(0, std::min(m_pScrollBar->GetPos(), nMax));
+            INT64 nPos = std::max<INT64>(0, std::min(nOldPos, nMax));
             INT64 nPage = std::min(nLine < nView ? nView - nLine : 1, nDocument);
             const bool bEnabled = nView < nDocument;
             bool bVisible = true;
@@ -77,12 +85,6 @@ void CFxEdit::UpdateScrollBar()
             {
                 m_pScrollBar->ShowWindow(bVisible ? SW_SHOW : SW_HIDE);
             }
-            INT64 nOldPage = 0;
-            INT64 nOldLine = 0;
-            INT64 nOldMax = 0;
-            INT64 nOldPos = 0;
-            INT64 nOldMin = 0;
-            m_pScrollBar->GetScrollInfo(&nOldPage, &nOldLine, &nOldMin, &nOldMax, &nOldPos);
             if (nOldPage != nPage || nOldLine != nLine || nOldMax != nMax || nOldPos != nPos)
             {
                 m_pScrollBar->SetScrollInfo(nPage, nLine, 0, nMax, nPos);

@@ -190,6 +190,8 @@ BOOL CFxEdit::Create(CWnd* pParent, int nMode, bool bFramed, bool bShow, bool bF
             m_pScrollBar = new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeToMaximum);
             m_owned.Add(m_pScrollBar);
             m_pScrollBar->Create(this, 0, true);
+            // One clock for the caret flash and the scroll animation.
+            m_pScrollBar->SetTickSource(&CFxEdit::Now);
         }
         if (nMode == FxEditModeRich)
         {

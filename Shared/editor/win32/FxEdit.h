@@ -195,8 +195,9 @@ public:
     CFontCache* GetFontCache() const { return m_pFontCache; }
     CLanguage* GetLanguage() const { return m_pLanguage; }
 
-    // Clock of the caret flash and whether the flash preference is on; null
-    // puts GetTickCount and the preference back (tests inject both).
+    // Clock of the caret flash and of the scroll bar's animation, and whether
+    // the flash preference is on; null puts GetTickCount and the preference
+    // back (tests inject both).
     using TickSource = DWORD (*)();
     using FlashPreference = bool (*)();
     static void SetTickSource(TickSource pfnTicks);
@@ -403,10 +404,12 @@ public:
     // The remembered search text (preferences) is not empty.
     static bool HasSearchText();
     bool CanFindNext() const { return HasSearchText(); }
-    // Searches from the selection's start, wrapping once; "?" in the text
-    // matches one character that is not white space, and reminder objects
-    // whose description holds the text are hits. With bSelect the hit is
-    // selected, else only scrolled into view. pText may not be null.
+    // Searches from the selection's start, wrapping once (forwards a hit at
+    // a selection's start is passed over, one at a bare caret is taken);
+    // "?" in the text matches one character that is not white space, and
+    // reminder objects whose description holds the text are hits. With
+    // bSelect the hit is selected, else only scrolled into view. pText may
+    // not be null.
     bool FindText(const CString* pText, bool bMatchCase, bool bBackwards, bool bSelect);
     // Text index of the first alarm object at or after nStart (at or before
     // it backwards) whose description holds strText; -1 when none.
