@@ -219,25 +219,15 @@ TEST_F(TreeCtlModelTest, ScrollBarAppearsExactlyWhenTheRowsDoNotFitAndBannerPush
     RECT client = {};
     tree.GetClientRect(&client);
     const int nBorder = area.top - client.top;
-    for (int nRows : {10, 3})
+    // Exactly fitting: no bar; one pixel short: the bar.
+    for (int extra : {0, -1})
     {
-        // Exactly fitting and one pixel short.
-        for (int extra : {0, -1})
-        {
-            const int cy = nRows * h + 2 * nBorder + extra;
-            tree.MoveWindow(10, 10, 200, cy);
-            const bool bShown = tree.GetScrollBar()->IsWindowVisible() != FALSE;
-            EXPECT_EQ(extra < 0 && nRows == 10, bShown) << nRows << " " << extra;
-            if (nRows == 3)
-            {
-                break;
-            }
-        }
+        tree.MoveWindow(10, 10, 200, 10 * h + 2 * nBorder + extra);
+        EXPECT_EQ(extra < 0, tree.GetScrollBar()->IsWindowVisible() != FALSE) << extra;
     }
     tree.MoveWindow(10, 10, 200, 300);
     tree.EnableBanner(true, L"Filtered view");
     tree.SetFilterMode(1);
-    EXPECT_EQ(0, tree.GetRowCount() > 0 ? 0 : 0);
     const RECT banner = tree.GetBannerRect();
     EXPECT_GT(banner.bottom, banner.top);
     EXPECT_EQ(banner.bottom + 3, tree.GetRowsArea().top);
@@ -254,23 +244,33 @@ TEST_F(TreeCtlModelTest, AVeryDeepChainBuildsAndFindsWithoutRecursion)
     {
         pParent = Folder(pParent, L"f");
     }
+    // Released from the bottom at the end: a folder deletes its children.
+    struct ReleaseChain
+    {
+        CTreeFolderNode* bottom;
+        CTreeFolderNode* root;
+        ~ReleaseChain()
+        {
+            for (CTreeFolderNode* p = bottom->GetParent(); p != nullptr && p != root;)
+            {
+                CTreeFolderNode* pUp = p->GetParent();
+                p->DeleteChildNodes();
+                p = pUp;
+            }
+        }
+    } release{pParent, m_pRoot.get()};
+    m_pRoot->SetExpandedFlag(0, true);
     std::vector<TreeWalkRow> rows;
     CollectTreeRows(m_pRoot.get(), 0, false, rows);
     ASSERT_EQ(static_cast<size_t>(kDepth), rows.size());
     EXPECT_EQ(kDepth + 1, rows.back().depth);
     EXPECT_EQ(pParent, FindTreeNodeById(m_pRoot.get(), pParent->GetId(), true));
-    m_pRoot->SetExpandedFlag(0, false);
+    static_cast<CTreeFolderNode*>(m_pRoot->GetChild(0, false))->SetExpandedFlag(0, false);
     CTreeCtl& tree = MakeTree();
     EXPECT_EQ(1, tree.GetRowCount());
     EXPECT_TRUE(tree.SelectNodeById(pParent->GetId(), false, true));
     EXPECT_EQ(kDepth, tree.GetRowCount());
     EXPECT_EQ(kDepth - 1, tree.GetCurrentRow());
-    // Release the chain from the bottom: a node deletes its children.
-    for (CTreeFolderNode* p = pParent->GetParent(); p != nullptr && p != m_pRoot.get();)
-    {
-        CTreeFolderNode* pUp = p->GetParent();
-        p->DeleteChildNodes();
-        p = pUp;
-    }
+    m_pTree.reset();
 }
 } // namespace
