@@ -1,0 +1,146 @@
+// Times the outline tree control on 100,000 expanded rows (1,000 folders of
+// 99 notes): rebuilding the rows, moving the current row (connector codes,
+// history) and painting a page after scrolling one; then a chain of folders
+// 100,000 levels deep, expanded: rebuilding and selecting its bottom. Median
+// and worst of each in milliseconds. A report only: the exit code is 0.
+#include "Shared/controls/SScrollBar.h"
+#include "Shared/core/Language.h"
+#include "Shared/framework/CWnd.h"
+#include "Shared/outline/TreeCtl.h"
+#include "Shared/outline/TreeDefaultFolder.h"
+#include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/Skin.h"
+#include "bench/Stopwatch.h"
+#include "tools/skingallery/GalleryHost.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kFolders = 1000;
+const int kNotesPerFolder = 99;
+const int kChainDepth = 100000;
+const int kRepeats = 15;
+
+void Report(const char* pszName, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-44s median %8.2f ms   worst %8.2f ms\n", pszName, times[times.size() / 2], times.back());
+}
+
+std::vector<double> Time(int nRepeats, const std::function<void(int)>& step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < nRepeats; ++i)
+    {
+        Stopwatch watch;
+        step(i);
+        times.push_back(watch.Milliseconds());
+    }
+    return times;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void WideTree(CWnd& host, CLanguage* pLanguage)
+{
+    CTreeDefaultFolder root(nullptr, false, CRecordId(1));
+    UINT32 nId = 2;
+    for (int f = 0; f < kFolders; ++f)
+    {
+        CTreeNode* pFolder = root.AddChildFolder(false, CRecordId(nId++), -1, 0, false);
+        pFolder->SetTitle(L"Folder", false);
+        auto* pTyped = static_cast<CTreeFolderNode*>(pFolder);
+        pTyped->SetExpandedFlag(0, true);
+        for (int n = 0; n < kNotesPerFolder; ++n)
+        {
+            pTyped->AddChildNote(false, CRecordId(nId++), -1, 0, false)->SetTitle(L"A note with a title", false);
+        }
+    }
+    CTreeCtl tree(&root, false, pLanguage, false);
+    tree.Create(&host);
+    tree.MoveWindow(0, 0, 400, 800);
+    tree.UpdateWindow();
+    std::printf("rows: %d\n", tree.GetRowCount());
+    Report("rebuild 100,000 rows", Time(kRepeats, [&](int) { tree.RebuildRows(false, false); }));
+    Report("selection change (connectors, history)",
+           Time(kRepeats, [&](int i) { tree.SelectNode(tree.GetRowNode((i * 7919 + 50000) % tree.GetRowCount()), true, false); }));
+    tree.SelectNode(tree.GetRowNode(0), false, false);
+    const int nPage = tree.GetRowsArea().bottom - tree.GetRowsArea().top;
+    Report("scroll a page and paint",
+           Time(kRepeats, [&](int i)
+                {
+                    tree.GetScrollBar()->SetPos(static_cast<INT64>(i + 1) * nPage * 37, 0);
+                    tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                }));
+    tree.DestroyWindow();
+}
+
+void DeepChain(CWnd& host, CLanguage* pLanguage)
+{
+    CTreeDefaultFolder root(nullptr, false, CRecordId(1));
+    std::vector<CTreeFolderNode*> chain;
+    CTreeFolderNode* pParent = &root;
+    for (int i = 0; i < kChainDepth; ++i)
+    {
+        pParent = static_cast<CTreeFolderNode*>(pParent->AddChildFolder(false, CRecordId(i + 2), -1, 0, false));
+        pParent->SetTitle(L"Level", false);
+        pParent->SetExpandedFlag(0, true);
+        chain.push_back(pParent);
+    }
+    {
+        CTreeCtl tree(&root, false, pLanguage, false);
+        tree.Create(&host);
+        tree.MoveWindow(0, 0, 400, 800);
+        tree.UpdateWindow();
+        std::printf("rows: %d\n", tree.GetRowCount());
+        Report("deep chain: rebuild", Time(5, [&](int) { tree.RebuildRows(false, false); }));
+        Report("deep chain: select the bottom and paint", Time(5, [&](int i)
+                                                                 {
+                                                                     tree.SelectNode(chain[i % 2 == 0 ? kChainDepth - 1 : 0], true, false);
+                                                                     tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                                                                 }));
+        tree.DestroyWindow();
+    }
+    // Freed from the bottom: a folder deletes its children.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        (*it)->DeleteChildNodes();
+    }
+}
+} // namespace
+
+int wmain()
+{
+    CGalleryHost connector;
+    CSkin skin;
+    if (!skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false))
+    {
+        std::printf("the skin did not load\n");
+        return 0;
+    }
+    CLanguage language(GetResourceFolder(ResourceFolderLanguages));
+    language.Load(CLanguage::kDefaultDescription);
+    CWnd::RegisterClass(L"QmBenchTreeHost", CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
+    CWnd host;
+    host.CreateEx(0, L"QmBenchTreeHost", L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420, 820, nullptr);
+    Pump();
+    WideTree(host, &language);
+    DeepChain(host, &language);
+    host.DestroyWindow();
+    return 0;
+}
