@@ -44,8 +44,8 @@ qm_install_wine_fonts()
 
 # The prefix that every test entry copies (scripts/lib/test-entry): the
 # private prefix, made once and marked with the Wine version; a new Wine
-# version makes it anew. Safe when entries start side by side. Sets
-# QM_TEMPLATE_PREFIX.
+# version updates it once here, not in every copy. Safe when entries start
+# side by side. Sets QM_TEMPLATE_PREFIX.
 qm_prepare_template()
 {
     export QM_TEMPLATE_PREFIX="${QM_TEMPLATE_PREFIX:-$ROOT/build/wine-env/prefix}"
@@ -56,11 +56,12 @@ qm_prepare_template()
     (
         flock 9 || exit 1
         [ "$(cat "$stamp" 2>/dev/null)" = "$version" ] && exit 0
-        if [ -f "$stamp" ]; then
-            rm -rf "$QM_TEMPLATE_PREFIX"
-        fi
         qm_wine_env
         export WINEPREFIX="$QM_TEMPLATE_PREFIX"
+        if [ -f "$stamp" ]; then
+            "$WINE_LOADER" wineboot -u >/dev/null 2>&1 || true
+            "$WINESERVER_BIN" -w
+        fi
         qm_prepare_prefix
         echo "$version" >"$stamp"
     ) 9>"$ROOT/build/wine-env/template.lock"
