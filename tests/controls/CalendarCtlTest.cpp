@@ -250,10 +250,15 @@ TEST_F(CalendarCtlTest, HeldMonthButtonsRepeatOnTheirTimer)
     RECT rect = {};
     pNext->GetClientRect(&rect);
     const POINT centre = {rect.right / 2, rect.bottom / 2};
+    // Only the ticks sent here count: the button's own timer, started anew
+    // by each tick, is stopped each time (a slow machine would see it fire).
+    const HWND hNext = pNext->GetSafeHwnd();
     pNext->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Lp(centre));
+    ::KillTimer(hNext, CSButton::kRepeatTimerId);
     for (int i = 0; i < 3; ++i)
     {
         pNext->SendMessage(WM_TIMER, CSButton::kRepeatTimerId, 0);
+        ::KillTimer(hNext, CSButton::kRepeatTimerId);
     }
     PumpPending();
     EXPECT_EQ((Date{2023, 4, 28}), GetDate()); // the day lowered on the way through February

@@ -78,6 +78,9 @@ TEST_F(SColorMenuTest, ChoicesDeliverAdjustedAutomaticAndNoneColours)
             EXPECT_EQ(55, menu.GetBrightness());
             EXPECT_TRUE(m_sounds.Played(L"Hoover"));
         })
+        // The wheel goes to the window under the pointer, wherever the
+        // tests before left it.
+        .MoveTo([&]() { return ElementPoint(menu, CSColorMenu::ElementPercent); })
         .Wheel(-WHEEL_DELTA)
         .Wheel(-WHEEL_DELTA)
         .Do([&]() { EXPECT_EQ(45, menu.GetBrightness()); })

@@ -1,6 +1,7 @@
 // Drags started by the real pointer: xdotool moves the X pointer while the
 // editor's drag loop runs (the loop follows only real pointer input).
 #include "FxEditObjectsTestSupport.h"
+#include "X11ClipboardTool.h"
 
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextAttachment.h"
@@ -122,13 +123,18 @@ protected:
     // messages meanwhile; false when the pointer program did not finish.
     static bool DragWithPointer(POINT from, POINT to)
     {
-        const CString strDone = L"Z:\\tmp\\qm_editor_drag.done";
+        wchar_t szTemp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, szTemp);
+        const CString strDone = CString(szTemp) + L"qm_editor_drag.done";
         ::DeleteFileW(strDone);
+        // The host path of the folder: the file itself does not exist yet.
+        const CString strHostDone =
+            CString(CX11ClipboardTool::HostPath(szTemp).c_str()).TrimRight(L'/') + L"/qm_editor_drag.done";
         CString strCommand;
         strCommand.Format(L"sh -c \"xdotool mousemove %d %d sleep 0.3 mousedown 1 sleep 0.3 mousemove %d %d "
                           L"sleep 0.3 mousemove %d %d sleep 0.3 mousemove %d %d sleep 0.3 mouseup 1 sleep 0.3 "
-                          L"mousemove 1 1; touch /tmp/qm_editor_drag.done\"",
-                          from.x, from.y, from.x + 8, from.y, to.x, to.y - 1, to.x, to.y);
+                          L"mousemove 1 1; touch '%s'\"",
+                          from.x, from.y, from.x + 8, from.y, to.x, to.y - 1, to.x, to.y, strHostDone.GetString());
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};

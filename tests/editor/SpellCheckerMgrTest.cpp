@@ -1,4 +1,5 @@
 #include "SpellTestSupport.h"
+#include "X11ClipboardTool.h"
 
 #include "Shared/editor/spelling/SpellCheckerMgr.h"
 
@@ -321,8 +322,10 @@ TEST(SpellCheckerMgrSystemTest, AnswersForEnglishEqualTheHostsHunspell)
     const LPCWSTR words[] = {L"hello",      L"wrold",       L"colour",      L"color",    L"recieve", L"receive",
                              L"na\x00EFve", L"caf\x00E9",   L"Z\x00FCrich", L"teh",      L"the",     L"NASA",
                              L"nasa",       L"Mississippi", L"organise",    L"organize", L"qzxv",    L"running"};
+    wchar_t szTemp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, szTemp);
     CString strFolder;
-    strFolder.Format(L"Z:\\tmp\\qm_spell_%lu\\", ::GetCurrentProcessId());
+    strFolder.Format(L"%sqm_spell_%lu\\", szTemp, ::GetCurrentProcessId());
     ::CreateDirectoryW(strFolder, nullptr);
     std::string text;
     for (LPCWSTR pszWord : words)
@@ -330,10 +333,10 @@ TEST(SpellCheckerMgrSystemTest, AnswersForEnglishEqualTheHostsHunspell)
         text += std::string(WideToUtf8(pszWord).GetString()) + "\n";
     }
     WriteBytes(strFolder + L"words.txt", text);
-    CString strUnix;
-    strUnix.Format(L"/tmp/qm_spell_%lu/", ::GetCurrentProcessId());
-    const CString strCommand = L"LANG=C.UTF-8 hunspell -i UTF-8 -d en_US -l < " + strUnix + L"words.txt > " + strUnix +
-                               L"out.tmp; mv " + strUnix + L"out.tmp " + strUnix + L"out.txt";
+    const CString strUnix = CString(CX11ClipboardTool::HostPath(strFolder).c_str()).TrimRight(L'/') + L"/";
+    ASSERT_NE(CString(L"/"), strUnix);
+    const CString strCommand = L"LANG=C.UTF-8 hunspell -i UTF-8 -d en_US -l < '" + strUnix + L"words.txt' > '" +
+                               strUnix + L"out.tmp'; mv '" + strUnix + L"out.tmp' '" + strUnix + L"out.txt'";
     ASSERT_TRUE(RunHostShell(strCommand, strFolder + L"out.txt"));
     const std::string misspelled = "\n" + ReadBytes(strFolder + L"out.txt");
     ASSERT_NE(std::string::npos, misspelled.find("\nwrold\n")) << misspelled;

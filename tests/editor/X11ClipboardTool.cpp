@@ -47,11 +47,24 @@ bool EmptyWindowsClipboard()
 
 CX11ClipboardTool::CX11ClipboardTool()
 {
-    m_strFolder.Format(L"Z:\\tmp\\qm_xclip_%lu\\", ::GetCurrentProcessId());
-    m_hostFolder = "/tmp/qm_xclip_" + std::to_string(::GetCurrentProcessId()) + "/";
+    // The prefix's temporary folder: test entries that run side by side
+    // have prefixes of their own, while their process ids may be equal.
+    wchar_t szTemp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, szTemp);
+    m_strFolder.Format(L"%sqm_xclip_%lu\\", szTemp, ::GetCurrentProcessId());
     if (!::CreateDirectoryW(m_strFolder, nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
     {
         m_strFolder.Empty();
+        return;
+    }
+    m_hostFolder = HostPath(m_strFolder);
+    if (m_hostFolder.empty())
+    {
+        m_strFolder.Empty();
+    }
+    else if (m_hostFolder.back() != '/')
+    {
+        m_hostFolder += '/';
     }
 }
 
@@ -90,16 +103,16 @@ CString CX11ClipboardTool::GetMissingText() const
     {
         return L"no host shell or no X display";
     }
-    return m_strFolder.IsEmpty() ? CString(L"no scratch folder in /tmp") : CString();
+    return m_strFolder.IsEmpty() ? CString(L"no scratch folder in the temporary folder") : CString();
 }
 
 int CX11ClipboardTool::Run(const std::string& command, std::string* pOutput, int nTimeoutMs)
 {
     const std::string run = std::to_string(++m_nRuns);
-    const std::string out = m_hostFolder + "out" + run;
+    const std::string out = "'" + m_hostFolder + "out" + run + "'";
     const std::string code = m_hostFolder + "rc" + run;
-    const std::string script = "( " + command + " ) >" + out + " 2>" + m_hostFolder + "err" + run +
-                               " </dev/null\necho $? >" + code + ".tmp\nmv " + code + ".tmp " + code + "\n";
+    const std::string script = "( " + command + " ) >" + out + " 2>'" + m_hostFolder + "err" + run +
+                               "' </dev/null\necho $? >'" + code + ".tmp'\nmv '" + code + ".tmp' '" + code + "'\n";
     const CString strScript = m_strFolder + CString(("run" + run + ".sh").c_str());
     if (m_strFolder.IsEmpty() || !WriteFileBytes(strScript, script) || !StartScript(strScript))
     {
@@ -134,9 +147,9 @@ bool CX11ClipboardTool::Offer(const char* pszTarget, const std::string& bytes, U
     }
     // -quiet keeps xclip in the foreground of its shell, so the shell can
     // tell its process id; it serves the selection until it loses it or ends.
-    const std::string command = std::string("xclip -quiet -i -selection clipboard -t '") + pszTarget + "' " +
-                                m_hostFolder + "offer.bin >/dev/null 2>&1 </dev/null & echo $! >" + m_hostFolder +
-                                "xclip.pid";
+    const std::string command = std::string("xclip -quiet -i -selection clipboard -t '") + pszTarget + "' '" +
+                                m_hostFolder + "offer.bin' >/dev/null 2>&1 </dev/null & echo $! >'" + m_hostFolder +
+                                "xclip.pid'";
     if (Run(command) != 0)
     {
         return false;
@@ -152,7 +165,7 @@ void CX11ClipboardTool::StopOffering()
     if (m_bOffering)
     {
         m_bOffering = false;
-        Run("kill $(cat " + m_hostFolder + "xclip.pid)");
+        Run("kill $(cat '" + m_hostFolder + "xclip.pid')");
     }
 }
 
@@ -201,7 +214,7 @@ bool CX11ClipboardTool::StartScript(const CString& strScript)
     {
         return false;
     }
-    CString strLine = L"sh " + CString(hostScript.c_str());
+    CString strLine = L"sh \"" + CString(hostScript.c_str()) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

@@ -12,7 +12,7 @@
 // no handle to wait on: every command runs from a script that ends by
 // writing its exit code into a file, which is polled (with the window
 // messages pumped meanwhile, so the test process keeps serving its own
-// clipboard data). The scratch folder lives in the host's /tmp.
+// clipboard data). The scratch folder lives in the prefix's temporary folder.
 class CX11ClipboardTool
 {
 public:

@@ -162,12 +162,13 @@ int CPageRunner::Run(const PageRunOptions& options)
     return window.GetResult();
 }
 
-int CPageRunner::RunAll(const CString& strFolder)
+int CPageRunner::RunAll(const CString& strFolder, int nShard, int nShards)
 {
     ::CreateDirectoryW(strFolder, nullptr);
     wchar_t szExe[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, szExe, MAX_PATH);
     int nFailures = 0;
+    int nRun = 0;
     for (int i = 0; i < GetGalleryPageCount(); ++i)
     {
         std::unique_ptr<CGalleryPage> pPage(CreateGalleryPage(i));
@@ -175,6 +176,10 @@ int CPageRunner::RunAll(const CString& strFolder)
         {
             for (bool bMirrored : {false, true})
             {
+                if (nRun++ % nShards != nShard)
+                {
+                    continue;
+                }
                 const CString strPng = PngName(strFolder, pPage->GetName(), nZoom, bMirrored);
                 CString strLine;
                 strLine.Format(L"\"%s\" --page %s --zoom %d%s --out \"%s\"", szExe, pPage->GetName(), nZoom,

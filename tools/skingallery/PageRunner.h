@@ -35,6 +35,7 @@ public:
     static int Run(const PageRunOptions& options);
     // Every page at 100 and 200 %, plain and mirrored, into the folder as
     // "NAME-ZOOM.png" and "NAME-ZOOM-rtl.png". Prints a line per run; 0 when
-    // every run succeeded.
-    static int RunAll(const CString& strFolder);
+    // every run succeeded. Of the runs in that order, only those whose
+    // 0-based number modulo nShards is nShard.
+    static int RunAll(const CString& strFolder, int nShard = 0, int nShards = 1);
 };

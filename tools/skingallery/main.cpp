@@ -3,7 +3,8 @@
 // on success); without arguments it shows them in a window. Pages of live
 // controls:
 //   --page NAME [--zoom 100|200] [--mirrored] [--out FILE.png] [--hold]
-//   --all-pages FOLDER   every page at 100 and 200 %, plain and mirrored
+//   --all-pages FOLDER [--shard I/N]   every page at 100 and 200 %, plain and
+//                        mirrored (with --shard: every N-th run from the I-th, 1-based)
 //   --list-pages
 //   --msgbox TYPE CAPTION   the message box of the type; prints its result
 //   --copy-sample   copies the sample note, prints "copied", runs until closed
@@ -142,9 +143,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     {
         return RunPasteCommand();
     }
-    if (std::wcscmp(__wargv[1], L"--all-pages") == 0 && __argc == 3)
+    if (std::wcscmp(__wargv[1], L"--all-pages") == 0 && (__argc == 3 || __argc == 5))
     {
-        return CPageRunner::RunAll(__wargv[2]);
+        int nShard = 1;
+        int nShards = 1;
+        if (__argc == 5 && (std::wcscmp(__wargv[3], L"--shard") != 0 ||
+                            std::swscanf(__wargv[4], L"%d/%d", &nShard, &nShards) != 2 || nShards < 1 ||
+                            nShard < 1 || nShard > nShards))
+        {
+            std::fwprintf(stderr, L"skingallery: bad arguments\n");
+            return 1;
+        }
+        return CPageRunner::RunAll(__wargv[2], nShard - 1, nShards);
     }
     if (std::wcsncmp(__wargv[1], L"--", 2) == 0)
     {
