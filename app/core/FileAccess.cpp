@@ -165,7 +165,7 @@ void ReportAccessLine(LPCWSTR pszFormat, ...)
     va_start(args, pszFormat);
     text.FormatV(pszFormat, args);
     va_end(args);
-    wprintf(L"%s\n", text.GetString());
+    wprintf(L"%ls\n", text.GetString());
     fflush(stdout);
     OutputDebugStringW(text + L"\n");
     LogPrintf(L"%s", text.GetString());

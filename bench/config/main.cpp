@@ -110,9 +110,9 @@ int wmain(int argc, wchar_t** argv)
     const double dRead = readTime.Milliseconds();
     ::DeleteFileW(strPath);
 
-    wprintf(L"  save: add %d keys %10.1f ms, write %.1f MB %10.1f ms, total %10.1f ms%s\n", nKeys, dFill, dMegabytes,
+    wprintf(L"  save: add %d keys %10.1f ms, write %.1f MB %10.1f ms, total %10.1f ms%ls\n", nKeys, dFill, dMegabytes,
             dWrite, dFill + dWrite, bSaved ? L"" : L" (FAILED)");
-    wprintf(L"  load: parse %10.1f ms, read %d keys %10.1f ms, total %10.1f ms%s\n", dLoad, nFound, dRead,
+    wprintf(L"  load: parse %10.1f ms, read %d keys %10.1f ms, total %10.1f ms%ls\n", dLoad, nFound, dRead,
             dLoad + dRead, bLoaded && nFound == nKeys ? L"" : L" (keys missing)");
     return 0;
 }

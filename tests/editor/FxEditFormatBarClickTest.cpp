@@ -5,6 +5,7 @@
 #include "Shared/controls/SMenuItem.h"
 #include "Shared/controls/SToolBar.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/TableStructure.h"
 #include "tests/controls/MenuTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -396,5 +397,38 @@ TEST_F(FxEditFormatBarClickTest, TheBarShowsTheParagraphAtTheCaretAfterCaretMove
     {
         pEdit->SetCaretPosition(EditPosition(i, 2), EditPosition(i, 2));
         check(i);
+    }
+}
+
+// A caret inside a table cell shows its own paragraph, as anywhere else.
+TEST_F(FxEditFormatBarClickTest, TheBarShowsTheCellParagraphAtTheCaret)
+{
+    CFxEdit* pEdit = BarEditor({{L"before"}, {L"a1"}, {L"b1", 1}, {L"a2"}, {L"b2", 2}, {L"after"}});
+    ASSERT_NE(nullptr, pEdit);
+    CRichTextDocument document;
+    ASSERT_TRUE(pEdit->SaveDocument(document, nullptr));
+    CTableStructure table;
+    table.Create(2, 2, 100, true, DefaultColor, DefaultColor);
+    table.SetFirstLine(1);
+    document.GetTables().AddTable(table);
+    ASSERT_TRUE(pEdit->LoadDocument(document, 0, 0, 0, 0, 0, nullptr));
+    CSToolBar* pBar = pEdit->GetFormatBar();
+    const struct
+    {
+        int paragraph;
+        bool left, centre, right;
+    } rows[] = {{1, true, false, false}, {2, false, true, false}, {3, true, false, false}, {4, false, false, true}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.paragraph);
+        for (int nPosition : {0, 1, 2})
+        {
+            pEdit->SetCaretPosition(EditPosition(r.paragraph, nPosition), EditPosition(r.paragraph, nPosition));
+            EXPECT_EQ(r.left, pBar->IsButtonChecked(CFxEdit::kFormatAlignLeft)) << nPosition;
+            EXPECT_EQ(r.centre, pBar->IsButtonChecked(CFxEdit::kFormatCenter)) << nPosition;
+            EXPECT_EQ(r.right, pBar->IsButtonChecked(CFxEdit::kFormatAlignRight)) << nPosition;
+            EXPECT_FALSE(pBar->IsButtonChecked(CFxEdit::kFormatBullets)) << nPosition;
+            EXPECT_FALSE(pBar->IsButtonChecked(CFxEdit::kFormatNumbering)) << nPosition;
+        }
     }
 }
