@@ -1,5 +1,6 @@
 #include "Shared/core/PrefsBase.h"
 
+#include "Shared/core/Clock.h"
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/ConfigFileSaver.h"
 #include "Shared/core/FileUtils.h"
@@ -24,7 +25,7 @@ CPrefsBase* g_pPrefs = nullptr;
 // Now in local time; status invalid when a conversion fails.
 COleDateTime CurrentLocalDate()
 {
-    return COleDateTime(static_cast<__time64_t>(_time64(nullptr)));
+    return ClockNow();
 }
 
 bool IsValidPlacement(const WINDOWPLACEMENT& placement)

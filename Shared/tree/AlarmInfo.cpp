@@ -1,5 +1,6 @@
 #include "AlarmInfo.h"
 
+#include "Shared/core/Clock.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/StoredDouble.h"
 #include "Shared/core/SearchQuery.h"
@@ -33,7 +34,7 @@ CAlarmInfo::CAlarmInfo()
       m_nInterval(1), m_nNumber(1), m_nWeekdayMask(0), m_nExtraFlag(1)
 {
     std::memset(m_reserved, 0, sizeof(m_reserved));
-    COleDateTime now = COleDateTime::GetCurrentTime();
+    COleDateTime now = ClockNow();
     m_nStartDay = static_cast<int>(now.m_dt);
     m_dTimeOfDay = now.m_dt - m_nStartDay;
     m_nEndDay = m_nStartDay;

@@ -9,6 +9,7 @@
 #include "Shared/controls/StaticText.h"
 #include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
+#include "Shared/core/Clock.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
@@ -186,7 +187,7 @@ void CAlarmEditDlg::CreateControls()
     m_pCalendar = new CCalendarCtl();
     owned.Add(m_pCalendar);
     m_pCalendar->Create(this);
-    const COleDateTime today = COleDateTime::GetCurrentTime();
+    const COleDateTime today = ClockNow();
     m_pCalendar->SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
     m_pCalendar->ShowWindow(SW_HIDE);
 

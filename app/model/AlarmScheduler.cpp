@@ -1,5 +1,6 @@
 #include "AlarmScheduler.h"
 
+#include "Shared/core/Clock.h"
 #include "Shared/tree/AlarmInfoArray.h"
 #include "Shared/outline/TreeFolderNode.h"
 #include "app/model/DataCenter.h"
@@ -19,7 +20,7 @@ bool CAlarmScheduler::CollectDueAlarms(CDueAlarmArray& out, bool bOnlyWhenChange
     {
         if (dNow == 0)
         {
-            dNow = static_cast<double>(COleDateTime::GetCurrentTime());
+            dNow = static_cast<double>(ClockNow());
         }
         int nDay = static_cast<int>(std::floor(dNow));
         bool bStale = bForce || m_bDirty || (m_dNextTime != 0 && dNow >= m_dNextTime) || nDay != m_nDay;

@@ -1,6 +1,7 @@
 #include "DataCenter.h"
 
 #include "Shared/controls/StatusMessageScope.h"
+#include "Shared/core/Clock.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Language.h"
@@ -159,7 +160,7 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
         {
             MoveOldBackups(strLegacyFolder, strFolder, strBaseName);
         }
-        CString strBackupPath = MakeBackupFileName(strFolder, strBaseName, COleDateTime::GetCurrentTime());
+        CString strBackupPath = MakeBackupFileName(strFolder, strBaseName, ClockNow());
         if (bInteractive)
         {
             SaveAsDialog(pParent, true, strBackupPath);
@@ -242,7 +243,7 @@ void CDataCenter::DeleteOldBackups(const CString& strFolder, const CString& strB
 {
     try
     {
-        COleDateTime now = COleDateTime::GetCurrentTime();
+        COleDateTime now = ClockNow();
         COleDateTime limit(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
         limit -= COleDateTimeSpan(nDays, 0, 0, 0);
         auto names = ListBackups(strFolder, strBaseName, true, [&limit](const WIN32_FIND_DATAW& data) {

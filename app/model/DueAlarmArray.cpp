@@ -1,5 +1,6 @@
 #include "DueAlarmArray.h"
 
+#include "Shared/core/Clock.h"
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CFile.h"
@@ -90,7 +91,7 @@ void CDueAlarmArray::Serialize(CFile& file, bool bStore)
         {
             ElementAt(i).Serialize(ar);
         }
-        double dOldest = static_cast<double>(COleDateTime::GetCurrentTime()) - kKeepDays;
+        double dOldest = static_cast<double>(ClockNow()) - kKeepDays;
         for (INT_PTR i = GetSize() - 1; i >= 0; --i)
         {
             if (static_cast<double>(GetAt(i).m_due) < dOldest)
