@@ -26,6 +26,7 @@ NOT_KEYS = {
     "GLOBAL_SEARCH_HASH",      # a registry value
     "MSH_SCROLL_LINES_MSG",    # a registered window message
     "PROCESSOR_ARCHITECTURE",  # an environment variable
+    "QM_CLOCK_FILE",           # an environment variable of test runs
 }
 
 # The sample tree of the first-launch wizard: captions are the prefix plus the
