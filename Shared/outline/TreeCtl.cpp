@@ -68,8 +68,9 @@ CTreeCtl::CTreeCtl(CTreeFolderNode* pRoot, bool bShowRoot, CLanguage* pLanguage,
       m_nCurrentRow(-1),
       m_nFilterMode(0), m_nHistoryCursor(0), m_bNeedsRebuild(false), m_bHover(false), m_nRowHeight(1),
       m_bannerRect{}, m_bannerTextRect{}, m_rowsArea{}, m_nBannerOffset(0), m_pRenameEdit(nullptr),
-      m_nRenameRow(-1), m_bDragArmed(false), m_bButtonDown(false), m_bDropMarker(false), m_nDropRow(-1),
-      m_nDropDepth(0), m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
+      m_nRenameRow(-1), m_bDragArmed(false), m_bButtonDown(false), m_bDropMarker(false),
+      m_bDropExternal(false), m_nDropIndex(-1), m_nDropRow(-1), m_bScrollUpTimer(false), m_bScrollDownTimer(false),
+      m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
       m_pSkin(CSkin::GetSkin()), m_bCreatedByCreate(false)
 {
     if (m_pLanguage == nullptr)
@@ -92,6 +93,8 @@ CTreeCtl::~CTreeCtl()
     {
         EndRename(false, false);
     }
+    StopTimer(kScrollUpTimer);
+    StopTimer(kScrollDownTimer);
     if (m_pScrollBar->GetSafeHwnd() != nullptr)
     {
         m_pScrollBar->DestroyWindow();
@@ -173,6 +176,10 @@ bool CTreeCtl::OnDropFiles(HDROP, CPoint)
 bool CTreeCtl::OnDropFileName(HGLOBAL, CPoint)
 {
     return false;
+}
+
+void CTreeCtl::OnStartDrag(const CTreeNodeArray&)
+{
 }
 
 int CTreeCtl::GetNodeIcon(CTreeNode* pNode)
@@ -444,9 +451,9 @@ void CTreeCtl::OnSize(UINT nType, int, int)
     EnsureRowVisible(false);
 }
 
-void CTreeCtl::OnTimer(UINT_PTR)
+void CTreeCtl::OnTimer(UINT_PTR nIDEvent)
 {
-    // Auto-scroll while dragging belongs to the drag and drop code.
+    OnAutoScrollTimer(nIDEvent);
 }
 
 LRESULT CTreeCtl::OnScrollBarScrolled(WPARAM, LPARAM)
@@ -455,18 +462,20 @@ LRESULT CTreeCtl::OnScrollBarScrolled(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CTreeCtl::OnEditKillFocus(WPARAM, LPARAM)
+// Only the open field's messages count: an Enter posted by a field that was
+// closed meanwhile must not end the next rename.
+LRESULT CTreeCtl::OnEditKillFocus(WPARAM wParam, LPARAM)
 {
-    if (m_pRenameEdit != nullptr)
+    if (m_pRenameEdit != nullptr && reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetHwnd())
     {
         EndRename(false, false);
     }
     return 0;
 }
 
-LRESULT CTreeCtl::OnEditEnter(WPARAM, LPARAM)
+LRESULT CTreeCtl::OnEditEnter(WPARAM wParam, LPARAM)
 {
-    if (m_pRenameEdit != nullptr)
+    if (m_pRenameEdit != nullptr && reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetHwnd())
     {
         EndRename(false, true);
     }
