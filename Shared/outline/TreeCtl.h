@@ -148,6 +148,11 @@ public:
     // Kills both timers and clears the marker.
     void HideDropMarker();
     bool IsDropMarkerShown() const { return m_bDropMarker; }
+    // Moves the items with the ids (a drag that started in this tree) to the
+    // drop position of the point, in the order given, and selects the first
+    // one moved. False when the point gives no position (or a protected
+    // target stays closed); nothing moves then.
+    bool DropMovedItems(const std::vector<CRecordId>& ids, CPoint point);
     bool IsTimerRunning(UINT_PTR nId) const;
     // Test seam: while set, the control hands the starts (bStart) and stops
     // of its timers to the hook instead of the system; tests fire them by

@@ -5,6 +5,7 @@
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/outline/TreeFolderNode.h"
 #include "Shared/outline/TreeNode.h"
+#include "Shared/outline/TreeWalk.h"
 #include "Shared/themes/UISound.h"
 
 #include <algorithm>
@@ -227,6 +228,53 @@ bool CTreeCtl::UpdateDropMarker(CPoint point, bool bExternal)
         }
     }
     return pos.ok;
+}
+
+bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
+{
+    const TreeDropPosition pos = HitTestDrop(point, false);
+    if (!pos.ok)
+    {
+        return false;
+    }
+    auto* pTarget = static_cast<CTreeFolderNode*>(pos.target);
+    if (!pTarget->IsExpanded(m_nFilterMode) && pTarget->IsPasswordProtected(true, false))
+    {
+        pTarget->Expand(m_nFilterMode, true);
+        if (!pTarget->IsExpanded(m_nFilterMode))
+        {
+            return false;
+        }
+    }
+    CTreeNode* pFirst = nullptr;
+    int nIndex = pos.index;
+    for (const CRecordId& id : ids)
+    {
+        CTreeNode* pNode = FindTreeNodeById(m_pRoot, id, false);
+        if (pNode == nullptr || pNode == pTarget || pTarget->IsAncestor(pNode))
+        {
+            continue;
+        }
+        if (pNode->MoveTo(pTarget, nIndex, m_nFilterMode != 0, true) && pFirst == nullptr)
+        {
+            pFirst = pNode;
+        }
+        // The next one goes after this one: the dragged order stays.
+        if (pNode->GetParent() == pTarget)
+        {
+            nIndex = DisplayedChildIndex(pNode) + 1;
+        }
+    }
+    if (pFirst != nullptr)
+    {
+        if (!pTarget->IsExpanded(m_nFilterMode))
+        {
+            pTarget->Expand(m_nFilterMode, false);
+        }
+        RebuildRows(false, true);
+        SelectNode(pFirst, true, true);
+    }
+    return true;
 }
 
 void CTreeCtl::HideDropMarker()

@@ -120,6 +120,38 @@ TEST_P(TreeCtlDropTest, ACollapsedFolderTakesTheItemsFirstAndAShownRootHasItsOwn
     EXPECT_EQ(4, pos.markerRow);
 }
 
+TEST_P(TreeCtlDropTest, DroppedItemsMoveInTheirOrderAndTheFirstIsSelected)
+{
+    using Titles = std::vector<std::wstring>;
+    ASSERT_TRUE(m_host.SetRightToLeft(GetParam()));
+    MakeSample();
+    CTreeCtl& tree = MakeTree();
+    tree.EnableMultiSelection(true);
+    tree.SetFocus();
+    // a1 current, x in the group: both go after B, a1 first.
+    tree.SelectNode(m_pA1, false, false);
+    Click(3, true);
+    ASSERT_EQ(2, tree.GetSelectedCount());
+    EXPECT_TRUE(tree.DropMovedItems({m_pA1->GetId(), m_pX->GetId()}, At(4, 0)));
+    EXPECT_EQ((Titles{L"A", L"a2", L"B", L"a1", L"x"}), RowTitles());
+    EXPECT_EQ(m_pA1, tree.GetSelectedNode());
+    EXPECT_EQ(m_pRoot.get(), m_pX->GetParent());
+
+    // A folder into its own child: no position, nothing moves.
+    tree.SelectNode(m_pA, false, false);
+    EXPECT_FALSE(tree.DropMovedItems({m_pA->GetId()}, At(1, 0)));
+    EXPECT_EQ((Titles{L"A", L"a2", L"B", L"a1", L"x"}), RowTitles());
+
+    // Into a collapsed folder: first, and the folder opens.
+    m_pA->SetExpandedFlag(0, false);
+    tree.RebuildRows(false, true);
+    tree.SelectNode(m_pB, false, false);
+    EXPECT_TRUE(tree.DropMovedItems({m_pB->GetId()}, At(0, 0)));
+    EXPECT_TRUE(m_pA->IsExpanded(0));
+    EXPECT_EQ((Titles{L"A", L"B", L"a2", L"a1", L"x"}), RowTitles());
+    EXPECT_EQ(m_pB, tree.GetSelectedNode());
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndMirrored, TreeCtlDropTest, ::testing::Values(false, true));
 
 class TreeCtlAutoScrollTest : public TreeCtlTest
