@@ -109,6 +109,30 @@ void WideTree(CWnd& host, CLanguage* pLanguage)
     tree.DestroyWindow();
 }
 
+// The same page paint on a tree of 100 rows: what a paint costs without the large tree.
+void SmallTree(CWnd& host, CLanguage* pLanguage)
+{
+    CTreeDefaultFolder root(nullptr, false, CRecordId(1));
+    UINT32 nId = 2;
+    for (int f = 0; f < 10; ++f)
+    {
+        auto* pFolder = static_cast<CTreeFolderNode*>(root.AddChildFolder(false, CRecordId(nId++), -1, 0, false));
+        pFolder->SetTitle(L"Folder", false);
+        pFolder->SetExpandedFlag(0, true);
+        for (int n = 0; n < 9; ++n)
+        {
+            pFolder->AddChildNote(false, CRecordId(nId++), -1, 0, false)->SetTitle(L"A note with a title", false);
+        }
+    }
+    CTreeCtl tree(&root, false, pLanguage, false);
+    tree.Create(&host);
+    tree.MoveWindow(0, 0, 400, 800);
+    tree.UpdateWindow();
+    Report("100 rows: paint a page (reference)",
+           Time(kRepeats, [&](int) { tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
+    tree.DestroyWindow();
+}
+
 void DeepChain(CWnd& host, CLanguage* pLanguage)
 {
     CTreeDefaultFolder root(nullptr, false, CRecordId(1));
@@ -160,6 +184,7 @@ int wmain()
     host.CreateEx(0, L"QmBenchTreeHost", L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420, 820, nullptr);
     Pump();
     WideTree(host, &language);
+    SmallTree(host, &language);
     DeepChain(host, &language);
     host.DestroyWindow();
     return 0;
