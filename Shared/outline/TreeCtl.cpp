@@ -7,6 +7,7 @@
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/outline/TreeFolderNode.h"
+#include "Shared/outline/TreeDropTarget.h"
 #include "Shared/outline/TreeNodeEvent.h"
 #include "Shared/outline/TreeRenameEdit.h"
 #include "Shared/outline/TreeWalk.h"
@@ -70,7 +71,7 @@ CTreeCtl::CTreeCtl(CTreeFolderNode* pRoot, bool bShowRoot, CLanguage* pLanguage,
       m_bannerRect{}, m_bannerTextRect{}, m_rowsArea{}, m_nBannerOffset(0), m_pRenameEdit(nullptr),
       m_nRenameRow(-1), m_bDragArmed(false), m_bButtonDown(false), m_bDropMarker(false),
       m_bDropExternal(false), m_nDropIndex(-1), m_nDropRow(-1), m_bScrollUpTimer(false), m_bScrollDownTimer(false),
-      m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
+      m_bDraggedDefaultFolder(false), m_pDropTarget(nullptr), m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
       m_pSkin(CSkin::GetSkin()), m_bCreatedByCreate(false)
 {
     if (m_pLanguage == nullptr)
@@ -104,6 +105,7 @@ CTreeCtl::~CTreeCtl()
     {
         DestroyWindow();
     }
+    delete m_pDropTarget;
 }
 
 BOOL CTreeCtl::Create(CWnd* pParent)
@@ -115,7 +117,9 @@ BOOL CTreeCtl::Create(CWnd* pParent)
     {
         return FALSE;
     }
-    // The drop target belongs to the drag and drop code, which registers it.
+    // Without the registration the tree still works; it takes no drops.
+    m_pDropTarget = new CTreeDropTarget(this);
+    m_pDropTarget->RegisterTree();
     CreateScrollBar();
     RebuildRows(true, true);
     Subscribe(APPEVT_ITEM_CHANGED);

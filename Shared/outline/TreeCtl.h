@@ -16,10 +16,12 @@
 
 class CDC;
 class CLanguage;
+class CRichTextDocument;
 class CSkin;
 class CSScrollBar;
 class CTreeFolderNode;
 class CTreeNode;
+class CTreeDropTarget;
 class CTreeRenameEdit;
 
 // The skinned outline control: shows a tree of nodes as a flat list of
@@ -132,6 +134,7 @@ public:
     void EnableBanner(bool bEnable, const CString& strText);
     void EnableMultiSelection(bool bEnable) { m_bMultiSelectEnabled = bEnable; }
     void EnableDrag(bool bEnable) { m_bDragEnabled = bEnable; }
+    bool IsDragEnabled() const { return m_bDragEnabled; }
     bool IsDragArmed() const { return m_bDragArmed; }
     CTreeFolderNode* GetRoot() const { return m_pRoot; }
     bool IsRootShown() const { return m_bShowRoot; }
@@ -153,6 +156,22 @@ public:
     // one moved. False when the point gives no position (or a protected
     // target stays closed); nothing moves then.
     bool DropMovedItems(const std::vector<CRecordId>& ids, CPoint point);
+    // The items of a drag that started in this tree, set by the drag source
+    // while its drag runs: a move of tree data then moves them instead of
+    // inserting copies. bDefaultFolder: one is a default folder (always moved).
+    void SetDragSourceItems(const std::vector<CRecordId>& ids, bool bDefaultFolder);
+    void ClearDragSourceItems();
+    // Drops of the drop target (blocks are the caller's); true when the point
+    // gave a position and something was read.
+    bool DropTreeData(HGLOBAL hData, DWORD dwDropEffect, CPoint point);
+    // A new note with the document's body at the position; false for an
+    // empty document or no position.
+    bool DropDocument(const CRichTextDocument& document, CPoint point);
+    bool DropRichTextData(HGLOBAL hData, CPoint point);
+    bool DropHtml(HGLOBAL hData, CPoint point);
+    bool DropRtf(HGLOBAL hData, CPoint point);
+    bool DropText(HGLOBAL hData, CPoint point);
+    CTreeDropTarget* GetDropTarget() const { return m_pDropTarget; }
     bool IsTimerRunning(UINT_PTR nId) const;
     // Test seam: while set, the control hands the starts (bStart) and stops
     // of its timers to the hook instead of the system; tests fire them by
@@ -257,6 +276,10 @@ private:
     void StartTimer(UINT_PTR nId);
     void StopTimer(UINT_PTR nId);
     void OnAutoScrollTimer(UINT_PTR nId);
+    // Opens a protected collapsed target with a password request; false
+    // when it stays closed.
+    bool OpenDropTarget(CTreeFolderNode* pTarget);
+    void ShowDroppedItem(CTreeFolderNode* pTarget, CTreeNode* pFirst);
 
     CTreeFolderNode* m_pRoot;
     bool m_bShowRoot;
@@ -298,6 +321,9 @@ private:
     int m_nDropRow;
     bool m_bScrollUpTimer;
     bool m_bScrollDownTimer;
+    std::vector<CRecordId> m_draggedIds;
+    bool m_bDraggedDefaultFolder;
+    CTreeDropTarget* m_pDropTarget; // owned
 
     CSScrollBar* m_pScrollBar;
     CSkin* m_pSkin;

@@ -230,6 +230,30 @@ bool CTreeCtl::UpdateDropMarker(CPoint point, bool bExternal)
     return pos.ok;
 }
 
+bool CTreeCtl::OpenDropTarget(CTreeFolderNode* pTarget)
+{
+    if (!pTarget->IsExpanded(m_nFilterMode) && pTarget->IsPasswordProtected(true, false))
+    {
+        pTarget->Expand(m_nFilterMode, true);
+        return pTarget->IsExpanded(m_nFilterMode);
+    }
+    return true;
+}
+
+void CTreeCtl::ShowDroppedItem(CTreeFolderNode* pTarget, CTreeNode* pFirst)
+{
+    if (pFirst == nullptr)
+    {
+        return;
+    }
+    if (!pTarget->IsExpanded(m_nFilterMode))
+    {
+        pTarget->Expand(m_nFilterMode, false);
+    }
+    RebuildRows(false, true);
+    SelectNode(pFirst, true, true);
+}
+
 bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
 {
     const TreeDropPosition pos = HitTestDrop(point, false);
@@ -238,13 +262,9 @@ bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
         return false;
     }
     auto* pTarget = static_cast<CTreeFolderNode*>(pos.target);
-    if (!pTarget->IsExpanded(m_nFilterMode) && pTarget->IsPasswordProtected(true, false))
+    if (!OpenDropTarget(pTarget))
     {
-        pTarget->Expand(m_nFilterMode, true);
-        if (!pTarget->IsExpanded(m_nFilterMode))
-        {
-            return false;
-        }
+        return false;
     }
     CTreeNode* pFirst = nullptr;
     int nIndex = pos.index;
@@ -265,15 +285,7 @@ bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
             nIndex = DisplayedChildIndex(pNode) + 1;
         }
     }
-    if (pFirst != nullptr)
-    {
-        if (!pTarget->IsExpanded(m_nFilterMode))
-        {
-            pTarget->Expand(m_nFilterMode, false);
-        }
-        RebuildRows(false, true);
-        SelectNode(pFirst, true, true);
-    }
+    ShowDroppedItem(pTarget, pFirst);
     return true;
 }
 
