@@ -171,6 +171,8 @@ public:
     bool DropHtml(HGLOBAL hData, CPoint point);
     bool DropRtf(HGLOBAL hData, CPoint point);
     bool DropText(HGLOBAL hData, CPoint point);
+    // A packed device-independent bitmap.
+    bool DropImage(HGLOBAL hData, CPoint point);
     CTreeDropTarget* GetDropTarget() const { return m_pDropTarget; }
     bool IsTimerRunning(UINT_PTR nId) const;
     // Test seam: while set, the control hands the starts (bStart) and stops

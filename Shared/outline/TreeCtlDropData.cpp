@@ -4,18 +4,24 @@
 
 #include "Shared/convert/HtmlImport.h"
 #include "Shared/convert/RtfReader.h"
+#include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 #include "Shared/framework/COleDropTarget.h"
+#include "Shared/images/DibImage.h"
 #include "Shared/outline/TreeFolderNode.h"
 #include "Shared/outline/TreeNoteNode.h"
 
 #include <climits>
+#include <memory>
 
 namespace
 {
 const int kArchiveBuffer = 4096;
+// Deeper pictures are kept as 24-bit ones.
+const WORD kMaxImageBitCount = 24;
 
 // The locked bytes of a global block; empty when it cannot be locked.
 class CLockedBlock
@@ -183,6 +189,30 @@ bool CTreeCtl::DropText(HGLOBAL hData, CPoint point)
             return false;
         }
         SetDocumentPlainText(document, CString(pText, static_cast<int>(std::min<size_t>(nLength, INT_MAX))));
+    }
+    return DropDocument(document, point);
+}
+
+bool CTreeCtl::DropImage(HGLOBAL hData, CPoint point)
+{
+    CRichTextDocument document;
+    {
+        CLockedBlock block(hData);
+        auto pImage = std::make_unique<CDibImage>();
+        if (block.IsEmpty() || !pImage->SetPackedDib(block.Bytes(), block.Size()) ||
+            !IsValidDibHeader(pImage->GetHeader()))
+        {
+            return false;
+        }
+        if (pImage->GetBitCount() > kMaxImageBitCount)
+        {
+            pImage->ConvertTo24Bit();
+        }
+        CRichTextAttachment object(AttachmentTypeImage);
+        object.SetImage(pImage.release(), 1);
+        CRichTextLine line;
+        line.InsertAttachment(0, object);
+        document.InsertLine(line);
     }
     return DropDocument(document, point);
 }

@@ -23,7 +23,7 @@ std::vector<UINT> CTreeDropTarget::GetDropFormats()
 {
     return {GetTreeDataClipboardFormat(false), GetTreeDataClipboardFormat(true), CF_HDROP,
             GetFileNameClipboardFormat(), GetRichTextClipboardFormat(), GetHtmlClipboardFormat(),
-            GetRtfClipboardFormat(), CF_UNICODETEXT};
+            GetRtfClipboardFormat(), CF_UNICODETEXT, CF_DIB};
 }
 
 namespace
@@ -166,6 +166,10 @@ bool CTreeDropTarget::DropFormat(UINT nFormat, COleDataObject* pDataObject, DROP
         else if (nFormat == CF_UNICODETEXT)
         {
             bDone = m_pTree->DropText(hData, point);
+        }
+        else if (nFormat == CF_DIB)
+        {
+            bDone = m_pTree->DropImage(hData, point);
         }
     }
     catch (...)

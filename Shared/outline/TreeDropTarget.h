@@ -22,7 +22,7 @@ public:
     void OnDragLeave(CWnd* pWnd) override;
     BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
 
-    // The accepted formats, in the order a drop tries them (bitmaps not yet).
+    // The accepted formats, in the order a drop tries them.
     static std::vector<UINT> GetDropFormats();
     // The effect for data offering these formats: none without a drop
     // position or an accepted format; copy for file names or with Ctrl.

@@ -1,5 +1,6 @@
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
 #include "Shared/framework/CMemFile.h"
 #include "Shared/framework/COleDataSource.h"
 #include "Shared/outline/ItemsClipboard.h"
@@ -152,6 +153,40 @@ TEST_F(TreeCtlDropTargetTest, DroppedTextBecomesANoteAtTheMarkerAndIsSelected)
     COleDataSource empty;
     empty.CacheGlobalData(CF_UNICODETEXT, TextBlock(L""));
     Drag(empty, 1, MK_LBUTTON);
+    EXPECT_EQ(6, m_pTree->GetRowCount());
+}
+
+TEST_F(TreeCtlDropTargetTest, ADroppedBitmapBecomesANoteHoldingThePicture)
+{
+    // A packed 2 x 2 24-bit bitmap (rows padded to 4 bytes).
+    struct
+    {
+        BITMAPINFOHEADER header;
+        BYTE pixels[16];
+    } dib = {};
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = 2;
+    dib.header.biHeight = 2;
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = 24;
+    dib.header.biCompression = BI_RGB;
+    dib.header.biSizeImage = sizeof(dib.pixels);
+    std::memset(dib.pixels, 0x80, sizeof(dib.pixels));
+    COleDataSource source;
+    source.CacheGlobalData(CF_DIB, BlockOf(&dib, sizeof(dib)));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_MOVE), Drag(source, 4, MK_LBUTTON).second);
+    ASSERT_EQ(6, m_pTree->GetRowCount());
+    auto* pNew = static_cast<CTreeNoteNode*>(m_pTree->GetRowNode(5));
+    EXPECT_EQ(pNew, m_pTree->GetSelectedNode());
+    CRichTextDocument body;
+    ASSERT_TRUE(pNew->GetDocument(body));
+    ASSERT_EQ(1, body.GetLineCount());
+    EXPECT_EQ(1, body.GetLine(0)->GetAttachmentCount());
+
+    // A block that is no bitmap adds nothing.
+    COleDataSource broken;
+    broken.CacheGlobalData(CF_DIB, BlockOf("not a bitmap", 12));
+    Drag(broken, 4, MK_LBUTTON);
     EXPECT_EQ(6, m_pTree->GetRowCount());
 }
 
