@@ -7,6 +7,7 @@
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/outline/TreeFolderNode.h"
+#include "Shared/outline/TreeDropTarget.h"
 #include "Shared/outline/TreeNodeEvent.h"
 #include "Shared/outline/TreeRenameEdit.h"
 #include "Shared/outline/TreeWalk.h"
@@ -68,8 +69,9 @@ CTreeCtl::CTreeCtl(CTreeFolderNode* pRoot, bool bShowRoot, CLanguage* pLanguage,
       m_nCurrentRow(-1),
       m_nFilterMode(0), m_nHistoryCursor(0), m_bNeedsRebuild(false), m_bHover(false), m_nRowHeight(1),
       m_bannerRect{}, m_bannerTextRect{}, m_rowsArea{}, m_nBannerOffset(0), m_pRenameEdit(nullptr),
-      m_nRenameRow(-1), m_bDragArmed(false), m_bButtonDown(false), m_bDropMarker(false), m_nDropRow(-1),
-      m_nDropDepth(0), m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
+      m_nRenameRow(-1), m_bDragArmed(false), m_bButtonDown(false), m_bDropMarker(false),
+      m_bDropExternal(false), m_nDropIndex(-1), m_nDropRow(-1), m_bScrollUpTimer(false), m_bScrollDownTimer(false),
+      m_bDraggedDefaultFolder(false), m_pDropTarget(nullptr), m_pScrollBar(new CSScrollBar(CSScrollBar::Vertical, CSScrollBar::RangeLastUnitVisible)),
       m_pSkin(CSkin::GetSkin()), m_bCreatedByCreate(false)
 {
     if (m_pLanguage == nullptr)
@@ -92,6 +94,8 @@ CTreeCtl::~CTreeCtl()
     {
         EndRename(false, false);
     }
+    StopTimer(kScrollUpTimer);
+    StopTimer(kScrollDownTimer);
     if (m_pScrollBar->GetSafeHwnd() != nullptr)
     {
         m_pScrollBar->DestroyWindow();
@@ -101,6 +105,7 @@ CTreeCtl::~CTreeCtl()
     {
         DestroyWindow();
     }
+    delete m_pDropTarget;
 }
 
 BOOL CTreeCtl::Create(CWnd* pParent)
@@ -112,7 +117,9 @@ BOOL CTreeCtl::Create(CWnd* pParent)
     {
         return FALSE;
     }
-    // The drop target belongs to the drag and drop code, which registers it.
+    // Without the registration the tree still works; it takes no drops.
+    m_pDropTarget = new CTreeDropTarget(this);
+    m_pDropTarget->RegisterTree();
     CreateScrollBar();
     RebuildRows(true, true);
     Subscribe(APPEVT_ITEM_CHANGED);
@@ -173,6 +180,10 @@ bool CTreeCtl::OnDropFiles(HDROP, CPoint)
 bool CTreeCtl::OnDropFileName(HGLOBAL, CPoint)
 {
     return false;
+}
+
+void CTreeCtl::OnStartDrag(const CTreeNodeArray&)
+{
 }
 
 int CTreeCtl::GetNodeIcon(CTreeNode* pNode)
@@ -444,9 +455,9 @@ void CTreeCtl::OnSize(UINT nType, int, int)
     EnsureRowVisible(false);
 }
 
-void CTreeCtl::OnTimer(UINT_PTR)
+void CTreeCtl::OnTimer(UINT_PTR nIDEvent)
 {
-    // Auto-scroll while dragging belongs to the drag and drop code.
+    OnAutoScrollTimer(nIDEvent);
 }
 
 LRESULT CTreeCtl::OnScrollBarScrolled(WPARAM, LPARAM)
@@ -455,18 +466,20 @@ LRESULT CTreeCtl::OnScrollBarScrolled(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CTreeCtl::OnEditKillFocus(WPARAM, LPARAM)
+// Only the open field's messages count: an Enter posted by a field that was
+// closed meanwhile must not end the next rename.
+LRESULT CTreeCtl::OnEditKillFocus(WPARAM wParam, LPARAM)
 {
-    if (m_pRenameEdit != nullptr)
+    if (m_pRenameEdit != nullptr && reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetHwnd())
     {
         EndRename(false, false);
     }
     return 0;
 }
 
-LRESULT CTreeCtl::OnEditEnter(WPARAM, LPARAM)
+LRESULT CTreeCtl::OnEditEnter(WPARAM wParam, LPARAM)
 {
-    if (m_pRenameEdit != nullptr)
+    if (m_pRenameEdit != nullptr && reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetHwnd())
     {
         EndRename(false, true);
     }

@@ -5,19 +5,23 @@
 #include "Shared/framework/CBitmap.h"
 #include "Shared/framework/CPoint.h"
 #include "Shared/framework/CWnd.h"
+#include "Shared/outline/TreeDropPosition.h"
 #include "Shared/outline/TreeNodeArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 #include <windows.h>
 
 class CDC;
 class CLanguage;
+class CRichTextDocument;
 class CSkin;
 class CSScrollBar;
 class CTreeFolderNode;
 class CTreeNode;
+class CTreeDropTarget;
 class CTreeRenameEdit;
 
 // The skinned outline control: shows a tree of nodes as a flat list of
@@ -34,6 +38,10 @@ class CTreeCtl : public CWnd, public CAppEventSink
 public:
     static const UINT kControlId = 0xE900;
     static const int kScrollBarId = 1;
+    // Auto-scroll timers while something is dragged over the tree (200 ms).
+    static const UINT_PTR kScrollUpTimer = 3139;
+    static const UINT_PTR kScrollDownTimer = 3140;
+    static const UINT kScrollTimerMs = 200;
     // Connector codes of a level cell (see the painting).
     enum Connector
     {
@@ -67,6 +75,9 @@ public:
     virtual bool DeleteSelection(bool bConfirm, bool bWholeItems, bool bContentsOnly);
     virtual bool OnDropFiles(HDROP hDrop, CPoint point);
     virtual bool OnDropFileName(HGLOBAL hGlobal, CPoint point);
+    // A drag of the selected nodes has started (the rename is already ended);
+    // the drag source of a higher layer runs it. The base does nothing.
+    virtual void OnStartDrag(const CTreeNodeArray& nodes);
 
     // ---- rows and selection ----
     void RebuildRows(bool bResetCurrentIfLost, bool bEnsureVisible);
@@ -123,14 +134,52 @@ public:
     void EnableBanner(bool bEnable, const CString& strText);
     void EnableMultiSelection(bool bEnable) { m_bMultiSelectEnabled = bEnable; }
     void EnableDrag(bool bEnable) { m_bDragEnabled = bEnable; }
+    bool IsDragEnabled() const { return m_bDragEnabled; }
     bool IsDragArmed() const { return m_bDragArmed; }
     CTreeFolderNode* GetRoot() const { return m_pRoot; }
     bool IsRootShown() const { return m_bShowRoot; }
     CLanguage* GetLanguage() const { return m_pLanguage; }
-    // The drop marker above nMarkerRow (may equal the row count) for a drop
-    // into a folder of depth nTargetDepth; the drag and drop code sets it.
-    void ShowDropMarker(int nMarkerRow, int nTargetDepth);
+
+    // ---- drop position, drop marker and auto-scroll (client pixels) ----
+    // bExternal: the dragged data holds no tree items (the selection then
+    // does not restrict the position).
+    TreeDropPosition HitTestDrop(CPoint point, bool bExternal) const;
+    // Stores the point and shows the marker where it gives a position; near
+    // the top or bottom edge it runs the matching auto-scroll timer. True
+    // when the point gives a position.
+    bool UpdateDropMarker(CPoint point, bool bExternal);
+    // Kills both timers and clears the marker.
     void HideDropMarker();
+    bool IsDropMarkerShown() const { return m_bDropMarker; }
+    // Moves the items with the ids (a drag that started in this tree) to the
+    // drop position of the point, in the order given, and selects the first
+    // one moved. False when the point gives no position (or a protected
+    // target stays closed); nothing moves then.
+    bool DropMovedItems(const std::vector<CRecordId>& ids, CPoint point);
+    // The items of a drag that started in this tree, set by the drag source
+    // while its drag runs: a move of tree data then moves them instead of
+    // inserting copies. bDefaultFolder: one is a default folder (always moved).
+    void SetDragSourceItems(const std::vector<CRecordId>& ids, bool bDefaultFolder);
+    void ClearDragSourceItems();
+    // Drops of the drop target (blocks are the caller's); true when the point
+    // gave a position and something was read.
+    bool DropTreeData(HGLOBAL hData, DWORD dwDropEffect, CPoint point);
+    // A new note with the document's body at the position; false for an
+    // empty document or no position.
+    bool DropDocument(const CRichTextDocument& document, CPoint point);
+    bool DropRichTextData(HGLOBAL hData, CPoint point);
+    bool DropHtml(HGLOBAL hData, CPoint point);
+    bool DropRtf(HGLOBAL hData, CPoint point);
+    bool DropText(HGLOBAL hData, CPoint point);
+    // A packed device-independent bitmap.
+    bool DropImage(HGLOBAL hData, CPoint point);
+    CTreeDropTarget* GetDropTarget() const { return m_pDropTarget; }
+    bool IsTimerRunning(UINT_PTR nId) const;
+    // Test seam: while set, the control hands the starts (bStart) and stops
+    // of its timers to the hook instead of the system; tests fire them by
+    // sending WM_TIMER. An empty hook puts the system timers back.
+    using TimerHook = std::function<void(CTreeCtl* pTree, UINT_PTR nId, bool bStart)>;
+    static void SetTimerHook(TimerHook hook);
 
     // ---- rename ----
     void BeginRename();
@@ -138,7 +187,9 @@ public:
     bool IsRenaming() const { return m_pRenameEdit != nullptr; }
     CTreeRenameEdit* GetRenameEdit() const { return m_pRenameEdit; }
     // The editor factory of a higher layer; null puts the plain one back.
-    using RenameEditFactory = CTreeRenameEdit* (*)();
+    // It makes a field that is not yet created; the tree creates, owns and
+    // destroys it.
+    using RenameEditFactory = CTreeRenameEdit* (*)(CTreeCtl& tree);
     static void SetRenameEditFactory(RenameEditFactory pfnFactory);
 
     bool OnAppEvent(const CAppEvent& event) override;
@@ -222,6 +273,15 @@ private:
     bool ExpandOrCollapseByKey(UINT nVirtKey, int& nRow, bool& bRedrawOnly);
     void AddRangeToMultiSelection(int nFrom, int nTo, bool bReplace);
     void StartDrag();
+    // Drag and drop.
+    int DisplayedChildIndex(const CTreeNode* pNode) const;
+    void StartTimer(UINT_PTR nId);
+    void StopTimer(UINT_PTR nId);
+    void OnAutoScrollTimer(UINT_PTR nId);
+    // Opens a protected collapsed target with a password request; false
+    // when it stays closed.
+    bool OpenDropTarget(CTreeFolderNode* pTarget);
+    void ShowDroppedItem(CTreeFolderNode* pTarget, CTreeNode* pFirst);
 
     CTreeFolderNode* m_pRoot;
     bool m_bShowRoot;
@@ -257,8 +317,15 @@ private:
     bool m_bButtonDown;
     CPoint m_pressPoint;
     bool m_bDropMarker;
+    CPoint m_dropPoint;
+    bool m_bDropExternal;
+    int m_nDropIndex; // the last index and marker row shown
     int m_nDropRow;
-    int m_nDropDepth;
+    bool m_bScrollUpTimer;
+    bool m_bScrollDownTimer;
+    std::vector<CRecordId> m_draggedIds;
+    bool m_bDraggedDefaultFolder;
+    CTreeDropTarget* m_pDropTarget; // owned
 
     CSScrollBar* m_pScrollBar;
     CSkin* m_pSkin;

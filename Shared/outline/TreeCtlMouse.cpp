@@ -44,7 +44,9 @@ void CTreeCtl::StartDrag()
         EndRename(false, true);
     }
     m_bDragArmed = false;
-    // The selected nodes go to the drag source of the drag and drop code.
+    CTreeNodeArray nodes;
+    GetSelectedNodes(nodes);
+    OnStartDrag(nodes);
 }
 
 void CTreeCtl::OnMouseLeave()

@@ -370,31 +370,17 @@ void CTreeCtl::PaintBanner(CDC* pDC)
     pDC->RestoreDC(nSaved);
 }
 
-void CTreeCtl::ShowDropMarker(int nMarkerRow, int nTargetDepth)
-{
-    m_bDropMarker = true;
-    m_nDropRow = nMarkerRow;
-    m_nDropDepth = nTargetDepth;
-    if (m_hWnd != nullptr)
-    {
-        Invalidate();
-    }
-}
-
-void CTreeCtl::HideDropMarker()
-{
-    if (m_bDropMarker && m_hWnd != nullptr)
-    {
-        Invalidate();
-    }
-    m_bDropMarker = false;
-}
-
 void CTreeCtl::PaintDropMarker(CDC* pDC)
 {
+    const TreeDropPosition pos = HitTestDrop(m_dropPoint, m_bDropExternal);
+    if (!pos.ok)
+    {
+        return;
+    }
     const COLORREF cr = m_pSkin->GetColor(SkinColorTreeDropMarker);
-    const int nOffset = kLevelCell * Scale() * (m_nDropDepth - (m_bShowRoot ? 0 : 1));
-    const int y = m_nDropRow * m_nRowHeight + m_rowsArea.top - GetScrollPos();
+    // The indent of a row one level below the target.
+    const int nOffset = kLevelCell * Scale() * (pos.target->GetDepth() - (m_bShowRoot ? 0 : 1));
+    const int y = pos.markerRow * m_nRowHeight + m_rowsArea.top - GetScrollPos();
     const bool bMirrored = IsMirroredLayout(false);
     const int x = bMirrored ? m_rowsArea.right - 1 - nOffset : m_rowsArea.left + nOffset;
     const int dir = bMirrored ? -1 : 1;

@@ -46,7 +46,7 @@ void CTreeCtl::BeginRename()
         return;
     }
     PlayUISound(L"Hoover", 0, kSoundIntervalMs);
-    CTreeRenameEdit* pEdit = s_pfnRenameEditFactory != nullptr ? s_pfnRenameEditFactory() : new CTreeRenameEdit();
+    CTreeRenameEdit* pEdit = s_pfnRenameEditFactory != nullptr ? s_pfnRenameEditFactory(*this) : new CTreeRenameEdit();
     const RECT field = {title.left, title.top + 1, title.right, title.bottom - 1};
     m_pRenameEdit = pEdit;
     if (!pEdit->Create(this, field, pNode->GetTitle(false)))

@@ -1,6 +1,7 @@
 // Times the outline tree control on 100,000 expanded rows (1,000 folders of
 // 99 notes): rebuilding the rows, moving the current row (connector codes,
-// history) and painting a page after scrolling one; then a chain of folders
+// history) alone and with its paint, painting a page after scrolling one, and
+// dragging over the rows (drop position and marker, painted); then a chain of folders
 // 100,000 levels deep, expanded: rebuilding and selecting its bottom. Median
 // and worst of each in milliseconds. A report only: the exit code is 0.
 #include "Shared/controls/SScrollBar.h"
@@ -10,6 +11,7 @@
 #include "Shared/outline/TreeDefaultFolder.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
+#include "Shared/themes/UISound.h"
 #include "bench/Stopwatch.h"
 #include "tools/skingallery/GalleryHost.h"
 
@@ -79,6 +81,12 @@ void WideTree(CWnd& host, CLanguage* pLanguage)
     Report("rebuild 100,000 rows", Time(kRepeats, [&](int) { tree.RebuildRows(false, false); }));
     Report("selection change (connectors, history)",
            Time(kRepeats, [&](int i) { tree.SelectNode(tree.GetRowNode((i * 7919 + 50000) % tree.GetRowCount()), true, false); }));
+    Report("selection change and paint",
+           Time(kRepeats, [&](int i)
+                {
+                    tree.SelectNode(tree.GetRowNode((i * 7919 + 20000) % tree.GetRowCount()), true, false);
+                    tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                }));
     tree.SelectNode(tree.GetRowNode(0), false, false);
     const int nPage = tree.GetRowsArea().bottom - tree.GetRowsArea().top;
     Report("scroll a page and paint",
@@ -87,6 +95,41 @@ void WideTree(CWnd& host, CLanguage* pLanguage)
                     tree.GetScrollBar()->SetPos(static_cast<INT64>(i + 1) * nPage * 37, 0);
                     tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                 }));
+    // A top-level folder dragged over rows of the current page at changing levels.
+    tree.SelectNode(tree.GetRowNode(0), false, false);
+    const RECT area = tree.GetRowsArea();
+    Report("drag over: drop position, marker, paint",
+           Time(kRepeats * 4, [&](int i)
+                {
+                    const CPoint point(area.left + 4 + (i % 4) * 14, area.top + 40 + (i * 37) % (nPage - 80));
+                    tree.UpdateDropMarker(point, false);
+                    tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                }));
+    tree.HideDropMarker();
+    tree.DestroyWindow();
+}
+
+// The same page paint on a tree of 100 rows: what a paint costs without the large tree.
+void SmallTree(CWnd& host, CLanguage* pLanguage)
+{
+    CTreeDefaultFolder root(nullptr, false, CRecordId(1));
+    UINT32 nId = 2;
+    for (int f = 0; f < 10; ++f)
+    {
+        auto* pFolder = static_cast<CTreeFolderNode*>(root.AddChildFolder(false, CRecordId(nId++), -1, 0, false));
+        pFolder->SetTitle(L"Folder", false);
+        pFolder->SetExpandedFlag(0, true);
+        for (int n = 0; n < 9; ++n)
+        {
+            pFolder->AddChildNote(false, CRecordId(nId++), -1, 0, false)->SetTitle(L"A note with a title", false);
+        }
+    }
+    CTreeCtl tree(&root, false, pLanguage, false);
+    tree.Create(&host);
+    tree.MoveWindow(0, 0, 400, 800);
+    tree.UpdateWindow();
+    Report("100 rows: paint a page (reference)",
+           Time(kRepeats, [&](int) { tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
     tree.DestroyWindow();
 }
 
@@ -127,6 +170,7 @@ void DeepChain(CWnd& host, CLanguage* pLanguage)
 int wmain()
 {
     CGalleryHost connector;
+    SetUISoundHook([](LPCWSTR, int) {});
     CSkin skin;
     if (!skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false))
     {
@@ -140,6 +184,7 @@ int wmain()
     host.CreateEx(0, L"QmBenchTreeHost", L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420, 820, nullptr);
     Pump();
     WideTree(host, &language);
+    SmallTree(host, &language);
     DeepChain(host, &language);
     host.DestroyWindow();
     return 0;

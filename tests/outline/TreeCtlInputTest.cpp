@@ -259,6 +259,31 @@ TEST_F(TreeCtlInputTest, RenameCommitsWhenTheFieldLosesTheFocusOrTheSelectionMov
     EXPECT_EQ(m_pA, tree.GetSelectedNode());
 }
 
+TEST_F(TreeCtlInputTest, AnEnterOrFocusLossOfAClosedFieldLeavesTheNextRenameOpen)
+{
+    MakeSample();
+    CTreeCtl& tree = MakeTree();
+    tree.SetFocus();
+    tree.SelectNode(m_pB, false, false);
+    tree.BeginRename();
+    ASSERT_TRUE(tree.IsRenaming());
+    HWND hOld = tree.GetRenameEdit()->GetHwnd();
+    // An editor posts its Enter; the field is closed before it arrives.
+    tree.PostMessage(UWM_EDIT_ENTER, reinterpret_cast<WPARAM>(hOld), 0);
+    tree.EndRename(false, true);
+    tree.BeginRename();
+    ASSERT_TRUE(tree.IsRenaming());
+    ::SendMessageW(tree.GetRenameEdit()->GetHwnd(), WM_CHAR, L'7', 1);
+    PumpPreTranslated();
+    EXPECT_TRUE(tree.IsRenaming());
+    tree.SendMessage(UWM_EDIT_KILLFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
+    EXPECT_TRUE(tree.IsRenaming());
+    EXPECT_EQ(CString(L"B"), m_pB->GetTitle(false));
+    Key(VK_RETURN);
+    EXPECT_FALSE(tree.IsRenaming());
+    EXPECT_EQ(CString(L"B7"), m_pB->GetTitle(false));
+}
+
 TEST_F(TreeCtlInputTest, PastedTabsBecomeSpacesInTheRenameField)
 {
     MakeSample();

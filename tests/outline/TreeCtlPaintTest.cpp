@@ -51,9 +51,31 @@ private:
     HGDIOBJ m_hOld;
 };
 
-class TreeCtlPaintTest : public TreeCtlTest, public ::testing::WithParamInterface<bool>
+// The looks every painting case runs in.
+struct PaintLook
+{
+    const char* name;
+    int dpi;
+    bool mirrored;
+};
+
+const PaintLook kPaintLooks[] = {
+    {"Plain", 96, false},
+    {"Mirrored", 96, true},
+    {"Zoom200", 192, false},
+    {"Zoom200Mirrored", 192, true},
+};
+
+class TreeCtlPaintTest : public TreeCtlTest, public ::testing::WithParamInterface<PaintLook>
 {
 protected:
+    TreeCtlPaintTest() : TreeCtlTest(GetParam().dpi) {}
+    void SetUp() override
+    {
+        TreeCtlTest::SetUp();
+        ASSERT_EQ(GetParam().dpi / 96, m_host.Skin().GetScale());
+        ASSERT_TRUE(m_host.SetRightToLeft(GetParam().mirrored));
+    }
     static void TearDownTestSuite() { ReleaseSharedParent(); }
     void TearDown() override
     {
@@ -71,9 +93,8 @@ protected:
 
 TEST_P(TreeCtlPaintTest, ConnectorsSelectionBarAndIconsAtTheirPlaces)
 {
-    ASSERT_TRUE(m_host.SetRightToLeft(GetParam()));
     MakeSample();
-    CTreeCtl& tree = MakeTree();
+    CTreeCtl& tree = MakeTree(false, 300, 380);
     tree.SetFocus();
     tree.SelectNode(m_pX, false, false);
     const int s = m_host.Skin().GetScale();
@@ -132,11 +153,15 @@ TEST_P(TreeCtlPaintTest, ConnectorsSelectionBarAndIconsAtTheirPlaces)
     EXPECT_TRUE(bInk);
     EXPECT_EQ(IsMirroredLayout(false) ? tree.GetRowsArea().right : tree.GetRowsArea().left,
               IsMirroredLayout(false) ? icon.right : icon.left);
+    // A row two levels deeper starts one scaled cell of 14 pixels further in.
+    const RECT deep = tree.GetIconRect(3);
+    EXPECT_EQ(m_host.Skin().GetTreeIconSize().cx, deep.right - deep.left);
+    EXPECT_EQ(2 * 14 * s, IsMirroredLayout(false) ? icon.right - deep.right : deep.left - icon.left);
+    EXPECT_GE(h, m_host.Skin().GetTreeIconSize().cy);
 }
 
 TEST_P(TreeCtlPaintTest, StrikeOutFadesTheCaptionAndABackgroundColourMarksTheFolderBlock)
 {
-    ASSERT_TRUE(m_host.SetRightToLeft(GetParam()));
     MakeSample();
     m_pA1->m_look.text = RGB(200, 0, 0);
     m_pA1->m_look.strike = true;
@@ -160,10 +185,12 @@ TEST_P(TreeCtlPaintTest, StrikeOutFadesTheCaptionAndABackgroundColourMarksTheFol
 
 TEST_P(TreeCtlPaintTest, DropMarkerIsDrawnAtTheInsertionRow)
 {
-    ASSERT_TRUE(m_host.SetRightToLeft(GetParam()));
     MakeSample();
     CTreeCtl& tree = MakeTree();
-    tree.ShowDropMarker(2, 2);
+    // Over a1 with other data: after a1 in A, the marker above row 2 at
+    // the indent of A's children.
+    const RECT title = tree.GetTitleRect(1);
+    ASSERT_TRUE(tree.UpdateDropMarker(CPoint((title.left + title.right) / 2, RowY(1)), true));
     CCapture capture(tree);
     const int s = m_host.Skin().GetScale();
     const int y = 2 * tree.GetRowHeight() + tree.GetRowsArea().top - 1;
@@ -173,7 +200,8 @@ TEST_P(TreeCtlPaintTest, DropMarkerIsDrawnAtTheInsertionRow)
     EXPECT_NE(Color(SkinColorTreeDropMarker), after.At(X(14 * s - 6), y));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndMirrored, TreeCtlPaintTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Looks, TreeCtlPaintTest, ::testing::ValuesIn(kPaintLooks),
+                         [](const ::testing::TestParamInfo<PaintLook>& info) { return std::string(info.param.name); });
 
 class TreeCtlPaintPlainTest : public TreeCtlTest
 {
@@ -186,7 +214,8 @@ TEST_F(TreeCtlPaintPlainTest, ManyPaintsWithRenameAndMarkerLeaveNoGdiObjects)
     MakeSample();
     CTreeCtl& tree = MakeTree();
     tree.SelectNode(m_pA1, false, false);
-    tree.ShowDropMarker(1, 2);
+    const RECT over = tree.GetTitleRect(0);
+    tree.UpdateDropMarker(CPoint((over.left + over.right) / 2, RowY(0)), true);
     tree.UpdateWindow();
     tree.BeginRename();
     ASSERT_TRUE(tree.IsRenaming());
@@ -203,28 +232,4 @@ TEST_F(TreeCtlPaintPlainTest, ManyPaintsWithRenameAndMarkerLeaveNoGdiObjects)
     EXPECT_EQ(nBefore, CountGdiObjects());
 }
 
-class TreeCtlZoomTest : public TreeCtlTest
-{
-protected:
-    TreeCtlZoomTest() : TreeCtlTest(192) {}
-    static void TearDownTestSuite() { ReleaseSharedParent(); }
-};
-
-TEST_F(TreeCtlZoomTest, AtTwoHundredPercentCellsIconsAndRowsDouble)
-{
-    ASSERT_EQ(2, m_host.Skin().GetScale());
-    MakeSample();
-    CTreeCtl& tree = MakeTree(false, 300, 380);
-    tree.SetFocus();
-    tree.SelectNode(m_pX, false, false);
-    const RECT icon = tree.GetIconRect(1);
-    EXPECT_EQ(m_host.Skin().GetTreeIconSize().cx, icon.right - icon.left);
-    EXPECT_EQ(tree.GetRowsArea().left + 28, icon.left); // depth 3: one level of 28 pixels
-    EXPECT_GE(tree.GetRowHeight(), m_host.Skin().GetTreeIconSize().cy);
-    CCapture capture(tree);
-    const RECT& area = tree.GetRowsArea();
-    EXPECT_EQ(m_host.Skin().GetColor(SkinColorTreeOutlineHighlighted), capture.At(area.left + 14, tree.GetRowTop(1) + 1));
-    EXPECT_EQ(m_host.Skin().GetColor(SkinColorTreeOutlineHighlighted),
-              capture.At(area.left + 28 + 14, tree.GetRowTop(3) + 1));
-}
 } // namespace

@@ -121,7 +121,12 @@ CTestNote* TreeCtlTest::Note(CTestFolder* pParent, LPCWSTR pszTitle)
 
 CTreeCtl& TreeCtlTest::MakeTree(bool bShowRoot, int cx, int cy)
 {
-    m_pTree = std::make_unique<CTreeCtl>(m_pRoot.get(), bShowRoot, m_host.Language(), false);
+    return AdoptTree(std::make_unique<CTreeCtl>(m_pRoot.get(), bShowRoot, m_host.Language(), false), cx, cy);
+}
+
+CTreeCtl& TreeCtlTest::AdoptTree(std::unique_ptr<CTreeCtl> pTree, int cx, int cy)
+{
+    m_pTree = std::move(pTree);
     EXPECT_TRUE(m_pTree->Create(m_pParent));
     m_pTree->MoveWindow(10, 10, cx, cy);
     m_pTree->UpdateWindow();

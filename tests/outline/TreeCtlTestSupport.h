@@ -90,6 +90,8 @@ protected:
     CTestNote* Note(CTestFolder* pParent, LPCWSTR pszTitle);
     // The tree over m_root, created in the parent with the client size.
     CTreeCtl& MakeTree(bool bShowRoot = false, int cx = 260, int cy = 300);
+    // The same for a tree made by the test (over m_pRoot).
+    CTreeCtl& AdoptTree(std::unique_ptr<CTreeCtl> pTree, int cx = 260, int cy = 300);
     // The sample: A {a1, a2 {x}}, B (root hidden).
     void MakeSample();
     std::vector<std::wstring> RowTitles() const;

@@ -117,7 +117,9 @@ public:
         m_pTree->SendMessage(WM_LBUTTONUP, MK_CONTROL, at);
         state[VK_CONTROL] = 0;
         ::SetKeyboardState(state);
-        m_pTree->ShowDropMarker(m_pTree->RowOfNode(m_pDropBefore), 2);
+        // Dragged over the folder row above: the marker stands before its first child.
+        const RECT over = m_pTree->GetTitleRect(m_pTree->RowOfNode(m_pDropBefore) - 1);
+        m_pTree->UpdateDropMarker(CPoint((over.left + over.right) / 2, (over.top + over.bottom) / 2), true);
     }
 
     void Destroy() override
