@@ -263,13 +263,19 @@ void CFolderViewList::EmptyRecycleBin()
 {
     CTreeNode* pNode = GetCurrentNode();
     // The bin the data model keeps, never a folder that only shares its name.
-    if (!IsRecycleBin(pNode))
+    if (!IsRecycleBin(pNode) || m_pDataCenter == nullptr)
     {
         return;
     }
-    auto* pBin = static_cast<CTreeFolderNode*>(pNode);
-    pBin->DeleteAllChildren(true);
-    pBin->NotifyChanged(kChangedChildren);
+    // Emptying removes the items for good: the user is asked first.
+    CTreeNodeArray items;
+    items.Add(pNode);
+    bool bContentsDeleted = false;
+    if (!m_pDataCenter->DeleteItems(items, true, this, false, true, 0, &bContentsDeleted) || !bContentsDeleted)
+    {
+        return;
+    }
+    pNode->NotifyChanged(kChangedChildren);
     Refresh(m_nMode);
     RebuildTree();
 }

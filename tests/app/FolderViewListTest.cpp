@@ -1,5 +1,7 @@
 #include "app/mainwnd/FolderViewList.h"
 #include "app/mainwnd/ListContextMenu.h"
+#include "app/mainwnd/NotesTreeCtl.h"
+#include "app/model/ModelDialogs.h"
 
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/controls/PrivateMessages.h"
@@ -58,14 +60,17 @@ struct AnswerBox
     static int Answer(const CString& strText, UINT, const CString&)
     {
         Texts().push_back(strText);
-        return IDYES;
+        return s_nAnswer;
     }
+    static int s_nAnswer;
     static std::vector<CString>& Texts()
     {
         static std::vector<CString> s_texts;
         return s_texts;
     }
 };
+
+int AnswerBox::s_nAnswer = IDYES;
 
 int g_nDpi = 96;
 int ReadDpi(int)
@@ -124,6 +129,7 @@ protected:
         m_pDataCenter = std::make_unique<CDataCenter>(m_pLanguage.get(), false);
         ASSERT_TRUE(m_pDataCenter->CreateFile(m_folder.File(L"notes.ddb"), nullptr));
         AnswerBox::Texts().clear();
+        AnswerBox::s_nAnswer = IDYES;
         SetAppMessageBoxHook(&AnswerBox::Answer);
         m_pParent = &SharedParent();
         m_pParent->MoveWindow(0, 0, 700, 500);
@@ -547,15 +553,24 @@ TEST_F(FolderViewListTest, RecycleBinIsTheModelsBinNotAFolderOfThatName)
         delete pMenu;
     }
 
-    // Emptying through the impostor's card does nothing; through the bin's it empties it.
+    // Emptying through the impostor's card does nothing; through the bin's
+    // it asks first and empties it on Yes only.
     m_pView->ShowFolder(pShelf, 0);
     ASSERT_TRUE(m_pView->SelectCardOfNode(pImpostor));
     m_pView->RunCommand(CFolderViewList::kCmdEmptyRecycleBin);
     EXPECT_EQ(1, pImpostor->GetChildCount(false));
+    EXPECT_TRUE(AnswerBox::Texts().empty());
     m_pView->ShowFolder(Root(), 0);
     ASSERT_TRUE(m_pView->SelectCardOfNode(pBin));
+    AnswerBox::s_nAnswer = IDNO;
     m_pView->RunCommand(CFolderViewList::kCmdEmptyRecycleBin);
+    EXPECT_EQ(1u, AnswerBox::Texts().size());
+    EXPECT_EQ(1, pBin->GetChildCount(false));
+    AnswerBox::s_nAnswer = IDYES;
+    m_pView->RunCommand(CFolderViewList::kCmdEmptyRecycleBin);
+    EXPECT_EQ(2u, AnswerBox::Texts().size());
     EXPECT_EQ(0, pBin->GetChildCount(false));
+    EXPECT_EQ(pBin, m_pView->GetCurrentNode());
 }
 
 TEST_F(FolderViewListTest, CutRefusesDefaultFoldersAndMovesOtherItemsToTheBin)
@@ -635,4 +650,64 @@ TEST_F(FolderViewListTest, SelectedCardLooksSelectedOnlyWhileTheViewIsActive)
     EXPECT_EQ(crPlain, PixelAt(m_pView->GetSafeHwnd(), other.left + 30, other.bottom - 20));
     EXPECT_NE(crPlain, crSelected);
     EXPECT_EQ(1, m_pParent->Count(UWM_CHILD_FOCUS));
+}
+
+namespace
+{
+// Answers the folder password question without a window.
+class CPasswordAnswer : public CModelDialogs
+{
+public:
+    int RunAuthDialog(int nMode, CDataCenter&, CFolderItem*, CWnd*) override
+    {
+        ++m_nAsked;
+        EXPECT_EQ(kAuthEnterFolderPassword, nMode);
+        return m_nAnswer;
+    }
+    int m_nAnswer = kAuthCancel;
+    int m_nAsked = 0;
+};
+} // namespace
+
+TEST_F(FolderViewListTest, PanelButtonOpensTheFolderThroughTheTreeAfterThePassword)
+{
+    CFolderItem* pLocked = Folder(Root(), L"Secret");
+    CNoteItem* pHidden = Note(pLocked, L"hidden");
+    pLocked->SetPassword(L"pw", L"");
+    pLocked->SetExpandedFlag(0, false);
+    CPasswordAnswer answer;
+    SetModelDialogs(&answer);
+    CNotesTreeCtl tree(m_pDataCenter.get(), m_pLanguage.get());
+    ASSERT_TRUE(tree.Create(m_pParent));
+    tree.MoveWindow(0, 0, 150, 400);
+    m_pView = std::make_unique<CFolderViewList>(m_pDataCenter.get(), m_pLanguage.get(), &tree, nullptr);
+    ASSERT_TRUE(m_pView->Create(m_pParent));
+    m_pView->MoveWindow(150, 0, 500, 400);
+    ASSERT_TRUE(tree.SelectNode(pLocked, false, true));
+    m_pView->ShowFolder(pLocked, 0);
+    ASSERT_TRUE(m_pView->IsPanelShown());
+
+    m_pView->SendMessage(WM_COMMAND, CFolderViewList::kOpenFolderButton, 0);
+    EXPECT_EQ(1, answer.m_nAsked);
+    EXPECT_TRUE(m_pView->IsPanelShown());
+    EXPECT_EQ(0, m_pView->GetCardCount());
+
+    answer.m_nAnswer = CModelDialogs::kAuthAccepted;
+    m_pView->SendMessage(WM_COMMAND, CFolderViewList::kOpenFolderButton, 0);
+    EXPECT_EQ(2, answer.m_nAsked);
+    EXPECT_FALSE(m_pView->IsPanelShown());
+    ASSERT_EQ(1, m_pView->GetCardCount());
+    EXPECT_EQ(pHidden, m_pView->GetCard(0).m_pNode);
+
+    // Enter opens the current card: the tree selects its item.
+    ASSERT_TRUE(m_pView->SelectCardOfNode(pHidden));
+    Key(VK_RETURN);
+    EXPECT_EQ(pHidden, tree.GetSelectedNode());
+
+    // F makes a new folder through the tree, in the tree's current folder.
+    ASSERT_TRUE(tree.SelectNode(pLocked, false, true));
+    Key('F');
+    EXPECT_EQ(2, pLocked->GetChildCount(false));
+    m_pView.reset();
+    SetModelDialogs(nullptr);
 }
