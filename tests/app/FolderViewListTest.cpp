@@ -9,6 +9,7 @@
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/core/MirroredLayout.h"
 #include "Shared/document/ClipboardFormats.h"
+#include "Shared/outline/TreeNodeEvent.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/themes/ScreenMetrics.h"
@@ -710,4 +711,80 @@ TEST_F(FolderViewListTest, PanelButtonOpensTheFolderThroughTheTreeAfterThePasswo
     EXPECT_EQ(2, pLocked->GetChildCount(false));
     m_pView.reset();
     SetModelDialogs(nullptr);
+}
+
+TEST_F(FolderViewListTest, ItemEventsMarkTheViewForARefreshAtTheNextPaint)
+{
+    CFolderItem* pShown = Folder(Root(), L"Shown");
+    CFolderItem* pSub = Folder(pShown, L"Sub");
+    CNoteItem* pInside = Note(pSub, L"deep");
+    CFolderItem* pOther = Folder(Root(), L"Other");
+    MakeView(500, 400);
+    m_pView->ShowFolder(pShown, 0);
+    struct Case
+    {
+        int nCode;
+        CTreeNode* pNode;
+        int nKind;
+        bool bMarked;
+    };
+    const Case cases[] = {
+        {APPEVT_ITEM_CHANGED, pOther, 1, true},   // a title anywhere
+        {APPEVT_ITEM_CHANGED, pOther, 2, true},   // a body anywhere
+        {APPEVT_ITEM_CHANGED, pOther, 4, false},  // children of a folder elsewhere
+        {APPEVT_ITEM_CHANGED, pShown, 4, true},   // children of the shown folder
+        {APPEVT_ITEM_CHANGED, pInside, 4, true},  // below it
+        {APPEVT_ITEM_DELETED, pOther, 0, true},   // any removal
+        {APPEVT_DISPLAY_CHANGED, nullptr, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nCode * 10 + c.nKind);
+        m_pView->UpdateWindow();
+        ASSERT_FALSE(m_pView->IsRefreshPending());
+        if (c.pNode != nullptr)
+        {
+            BroadcastAppEvent(MakeTreeNodeEvent(c.nCode, c.pNode, c.nKind, nullptr));
+        }
+        else
+        {
+            BroadcastAppEvent(c.nCode, nullptr);
+        }
+        EXPECT_EQ(c.bMarked, m_pView->IsRefreshPending());
+        m_pView->UpdateWindow();
+    }
+    // The paint refreshes: a new child shows up.
+    Note(pShown, L"late");
+    BroadcastAppEvent(MakeTreeNodeEvent(APPEVT_ITEM_CHANGED, pShown, 4, nullptr));
+    EXPECT_EQ(1, m_pView->GetCardCount());
+    m_pView->UpdateWindow();
+    EXPECT_EQ(2, m_pView->GetCardCount());
+}
+
+TEST_F(FolderViewListTest, At200PercentTheBarInsetsAndCardLimitsScale)
+{
+    g_nDpi = 192;
+    ResetScreenMetricsCaches();
+    m_skin.UpdateScale();
+    m_skin.CreateFonts();
+    ASSERT_EQ(2, m_skin.GetScale());
+    CFolderItem* pFolder = FolderOfNotes(12);
+    MakeView(640, 480);
+    m_pView->ShowFolder(pFolder, 0);
+    ASSERT_TRUE(m_pView->IsScrollBarShown());
+    const RECT bar = m_pView->GetScrollBarRect();
+    EXPECT_EQ(640 - 4, bar.right);
+    EXPECT_EQ(m_skin.GetScrollBarWidth() * 2, bar.right - bar.left);
+    EXPECT_EQ(4, bar.top);
+    EXPECT_EQ(Border(), m_pView->GetContentRect().left);
+    m_pView->SetCardSize(10, 10);
+    EXPECT_EQ(100, m_pView->GetCardWidth());
+    EXPECT_EQ(120, m_pView->GetCardHeight());
+    m_pView->SetCardSize(5000, 5000);
+    EXPECT_EQ(800, m_pView->GetCardWidth());
+    EXPECT_EQ(1000, m_pView->GetCardHeight());
+    m_pView.reset();
+    g_nDpi = 96;
+    ResetScreenMetricsCaches();
+    m_skin.UpdateScale();
 }
