@@ -432,8 +432,11 @@ TEST_F(FolderViewListTest, RefreshKeepsTheCurrentCardAndNotifiesChanges)
     EXPECT_EQ(pB, m_pView->GetCurrentNode());
     EXPECT_EQ(2, Selections());
 
+    // A refresh keeps the current card but never takes the focus from another window.
+    m_pParent->SetFocus();
     pFolder->AddChildNote(false, CRecordId(), 0, 0, true);
     m_pView->Refresh(0);
+    EXPECT_EQ(m_pParent->GetSafeHwnd(), ::GetFocus());
     EXPECT_EQ(4, m_pView->GetCardCount());
     EXPECT_EQ(2, m_pView->GetCurrentCard());
     EXPECT_EQ(pB, m_pView->GetCurrentNode());
