@@ -5,6 +5,7 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/controls/StaticImage.h"
 #include "Shared/controls/StaticText.h"
+#include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/Clock.h"
 #include "Shared/core/Language.h"
@@ -265,11 +266,14 @@ void CAlarmReminderDlg::BuildLayout()
     {
         m_pButtonRow->AddCell(CLayoutCell(pLeft, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
     }
-    for (CWnd* pRight :
-         {static_cast<CWnd*>(m_pSnooze), static_cast<CWnd*>(m_pSnoozeChoice), static_cast<CWnd*>(m_pLabel)})
-    {
-        m_pButtonRow->AddCell(CLayoutCell(pRight, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
-    }
+    m_pButtonRow->AddCell(CLayoutCell(m_pSnooze, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
+    // A grid row centres the label on the choice's height.
+    m_pSnoozeGroup = new CUIGridLayout(2, 1);
+    owned.Add(m_pSnoozeGroup);
+    m_pSnoozeGroup->SetCell(0, 0, CLayoutCell(m_pLabel, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural));
+    m_pSnoozeGroup->SetCell(1, 0,
+                            CLayoutCell(m_pSnoozeChoice, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    m_pButtonRow->AddCell(CLayoutCell(m_pSnoozeGroup, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
 
     CUILayout* pRoot = GetRootLayout();
     pRoot->AddCell(CLayoutCell(m_pButtonRow, LayoutAlignBottom, true, LayoutSizeFill, LayoutSizeNatural));
@@ -290,6 +294,7 @@ void CAlarmReminderDlg::RecalcLayout(bool bRefreshMetrics)
         pRoot->SetSpacing(s, DialogMargin(pSkin), false);
         m_pUpper->SetSpacingAndMargins(s, s, 0, s, 0, false);
         m_pButtonRow->SetSpacing(s, 0, false);
+        m_pSnoozeGroup->SetSpacing(s, 0, false);
         if (pSkin != nullptr)
         {
             m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));

@@ -12,6 +12,7 @@ class CSButton;
 class CSDropButtonEx;
 class CStaticImage;
 class CStaticText;
+class CUIGridLayout;
 class CUILayout;
 
 // The modeless, resizable reminder window: lists the due alarm occurrences
@@ -128,4 +129,5 @@ private:
     CSDropButtonEx* m_pSnoozeChoice = nullptr;
     CUILayout* m_pUpper = nullptr;
     CUILayout* m_pButtonRow = nullptr;
+    CUIGridLayout* m_pSnoozeGroup = nullptr;
 };
