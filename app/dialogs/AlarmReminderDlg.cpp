@@ -112,12 +112,12 @@ void StoreList(CMemFile& stored, CDueAlarmArray& list)
 IMPLEMENT_DYNAMIC(CAlarmReminderDlg, CBaseWnd)
 
 BEGIN_MESSAGE_MAP(CAlarmReminderDlg, CBaseWnd)
-    ON_COMMAND(CAlarmReminderDlg::kDismissAllId, OnDismissAll)
-    ON_COMMAND(CAlarmReminderDlg::kOpenId, OnOpen)
-    ON_COMMAND(CAlarmReminderDlg::kDismissId, OnDismiss)
-    ON_COMMAND(CAlarmReminderDlg::kSnoozeId, OnSnooze)
-    ON_MESSAGE(UWM_SELECTION_CHANGED, OnSelectionChanged)
-    ON_WM_SIZE()
+ON_COMMAND(CAlarmReminderDlg::kDismissAllId, OnDismissAll)
+ON_COMMAND(CAlarmReminderDlg::kOpenId, OnOpen)
+ON_COMMAND(CAlarmReminderDlg::kDismissId, OnDismiss)
+ON_COMMAND(CAlarmReminderDlg::kSnoozeId, OnSnooze)
+ON_MESSAGE(UWM_SELECTION_CHANGED, OnSelectionChanged)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CAlarmReminderDlg::CAlarmReminderDlg() : CBaseWnd(kTitleIcon, true, false), m_pLanguage(GetLanguage())
@@ -171,8 +171,8 @@ bool CAlarmReminderDlg::Create()
     {
         return true;
     }
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | GetDropShadowClassStyle(), nullptr,
-                        nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
+    CWnd::RegisterClass(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | GetDropShadowClassStyle(), nullptr, nullptr,
+                        ::LoadCursorW(nullptr, IDC_ARROW));
     const DWORD dwStyle =
         WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     CPrefsBase* pPrefs = GetPrefs();
@@ -257,8 +257,8 @@ void CAlarmReminderDlg::BuildLayout()
     m_pUpper = new CUILayout();
     owned.Add(m_pUpper);
     m_pUpper->AddCell(CLayoutCell(m_pIcon, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural));
-    m_pUpper->AddCell(CLayoutCell(m_pList, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeFill,
-                                  ScaleX(kMinListWidth), ScaleY(kMinListHeight)));
+    m_pUpper->AddCell(CLayoutCell(m_pList, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeFill, ScaleX(kMinListWidth),
+                                  ScaleY(kMinListHeight)));
 
     m_pButtonRow = new CUILayout();
     owned.Add(m_pButtonRow);
@@ -421,8 +421,8 @@ void CAlarmReminderDlg::ShowDueAlarms(CAlarmScheduler* pScheduler, CAlarmReminde
 }
 
 // One collect-and-list pass; false when nothing can be new.
-bool CAlarmReminderDlg::CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed,
-                                    bool bManual, bool bForce, bool& bShow)
+bool CAlarmReminderDlg::CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual,
+                                    bool bForce, bool& bShow)
 {
     bool bRebuilt = false;
     if (pScheduler != nullptr)

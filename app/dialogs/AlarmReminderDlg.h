@@ -104,8 +104,8 @@ private:
     void CreateControls();
     void FillSnoozeChoice();
     void BuildLayout();
-    bool CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual,
-                     bool bForce, bool& bShow);
+    bool CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual, bool bForce,
+                     bool& bShow);
     void ShowWindowNow();
     // After a dismiss or snooze: stop the sound, tell the owner, store.
     void AfterListChange(bool bHideWhenEmpty);

@@ -50,7 +50,7 @@ int TreeIconOf(CTreeNode* pNode)
 IMPLEMENT_DYNAMIC(CAlarmReminderList, CSimpleTextList)
 
 BEGIN_MESSAGE_MAP(CAlarmReminderList, CSimpleTextList)
-    ON_COMMAND(CAlarmReminderList::kGoToId, OnGoTo)
+ON_COMMAND(CAlarmReminderList::kGoToId, OnGoTo)
 END_MESSAGE_MAP()
 
 CAlarmReminderList::CAlarmReminderList(CAlarmReminderDlg* pOwner, CLanguage* pLanguage)

@@ -1,7 +1,7 @@
 // The reminder window: which due occurrences it lists, dismissing, snoozing,
 // the stored lists, the alarm sound and the event it sends.
-#include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderDlg.h"
+#include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderList.h"
 #include "app/integration/ServerNotifications.h"
 #include "app/model/AlarmScheduler.h"
@@ -10,6 +10,7 @@
 
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/SDropButtonEx.h"
+#include "Shared/controls/SMenu.h"
 #include "Shared/core/Clock.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/PrefsLocation.h"
@@ -131,7 +132,8 @@ protected:
         ResetPrefsLocationCache();
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvessa\\Prefs");
         ASSERT_TRUE(m_language.Load(L"English (Default)"));
-        ASSERT_TRUE(m_skin.LoadFromFile(FindResourceFolder(GetModuleFolder(), ResourceFolderSkins) + L"Vevo Rovar\\SkinInfo.ini", L"", false));
+        ASSERT_TRUE(m_skin.LoadFromFile(
+            FindResourceFolder(GetModuleFolder(), ResourceFolderSkins) + L"Vevo Rovar\\SkinInfo.ini", L"", false));
         SetClockTo(kNoon);
         m_pPrefs = MakePrefs();
         m_pPrefs->Load();
@@ -478,6 +480,10 @@ TEST_F(AlarmReminderDlgTest, OpenSendsTheItemAndAlarmNumberAndKeepsTheRow)
     EXPECT_EQ(1, Dialog().GetReminderCount());
     EXPECT_TRUE(Visible());
 
+    // The list's go-to menu item does the same.
+    ASSERT_NE(nullptr, List().GetGoToMenu());
+    EXPECT_EQ(1, List().GetGoToMenu()->GetItemCount());
+    EXPECT_EQ(0, List().GetGoToMenu()->IndexOf(CAlarmReminderList::kGoToId));
     List().SendMessage(WM_COMMAND, CAlarmReminderList::kGoToId);
     EXPECT_EQ(2u, sink.m_events.size());
 }
