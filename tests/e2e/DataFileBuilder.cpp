@@ -46,6 +46,11 @@ CNoteItem* DataFileBuilder::AddNote(CFolderItem* pParent, const CString& strTitl
     return pNote;
 }
 
+void DataFileBuilder::Expand(CFolderItem* pFolder)
+{
+    pFolder->Expand(0, false);
+}
+
 bool DataFileBuilder::AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription)
 {
     CAlarmInfo alarm;

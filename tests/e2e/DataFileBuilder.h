@@ -25,6 +25,8 @@ public:
     CFolderItem* Root();
     CFolderItem* AddFolder(CFolderItem* pParent, const CString& strTitle);
     CNoteItem* AddNote(CFolderItem* pParent, const CString& strTitle, const CString& strText);
+    // Expanded in the normal tree.
+    void Expand(CFolderItem* pFolder);
     // The item's own alarm, once at the given local time.
     bool AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription);
     void Close();

@@ -2,6 +2,7 @@
 
 #include "Shared/core/Logger.h"
 #include "Shared/framework/FileDialogScript.h"
+#include "Shared/storage/WriteFaultSwitchFile.h"
 #include "tests/framework/ConsoleRun.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ ProgramDriver::ProgramDriver() : m_hMain(nullptr)
     m_strDataFile = m_run.File(L"notes.ddb");
     m_strClockFile = m_run.File(L"clock.txt");
     m_strDialogScript = m_run.File(L"dialogs.txt");
+    m_strWriteFaultSwitch = m_run.File(L"write-fault.on");
     SetClockOffset(0);
 }
 
@@ -178,12 +180,18 @@ std::vector<CString> ProgramDriver::UnusedFileDialogAnswers() const
     return SplitLines(bytes);
 }
 
+bool ProgramDriver::SetWriteFault(bool bOn)
+{
+    return bOn ? WriteFileBytes(m_strWriteFaultSwitch, "on") : DeleteFileW(m_strWriteFaultSwitch) != FALSE;
+}
+
 bool ProgramDriver::Start(const CString& strExtraArguments)
 {
     m_hMain = nullptr;
     // The program inherits the variables; this process does not keep them.
     SetEnvironmentVariableW(kClockVariable, m_strClockFile);
     SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
     CString arguments = L"\"" + m_strDataFile + L"\"";
     if (!strExtraArguments.IsEmpty())
     {
@@ -192,6 +200,7 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     bool bStarted = m_run.Start(arguments);
     SetEnvironmentVariableW(kClockVariable, nullptr);
     SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
     if (!bStarted)
     {
         return false;
@@ -414,6 +423,69 @@ void ProgramDriver::DoubleClick(HWND hWnd, POINT client)
     Click(hWnd, client);
 }
 
+void ProgramDriver::ClickCenter(HWND hWnd)
+{
+    RECT client = {};
+    GetClientRect(hWnd, &client);
+    Click(hWnd, POINT{client.right / 2, client.bottom / 2});
+}
+
+std::vector<int> ProgramDriver::FindRowCenters(HWND hTree) const
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<DWORD> pixels = ReadPixels(hTree, &nWidth, &nHeight);
+    std::vector<int> centers;
+    if (pixels.empty())
+    {
+        return centers;
+    }
+    // The background: the most common colour of the left half (no scroll bar).
+    std::map<DWORD, int> counts;
+    for (int y = 0; y < nHeight; ++y)
+    {
+        for (int x = 0; x < nWidth / 2; ++x)
+        {
+            ++counts[pixels[static_cast<size_t>(y) * nWidth + x]];
+        }
+    }
+    DWORD background = 0;
+    int nMost = 0;
+    for (const auto& entry : counts)
+    {
+        if (entry.second > nMost)
+        {
+            nMost = entry.second;
+            background = entry.first;
+        }
+    }
+    // A line belongs to a row when more than a few pixels differ: connector
+    // lines alone give one or two per line.
+    const int nRight = nWidth * 3 / 4;
+    int nBandStart = -1;
+    for (int y = 0; y <= nHeight; ++y)
+    {
+        int nInk = 0;
+        for (int x = 0; y < nHeight && x < nRight; ++x)
+        {
+            nInk += pixels[static_cast<size_t>(y) * nWidth + x] != background ? 1 : 0;
+        }
+        if (nInk > 4 && nBandStart < 0)
+        {
+            nBandStart = y;
+        }
+        else if (nInk <= 4 && nBandStart >= 0)
+        {
+            if (y - nBandStart >= 4)
+            {
+                centers.push_back((nBandStart + y) / 2);
+            }
+            nBandStart = -1;
+        }
+    }
+    return centers;
+}
+
 std::vector<DWORD> ProgramDriver::ReadPixels(HWND hWnd, int* pWidth, int* pHeight) const
 {
     std::vector<DWORD> pixels;
@@ -506,6 +578,35 @@ int ProgramDriver::DismissMessageBoxes(CString* pTexts)
     return nPressed;
 }
 
+int ProgramDriver::AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CString* pTexts)
+{
+    int nAnswered = 0;
+    DWORD nStart = GetTickCount();
+    while (GetTickCount() - nStart < nMilliseconds && IsRunning())
+    {
+        std::vector<HWND> boxes = FindProcessWindows(m_run.ProcessId(), L"#32770");
+        for (HWND hBox : FindProcessWindows(m_run.ProcessId(), L"QmWnd:803:*"))
+        {
+            boxes.push_back(hBox);
+        }
+        for (HWND hBox : boxes)
+        {
+            if (!IsWindowVisible(hBox))
+            {
+                continue;
+            }
+            if (pTexts != nullptr)
+            {
+                EnumChildWindows(hBox, &AppendText, reinterpret_cast<LPARAM>(pTexts));
+            }
+            PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(nButtonId, BN_CLICKED), 0);
+            ++nAnswered;
+        }
+        Sleep(boxes.empty() ? 50 : 300);
+    }
+    return nAnswered;
+}
+
 int ProgramDriver::Close(DWORD nMilliseconds)
 {
     PostMessageW(m_hMain, WM_CLOSE, 0, 0);
@@ -585,6 +686,47 @@ bool ProgramDriver::NoteText(const CString& strCaptions, std::string& strText) c
     DWORD nExit = 1;
     strText = RunTool(L"note \"" + m_strDataFile + L"\" \"" + strCaptions + L"\"", &nExit);
     return nExit == 0;
+}
+
+CString ProgramDriver::CaptionPath(const CString& strCaption) const
+{
+    const std::string wanted = "\"" + ToUtf8(strCaption) + "\"";
+    std::string outline = OutlineCaptions();
+    std::vector<std::string> stack; // captions by depth (depth 0: the root)
+    size_t nFrom = 0;
+    while (nFrom < outline.size())
+    {
+        size_t nEnd = outline.find('\n', nFrom);
+        std::string line = outline.substr(nFrom, nEnd - nFrom);
+        nFrom = nEnd == std::string::npos ? outline.size() : nEnd + 1;
+        size_t nIndent = line.find_first_not_of(' ');
+        size_t nQuote = line.find('"');
+        if (nIndent == std::string::npos || nQuote == std::string::npos)
+        {
+            continue;
+        }
+        std::string caption = line.substr(nQuote);
+        stack.resize(nIndent / 2);
+        stack.push_back(caption.substr(1, caption.size() - 2));
+        if (caption == wanted && stack.size() > 1)
+        {
+            std::string path;
+            for (size_t i = 1; i < stack.size(); ++i)
+            {
+                path += (i > 1 ? "/" : "") + stack[i];
+            }
+            int nChars = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+            CString text;
+            if (nChars > 0)
+            {
+                MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.GetBuffer(nChars),
+                                    nChars);
+                text.ReleaseBuffer(nChars);
+            }
+            return text;
+        }
+    }
+    return CString();
 }
 
 CString ProgramDriver::ReadPrefsText() const

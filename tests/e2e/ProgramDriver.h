@@ -41,6 +41,9 @@ public:
     bool ScriptFileDialogs(const std::vector<CString>& answers);
     // What is left of the script: the lines no dialog has taken.
     std::vector<CString> UnusedFileDialogAnswers() const;
+    // While on, the data file's writes fail as on a full disk (the switch
+    // file of QM_DATA_WRITE_FAULT); may change while the program runs.
+    bool SetWriteFault(bool bOn);
 
     // ---- a start ----
     // Starts on the data file and waits for the main window and the end of
@@ -79,6 +82,10 @@ public:
     // A left click at a point of the window's client area.
     void Click(HWND hWnd, POINT client, const std::vector<WORD>& modifiers = {});
     void DoubleClick(HWND hWnd, POINT client);
+    void ClickCenter(HWND hWnd);
+    // Vertical centres of the rows a tree window shows, top down, found in
+    // its pixels: bands of lines with ink beside the background.
+    std::vector<int> FindRowCenters(HWND hTree) const;
 
     // ---- pixels ----
     // The window's pixels as seen on screen (0x00RRGGBB, rows top down);
@@ -92,6 +99,9 @@ public:
     CString MessageBoxTexts() const;
     // Presses OK (or closes) each open box; the number pressed.
     int DismissMessageBoxes(CString* pTexts = nullptr);
+    // Waits up to nMilliseconds for boxes and presses the button with the id
+    // in each (IDYES, IDCANCEL, ...); the number answered.
+    int AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CString* pTexts = nullptr);
 
     // ---- ending ----
     // WM_CLOSE (or the Exit command) and the wait for the process; its exit
@@ -109,6 +119,9 @@ public:
     // `ddbtool note`: a note's plain text by captions below the root
     // ("Folder/Note"); false when there is no such note.
     bool NoteText(const CString& strCaptions, std::string& strText) const;
+    // The captions from the root down to the first item with the caption,
+    // joined by '/' (root excluded); empty when there is none.
+    CString CaptionPath(const CString& strCaption) const;
     CString ReadLog() const { return m_run.ReadLog(); }
     // A value of the preferences file; empty when missing.
     CString ReadPref(LPCWSTR pszKey) const;
@@ -123,6 +136,7 @@ private:
     CString m_strDataFile;
     CString m_strClockFile;
     CString m_strDialogScript;
+    CString m_strWriteFaultSwitch;
     HWND m_hMain;
 };
 
