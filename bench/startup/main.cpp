@@ -116,8 +116,12 @@ int CountInk(HWND hWnd)
 }
 
 // One start: milliseconds to the visible main window and to the painted
-// tree; -1 on failure. The program is closed afterwards.
-bool TimeOneStart(ProgramRun& run, const CString& strFile, double& dWindowMs, double& dPaintedMs, bool& bTree)
+// tree; -1 on failure. The program is closed afterwards. With bPlace the
+// window is made a plain window at the screen's corner before it closes, so
+// that later starts (which restore the placement) show it where its
+// rectangle says: a maximised window without a window manager is not.
+bool TimeOneStart(ProgramRun& run, const CString& strFile, double& dWindowMs, double& dPaintedMs, bool& bTree,
+                  bool bPlace)
 {
     dWindowMs = -1;
     dPaintedMs = -1;
@@ -151,6 +155,13 @@ bool TimeOneStart(ProgramRun& run, const CString& strFile, double& dWindowMs, do
         }
         ::Sleep(5);
     }
+    if (hMain != nullptr && bPlace)
+    {
+        ::ShowWindow(hMain, SW_RESTORE);
+        ::SetWindowPos(hMain, nullptr, 0, 0, 1000, 720, SWP_NOZORDER | SWP_NOACTIVATE);
+        DWORD_PTR nAnswer = 0;
+        ::SendMessageTimeoutW(hMain, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &nAnswer);
+    }
     if (hMain != nullptr)
     {
         ::PostMessageW(hMain, WM_CLOSE, 0, 0);
@@ -176,11 +187,12 @@ void RunCase(LPCWSTR pszName, const CString& strFile, int nRuns)
     bool bTree = false;
     double dWindowMs = 0;
     double dPaintedMs = 0;
-    // The first start warms the system's file cache; it is not counted.
-    TimeOneStart(run, strFile, dWindowMs, dPaintedMs, bTree);
+    // The first start warms the system's file cache and places the window;
+    // it is not counted.
+    TimeOneStart(run, strFile, dWindowMs, dPaintedMs, bTree, true);
     for (int i = 0; i < nRuns; ++i)
     {
-        if (TimeOneStart(run, strFile, dWindowMs, dPaintedMs, bTree))
+        if (TimeOneStart(run, strFile, dWindowMs, dPaintedMs, bTree, false))
         {
             window.push_back(dWindowMs);
             painted.push_back(dPaintedMs);

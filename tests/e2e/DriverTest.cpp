@@ -27,6 +27,21 @@ bool PutTextOnClipboard(const CString& strText)
     CloseClipboard();
     return ok;
 }
+
+// Ids of the note lines of an outline that the earlier outline lacks.
+std::vector<std::string> NewNoteIds(const std::string& before, const std::string& after)
+{
+    std::vector<std::string> ids;
+    for (size_t at = after.find("note "); at != std::string::npos; at = after.find("note ", at + 1))
+    {
+        std::string id = after.substr(at + 5, 32);
+        if (before.find(id) == std::string::npos)
+        {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
 } // namespace
 
 TEST(ProgramDriverTest, PreparedFileStartsHandsOverRunsACommandAndReadsBack)
@@ -42,6 +57,7 @@ TEST(ProgramDriverTest, PreparedFileStartsHandsOverRunsACommandAndReadsBack)
     ASSERT_TRUE(driver.WritePrefs(L"ViewShowStatusBar=true\r\n"));
     const std::string before = driver.OutlineCaptions();
     EXPECT_NE(std::string::npos, before.find("  folder \"Projects\"\n    note \"Plan\"\n")) << before;
+    const std::string idsBefore = driver.Outline();
 
     ASSERT_TRUE(driver.Start()) << CStringA(driver.ReadLog()).GetString();
     HWND hMain = driver.MainWindow();
@@ -65,15 +81,18 @@ TEST(ProgramDriverTest, PreparedFileStartsHandsOverRunsACommandAndReadsBack)
     ASSERT_TRUE(driver.Command(ProgramIds::kPasteAsNewNote));
     EXPECT_EQ(0, driver.Close());
 
+    // One new note, wherever the window puts it, holds the clipboard's text.
     const std::string after = driver.OutlineCaptions();
-    EXPECT_EQ(0u, after.find(before)) << after;
-    EXPECT_NE(std::string::npos, after.find("  note \"", before.size())) << after;
+    std::vector<std::string> newIds = NewNoteIds(idsBefore, driver.Outline());
+    ASSERT_EQ(1u, newIds.size()) << after;
+    std::string pasted;
+    ASSERT_TRUE(driver.NoteText(CString(newIds[0].c_str()), pasted));
+    EXPECT_EQ("from the driver", pasted.substr(0, pasted.find_last_not_of("\r\n") + 1));
     std::string text;
     ASSERT_TRUE(driver.NoteText(L"Projects/Plan", text));
     EXPECT_EQ("first line\r\nsecond l\xC3\xADne", text.substr(0, text.find_last_not_of("\r\n") + 1));
     EXPECT_FALSE(driver.NoteText(L"Projects/Missing", text));
     CString log = driver.ReadLog();
-    EXPECT_GE(log.Find(L"Info: Clipboard pasted as a new note"), 0);
     EXPECT_GE(log.Find(L"Shutdown: Deinitializing lib connector..."), 0);
     EXPECT_EQ(driver.DataFile(), driver.ReadPref(L"RecentFilePath"));
     EXPECT_EQ(CString(L"Vevo Rovar"), driver.ReadPref(L"SkinThemeName"));

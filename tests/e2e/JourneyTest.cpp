@@ -68,6 +68,15 @@ protected:
         m_driver.Settle();
     }
 
+    // The rename field opens with the caret behind the old caption: the new
+    // caption replaces it.
+    void RenameTo(UINT nCommand, const CString& strCaption)
+    {
+        ASSERT_TRUE(m_driver.Command(nCommand));
+        m_driver.PressKey(VK_HOME, {VK_SHIFT});
+        m_driver.TypeText(strCaption + L"\r");
+    }
+
     HWND Editor() const { return m_driver.FindChild(kEditorClass); }
 
     // Types at the end of the note shown in the editor.
@@ -109,10 +118,8 @@ TEST_F(Journey, NewFolderAndNoteKeepTextAndSelectionAcrossARestart)
         GTEST_SKIP() << kNoTree;
     }
     FocusTree();
-    ASSERT_TRUE(m_driver.Command(kNewFolder));
-    m_driver.TypeText(L"Journal\r");
-    ASSERT_TRUE(m_driver.Command(kNewNote));
-    m_driver.TypeText(L"Diary\r");
+    RenameTo(kNewFolder, L"Journal");
+    RenameTo(kNewNote, L"Diary");
     AppendToEditor(L"Dear diary, day one.");
     FocusTree();
     m_driver.PressKey(VK_UP); // the folder: the folder view replaces the editor
@@ -165,40 +172,37 @@ TEST_F(Journey, RenameExpandHistoryAndMultiSelectDelete)
     {
         m_driver.PressKey(VK_UP);
     }
-    ASSERT_TRUE(m_driver.Command(kTreeRename));
-    m_driver.TypeText(L"Second\r");
+    RenameTo(kTreeRename, L"Second");
 
     m_driver.PressKey(VK_UP);
     m_driver.PressKey(VK_UP); // Alpha
     ASSERT_TRUE(m_driver.Command(kTreeCollapseAll));
     m_driver.PressKey(VK_DOWN); // Beta, right below the collapsed Alpha
-    ASSERT_TRUE(m_driver.Command(kTreeRename));
-    m_driver.TypeText(L"Beta2\r");
+    RenameTo(kTreeRename, L"Beta2");
     m_driver.PressKey(VK_UP); // Alpha
     ASSERT_TRUE(m_driver.Command(kTreeExpandAll));
     m_driver.PressKey(VK_DOWN); // A1
 
     m_driver.PressKey(VK_LEFT, {VK_MENU}); // back: Alpha
-    ASSERT_TRUE(m_driver.Command(kTreeRename));
-    m_driver.TypeText(L"AlphaX\r");
+    RenameTo(kTreeRename, L"AlphaX");
     m_driver.PressKey(VK_RIGHT, {VK_MENU}); // forward: A1
-    ASSERT_TRUE(m_driver.Command(kTreeRename));
-    m_driver.TypeText(L"First\r");
+    RenameTo(kTreeRename, L"First");
 
-    // Rows from the bottom: B1, Beta2, A3, Second, First (current).
+    // Rows from the bottom: B1, Beta2, A3, Second, First (current). A click
+    // makes Second current, Ctrl+click adds A3.
     HWND hTree = m_driver.FindChild(kTreeClass);
     std::vector<int> rows = m_driver.FindRowCenters(hTree);
     ASSERT_GE(rows.size(), 6u);
+    m_driver.Click(hTree, POINT{60, rows[rows.size() - 4]});
     m_driver.Click(hTree, POINT{60, rows[rows.size() - 3]}, {VK_CONTROL});
-    m_driver.Click(hTree, POINT{60, rows[rows.size() - 4]}, {VK_CONTROL});
     m_driver.PostCommand(kTreeDelete);
     m_driver.AnswerMessageBoxes(IDYES, 2000);
     m_driver.Settle();
     ASSERT_EQ(0, m_driver.Close());
 
     const std::string outline = m_driver.OutlineCaptions();
-    EXPECT_EQ(CString(L"AlphaX/First"), m_driver.CaptionPath(L"First")) << outline;
-    EXPECT_EQ(CString(L"Beta2/B1"), m_driver.CaptionPath(L"B1")) << outline;
+    EXPECT_EQ("AlphaX/First", ToUtf8(m_driver.CaptionPath(L"First"))) << outline;
+    EXPECT_EQ("Beta2/B1", ToUtf8(m_driver.CaptionPath(L"B1"))) << outline;
     for (LPCWSTR pszMoved : {L"Second", L"A3"})
     {
         CString path = m_driver.CaptionPath(pszMoved);
@@ -235,10 +239,14 @@ TEST_F(Journey, FailedSaveKeepsTheTextAndStopsTheClose)
 
     PostMessageW(m_driver.MainWindow(), WM_CLOSE, 0, 0);
     CString texts;
-    // The store's retry question is declined; the failure is acknowledged.
-    m_driver.AnswerMessageBoxes(IDCANCEL, 3000, &texts);
+    // The store's retry questions are declined until the failure is told.
+    for (DWORD nStart = GetTickCount(); texts.Find(L"notes.ddb") < 0 && GetTickCount() - nStart < 60000;)
+    {
+        m_driver.AnswerMessageBoxes(IDCANCEL, 3000, &texts);
+    }
     ASSERT_TRUE(m_driver.IsRunning()) << "the close went on after the failed save";
-    EXPECT_GE(texts.Find(L"notes.ddb"), 0) << CStringA(texts).GetString();
+    EXPECT_GE(texts.Find(L"notes.ddb"), 0) << CStringA(texts).GetString() << "\nlog:\n"
+                                           << CStringA(m_driver.ReadLog().Right(1500)).GetString();
     EXPECT_NE(nullptr, Editor()) << "the note is no longer open";
 
     ASSERT_TRUE(m_driver.SetWriteFault(false));
@@ -433,8 +441,8 @@ TEST_F(Journey, ImportTextAndEnexThenExportAFolder)
 
     std::string html;
     ASSERT_TRUE(ReadFileBytes(htmlFile, html)) << "no export";
-    EXPECT_NE(std::string::npos, html.find("kept text"));
-    EXPECT_NE(std::string::npos, html.find("from enex"));
+    EXPECT_NE(std::string::npos, html.find("kept&#32;text")) << html.substr(0, 3000);
+    EXPECT_NE(std::string::npos, html.find("from&#32;enex"));
 
     ASSERT_TRUE(m_driver.Start());
     ASSERT_EQ(0, m_driver.Close());

@@ -12,6 +12,8 @@ namespace
 {
 const wchar_t kClockVariable[] = L"QM_CLOCK_FILE";
 const DWORD kSendTimeoutMs = 10000;
+const size_t kInputEventMs = 15; // time allowed per input event
+const DWORD kQuietMs = 2500;      // no further message box within this time
 
 struct ChildSearch
 {
@@ -55,12 +57,22 @@ INPUT KeyInput(WORD nKey, bool bUp)
     return input;
 }
 
-void SendInputs(std::vector<INPUT>& inputs)
+// Real input waits in the program's queue, where a sent or posted message
+// overtakes it. So the driver waits until the program is idle and gives each
+// event time to be handled before its next message may overtake what is
+// still queued.
+void SendInputs(std::vector<INPUT>& inputs, HANDLE hProcess)
 {
-    if (!inputs.empty())
+    if (inputs.empty())
     {
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        return;
     }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (hProcess != nullptr)
+    {
+        WaitForInputIdle(hProcess, 2000);
+    }
+    Sleep(static_cast<DWORD>(std::max<size_t>(100, inputs.size() * kInputEventMs)));
 }
 
 // The CRLF- or LF-separated lines of a UTF-8 text.
@@ -210,6 +222,7 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     {
         return false;
     }
+    PlaceMainWindow();
     // Start-up ends after the window exists; the log says when.
     DWORD nStart = GetTickCount();
     while (ReadLog().Find(L"Init: Done!") < 0 && GetTickCount() - nStart < kStartTimeoutMs && IsRunning())
@@ -218,6 +231,18 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     }
     Settle();
     return IsRunning();
+}
+
+// Without a window manager a maximised window stays on the screen where it
+// was before while its rectangle says otherwise: the driver makes it a
+// plain window at a known place, so screen pixels and clicks agree.
+void ProgramDriver::PlaceMainWindow()
+{
+    if (IsZoomed(m_hMain) || IsIconic(m_hMain))
+    {
+        ShowWindow(m_hMain, SW_RESTORE);
+    }
+    SetWindowPos(m_hMain, nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ProgramDriver::IsRunning() const
@@ -364,7 +389,7 @@ void ProgramDriver::TypeText(const CString& strText)
             inputs.push_back(input);
         }
     }
-    SendInputs(inputs);
+    SendInputs(inputs, m_run.ProcessHandle());
     Settle();
 }
 
@@ -381,7 +406,7 @@ void ProgramDriver::PressKey(WORD nVirtualKey, const std::vector<WORD>& modifier
     {
         inputs.push_back(KeyInput(*it, true));
     }
-    SendInputs(inputs);
+    SendInputs(inputs, m_run.ProcessHandle());
     Settle();
 }
 
@@ -413,7 +438,7 @@ void ProgramDriver::Click(HWND hWnd, POINT client, const std::vector<WORD>& modi
     {
         inputs.push_back(KeyInput(*it, true));
     }
-    SendInputs(inputs);
+    SendInputs(inputs, m_run.ProcessHandle());
     Settle();
 }
 
@@ -582,7 +607,10 @@ int ProgramDriver::AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CStrin
 {
     int nAnswered = 0;
     DWORD nStart = GetTickCount();
-    while (GetTickCount() - nStart < nMilliseconds && IsRunning())
+    DWORD nLastBox = nStart;
+    // Until the time is up, or no box came for a while after the first.
+    while (GetTickCount() - nStart < nMilliseconds && IsRunning() &&
+           (nAnswered == 0 || GetTickCount() - nLastBox < kQuietMs))
     {
         std::vector<HWND> boxes = FindProcessWindows(m_run.ProcessId(), L"#32770");
         for (HWND hBox : FindProcessWindows(m_run.ProcessId(), L"QmWnd:803:*"))
@@ -601,6 +629,7 @@ int ProgramDriver::AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CStrin
             }
             PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(nButtonId, BN_CLICKED), 0);
             ++nAnswered;
+            nLastBox = GetTickCount();
         }
         Sleep(boxes.empty() ? 50 : 300);
     }

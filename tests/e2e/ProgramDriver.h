@@ -100,7 +100,8 @@ public:
     // Presses OK (or closes) each open box; the number pressed.
     int DismissMessageBoxes(CString* pTexts = nullptr);
     // Waits up to nMilliseconds for boxes and presses the button with the id
-    // in each (IDYES, IDCANCEL, ...); the number answered.
+    // in each (IDYES, IDCANCEL, ...) until no further box comes for a while;
+    // the number answered.
     int AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CString* pTexts = nullptr);
 
     // ---- ending ----
@@ -130,7 +131,11 @@ public:
     std::string RunTool(const CString& strArguments, DWORD* pnExit = nullptr) const;
 
 private:
+    static const int kWindowWidth = 1100;
+    static const int kWindowHeight = 760;
+
     CString ToolPath() const;
+    void PlaceMainWindow();
 
     ProgramRun m_run;
     CString m_strDataFile;
