@@ -245,6 +245,10 @@ TEST_F(Journey, FailedSaveKeepsTheTextAndStopsTheClose)
         m_driver.AnswerMessageBoxes(IDCANCEL, 3000, &texts);
     }
     ASSERT_TRUE(m_driver.IsRunning()) << "the close went on after the failed save";
+    // Told once: a further answer would bring no second report.
+    m_driver.AnswerMessageBoxes(IDCANCEL, 3000, &texts);
+    const int nFirst = texts.Find(L"notes.ddb");
+    EXPECT_EQ(-1, texts.Find(L"notes.ddb", nFirst + 1)) << CStringA(texts).GetString();
     EXPECT_GE(texts.Find(L"notes.ddb"), 0) << CStringA(texts).GetString() << "\nlog:\n"
                                            << CStringA(m_driver.ReadLog().Right(1500)).GetString();
     EXPECT_NE(nullptr, Editor()) << "the note is no longer open";
@@ -423,7 +427,7 @@ TEST_F(Journey, ImportTextAndEnexThenExportAFolder)
     FocusTree();
     m_driver.PressKey(VK_HOME); // the first row is a folder (the root or Inbox)
     ASSERT_TRUE(m_driver.Command(kFileExport));
-    ASSERT_EQ(0, m_driver.Close());
+    ASSERT_EQ(0, m_driver.Exit()); // File > Exit
 
     EXPECT_TRUE(m_driver.UnusedFileDialogAnswers().empty());
     const std::string outline = m_driver.OutlineCaptions();
