@@ -1,6 +1,7 @@
 #include "CFileDialog.h"
 
 #include "Shared/framework/CWnd.h"
+#include "Shared/framework/FileDialogScript.h"
 
 #include <cwchar>
 
@@ -83,6 +84,11 @@ BOOL CFileDialog::RunDialog()
     {
         FileDialogAnswer answer = TheSeam()(m_ofn, m_bOpenFileDialog);
         return answer.bOk && StoreAnswer(answer);
+    }
+    FileDialogAnswer scripted;
+    if (CFileDialogScript::TakeAnswer(scripted))
+    {
+        return scripted.bOk && StoreAnswer(scripted);
     }
     BOOL bOk = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     if (!bOk)

@@ -2,6 +2,7 @@
 
 #include "Shared/core/AppConnector.h"
 #include "Shared/core/Logger.h"
+#include "Shared/storage/WriteFaultSwitchFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,7 +94,7 @@ CString CDataFile::GetDefaultCreatorText()
 
 CFile* CDataFile::MakeSystemFile() const
 {
-    CFile* pFile = m_fileFactory ? m_fileFactory() : nullptr;
+    CFile* pFile = m_fileFactory ? m_fileFactory() : CWriteFaultSwitchFile::CreateFromEnvironment();
     return pFile != nullptr ? pFile : new CFile;
 }
 

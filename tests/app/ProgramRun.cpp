@@ -50,13 +50,6 @@ BOOL CALLBACK CollectWindows(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
-std::vector<HWND> FindProcessWindows(DWORD nProcessId, LPCWSTR pszClass)
-{
-    WindowSearch search = {nProcessId, pszClass, {}};
-    EnumWindows(&CollectWindows, reinterpret_cast<LPARAM>(&search));
-    return search.m_found;
-}
-
 BOOL CALLBACK AppendChildText(HWND hWnd, LPARAM lParam)
 {
     wchar_t text[2048];
@@ -67,6 +60,13 @@ BOOL CALLBACK AppendChildText(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 } // namespace
+
+std::vector<HWND> FindProcessWindows(DWORD nProcessId, LPCWSTR pszClass)
+{
+    WindowSearch search = {nProcessId, pszClass, {}};
+    EnumWindows(&CollectWindows, reinterpret_cast<LPARAM>(&search));
+    return search.m_found;
+}
 
 ProgramRun::ProgramRun(int nResources, const CString& strProgramFile) : m_bReady(false), m_process()
 {

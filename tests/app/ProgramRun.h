@@ -35,6 +35,9 @@ public:
     // Waits for the process to end; its exit code, or -1 on time-out.
     int WaitForExit(DWORD nMilliseconds);
     void Kill();
+    // The running (or last) process; 0 / null before the first start.
+    DWORD ProcessId() const { return m_process.dwProcessId; }
+    HANDLE ProcessHandle() const { return m_process.hProcess; }
 
     // The log file as text (without the byte-order mark).
     CString ReadLog() const;
@@ -48,6 +51,10 @@ private:
     CString m_strProgramName;
     PROCESS_INFORMATION m_process;
 };
+
+// Top-level windows of the process whose class is pszClass (a class ending
+// in '*' matches by its beginning).
+std::vector<HWND> FindProcessWindows(DWORD nProcessId, LPCWSTR pszClass);
 
 // Index of each text in order inside the log, -1 where one is missing or
 // out of order.

@@ -1,4 +1,5 @@
 #include "Shared/framework/CFileDialog.h"
+#include "Shared/framework/FileDialogScript.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,71 @@ TEST_F(CFileDialogAnswers, MultiSelectThatOverflowsTheBufferFailsWhole)
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(static_cast<DWORD>(FNERR_BUFFERTOOSMALL), dialog.GetError());
     EXPECT_EQ(nullptr, dialog.GetStartPosition());
+}
+
+namespace
+{
+// Sets the answer script of whole-program runs for one test.
+class ScriptedFileDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wchar_t folder[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, folder);
+        m_strScript.Format(L"%sqm_dialog_script_%lu.txt", folder, ::GetCurrentProcessId());
+        ::SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strScript);
+    }
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
+        ::DeleteFileW(m_strScript);
+    }
+
+    void WriteScript(const char* pszText)
+    {
+        HANDLE hFile = ::CreateFileW(m_strScript, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD nWritten = 0;
+        ::WriteFile(hFile, pszText, static_cast<DWORD>(strlen(pszText)), &nWritten, nullptr);
+        ::CloseHandle(hFile);
+    }
+
+    CString m_strScript;
+};
+} // namespace
+
+// Lines answer the dialogs in order; a multiple choice gives every path; a
+// cancelled line and a used-up script give IDCANCEL, never a stale path.
+TEST_F(ScriptedFileDialogs, LinesAnswerDialogsInOrderAndRunOut)
+{
+    WriteScript("\xEF\xBB\xBF" "C:\\in\\one.txt\r\nC:\\in\\a.enex|C:\\in\\b.txt\ncancel\nC:\\out\\\xC3\xA9t\xC3\xA9.htm\n");
+    CFileDialog single(TRUE, L"txt", nullptr, OFN_FILEMUSTEXIST, L"All|*.*||");
+    ASSERT_EQ(IDOK, single.DoModal());
+    EXPECT_EQ(CString(L"C:\\in\\one.txt"), single.GetPathName());
+
+    CFileDialog multiple(TRUE, L"txt", nullptr, OFN_ALLOWMULTISELECT, L"All|*.*||");
+    ASSERT_EQ(IDOK, multiple.DoModal());
+    EXPECT_EQ((std::vector<CString>{L"C:\\in\\a.enex", L"C:\\in\\b.txt"}), AllPaths(multiple));
+
+    CFileDialog cancelled(FALSE, L"htm", L"old.htm");
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+    EXPECT_EQ(CString(), cancelled.GetPathName());
+
+    CFileDialog save(FALSE, L"htm", nullptr);
+    ASSERT_EQ(IDOK, save.DoModal());
+    EXPECT_EQ(CString(L"C:\\out\\\x00E9t\x00E9.htm"), save.GetPathName());
+
+    CFileDialog over(TRUE, L"txt", nullptr);
+    EXPECT_EQ(IDCANCEL, over.DoModal());
+}
+
+// The in-process seam of unit tests comes first.
+TEST_F(ScriptedFileDialogs, InProcessSeamWins)
+{
+    WriteScript("C:\\script.txt\n");
+    CFileDialog::SetSeam([](const OPENFILENAMEW&, BOOL) { return FileDialogAnswer{TRUE, L"", {L"C:\\seam.txt"}}; });
+    CFileDialog dialog(TRUE);
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    CFileDialog::SetSeam(nullptr);
+    EXPECT_EQ(CString(L"C:\\seam.txt"), dialog.GetPathName());
 }

@@ -394,6 +394,16 @@ TEST_F(ImportExportTest, ToolImportsAndExportsThroughTheModel)
     ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
     run = RunConsoleProgram(strTool, L"outline " + strFile);
     EXPECT_NE(std::string::npos, run.m_output.find("Folder")) << run.m_output;
+    // A note's text by its captions; a folder or a missing caption is no note.
+    run = RunConsoleProgram(strTool, L"note " + strFile + L"Root/Folder/Note");
+    EXPECT_EQ(0u, run.m_nExitCode) << run.m_output;
+    EXPECT_EQ(0u, run.m_output.find("body")) << run.m_output;
+    for (LPCWSTR pszPath : {L"Root/Folder", L"Root/Folder/Other", L"Root/Folder/Note/"})
+    {
+        run = RunConsoleProgram(strTool, L"note " + strFile + L"\"" + pszPath + L"\"");
+        EXPECT_EQ(1u, run.m_nExitCode) << CStringA(pszPath).GetString();
+        EXPECT_EQ("", run.m_output);
+    }
     run = RunConsoleProgram(strTool, L"export " + strFile + L"\"" + m_folder.File(L"tree.txt") + L"\"");
     ASSERT_EQ(0u, run.m_nExitCode) << run.m_output;
     std::string bytes;

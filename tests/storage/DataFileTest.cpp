@@ -1,5 +1,7 @@
 #include "tests/storage/StoreTestSupport.h"
 
+#include "Shared/storage/WriteFaultSwitchFile.h"
+
 #include <gtest/gtest.h>
 
 using namespace storetest;
@@ -404,3 +406,31 @@ TEST_F(DataFileTest, SaveAsOntoItselfFails)
 }
 
 } // namespace
+
+// A whole-program run switches the data file's writes off from outside: while
+// the switch file exists, writes fail as on a full disk; afterwards they work.
+TEST_F(DataFileTest, SwitchFileOfTheEnvironmentFailsWritesWhileItExists)
+{
+    m_store.Close();
+    const CString strSwitch = Path(L"fail-writes");
+    ::SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, strSwitch);
+    CDataFile store;
+    const bool bOpened = store.Open(Path());
+    ::SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
+    ASSERT_TRUE(bOpened);
+    CRecordId first = Add(store, MakeData(300, 1));
+    EXPECT_NE(0, first.CompareInt(0));
+
+    WriteFileBytes(strSwitch, Bytes(2, 'x'));
+    EXPECT_EQ(0, Add(store, MakeData(300, 2)).CompareInt(0));
+    ::DeleteFileW(strSwitch);
+    CRecordId second = Add(store, MakeData(300, 3));
+    EXPECT_NE(0, second.CompareInt(0));
+    store.Close();
+
+    CDataFile reopened;
+    ASSERT_TRUE(reopened.Open(Path()));
+    CByteBuffer data;
+    EXPECT_TRUE(reopened.ReadRecord(first, &data));
+    EXPECT_TRUE(reopened.ReadRecord(second, &data));
+}

@@ -3,6 +3,8 @@
 #include "Shared/core/FileUtils.h"
 #include "app/model/DataCenter.h"
 #include "app/model/ModelDialogs.h"
+#include "app/model/NoteItem.h"
+#include "Shared/document/RichTextDocument.h"
 #include "tools/ddbtool/ToolOutput.h"
 
 namespace
@@ -32,6 +34,57 @@ public:
 private:
     CString m_strPath;
 };
+
+// The first item below pFolder whose caption path ("a/b/c") matches; null
+// when none.
+CTreeNode* FindByCaptions(CFolderItem* pFolder, const CString& strPath)
+{
+    CTreeNode* pNode = pFolder;
+    for (int nFrom = 0; pNode != nullptr && nFrom <= strPath.GetLength();)
+    {
+        int nSlash = strPath.Find(L'/', nFrom);
+        int nTo = nSlash < 0 ? strPath.GetLength() : nSlash;
+        CString strCaption = strPath.Mid(nFrom, nTo - nFrom);
+        nFrom = nTo + 1;
+        auto* pParent = pNode->IsFolder() ? static_cast<CFolderItem*>(pNode) : nullptr;
+        pNode = nullptr;
+        for (int i = 0; pParent != nullptr && i < pParent->GetChildCount(false); ++i)
+        {
+            CTreeNode* pChild = pParent->GetChild(i, false);
+            if (pChild->GetTitle(false) == strCaption)
+            {
+                pNode = pChild;
+                break;
+            }
+        }
+        if (nSlash < 0)
+        {
+            break;
+        }
+    }
+    return pNode;
+}
+
+CTreeNode* FindById(CTreeNode* pNode, const CRecordId& id)
+{
+    if (pNode->GetId().Compare(id) == 0)
+    {
+        return pNode;
+    }
+    if (!pNode->IsFolder())
+    {
+        return nullptr;
+    }
+    auto* pFolder = static_cast<CFolderItem*>(pNode);
+    for (int i = 0; i < pFolder->GetChildCount(false); ++i)
+    {
+        if (CTreeNode* pFound = FindById(pFolder->GetChild(i, false), id))
+        {
+            return pFound;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 CModelTransfer::CModelTransfer(const CString& strDataFile) : m_strDataFile(strDataFile)
@@ -93,4 +146,34 @@ int CModelTransfer::Export(const CString& strTarget)
     dataCenter.ExportItems(nullptr, &items);
     dataCenter.CloseFile();
     return !dialogs.m_bShown && FileExists(strTarget) ? 0 : 1;
+}
+
+int CModelTransfer::PrintNote(const CString& strNote)
+{
+    CToolDialogs dialogs{CString()};
+    CDataCenter dataCenter(nullptr, true);
+    if (dataCenter.LoadFile(m_strDataFile, nullptr) != CDataCenter::kLoadOk)
+    {
+        PrintError(L"error: cannot open %s\n", static_cast<LPCWSTR>(m_strDataFile));
+        return 1;
+    }
+    CFolderItem* pRoot = dataCenter.GetRootFolder();
+    CRecordId id;
+    id.FromString(strNote);
+    CTreeNode* pNode = strNote.GetLength() == CRecordId::kTextLength && !id.IsZero() ? FindById(pRoot, id)
+                                                                                    : FindByCaptions(pRoot, strNote);
+    CRichTextDocument document;
+    bool bDone = pNode != nullptr && pNode->IsNote() && dataCenter.LoadNoteBody(pNode->GetId(), document);
+    if (bDone)
+    {
+        CString strText;
+        DocumentToPlainText(document, strText);
+        PrintOut(L"%s", static_cast<LPCWSTR>(strText));
+    }
+    else
+    {
+        PrintError(L"error: no note \"%s\"\n", static_cast<LPCWSTR>(strNote));
+    }
+    dataCenter.CloseFile();
+    return bDone ? 0 : 1;
 }

@@ -20,6 +20,10 @@ public:
     // Writes the root folder's items into the target (HTML, RTF or text by
     // its extension); 0 done, 1 failed.
     int Export(const CString& strTarget);
+    // Prints the plain text of one note, named by its captions below the root
+    // joined by '/' (the first match at each level) or by its 32-digit id;
+    // 0 done, 1 no such note or no file.
+    int PrintNote(const CString& strNote);
 
 private:
     CString m_strDataFile;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Shared/framework/COleDateTime.h"
+#include "Shared/framework/CString.h"
+
+#include <memory>
+
+class CDataCenter;
+class CFolderItem;
+class CNoteItem;
+class CTreeNode;
+
+// Makes a data file for a program run through the data model, as the program
+// itself writes it: a new file (the program's root and first folder), then
+// folders, notes with plain text and alarms. The file is closed by Close or
+// the destructor, before the program opens it.
+class DataFileBuilder
+{
+public:
+    // Replaces the file with a new one.
+    explicit DataFileBuilder(const CString& strPath);
+    ~DataFileBuilder();
+
+    bool IsOpen() const;
+    CFolderItem* Root();
+    CFolderItem* AddFolder(CFolderItem* pParent, const CString& strTitle);
+    CNoteItem* AddNote(CFolderItem* pParent, const CString& strTitle, const CString& strText);
+    // Expanded in the normal tree.
+    void Expand(CFolderItem* pFolder);
+    // The item's own alarm, once at the given local time.
+    bool AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription);
+    void Close();
+
+    DataFileBuilder(const DataFileBuilder&) = delete;
+    DataFileBuilder& operator=(const DataFileBuilder&) = delete;
+
+private:
+    std::unique_ptr<CDataCenter> m_pDataCenter;
+    bool m_bOpen;
+};
