@@ -26,7 +26,9 @@ NOT_KEYS = {
     "GLOBAL_SEARCH_HASH",      # a registry value
     "MSH_SCROLL_LINES_MSG",    # a registered window message
     "PROCESSOR_ARCHITECTURE",  # an environment variable
-    "QM_CLOCK_FILE",           # an environment variable of test runs
+    "QM_CLOCK_FILE",           # environment variables of test runs
+    "QM_DATA_WRITE_FAULT",
+    "QM_FILE_DIALOG_ANSWERS",
 }
 
 # The sample tree of the first-launch wizard: captions are the prefix plus the
