@@ -52,16 +52,19 @@ bool RunEditorOperation(CFxEdit* pEditor, UINT nId)
     case IDM_EDIT_FIND_NEXT: pEditor->FindNext(); break;
     case IDM_EDIT_REPLACE: pEditor->OnReplace(); break;
     case IDM_EDIT_CHECK_SPELLING: pEditor->SpellCheck(); break;
-    case IDM_EDIT_STAMP_DATE: pEditor->InsertDateStamp(); break;
-    case IDM_EDIT_STAMP_TIME: pEditor->InsertTimeStamp(); break;
-    case IDM_EDIT_INSERT_ATTACHMENT: pEditor->OnInsertAttachment(); break;
-    case IDM_EDIT_INSERT_FILE_LINK: pEditor->OnInsertFileLinks(); break;
-    case IDM_EDIT_INSERT_IMAGE: pEditor->OnInsertImageFromFile(); break;
-    case IDM_EDIT_INSERT_CHARACTER: pEditor->OnInsertCharacter(); break;
-    case IDM_EDIT_INSERT_CHECKBOX: pEditor->InsertCheckBox(); break;
-    case IDM_EDIT_INSERT_ALARM: pEditor->InsertAlarm(); break;
-    case IDM_EDIT_INSERT_TABLE: pEditor->InsertTable(); break;
-    case IDM_EDIT_INSERT_HYPERLINK: pEditor->OnInsertHyperlink(); break;
+    case IDM_EDIT_STAMP_DATE:
+    case IDM_EDIT_STAMP_TIME:
+    case IDM_EDIT_INSERT_ATTACHMENT:
+    case IDM_EDIT_INSERT_FILE_LINK:
+    case IDM_EDIT_INSERT_IMAGE:
+    case IDM_EDIT_INSERT_CHARACTER:
+    case IDM_EDIT_INSERT_CHECKBOX:
+    case IDM_EDIT_INSERT_ALARM:
+    case IDM_EDIT_INSERT_TABLE:
+    case IDM_EDIT_INSERT_HYPERLINK:
+        // The insert commands are the editor's own command ids.
+        pEditor->SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+        break;
     case IDM_EDIT_ADVANCED_TABIFY: pEditor->Indent(); break;
     case IDM_EDIT_ADVANCED_UNTABIFY: pEditor->Outdent(); break;
     case IDM_EDIT_ADVANCED_LINEUP: pEditor->MoveParagraphUp(); break;
@@ -99,19 +102,6 @@ bool IsVisibleWindow(const CWnd* pWnd)
     return pWnd != nullptr && pWnd->m_hWnd != nullptr && ::IsWindowVisible(pWnd->m_hWnd);
 }
 
-CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
-{
-    return CFxEdit::LocalText(pLanguage, pszKey);
-}
-
-void SavePrefs()
-{
-    CPrefs* pPrefs = GetAppPrefs();
-    if (pPrefs != nullptr)
-    {
-        pPrefs->Save();
-    }
-}
 } // namespace
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

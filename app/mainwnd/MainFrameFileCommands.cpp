@@ -39,6 +39,11 @@ CString RecentFileAt(int nIndex)
     return pPrefs->m_recentlyOpenedFiles[nIndex];
 }
 
+bool IsVisibleWindow(const CWnd* pWnd)
+{
+    return pWnd != nullptr && pWnd->m_hWnd != nullptr && ::IsWindowVisible(pWnd->m_hWnd);
+}
+
 void ReportMissingFile(CLanguage* pLanguage, const CString& strPath)
 {
     LogPrintf(L"Error: Cannot load file %s - file does not exists.", strPath.GetString());
@@ -100,7 +105,7 @@ void CMainFrame::FinishFileSwitch(bool bSwitched, const CString& strPrevious, bo
 void CMainFrame::OnFileNew(UINT)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    if (pDataCenter == nullptr || !CommitEditorText(false))
+    if (pDataCenter == nullptr || !::CommitEditorText(false))
     {
         return;
     }
@@ -113,7 +118,7 @@ void CMainFrame::OnFileNew(UINT)
 void CMainFrame::OnFileOpen(UINT)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    if (pDataCenter == nullptr || !CommitEditorText(false))
+    if (pDataCenter == nullptr || !::CommitEditorText(false))
     {
         return;
     }
@@ -140,7 +145,7 @@ void CMainFrame::OnRecentFile(UINT nId)
         ReportMissingFile(m_pLanguage, strPath);
         return;
     }
-    if (!CommitEditorText(false))
+    if (!::CommitEditorText(false))
     {
         return;
     }
@@ -158,7 +163,7 @@ void CMainFrame::OnRecentFile(UINT nId)
 
 void CMainFrame::OnFileSave(UINT)
 {
-    CommitEditorText(true);
+    ::CommitEditorText(true);
 }
 
 void CMainFrame::OnFileSaveAs(UINT)
@@ -183,7 +188,7 @@ void CMainFrame::OnFileExit(UINT)
 void CMainFrame::OnFileImport(UINT)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded() || !CommitEditorText(false))
+    if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded() || !::CommitEditorText(false))
     {
         return;
     }
@@ -212,7 +217,7 @@ CTreeNode* CMainFrame::InsertImportedResults(const CImportedItemArray& items)
 void CMainFrame::OnFileExport(UINT)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
-    if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded() || !CommitEditorText(false))
+    if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded() || !::CommitEditorText(false))
     {
         return;
     }

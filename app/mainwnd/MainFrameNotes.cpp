@@ -132,7 +132,7 @@ void CMainFrame::ShowFolder(CTreeNode* pFolder)
     m_pEditor->Clear();
     if (m_pFolderView != nullptr)
     {
-        m_pFolderView->ShowFolder(pFolder, static_cast<BYTE>(m_pTree->GetFilterMode()));
+        m_pFolderView->ShowFolder(static_cast<CTreeFolderNode*>(pFolder), static_cast<BYTE>(m_pTree->GetFilterMode()));
         if (!m_pFolderView->IsWindowVisible())
         {
             m_pFolderView->ShowWindow(SW_SHOW);
