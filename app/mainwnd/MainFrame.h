@@ -88,6 +88,8 @@ public:
     bool IsConstructed() const { return m_bConstructed; }
     // True while the owned controls are being deleted: state updates stop.
     bool IsTearingDown();
+    // The image above the tree is offered: old build, long use, no recent click.
+    static bool ShouldShowPortablePromo();
 
     CNotesTreeCtl* GetTree() const { return m_pTree; }
     CFxEdit* GetEditor() const { return m_pEditor; }
@@ -105,8 +107,9 @@ public:
 
     // ---- note selection and saving: MainFrameNotes.cpp ----
     // Stores the view state and, when modified, the text of the open note.
-    // False when the user declined the prompt or the store failed (then the
-    // note stays open and modified and the user was told).
+    // False when the user cancelled the prompt or the store failed (then the
+    // note stays open and modified and the user was told); a No to the
+    // prompt drops the changes and answers true.
     bool SaveEditorNote(bool bNoPrompt);
     void SaveAndBackup();
     void OnTreeSelectionChanged();
@@ -184,6 +187,42 @@ private:
     void CreateChildren();
     void AddLayoutCells();
     void RestorePlacement();
+    void CreateToolBarAndStatusBar();
+    void CreateEditor();
+    void CreateTreeAndFolderView();
+    void CreateSplitterAndPromo();
+    void SubscribeEvents();
+    // Skin distances times the skin scale; border 0 when maximised.
+    int GetFrameBorder();
+    int GetControlGap();
+    // Stores the splitter's position as "MainWndTreeWidth".
+    void StoreSplitterPosition();
+
+    // ---- note selection helpers: MainFrameNotes.cpp ----
+    void ShowNote(CNoteItem* pNote);
+    void ShowFolder(CTreeNode* pFolder);
+    // Undo history, body and view state into the editor; false when loading failed.
+    bool LoadNoteIntoEditor(CNoteItem* pNote);
+    void OpenAtSearchHit();
+    // IDYES store, IDNO drop the changes, IDCANCEL stop.
+    int AskSaveChanges();
+    // Alarms, body and undo entry of the open note; false when a write failed.
+    bool StoreEditorNote(CNoteItem* pNote);
+    void StoreNoteAlarms(CNoteItem* pNote);
+    void ReportSaveFailure();
+    // Selects the current item in the tree again (a save before a selection change failed).
+    void ReselectCurrentItem();
+    bool OnItemChangedEvent(const CAppEvent& event);
+    bool OnItemDeletedEvent(const CAppEvent& event);
+    bool OnGotoItemEvent(const CRecordId& id);
+    void OnFileClosingEvent();
+    void OnFileOpenedEvent();
+    void OnScannedImage(HGLOBAL hMemory);
+
+    // ---- key actions: MainFrameMessages.cpp ----
+    void RunKeyAction(int nAction);
+    // Switches the filtering state; the selected item stays selected.
+    void ToggleFilterKeepingSelection();
 
     // ---- attachments: MainFrameAttachments.cpp ----
     // An opened attachment changed on disk (the monitor's 3447): offers to
@@ -229,6 +268,8 @@ private:
     UINT_PTR m_nStatusTimer;
     // A failing automatic backup is reported once until one succeeds.
     bool m_bBackupFailureReported;
+    // ---- frame members ----
+    bool m_bReselecting;
 };
 
 // The main window; null before it is created and after it is deleted.
@@ -242,3 +283,7 @@ void CountFileItems(int* pFolders, int* pNotes);
 void GetItemIconRange(int* pFirstIcon, int* pFirstCommandId, int* pCount);
 // Right-to-left layout of the loaded language module (cached).
 bool IsMirroredLayout(bool bRefresh);
+// Stores the open note (with the prompt unless bNoPrompt), the tree state and
+// the preferences. False when the user cancelled or the note could not be
+// stored: the step that asked must stop.
+bool CommitEditorText(bool bNoPrompt);
