@@ -70,6 +70,9 @@ public:
 
     // ---- rows and selection ----
     void RebuildRows(bool bResetCurrentIfLost, bool bEnsureVisible);
+    // Forgets every row, the current row and the multi-selection (before the
+    // nodes go away); the next rebuild shows the tree again.
+    void ClearRows();
     bool SelectNode(CTreeNode* pNode, bool bNotify, bool bRevealHidden);
     bool SelectNodeById(const CRecordId& id, bool bNotify, bool bRevealHidden);
     CTreeNode* GetSelectedNode() const;

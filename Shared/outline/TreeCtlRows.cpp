@@ -71,6 +71,25 @@ void CTreeCtl::RebuildRows(bool bResetCurrentIfLost, bool bEnsureVisible)
     }
 }
 
+void CTreeCtl::ClearRows()
+{
+    m_rows.clear();
+    m_codes.clear();
+    m_nCurrentRow = -1;
+    m_multiSelection.clear();
+    m_multiSet.clear();
+    m_bNeedsRebuild = false;
+    if (!m_bDragArmed)
+    {
+        m_bButtonDown = false;
+    }
+    RecalcLayout();
+    if (m_hWnd != nullptr)
+    {
+        Invalidate();
+    }
+}
+
 int CTreeCtl::RowOfNode(const CTreeNode* pNode) const
 {
     if (pNode == nullptr)
