@@ -3,6 +3,7 @@
 #include "Shared/controls/BaseWnd.h"
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/RecordId.h"
+#include "app/model/ImportedItem.h"
 
 class CAlarmReminderDlg;
 class CExternalFileInfo;
@@ -22,6 +23,8 @@ class CSToolBar;
 class CStaticImage;
 class CTrayIcon;
 class CTreeNode;
+class CTreeNodeArray;
+struct CommandContext;
 class CUILayout;
 
 // The program's only top-level window: menu bar and main toolbar, the note
@@ -126,6 +129,51 @@ public:
     void OnToolbarAction(int nButton);
     void PrintSelection(bool bPreview);
     void ToggleFilterView();
+    CSMenu* GetViewMenu() const { return m_pViewMenu; }
+    CSMenu* GetToolsMenu() const { return m_pToolsMenu; }
+    // The items a command applies to: the folder view's selected cards in
+    // its pane, else the tree's selected items.
+    void GetCommandSelection(CTreeNodeArray& items);
+    // Adds the six menus to an empty bar; ppViewMenu and ppToolsMenu get the
+    // View and Tools menus (either may be null).
+    static void FillMenuBar(CMenuBar* pBar, CFxEdit* pEditor, CLanguage* pLanguage, bool bHasPassword,
+                            CSMenu** ppViewMenu, CSMenu** ppToolsMenu);
+    // Empties the menu and adds one item per non-empty path (at most 16), id
+    // 1004 + the path's index.
+    static void FillRecentFilesMenu(CSMenu* pMenu, const CStringArray& paths);
+    // The command handlers: rows of CMainCommandTable, reached through RunCommand.
+    void OnPaneCommand(UINT nId);
+    void OnEditorCommand(UINT nId);
+    void OnPasteSpecialCommand(UINT nId);
+    void OnPasteAsNewNoteCommand(UINT nId);
+    void OnFileNew(UINT nId);
+    void OnFileOpen(UINT nId);
+    void OnRecentFile(UINT nId);
+    void OnFileSave(UINT nId);
+    void OnFileSaveAs(UINT nId);
+    void OnFileImport(UINT nId);
+    void OnFileExport(UINT nId);
+    void OnFileExit(UINT nId);
+    void OnTreeCommand(UINT nId);
+    void OnExpandCollapse(UINT nId);
+    void OnViewToggle(UINT nId);
+    void OnEnableSounds(UINT nId);
+    void OnShowReminders(UINT nId);
+    void OnSkinCommand(UINT nId);
+    void OnShowFiltered(UINT nId);
+    void OnToolsOptions(UINT nId);
+    void OnHelpTopic(UINT nId);
+    void OnHelpWeb(UINT nId);
+    void OnHelpWizard(UINT nId);
+    void OnShowMainWindowCommand(UINT nId);
+    void OnNotBuiltCommand(UINT nId);
+    // Inserts import results at the active pane's place; the new note when
+    // there was one record.
+    CTreeNode* InsertImportedResults(const CImportedItemArray& items);
+    // After New, Open or a recent file: a failed or cancelled switch opens
+    // the previous file again (the program ends only when none can be open).
+    void FinishFileSwitch(bool bSwitched, const CString& strPrevious, bool bHadFile);
+    bool ReopenPreviousFile(const CString& strPrevious, bool bHadFile);
 
     // ---- command states: MainFrameStates.cpp ----
     void UpdateFileCommandStates();
@@ -134,6 +182,13 @@ public:
     void UpdateFilterState();
     void ApplyAppearance();
     void OnMenuBarSubmenu(UINT nTopLevelId);
+    // What the state rules of the command table are evaluated against.
+    CommandContext GetCommandContext();
+    // Empties the menu and adds one item per name, id 25001 + index, the
+    // current skin marked with image 0.
+    static void FillSkinsMenu(CSMenu* pMenu, const CStringArray& names, const CString& strCurrent);
+    void UpdateUndoTexts(CSMenu* pEdit, const CommandContext& context);
+    void UpdateSearchInInternetItem(CSMenu* pEdit, const CommandContext& context);
 
     // ---- keys and private messages: MainFrameMessages.cpp ----
     BOOL PreTranslateMessage(MSG* pMsg) override;
