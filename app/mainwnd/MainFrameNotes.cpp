@@ -13,6 +13,7 @@
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/editor/controller/NoteUndoCache.h"
 #include "Shared/editor/win32/FxEdit.h"
+#include "Shared/outline/TreeFolderNode.h"
 #include "Shared/outline/TreeNodeEvent.h"
 #include "Shared/tree/AlarmInfoArray.h"
 #include "app/core/Prefs.h"
@@ -132,7 +133,8 @@ void CMainFrame::ShowFolder(CTreeNode* pFolder)
     m_pEditor->Clear();
     if (m_pFolderView != nullptr)
     {
-        m_pFolderView->ShowFolder(pFolder, static_cast<BYTE>(m_pTree->GetFilterMode()));
+        CTreeFolderNode* pShown = pFolder != nullptr && pFolder->IsFolder() ? static_cast<CTreeFolderNode*>(pFolder) : nullptr;
+        m_pFolderView->ShowFolder(pShown, m_pTree->GetFilterMode());
         if (!m_pFolderView->IsWindowVisible())
         {
             m_pFolderView->ShowWindow(SW_SHOW);
