@@ -62,17 +62,11 @@ double StoredTreeWidth()
     return dWidth >= 3.0 && dWidth <= 97.0 ? dWidth : kDefaultTreeWidth;
 }
 
-// The program's first start: when its preferences file was made; 0 without one.
+// The program's first start ("FirstStartDateTime"); 0 without preferences.
 double FirstStartDate()
 {
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExW(GetConfigFilePath(false, false), GetFileExInfoStandard, &data))
-    {
-        return 0;
-    }
-    FILETIME local;
-    FileTimeToLocalFileTime(&data.ftCreationTime, &local);
-    return COleDateTime(local).m_dt;
+    CPrefs* pPrefs = GetAppPrefs();
+    return pPrefs != nullptr ? pPrefs->m_dFirstStartDateTime : 0;
 }
 
 bool PrefFlag(bool CPrefsBase::*pMember, bool bDefault)

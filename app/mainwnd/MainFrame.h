@@ -202,6 +202,10 @@ public:
     void UpdateReadyPane();
     void UpdateCaretPane();
     void UpdateRemindersStatus();
+    // One tick each of the autosave, backup and delayed-start timers.
+    void RunAutosaveTick();
+    void RunBackupTick();
+    void RunDelayedStartTick();
 
     // ---- showing and closing: MainFrameClose.cpp ----
     bool CanClose(int nResult) override;
