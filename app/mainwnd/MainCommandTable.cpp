@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/editor/win32/FxEditCommands.h"
+#include "Shared/themes/Skin.h"
 
 namespace
 {
@@ -286,4 +287,14 @@ CString ChosenSkinName(CSMenu* pSkinsMenu, UINT nId, const CString& strCurrent)
         return CString();
     }
     return pItem->m_strText;
+}
+
+CString GetCurrentSkinName()
+{
+    CSkin* pSkin = CSkin::GetSkin();
+    if (pSkin == nullptr)
+    {
+        return CString();
+    }
+    return pSkin->GetThemeName().IsEmpty() ? pSkin->GetSkinName() : pSkin->GetThemeName();
 }

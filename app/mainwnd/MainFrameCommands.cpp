@@ -415,8 +415,7 @@ void CMainFrame::OnSkinCommand(UINT nId)
     CSMenu* pSkins = m_pViewMenu != nullptr ? dynamic_cast<CSMenu*>(m_pViewMenu->GetSubMenu(IDM_SKINS_SUBMENU))
                                             : nullptr;
     CSkin* pSkin = CSkin::GetSkin();
-    const CString strCurrent = pSkin != nullptr ? pSkin->GetThemeName() : CString();
-    const CString strName = ChosenSkinName(pSkins, nId, strCurrent);
+    const CString strName = ChosenSkinName(pSkins, nId, GetCurrentSkinName());
     if (strName.IsEmpty() || pSkin == nullptr || !pSkin->Load(strName, true))
     {
         return;
