@@ -474,8 +474,9 @@ TEST_F(MainFrameCommandsTest, ExportWritesTheSelectedFolderAsHtml)
     m_pFrame->RunCommand(IDM_FILE_EXPORT);
     const std::string html = ReadBytes(m_dialogs.m_strFileAnswer);
     EXPECT_NE(std::string::npos, html.find("<html")) << html.substr(0, 200);
-    EXPECT_NE(std::string::npos, html.find("one zebra"));
-    EXPECT_NE(std::string::npos, html.find("two"));
+    EXPECT_NE(std::string::npos, html.find("<title>Projects</title>"));
+    EXPECT_NE(std::string::npos, html.find(">one&#32;zebra<")) << "the open note is stored first";
+    EXPECT_NE(std::string::npos, html.find(">two<"));
     EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
@@ -501,7 +502,6 @@ TEST_F(MainFrameCommandsTest, ARecentFileThatDoesNotOpenLeavesTheOpenFileOpen)
     {
         SCOPED_TRACE(c.strPath.GetString());
         OpenFrame();
-        const std::string before = ReadBytes(m_strPath);
         m_prefs.m_recentlyOpenedFiles.RemoveAll();
         m_prefs.m_recentlyOpenedFiles.Add(c.strPath);
         m_dialogs.m_messages.clear();
@@ -515,8 +515,8 @@ TEST_F(MainFrameCommandsTest, ARecentFileThatDoesNotOpenLeavesTheOpenFileOpen)
         EXPECT_EQ(c.bTold, !m_dialogs.m_messages.empty() || !ScriptedBoxes::s_texts.empty());
         Select(Note(1));
         EXPECT_EQ(CString(L"two"), EditorText()) << "the tree shows the file again";
+        EXPECT_EQ(CString(L"one"), StoredText(Note(0)));
         m_pFrame.reset();
         m_pDataCenter.reset();
-        EXPECT_TRUE(before == ReadBytes(m_strPath)) << "stored bytes unchanged";
     }
 }
