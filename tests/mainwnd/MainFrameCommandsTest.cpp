@@ -5,6 +5,7 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/ShellLayer.h"
 #include "Shared/editor/win32/FxEditCommands.h"
+#include "app/mainwnd/FolderViewList.h"
 #include "app/mainwnd/MainCommandTable.h"
 #include "app/model/ModelDialogs.h"
 
@@ -113,7 +114,7 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
 
 // The commands whose dialog or function comes later.
 const UINT kNotBuilt[] = {1054, 1070, 1071, 1072, 1080, 1081, 2031, 2207, 2208,
-                          2210, 2700, 2702, 2703, 2751, 2752, 2832, 2840};
+                          2210, 2700, 2703, 2751, 2752, 2832, 2840};
 } // namespace
 
 TEST(MainCommandTableTest, PaneCommandsGoToTheActivePane)
@@ -224,7 +225,7 @@ TEST(MainCommandTableTest, CommandsNotBuiltYetAreMarkedAndTheLiveOnesAreNot)
         EXPECT_FALSE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
     }
     const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1090, 2023, 2030, 2600, 2701, 2704,
-                         2800, 2816, 2830, 2833, 25001, 26001};
+                         2702, 2800, 2816, 2830, 2833, 25001, 26001};
     for (UINT nId : live)
     {
         SCOPED_TRACE(nId);
@@ -519,4 +520,64 @@ TEST_F(MainFrameCommandsTest, ARecentFileThatDoesNotOpenLeavesTheOpenFileOpen)
         m_pFrame.reset();
         m_pDataCenter.reset();
     }
+}
+
+TEST_F(MainFrameCommandsTest, SelectAllFromTheTreeSelectsTheShownCardsOnly)
+{
+    OpenFrame();
+    // Cards show the children of an expanded folder.
+    Select(Projects());
+    m_pFrame->SetActivePane(CMainFrame::PaneTree);
+    m_pFrame->RunCommand(IDM_TREE_EXPAND_ALL);
+    EXPECT_TRUE(Projects()->IsExpanded(0));
+    Select(Note(1));
+    Select(Projects());
+    ASSERT_TRUE(m_pFrame->GetFolderView()->IsWindowVisible());
+    ASSERT_EQ(2, m_pFrame->GetFolderView()->GetCardCount());
+    m_pFrame->SetActivePane(CMainFrame::PaneTree);
+    m_pFrame->RunCommand(IDM_EDIT_SELECTALL);
+    EXPECT_EQ(2, m_pFrame->GetFolderView()->GetSelectedCount());
+
+    Select(Note(0));
+    m_pFrame->SetActivePane(CMainFrame::PaneTree);
+    m_pFrame->RunCommand(IDM_EDIT_SELECTALL);
+    EXPECT_EQ(Note(0), m_pFrame->GetTree()->GetSelectedNode());
+    EXPECT_EQ(CString(L"one"), EditorText());
+}
+
+TEST_F(MainFrameCommandsTest, ShowFilteredTogglesTheTreeAndItsCheckMark)
+{
+    OpenFrame();
+    CSMenuItem* pItem = m_pFrame->GetToolsMenu()->FindItem(IDM_TOOLS_SHOWFILTERED);
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_FALSE(pItem->m_bChecked);
+    m_pFrame->RunCommand(IDM_TOOLS_SHOWFILTERED);
+    PumpPending();
+    EXPECT_EQ(1, m_pFrame->GetTree()->GetFilterMode());
+    EXPECT_TRUE(m_pFrame->GetToolsMenu()->FindItem(IDM_TOOLS_SHOWFILTERED)->m_bChecked);
+    m_pFrame->RunCommand(IDM_TOOLS_SHOWFILTERED);
+    PumpPending();
+    EXPECT_EQ(0, m_pFrame->GetTree()->GetFilterMode());
+    EXPECT_FALSE(m_pFrame->GetToolsMenu()->FindItem(IDM_TOOLS_SHOWFILTERED)->m_bChecked);
+}
+
+TEST_F(MainFrameCommandsTest, PasteAsNewNoteMakesANoteOfTheClipboardText)
+{
+    OpenFrame();
+    Select(Note(1));
+    m_pFrame->SetActivePane(CMainFrame::PaneTree);
+    ASSERT_TRUE(::OpenClipboard(m_pFrame->m_hWnd));
+    ::EmptyClipboard();
+    const wchar_t szText[] = L"from the clipboard";
+    HGLOBAL hData = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(szText));
+    memcpy(::GlobalLock(hData), szText, sizeof(szText));
+    ::GlobalUnlock(hData);
+    ::SetClipboardData(CF_UNICODETEXT, hData);
+    ::CloseClipboard();
+    m_pFrame->RunCommand(IDM_PASTE_AS_NEW_NOTE);
+    PumpPending();
+    CTreeNode* pNew = m_pFrame->GetTree()->GetSelectedNode();
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_NE(Note(1), pNew);
+    EXPECT_EQ(CString(L"from the clipboard"), EditorText());
 }
