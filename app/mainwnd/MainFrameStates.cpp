@@ -24,14 +24,12 @@ const int kButtonSave = 2;
 const int kButtonUndo = 4;
 const int kButtonRedo = 5;
 const int kButtonFiltered = 17;
-const int kButtonPrint = 18;
 const int kButtonCollapse = 25;
 const int kButtonExpand = 26;
 const int kButtonBack = 29;
 const int kButtonForward = 30;
 const int kButtonReplace = 31;
 const int kButtonFind = 32;
-const int kButtonScan = 33;
 const int kButtonSounds = 34;
 
 bool IsShown(const CWnd* pWnd)
@@ -175,7 +173,6 @@ void CMainFrame::UpdateEditCommandStates()
         EnableButton(pBar, kButtonRedo, CMainCommandTable::IsEnabled(StateRedo, context));
         EnableButton(pBar, kButtonReplace, !context.m_bTreeFolder);
         EnableButton(pBar, kButtonFind, !context.m_bTreeFolder);
-        EnableButton(pBar, kButtonScan, CMainCommandTable::IsBuilt(IDM_EDIT_INSERT_IMAGE_SCAN));
     }
     catch (...)
     {
@@ -233,8 +230,15 @@ void CMainFrame::UpdateFileCommandStates()
         const CommandContext context = GetCommandContext();
         CSMenu* pFile = MenuOfBar(m_pMenuBar, IDM_MENU_FILE);
         ApplyRules(pFile, context, {StateExport});
-        // Printing is not built: its items and button stay disabled.
-        EnableButton(m_pMainToolBar, kButtonPrint, CMainCommandTable::IsBuilt(IDM_FILE_PRINT));
+        // Buttons of commands not built yet (search, print, scan) stay disabled.
+        for (int nButton = 1; nButton <= kButtonSounds; ++nButton)
+        {
+            const UINT nId = CMainCommandTable::CommandOfToolbarButton(nButton);
+            if (nId != 0 && !CMainCommandTable::IsBuilt(nId))
+            {
+                EnableButton(m_pMainToolBar, nButton, false);
+            }
+        }
         CSMenu* pRecent = SubMenuOf(pFile, IDM_FILE_RECENT_SUBMENU);
         CPrefs* pPrefs = GetAppPrefs();
         if (pRecent != nullptr && pPrefs != nullptr)

@@ -2,6 +2,7 @@
 
 #include "Shared/controls/MenuBar.h"
 #include "Shared/controls/SMenu.h"
+#include "Shared/controls/SToolBar.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/ShellLayer.h"
 #include "Shared/editor/win32/FxEditCommands.h"
@@ -308,6 +309,16 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
         }
     }
     EXPECT_GE(nFound, 10);
+    CSToolBar* pBar = m_pFrame->GetMainToolBar();
+    for (int nButton = 1; nButton <= 34; ++nButton)
+    {
+        const UINT nId = CMainCommandTable::CommandOfToolbarButton(nButton);
+        const int nIndex = pBar->FindButton(nButton);
+        if (nId != 0 && nIndex >= 0)
+        {
+            EXPECT_EQ(CMainCommandTable::IsBuilt(nId) || !pBar->GetButton(nIndex).m_bEnabled, true) << nButton;
+        }
+    }
     EXPECT_TRUE(FindItem(Bar(), IDM_FILE_IMPORT)->m_bEnabled);
     EXPECT_TRUE(FindItem(Bar(), IDM_FILE_EXPORT)->m_bEnabled);
     EXPECT_TRUE(FindItem(Bar(), IDM_EDIT_FIND)->m_bEnabled);
