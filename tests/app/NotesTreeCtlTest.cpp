@@ -3,6 +3,7 @@
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SMenu.h"
+#include "Shared/document/ClipboardFormats.h"
 #include "Shared/editor/DefaultKeyTable.h"
 #include "Shared/framework/CWinThread.h"
 #include "Shared/outline/ItemsClipboard.h"
@@ -771,4 +772,78 @@ TEST_F(NotesTreeCtlTest, ImportedItemsAreInsertedByLevel)
     EXPECT_EQ(Root(), pNote->GetParent());
     EXPECT_EQ(Root()->GetChildCount(false) - 1, Root()->GetChildIndex(pNote, false));
     EXPECT_EQ(pNote, m_pTree->GetSelectedNode());
+}
+
+TEST_F(NotesTreeCtlTest, OwnerSavingOnEverySelectionKeepsTheItemOfEachMode)
+{
+    // The main window stores the tree state whenever the selection changes.
+    m_pParent->m_onMessage = [this](UINT message, WPARAM)
+    {
+        if (message == UWM_SELECTION_CHANGED && m_pTree)
+        {
+            m_pTree->SaveTreeState();
+        }
+    };
+    ShowOnlyX();
+    Select(m_pB);
+    m_pTree->SetFilterMode(1);
+    Select(m_pX);
+    m_pTree->SetFilterMode(0);
+    EXPECT_EQ(L"B", Current());
+    m_pTree->SetFilterMode(1);
+    EXPECT_EQ(L"x", Current());
+    EXPECT_EQ(m_pB->GetId(), StoredState().m_fullSelection);
+    EXPECT_EQ(m_pX->GetId(), StoredState().m_filteredSelection);
+    m_pParent->m_onMessage = nullptr;
+}
+
+TEST_F(NotesTreeCtlTest, PastingTextMakesANewNoteAndHandsTheTextToTheEditor)
+{
+    int nEditorCalls = 0;
+    m_pTree->SetEditorAccess([&nEditorCalls]() -> CFxEdit* {
+        ++nEditorCalls;
+        return nullptr;
+    });
+    ASSERT_TRUE(::OpenClipboard(m_pTree->GetSafeHwnd()));
+    ::EmptyClipboard();
+    const wchar_t text[] = L"pasted text";
+    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+    memcpy(::GlobalLock(hText), text, sizeof(text));
+    ::GlobalUnlock(hText);
+    ::SetClipboardData(CF_UNICODETEXT, hText);
+    ::CloseClipboard();
+    EXPECT_TRUE(CNotesTreeCtl::CanPasteClipboard());
+    Select(m_pA1);
+    m_pTree->RunCommand(CNotesTreeCtl::kCmdPaste);
+    CTreeNode* pNew = m_pTree->GetSelectedNode();
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_TRUE(pNew->IsNote());
+    EXPECT_EQ(m_pA, pNew->GetParent());
+    EXPECT_EQ(0, m_pA->GetChildIndex(m_pA1, false));
+    EXPECT_EQ(1, m_pA->GetChildIndex(pNew, false));
+    EXPECT_EQ(1, nEditorCalls);
+}
+
+TEST_F(NotesTreeCtlTest, ClipboardAndMenuKeys)
+{
+    EmptyClipboard(m_pTree->GetSafeHwnd());
+    Select(m_pB);
+    HoldKeys(true, false);
+    EXPECT_TRUE(m_pTree->OnKeyDown('C'));
+    HoldKeys(false, false);
+    EXPECT_TRUE(::IsClipboardFormatAvailable(GetTreeDataClipboardFormat(false)));
+    Select(m_pA1);
+    HoldKeys(true, false);
+    EXPECT_TRUE(m_pTree->OnKeyDown('V'));
+    HoldKeys(false, false);
+    EXPECT_EQ(L"B", Current());
+    EXPECT_EQ(m_pA, m_pTree->GetSelectedNode()->GetParent());
+    EXPECT_NE(m_pB, m_pTree->GetSelectedNode());
+
+    // The context menu key opens the menu of the current row.
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, &CloseOpenMenu);
+    EXPECT_TRUE(m_pTree->OnKeyDown(VK_APPS));
+    ::KillTimer(nullptr, nTimer);
+    ASSERT_NE(nullptr, m_pTree->GetContextMenu());
+    EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdNewNote));
 }
