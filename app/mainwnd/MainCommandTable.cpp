@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/editor/win32/FxEditCommands.h"
+#include "Shared/themes/Skin.h"
 
 namespace
 {
@@ -68,8 +69,7 @@ const MainCommand kCommands[] = {
     // View.
     {IDM_VIEW_SHOW_STATUS_BAR, IDM_VIEW_SHOW_TEXT_EDITOR_TOOLBAR, &F::OnViewToggle, StateAlways, false},
     {IDM_ENABLE_SOUNDS, IDM_ENABLE_SOUNDS, &F::OnEnableSounds, StateAlways, false},
-    // The reminder window comes later.
-    {IDM_TOOLS_REMINDERS, IDM_TOOLS_REMINDERS, &F::OnShowReminders, StateNotBuilt, false},
+    {IDM_TOOLS_REMINDERS, IDM_TOOLS_REMINDERS, &F::OnShowReminders, StateAlways, false},
     {IDM_SKIN_FIRST, IDM_SKIN_LAST, &F::OnSkinCommand, StateAlways, false},
 
     // Tools: global search, password generator and synchronisation come later.
@@ -286,4 +286,14 @@ CString ChosenSkinName(CSMenu* pSkinsMenu, UINT nId, const CString& strCurrent)
         return CString();
     }
     return pItem->m_strText;
+}
+
+CString GetCurrentSkinName()
+{
+    CSkin* pSkin = CSkin::GetSkin();
+    if (pSkin == nullptr)
+    {
+        return CString();
+    }
+    return pSkin->GetThemeName().IsEmpty() ? pSkin->GetSkinName() : pSkin->GetThemeName();
 }

@@ -220,3 +220,5 @@ class CSMenu;
 // The skin name a skins-menu command chooses: the text of the item with the
 // id; empty when there is no such item or it names the current skin.
 CString ChosenSkinName(CSMenu* pSkinsMenu, UINT nId, const CString& strCurrent);
+// The loaded skin's theme name, else its skin name; empty without a skin.
+CString GetCurrentSkinName();

@@ -23,6 +23,7 @@
 #include "Shared/themes/SoundManager.h"
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
+#include "app/dialogs/AlarmReminderDlg.h"
 #include "app/dialogs/FirstLaunchWizardDlg.h"
 #include "app/dialogs/OptionsDlg.h"
 #include "app/model/DataCenter.h"
@@ -404,10 +405,18 @@ void CMainFrame::OnEnableSounds(UINT)
     ApplyAppearance();
 }
 
-void CMainFrame::OnShowReminders(UINT nId)
+void CMainFrame::OnShowReminders(UINT)
 {
-    // The reminder window comes with its own branch; until then the row is disabled.
-    OnNotBuiltCommand(nId);
+    CDataCenter* pDataCenter = CDataCenter::GetInstance();
+    if (pDataCenter == nullptr)
+    {
+        return;
+    }
+    if (m_pReminderWnd == nullptr)
+    {
+        m_pReminderWnd = new CAlarmReminderDlg();
+    }
+    m_pReminderWnd->ShowDueAlarms(pDataCenter->GetAlarmScheduler(), &m_pReminderWnd, true, true);
 }
 
 void CMainFrame::OnSkinCommand(UINT nId)
@@ -415,8 +424,7 @@ void CMainFrame::OnSkinCommand(UINT nId)
     CSMenu* pSkins = m_pViewMenu != nullptr ? dynamic_cast<CSMenu*>(m_pViewMenu->GetSubMenu(IDM_SKINS_SUBMENU))
                                             : nullptr;
     CSkin* pSkin = CSkin::GetSkin();
-    const CString strCurrent = pSkin != nullptr ? pSkin->GetThemeName() : CString();
-    const CString strName = ChosenSkinName(pSkins, nId, strCurrent);
+    const CString strName = ChosenSkinName(pSkins, nId, GetCurrentSkinName());
     if (strName.IsEmpty() || pSkin == nullptr || !pSkin->Load(strName, true))
     {
         return;
@@ -431,8 +439,9 @@ void CMainFrame::OnSkinCommand(UINT nId)
 
 void CMainFrame::OnToolsOptions(UINT)
 {
+    // The dialog has only its toolbar pages so far: it opens on the first of them.
     COptionsDlg dialog(m_pLanguage);
-    dialog.Execute(this, 1);
+    dialog.Execute(this, COptionsDlg::kPageMainToolbar);
 }
 
 // ---- help ----

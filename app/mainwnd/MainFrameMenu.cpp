@@ -68,6 +68,21 @@ bool RunCheckedItem(CSMenu*, int)
     return true;
 }
 
+// Items added by others (the editor's insert items) whose command is not built.
+void DisableUnbuiltItems(CSMenu* pMenu)
+{
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetItemCount(); ++i)
+    {
+        CSMenuItem* pItem = pMenu->GetItem(i);
+        DisableUnbuiltItems(dynamic_cast<CSMenu*>(pItem->m_pSubMenu));
+        if (pItem->m_nId != 0 && CMainCommandTable::Find(pItem->m_nId) != nullptr &&
+            !CMainCommandTable::IsBuilt(pItem->m_nId))
+        {
+            pItem->m_bEnabled = FALSE;
+        }
+    }
+}
+
 void FillFileMenu(CSMenu* pMenu, CLanguage* pLanguage, bool bHasPassword)
 {
     AddItem(pMenu, pLanguage, L"MENU_FILE_NEW", IDM_FILE_NEW, 9);
@@ -123,6 +138,7 @@ void FillEditMenu(CSMenu* pMenu, CFxEdit* pEditor, CLanguage* pLanguage)
     AddItem(pCase, pLanguage, L"MENU_EDIT_CHANGE_CASE_LOWER", IDM_EDIT_CHANGE_CASE_LOWER, -1);
     CSMenu* pInsert = pMenu->AppendSubMenu(Text(pLanguage, L"MENU_EDIT_INSERT"), IDM_EDIT_INSERT_SUBMENU, -1);
     CFxEdit::AppendInsertMenuItems(pInsert, pEditor, pLanguage);
+    DisableUnbuiltItems(pInsert);
     CSMenu* pAdvanced = pMenu->AppendSubMenu(Text(pLanguage, L"MENU_EDIT_ADVANCED"), IDM_EDIT_ADVANCED, -1);
     AddItem(pAdvanced, pLanguage, L"MENU_EDIT_ADVANCED_TABIFY", IDM_EDIT_ADVANCED_TABIFY, -1);
     AddItem(pAdvanced, pLanguage, L"MENU_EDIT_ADVANCED_UNTABIFY", IDM_EDIT_ADVANCED_UNTABIFY, -1);

@@ -332,13 +332,7 @@ void CMainFrame::ApplyAppearance()
         CSMenu* pSkins = SubMenuOf(m_pViewMenu, IDM_SKINS_SUBMENU);
         if (pSkins != nullptr)
         {
-            CSkin* pSkin = CSkin::GetSkin();
-            CString strCurrent = pSkin != nullptr ? pSkin->GetThemeName() : CString();
-            if (strCurrent.IsEmpty() && pSkin != nullptr)
-            {
-                strCurrent = pSkin->GetSkinName();
-            }
-            FillSkinsMenu(pSkins, SkinNames(), strCurrent);
+            FillSkinsMenu(pSkins, SkinNames(), GetCurrentSkinName());
         }
         CSoundManager* pSounds = CSoundManager::GetSoundManager();
         if (m_pMainToolBar != nullptr)
