@@ -166,6 +166,7 @@ CMainFrame::~CMainFrame()
     if (g_pMainFrame == this)
     {
         g_pMainFrame = nullptr;
+        SetMainStatusBar(nullptr);
     }
     GetOwnedControls().DestroyAll();
     m_pTree = nullptr;
@@ -191,6 +192,7 @@ void CMainFrame::CreateFrameWindow()
         ExitProcess(1);
     }
     g_pMainFrame = this;
+    SetMainStatusBar(GetStatusBar());
 }
 
 void CMainFrame::CreateToolBarAndStatusBar()
@@ -506,11 +508,6 @@ void CMainFrame::SetAlwaysOnTop(bool bOn)
 CMainFrame* GetMainFrame()
 {
     return g_pMainFrame;
-}
-
-CSStatusBar* GetMainStatusBar()
-{
-    return g_pMainFrame != nullptr ? g_pMainFrame->GetStatusBar() : nullptr;
 }
 
 void UpdateMainTrayState()
