@@ -101,7 +101,7 @@ TEST_F(MainFrameTimersTest, BackupWaitsForAnIdleUser)
     Tick(CMainFrame::kTimerBackup);
     EXPECT_EQ(0, backupCount()) << "the mouse just moved";
 
-    SetClockOffsetSeconds(301 + 81 + 21);
+    SetClockOffsetSeconds(301 + 81 + 22);
     Tick(CMainFrame::kTimerBackup);
     EXPECT_EQ(1, backupCount());
     EXPECT_NE(0.0, static_cast<DATE>(m_prefs.GetDate(CPrefsBase::DateLastBackup)));

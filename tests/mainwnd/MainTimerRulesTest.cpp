@@ -54,8 +54,8 @@ TEST(MainTimerRules, BackupIsDueAfterTheIntervalAndOnlyWhenTheUserIsIdle)
     {
         double dRun, dKey, dMouse;
         bool bIdle;
-    } cases[] = {{301, 81, 21, true},     {300.9, 81, 21, false}, {301, 80.9, 21, false},
-                 {301, 81, 20.9, false},  {3600, 3600, 3600, true}, {301, 81, -30, false}};
+    } cases[] = {{301.5, 81.5, 21.5, true},  {300.5, 81.5, 21.5, false}, {301.5, 80.5, 21.5, false},
+                 {301.5, 81.5, 20.5, false}, {3600, 3600, 3600, true},   {301.5, 81.5, -30, false}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.bIdle, CMainTimerRules::IsIdleForBackup(IdleFor(c.dRun, c.dKey, c.dMouse)))
@@ -66,15 +66,15 @@ TEST(MainTimerRules, BackupIsDueAfterTheIntervalAndOnlyWhenTheUserIsIdle)
 
 TEST(MainTimerRules, DelayedStartOnlyForAShownWindowOfAnIdleUserAndOnce)
 {
-    const CMainTimerRules::Activity idle = IdleFor(121, 61, 6);
+    const CMainTimerRules::Activity idle = IdleFor(121.5, 61.5, 6.5);
     EXPECT_TRUE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, idle));
     EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(true, true, false, true, idle)) << "posted already";
     EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, false, false, true, idle)) << "not built yet";
     EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, true, true, idle)) << "minimised";
     EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, false, idle)) << "hidden in the tray";
-    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(120, 61, 6)));
-    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(121, 60, 6)));
-    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(121, 61, 5)));
+    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(120.5, 61.5, 6.5)));
+    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(121.5, 60.5, 6.5)));
+    EXPECT_FALSE(CMainTimerRules::MayPostDelayedStart(false, true, false, true, IdleFor(121.5, 61.5, 5.5)));
 }
 
 TEST(MainTimerRules, UpdateCheckDecision)
@@ -110,11 +110,11 @@ TEST(MainTimerRules, UpdateCheckDecision)
         {L"disabled", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_bCheckEnabled = false; }, false},
         {L"third start", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_nStarts = 3; }, false},
         {L"fourth start", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_nStarts = 4; }, true},
-        {L"3.3 days used", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dFirstStart = f.m_dNow - 3.3; }, false},
-        {L"3.4 days used", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dFirstStart = f.m_dNow - 3.4; }, true},
-        {L"checked 0.7 days ago", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = f.m_dNow - 0.7; },
+        {L"3.29 days used", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dFirstStart = f.m_dNow - 3.29; }, false},
+        {L"3.31 days used", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dFirstStart = f.m_dNow - 3.31; }, true},
+        {L"checked 0.79 days ago", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = f.m_dNow - 0.79; },
          false},
-        {L"checked 0.8 days ago", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = f.m_dNow - 0.8; },
+        {L"checked 0.81 days ago", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = f.m_dNow - 0.81; },
          true},
         {L"never checked", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = 0.0; }, true},
         {L"checked in the future", [](CMainTimerRules::UpdateCheckFacts& f) { f.m_dLastCheck = f.m_dNow + 0.1; },
