@@ -169,3 +169,21 @@ TEST_F(MainFrameTimersTest, ReadyPaneShowsAServerNoticeOnOddMinutesAndRemindersP
     m_pFrame->UpdateRemindersStatus();
     EXPECT_EQ(CString(m_language.GetString(L"MAIN_WND_STATUS_NO_REMINDERS")), PaneText(CMainFrame::kPaneReminders));
 }
+
+TEST_F(MainFrameTimersTest, ABackupThatKeepsFailingIsToldOnce)
+{
+    const CString strUnwritable = L"Z:\\proc"; // no one creates files there
+    if (GetFileAttributesW(strUnwritable) == INVALID_FILE_ATTRIBUTES)
+    {
+        GTEST_SKIP() << "no Z:\\proc to make a backup fail";
+    }
+    m_prefs.m_strBackupPrefsBackupFolder = strUnwritable;
+    OpenFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        SetClockOffsetSeconds(3600 + 60 * i);
+        Tick(CMainFrame::kTimerBackup);
+    }
+    EXPECT_EQ(1u, ScriptedBoxes::s_texts.size());
+    EXPECT_EQ(0.0, static_cast<DATE>(m_prefs.GetDate(CPrefsBase::DateLastBackup)));
+}
