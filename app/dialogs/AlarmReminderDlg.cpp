@@ -5,6 +5,7 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/controls/StaticImage.h"
 #include "Shared/controls/StaticText.h"
+#include "Shared/controls/UIGridLayout.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/Clock.h"
 #include "Shared/core/Language.h"
@@ -111,12 +112,12 @@ void StoreList(CMemFile& stored, CDueAlarmArray& list)
 IMPLEMENT_DYNAMIC(CAlarmReminderDlg, CBaseWnd)
 
 BEGIN_MESSAGE_MAP(CAlarmReminderDlg, CBaseWnd)
-    ON_COMMAND(CAlarmReminderDlg::kDismissAllId, OnDismissAll)
-    ON_COMMAND(CAlarmReminderDlg::kOpenId, OnOpen)
-    ON_COMMAND(CAlarmReminderDlg::kDismissId, OnDismiss)
-    ON_COMMAND(CAlarmReminderDlg::kSnoozeId, OnSnooze)
-    ON_MESSAGE(UWM_SELECTION_CHANGED, OnSelectionChanged)
-    ON_WM_SIZE()
+ON_COMMAND(CAlarmReminderDlg::kDismissAllId, OnDismissAll)
+ON_COMMAND(CAlarmReminderDlg::kOpenId, OnOpen)
+ON_COMMAND(CAlarmReminderDlg::kDismissId, OnDismiss)
+ON_COMMAND(CAlarmReminderDlg::kSnoozeId, OnSnooze)
+ON_MESSAGE(UWM_SELECTION_CHANGED, OnSelectionChanged)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CAlarmReminderDlg::CAlarmReminderDlg() : CBaseWnd(kTitleIcon, true, false), m_pLanguage(GetLanguage())
@@ -170,8 +171,8 @@ bool CAlarmReminderDlg::Create()
     {
         return true;
     }
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | GetDropShadowClassStyle(), nullptr,
-                        nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
+    CWnd::RegisterClass(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | GetDropShadowClassStyle(), nullptr, nullptr,
+                        ::LoadCursorW(nullptr, IDC_ARROW));
     const DWORD dwStyle =
         WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     CPrefsBase* pPrefs = GetPrefs();
@@ -256,8 +257,8 @@ void CAlarmReminderDlg::BuildLayout()
     m_pUpper = new CUILayout();
     owned.Add(m_pUpper);
     m_pUpper->AddCell(CLayoutCell(m_pIcon, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural));
-    m_pUpper->AddCell(CLayoutCell(m_pList, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeFill,
-                                  ScaleX(kMinListWidth), ScaleY(kMinListHeight)));
+    m_pUpper->AddCell(CLayoutCell(m_pList, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeFill, ScaleX(kMinListWidth),
+                                  ScaleY(kMinListHeight)));
 
     m_pButtonRow = new CUILayout();
     owned.Add(m_pButtonRow);
@@ -265,11 +266,14 @@ void CAlarmReminderDlg::BuildLayout()
     {
         m_pButtonRow->AddCell(CLayoutCell(pLeft, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
     }
-    for (CWnd* pRight :
-         {static_cast<CWnd*>(m_pSnooze), static_cast<CWnd*>(m_pSnoozeChoice), static_cast<CWnd*>(m_pLabel)})
-    {
-        m_pButtonRow->AddCell(CLayoutCell(pRight, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
-    }
+    m_pButtonRow->AddCell(CLayoutCell(m_pSnooze, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
+    // A grid row centres the label on the choice's height.
+    m_pSnoozeGroup = new CUIGridLayout(2, 1);
+    owned.Add(m_pSnoozeGroup);
+    m_pSnoozeGroup->SetCell(0, 0, CLayoutCell(m_pLabel, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural));
+    m_pSnoozeGroup->SetCell(1, 0,
+                            CLayoutCell(m_pSnoozeChoice, LayoutAlignLeft, true, LayoutSizeNatural, LayoutSizeNatural));
+    m_pButtonRow->AddCell(CLayoutCell(m_pSnoozeGroup, LayoutAlignRight, true, LayoutSizeNatural, LayoutSizeNatural));
 
     CUILayout* pRoot = GetRootLayout();
     pRoot->AddCell(CLayoutCell(m_pButtonRow, LayoutAlignBottom, true, LayoutSizeFill, LayoutSizeNatural));
@@ -290,6 +294,7 @@ void CAlarmReminderDlg::RecalcLayout(bool bRefreshMetrics)
         pRoot->SetSpacing(s, DialogMargin(pSkin), false);
         m_pUpper->SetSpacingAndMargins(s, s, 0, s, 0, false);
         m_pButtonRow->SetSpacing(s, 0, false);
+        m_pSnoozeGroup->SetSpacing(s, 0, false);
         if (pSkin != nullptr)
         {
             m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));
@@ -416,8 +421,8 @@ void CAlarmReminderDlg::ShowDueAlarms(CAlarmScheduler* pScheduler, CAlarmReminde
 }
 
 // One collect-and-list pass; false when nothing can be new.
-bool CAlarmReminderDlg::CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed,
-                                    bool bManual, bool bForce, bool& bShow)
+bool CAlarmReminderDlg::CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual,
+                                    bool bForce, bool& bShow)
 {
     bool bRebuilt = false;
     if (pScheduler != nullptr)

@@ -12,6 +12,7 @@ class CSButton;
 class CSDropButtonEx;
 class CStaticImage;
 class CStaticText;
+class CUIGridLayout;
 class CUILayout;
 
 // The modeless, resizable reminder window: lists the due alarm occurrences
@@ -103,8 +104,8 @@ private:
     void CreateControls();
     void FillSnoozeChoice();
     void BuildLayout();
-    bool CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual,
-                     bool bForce, bool& bShow);
+    bool CollectPass(CAlarmScheduler* pScheduler, CDueAlarmArray& due, int nInitialSnoozed, bool bManual, bool bForce,
+                     bool& bShow);
     void ShowWindowNow();
     // After a dismiss or snooze: stop the sound, tell the owner, store.
     void AfterListChange(bool bHideWhenEmpty);
@@ -128,4 +129,5 @@ private:
     CSDropButtonEx* m_pSnoozeChoice = nullptr;
     CUILayout* m_pUpper = nullptr;
     CUILayout* m_pButtonRow = nullptr;
+    CUIGridLayout* m_pSnoozeGroup = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Language.h"
 #include "Shared/core/Logger.h"
+#include "Shared/core/MirroredLayout.h"
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/framework/CDC.h"
 #include "Shared/outline/TreeFolderNode.h"
@@ -16,6 +17,7 @@
 #include "app/model/DataCenter.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -48,7 +50,7 @@ int TreeIconOf(CTreeNode* pNode)
 IMPLEMENT_DYNAMIC(CAlarmReminderList, CSimpleTextList)
 
 BEGIN_MESSAGE_MAP(CAlarmReminderList, CSimpleTextList)
-    ON_COMMAND(CAlarmReminderList::kGoToId, OnGoTo)
+ON_COMMAND(CAlarmReminderList::kGoToId, OnGoTo)
 END_MESSAGE_MAP()
 
 CAlarmReminderList::CAlarmReminderList(CAlarmReminderDlg* pOwner, CLanguage* pLanguage)
@@ -62,11 +64,11 @@ CAlarmReminderList::~CAlarmReminderList() = default;
 
 bool CAlarmReminderList::Setup(CWnd* pParent)
 {
-    EnableVariableRowHeights();
     if (!Create(pParent, true))
     {
         return false;
     }
+    EnableVariableRowHeights();
     m_pGoToMenu = CreateGoToMenu(this, m_pLanguage);
     SetColumnCount(2, false);
     SetColumnTitle(0, DialogText(m_pLanguage, L"ALARMREMINDDLG_DATE_TIME_COLUMN_HEADER"));
@@ -164,34 +166,47 @@ void CAlarmReminderList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC* 
         CSimpleTextList::DrawCell(nColumn, nRow, rect, pDC);
         return;
     }
+    const bool bMirrored = IsMirroredLayout(false);
+    const int nIconsWidth = DrawItemIcons(pItem, rect, pDC, bMirrored);
     RECT text = rect;
-    text.left = DrawItemIcons(pItem, rect, pDC);
+    if (bMirrored)
+    {
+        text.right -= nIconsWidth;
+    }
+    else
+    {
+        text.left += nIconsWidth;
+    }
     if (text.left < text.right)
     {
         CSimpleTextList::DrawCell(nColumn, nRow, text, pDC);
     }
 }
 
-int CAlarmReminderList::DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC)
+// Icons from the cell's leading edge (the right one when mirrored); the
+// width they take with the gap before the text.
+int CAlarmReminderList::DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored)
 {
     CSkin* pSkin = GetSkinPtr();
     const int nWidth = pSkin->GetTreeIconSize().cx;
-    int x = rect.left + kIconLeft;
-    const int y = rect.top + kIconTop;
-    pSkin->DrawTreeIcon(pDC, POINT{x, y}, TreeIconOf(pNode));
-    x += nWidth;
+    std::vector<int> icons{TreeIconOf(pNode)};
     const int nCount = std::max(0, pNode->GetIconCount());
     for (int k = 0; k < nCount; ++k)
     {
         const int nIcon = pNode->GetIcon(k);
-        if (nIcon == kAlarmIcon)
+        if (nIcon != kAlarmIcon)
         {
-            continue;
+            icons.push_back(nIcon);
         }
-        pSkin->DrawTreeIcon(pDC, POINT{x, y}, nIcon);
-        x += nWidth;
     }
-    return x + kTextGap;
+    const int y = rect.top + kIconTop;
+    for (size_t i = 0; i < icons.size(); ++i)
+    {
+        const int nOffset = kIconLeft + static_cast<int>(i) * nWidth;
+        const int x = bMirrored ? rect.right - nOffset - nWidth : rect.left + nOffset;
+        pSkin->DrawTreeIcon(pDC, POINT{x, y}, icons[i]);
+    }
+    return kIconLeft + static_cast<int>(icons.size()) * nWidth + kTextGap;
 }
 
 // ---- commands and events ----

@@ -46,8 +46,7 @@ public:
     bool OnAppEvent(const CAppEvent& event) override;
 
 private:
-    // Draws the item's icons from the cell's left; answers the text's left.
-    int DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC);
+    int DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored);
     void NotifyOwner();
     static CTreeNode* FindItem(const CRecordId& id);
 

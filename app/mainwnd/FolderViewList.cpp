@@ -248,7 +248,9 @@ void CFolderViewList::BuildCards(std::vector<Card>& cards) const
     for (INT_PTR i = 0; i < children.GetSize(); ++i)
     {
         CTreeNode* pChild = children[i];
-        if (pChild != nullptr && pChild->IsShown(m_nMode) &&
+        // Shown in the mode: every child in the full view, the visible ones
+        // in the filtered view, whether the folder is expanded in the tree or not.
+        if (pChild != nullptr && (m_nMode == kTreeViewFull || pChild->IsVisible()) &&
             (pChild->IsKind(kTreeKindFolder) || pChild->IsKind(kTreeKindNote)))
         {
             cards.push_back(MakeCard(pChild));

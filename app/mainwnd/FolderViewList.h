@@ -124,12 +124,14 @@ public:
     const RECT& GetScrollBarRect() const { return m_scrollBarRect; }
     bool IsScrollBarShown() const;
     int GetScrollPos() const;
-    // Client rectangle of a card (inclusive right and bottom, as drawn).
+    // Client rectangle of a card; right and bottom exclusive.
     RECT GetCardRect(int nIndex) const;
     int CardAt(CPoint point) const;
     // kResizeNone .. kResizeBoth for a client point.
     int ResizeZoneAt(CPoint point) const;
     int GetResizeState() const { return m_nResizeState; }
+    // An application event asked for a refresh at the next paint.
+    bool IsRefreshPending() const { return m_bNeedsRefresh; }
     CSMenu* GetContextMenu() const { return m_pContextMenu; }
     CWnd* GetPanelButton(int nId) const;
     // The recycle bin as the data model knows it (not by caption).

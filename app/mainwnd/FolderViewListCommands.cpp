@@ -12,17 +12,10 @@
 #include "Shared/outline/TreeCtl.h"
 #include "Shared/outline/TreeFolderNode.h"
 #include "app/mainwnd/ListContextMenu.h"
+#include "app/mainwnd/NotesTreeCtl.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
-// The note tree is built beside this view; until its header is here the
-// commands that need it do nothing.
-#if __has_include("app/mainwnd/NotesTreeCtl.h")
-#include "app/mainwnd/NotesTreeCtl.h"
-#define QM_FOLDERVIEW_HAS_TREE 1
-#else
-#define QM_FOLDERVIEW_HAS_TREE 0
-#endif
 
 namespace
 {
@@ -30,9 +23,6 @@ namespace
 // disabled and the commands go to the main window, whose table knows.
 const bool kPrintAvailable = false;
 const bool kItemPropertiesAvailable = false;
-// Commands the note tree handles (posted to it).
-const int kTreeChangePassword = 1027;
-const int kTreeRemovePassword = 1028;
 const int kChangedChildren = 4;
 
 // Reads the tree data stream from the open clipboard; empty when none.
@@ -62,11 +52,7 @@ bool ReadTreeData(std::vector<BYTE>& data)
 
 CTreeCtl* CFolderViewList::Tree() const
 {
-#if QM_FOLDERVIEW_HAS_TREE
     return m_pTree;
-#else
-    return nullptr;
-#endif
 }
 
 void CFolderViewList::RebuildTree()
@@ -171,10 +157,10 @@ void CFolderViewList::RunCommand(int nId)
             TogglePanelFolder();
             break;
         case kChangePasswordButton:
-            PostToTree(kTreeChangePassword);
+            PostToTree(CNotesTreeCtl::kCmdChangePassword);
             break;
         case kRemovePasswordButton:
-            PostToTree(kTreeRemovePassword);
+            PostToTree(CNotesTreeCtl::kCmdRemovePassword);
             break;
         default:
             break;
@@ -277,13 +263,19 @@ void CFolderViewList::EmptyRecycleBin()
 {
     CTreeNode* pNode = GetCurrentNode();
     // The bin the data model keeps, never a folder that only shares its name.
-    if (!IsRecycleBin(pNode))
+    if (!IsRecycleBin(pNode) || m_pDataCenter == nullptr)
     {
         return;
     }
-    auto* pBin = static_cast<CTreeFolderNode*>(pNode);
-    pBin->DeleteAllChildren(true);
-    pBin->NotifyChanged(kChangedChildren);
+    // Emptying removes the items for good: the user is asked first.
+    CTreeNodeArray items;
+    items.Add(pNode);
+    bool bContentsDeleted = false;
+    if (!m_pDataCenter->DeleteItems(items, true, this, false, true, 0, &bContentsDeleted) || !bContentsDeleted)
+    {
+        return;
+    }
+    pNode->NotifyChanged(kChangedChildren);
     Refresh(m_nMode);
     RebuildTree();
 }
@@ -301,19 +293,15 @@ void CFolderViewList::NewItem(int nKind)
 {
     if (m_pTree != nullptr && m_pFolder != nullptr && !IsLocked())
     {
-#if QM_FOLDERVIEW_HAS_TREE
         m_pTree->NewItem(nKind);
-#else
-        (void)nKind;
-#endif
     }
 }
 
 void CFolderViewList::RenameFolder()
 {
-    if (Tree() != nullptr)
+    if (m_pTree != nullptr)
     {
-        Tree()->BeginRename();
+        m_pTree->RenameCurrent();
     }
 }
 

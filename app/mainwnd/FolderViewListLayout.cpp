@@ -286,7 +286,7 @@ void CFolderViewList::CreatePanel()
     }
     m_pPanel->AddCell(CLayoutCell(m_pPanelIcon, LayoutAlignLeft, false, LayoutSizeNatural, LayoutSizeNatural));
     m_pPanel->AddCell(CLayoutCell(m_pPanelText, LayoutAlignTop, false, LayoutSizeFill, LayoutSizeNatural));
-    m_pPanel->AddCell(CLayoutCell(pButtons, LayoutAlignTop, true, LayoutSizeNatural, LayoutSizeNatural));
+    m_pPanel->AddCell(CLayoutCell(pButtons, LayoutAlignTop, true, LayoutSizeFill, LayoutSizeNatural));
     if (m_pOwnerLayout != nullptr)
     {
         // Only for the focus order: the view places the panel itself.
@@ -341,7 +341,17 @@ void CFolderViewList::LayoutPanel()
     }
     const int nContentWidth = m_contentRect.right - m_contentRect.left;
     m_pPanelText->m_nWrapWidth = std::max(100, nContentWidth / 2);
+    // Measured at its natural width; arranged with the text and the button
+    // row across it, so that mirrored they start at the right.
+    for (int i : {1, 2})
+    {
+        m_pPanel->GetCell(i).m_nWidthMode = LayoutSizeNatural;
+    }
     const SIZE size = m_pPanel->Measure(SIZE{nContentWidth, m_contentRect.bottom - m_contentRect.top});
+    for (int i : {1, 2})
+    {
+        m_pPanel->GetCell(i).m_nWidthMode = LayoutSizeFill;
+    }
     RECT rect;
     rect.left = m_contentRect.left + (nContentWidth - size.cx) / 2;
     rect.top = m_contentRect.top + (m_contentRect.bottom - m_contentRect.top - size.cy) / 2;

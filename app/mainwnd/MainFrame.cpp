@@ -374,10 +374,25 @@ void CMainFrame::RecalcLayout(bool)
     }
     const RECT rect = GetClientArea();
     PlaceSplitter();
-    const int p = m_pSplitter != nullptr ? m_pSplitter->GetPosition() : rect.left;
-    const int nWidth = IsMirroredLayout(false) ? rect.right - p + border : p - rect.left - border;
+    if (m_pSplitter == nullptr || m_pSplitter->m_hWnd == nullptr)
+    {
+        pRoot->Arrange(rect);
+        return;
+    }
+    const bool bMirrored = IsMirroredLayout(false);
+    const int p = m_pSplitter->GetPosition();
+    int nWidth = bMirrored ? rect.right - p + border : p - rect.left - border;
     m_pRowLayout->SetCellWidthValue(m_pLeftColumn, std::max(0, nWidth));
     pRoot->Arrange(rect);
+    // The margins and the gap before the bar are taken off the tree column,
+    // so that the bar stays where it was placed (or dropped).
+    const int nOff = m_pSplitter->GetPosition() - p;
+    if (nOff != 0)
+    {
+        nWidth += bMirrored ? nOff : -nOff;
+        m_pRowLayout->SetCellWidthValue(m_pLeftColumn, std::max(0, nWidth));
+        pRoot->Arrange(rect);
+    }
 }
 
 void CMainFrame::PlaceSplitter()
@@ -390,9 +405,10 @@ void CMainFrame::PlaceSplitter()
     ::GetClientRect(m_hWnd, &r);
     const int w = r.right - r.left;
     const int t = static_cast<int>(w * StoredTreeWidth() / 100.0);
+    // Mirrored, t is measured from the right edge, as the move stores it.
     if (IsMirroredLayout(false))
     {
-        m_pSplitter->SetPosition(r.right + 2 * GetControlGap() + GetFrameBorder() - r.left - t);
+        m_pSplitter->SetPosition(r.right - r.left - t);
     }
     else
     {

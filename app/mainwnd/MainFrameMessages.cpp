@@ -43,6 +43,13 @@ bool IsInside(CWnd* pWnd, HWND hWnd)
     return pWnd != nullptr && pWnd->m_hWnd != nullptr && (hWnd == pWnd->m_hWnd || ::IsChild(pWnd->m_hWnd, hWnd));
 }
 
+// Senders name themselves by object (controls) or by window handle (editors).
+bool IsSender(CWnd* pWnd, WPARAM wParam)
+{
+    return pWnd != nullptr && wParam != 0 &&
+           (reinterpret_cast<CWnd*>(wParam) == pWnd || reinterpret_cast<HWND>(wParam) == pWnd->m_hWnd);
+}
+
 bool IsKeyDown(int nVirtKey)
 {
     return (GetKeyState(nVirtKey) & 0x8000) != 0;
@@ -168,7 +175,7 @@ LRESULT CMainFrame::OnFormatBarAction(WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        if (m_pMainToolBar != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pMainToolBar)
+        if (IsSender(m_pMainToolBar, wParam))
         {
             OnToolbarAction(static_cast<int>(lParam));
         }
@@ -256,7 +263,7 @@ LRESULT CMainFrame::OnSelectionChangedMessage(WPARAM wParam, LPARAM)
 {
     try
     {
-        if (m_pTree != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pTree)
+        if (IsSender(m_pTree, wParam))
         {
             OnTreeSelectionChanged();
         }
@@ -288,7 +295,7 @@ LRESULT CMainFrame::OnSplitterMoved(WPARAM wParam, LPARAM)
 {
     try
     {
-        if (m_pSplitter != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pSplitter)
+        if (IsSender(m_pSplitter, wParam))
         {
             StoreSplitterPosition();
         }
@@ -303,16 +310,15 @@ LRESULT CMainFrame::OnChildFocus(WPARAM wParam, LPARAM)
 {
     try
     {
-        CWnd* pSender = reinterpret_cast<CWnd*>(wParam);
-        if (pSender != nullptr && pSender == m_pTree)
+        if (IsSender(m_pTree, wParam))
         {
             m_nActivePane = PaneTree;
         }
-        else if (pSender != nullptr && pSender == m_pEditor)
+        else if (IsSender(m_pEditor, wParam))
         {
             m_nActivePane = PaneEditor;
         }
-        else if (pSender != nullptr && pSender == m_pFolderView)
+        else if (IsSender(m_pFolderView, wParam))
         {
             m_nActivePane = PaneFolderView;
         }
@@ -349,7 +355,7 @@ LRESULT CMainFrame::OnEditorModified(WPARAM wParam, LPARAM)
 {
     try
     {
-        if (m_pEditor != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pEditor)
+        if (IsSender(m_pEditor, wParam))
         {
             UpdateEditCommandStates();
         }
@@ -364,7 +370,7 @@ LRESULT CMainFrame::OnEditorStructure(WPARAM wParam, LPARAM)
 {
     try
     {
-        if (m_pEditor != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pEditor)
+        if (IsSender(m_pEditor, wParam))
         {
             OnEditorStructureChanged();
         }
@@ -379,7 +385,7 @@ LRESULT CMainFrame::OnEditorCaretMoved(WPARAM wParam, LPARAM)
 {
     try
     {
-        if (m_pEditor != nullptr && reinterpret_cast<CWnd*>(wParam) == m_pEditor)
+        if (IsSender(m_pEditor, wParam))
         {
             UpdateCaretPane();
         }

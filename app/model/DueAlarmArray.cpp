@@ -3,6 +3,7 @@
 #include "Shared/core/Clock.h"
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
+#include "Shared/framework/CException.h"
 #include "Shared/framework/CFile.h"
 
 namespace
@@ -10,6 +11,8 @@ namespace
 const double kHalfSecond = 5.787037037037037e-6;
 const double kKeepDays = 5.0;
 const ULONGLONG kMinStoredBytes = 3;
+// Status and date twice, the item id and the alarm number.
+const ULONGLONG kEntryBytes = 2 * (4 + 8) + 16 + 4;
 
 void SerializeDate(CArchive& ar, COleDateTime& date)
 {
@@ -86,6 +89,11 @@ void CDueAlarmArray::Serialize(CFile& file, bool bStore)
         }
         int nCount = 0;
         ar >> nCount;
+        // A damaged count must not allocate more than the file can hold.
+        if (nCount < 0 || static_cast<ULONGLONG>(nCount) > file.GetLength() / kEntryBytes)
+        {
+            AfxThrowInvalidArgException();
+        }
         SetSize(nCount);
         for (INT_PTR i = 0; i < nCount; ++i)
         {

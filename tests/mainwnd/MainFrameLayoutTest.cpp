@@ -76,7 +76,8 @@ TEST_F(MainFrameTest, SplitterFollowsTheStoredWidthAndAMoveIsStoredFromTheTreeSi
     for (bool bMirrored : {false, true})
     {
         SCOPED_TRACE(bMirrored);
-        ASSERT_TRUE(m_language.Load(bMirrored ? L"Hebrew" : L"English (Default)"));
+        std::unique_ptr<CLanguage> pMirrored = bMirrored ? MakeMirroredLanguage() : nullptr;
+        m_pLanguage = bMirrored ? pMirrored.get() : &m_language;
         ASSERT_EQ(bMirrored, IsMirroredLayout(true));
         m_prefs.m_dMainWndTreeWidth = 23.608;
         OpenFrame();
@@ -86,6 +87,9 @@ TEST_F(MainFrameTest, SplitterFollowsTheStoredWidthAndAMoveIsStoredFromTheTreeSi
         CSplitterCtl* pSplitter = m_pFrame->GetSplitter();
         const RECT tree = ScreenRect(m_pFrame->GetTree());
         const RECT splitter = ScreenRect(pSplitter);
+        RECT client;
+        m_pFrame->GetClientRect(&client);
+        ASSERT_EQ(1000, client.right);
         if (!bMirrored)
         {
             EXPECT_EQ(236, pSplitter->GetPosition());
@@ -93,13 +97,17 @@ TEST_F(MainFrameTest, SplitterFollowsTheStoredWidthAndAMoveIsStoredFromTheTreeSi
         }
         else
         {
+            EXPECT_EQ(1000 - 236, pSplitter->GetPosition());
             EXPECT_GE(tree.left, splitter.right);
         }
 
         pSplitter->SetPosition(bMirrored ? 700 : 300);
         m_pFrame->SendMessage(UWM_SPLITTER_MOVED, reinterpret_cast<WPARAM>(pSplitter), 0);
-        EXPECT_NEAR(30.0, m_prefs.m_dMainWndTreeWidth, 1e-9);
+        EXPECT_NEAR(bMirrored ? 30.0 : 30.0, m_prefs.m_dMainWndTreeWidth, 1e-9);
+        EXPECT_EQ(bMirrored ? 700 : 300, pSplitter->GetPosition()) << "the bar stays where it was dropped";
         m_pFrame.reset();
         m_pDataCenter.reset();
+        pMirrored.reset();
+        m_pLanguage = &m_language;
     }
 }

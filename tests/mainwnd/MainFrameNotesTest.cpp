@@ -81,6 +81,9 @@ TEST_F(MainFrameTest, TheSavePromptStoresDropsOrStopsTheSelectionChange)
         EXPECT_TRUE(CommitEditorText(true));
         EXPECT_TRUE(ScriptedBoxes::s_texts.empty());
         m_pFrame.reset();
+        CRichTextDocument document;
+        SetDocumentPlainText(document, L"one");
+        Note(0)->SetDocument(document, false);
         m_pDataCenter.reset();
     }
 }

@@ -22,7 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const CString& strText, std::ostream* pOut)
+{
+    *pOut << '"' << CStringA(strText).GetString() << '"';
+}
 
 // Message boxes answered from a script; their texts are kept.
 struct ScriptedBoxes
@@ -97,14 +103,14 @@ protected:
     // builds the main window.
     void OpenFrame(const std::shared_ptr<storetest::FaultPlan>& pPlan = nullptr)
     {
-        m_pDataCenter = std::make_unique<CDataCenter>(&m_language, false);
+        m_pDataCenter = std::make_unique<CDataCenter>(m_pLanguage, false);
         if (pPlan != nullptr)
         {
             m_pDataCenter->GetDatabase().GetDataFile().SetFileFactory([pPlan]()
                                                                       { return new storetest::FaultyFile(pPlan); });
         }
         ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
-        m_pFrame = std::make_unique<CMainFrame>(false, &m_language);
+        m_pFrame = std::make_unique<CMainFrame>(false, m_pLanguage);
         ASSERT_TRUE(m_pFrame->IsConstructed());
         PumpPending();
     }
@@ -144,8 +150,34 @@ protected:
         PumpPending();
     }
 
+    // A right-to-left module over the program's English one, in a folder of
+    // its own; it becomes the process's language.
+    std::unique_ptr<CLanguage> MakeMirroredLanguage()
+    {
+        const CString strFolder = m_folder.File(L"Languages");
+        ::CreateDirectoryW(strFolder, nullptr);
+        ::CopyFileW(GetResourceFolder(ResourceFolderLanguages) + L"English.lng", strFolder + L"\\English.lng", FALSE);
+        const std::wstring text = std::wstring(L"FileDescription=Hebrew\r\nRequiredAppBuildNumber=") +
+                                  std::to_wstring(m_connector.GetMinResourceBuildNumber()) +
+                                  L"\r\nProjectSignature=" + m_connector.GetProjectSignature().GetString() +
+                                  L"\r\nOK_BUTTON=\x05D0\x05D9\x05E9\x05D5\x05E8\r\n";
+        std::string bytes = "\xFF\xFE";
+        for (wchar_t ch : text)
+        {
+            bytes += static_cast<char>(ch & 0xFF);
+            bytes += static_cast<char>(ch >> 8);
+        }
+        CFile file(strFolder + L"\\Hebrew.lng", CFile::modeCreate | CFile::modeWrite);
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+        auto pLanguage = std::make_unique<CLanguage>(strFolder + L"\\");
+        pLanguage->Load(L"Hebrew");
+        return pLanguage;
+    }
+
     CMainAppConnector m_connector;
     CLanguage m_language;
+    CLanguage* m_pLanguage = &m_language;
     CPrefs m_prefs;
     CSkin m_skin;
     TempFolder m_folder;
