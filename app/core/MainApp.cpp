@@ -223,6 +223,10 @@ BOOL CMainApp::InitInstance()
     LogPrintf(L"Init: Constructing main window...");
     m_pMainFrame = new CMainFrame(bAutostart, m_pLanguage);
     m_pMainWnd = m_pMainFrame;
+    if (m_bPasteClipboard && m_pMainFrame->m_hWnd != nullptr)
+    {
+        m_pMainFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(CMainFrame::kPasteAsNewNoteCommand), 0);
+    }
     LogPrintf(L"Init: Done!");
     return TRUE;
 }

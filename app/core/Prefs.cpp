@@ -1,5 +1,6 @@
 #include "app/core/Prefs.h"
 
+#include "Shared/core/Clock.h"
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/Logger.h"
@@ -58,6 +59,20 @@ void ReadAlarmFile(const CConfigFile& file, LPCWSTR pszKey, CMemFile& memFile)
 CString DefaultDataFilePath()
 {
     return GetAppDataFolder() + kDefaultDataFileName;
+}
+
+// Preferences written before the key existed count from now on, and so does
+// a date in the future (a clock set back), which would otherwise hold back
+// what waits for days since the first start.
+double ReadFirstStartDate(const CConfigFile& file)
+{
+    double dNow = ClockNow().m_dt;
+    double dDate = 0.0;
+    if (!file.GetDouble(L"FirstStartDateTime", dDate) || !(dDate > 0.0) || dDate > dNow)
+    {
+        return dNow;
+    }
+    return dDate;
 }
 } // namespace
 
@@ -127,6 +142,7 @@ void CPrefs::LoadWindowAndStartup(const CConfigFile& file)
     m_bStartupShowFirstLaunchWizard = ReadConfigBool(file, L"StartupShowFirstLaunchWizard", true);
     m_bInternetCheckForAutoUpdate = ReadConfigBool(file, L"InternetCheckForAutoUpdate", true);
     m_bInternetIncludeBetaWhenCheck = ReadConfigBool(file, L"InternetIncludeBetaWhenCheck", true);
+    m_dFirstStartDateTime = ReadFirstStartDate(file);
 }
 
 void CPrefs::LoadSavingAndTools(const CConfigFile& file)
@@ -188,6 +204,7 @@ void CPrefs::SaveWindowAndStartup(CConfigFile& file)
     file.AddBool(L"StartupShowFirstLaunchWizard", m_bStartupShowFirstLaunchWizard);
     file.AddBool(L"InternetCheckForAutoUpdate", m_bInternetCheckForAutoUpdate);
     file.AddBool(L"InternetIncludeBetaWhenCheck", m_bInternetIncludeBetaWhenCheck);
+    file.AddDouble(L"FirstStartDateTime", m_dFirstStartDateTime);
 }
 
 void CPrefs::SaveSavingAndTools(CConfigFile& file)
@@ -232,6 +249,7 @@ void CPrefs::SetProductDefaults()
         m_bStartupShowFirstLaunchWizard = true;
         m_bInternetCheckForAutoUpdate = true;
         m_bInternetIncludeBetaWhenCheck = true;
+        m_dFirstStartDateTime = ClockNow().m_dt;
         m_bOtherPrefsAutoSaveData = true;
         m_nOtherPrefsAutoSaveMinutes = 3;
         m_bBackupPrefsEnableAutobackup = !IsPortableMode();

@@ -50,6 +50,10 @@ public:
     bool m_bStartupShowFirstLaunchWizard = false;
     bool m_bInternetCheckForAutoUpdate = false;
     bool m_bInternetIncludeBetaWhenCheck = false;
+    // Local OLE date of the first start of the program with these
+    // preferences; a first start, a missing key or a date in the future
+    // become the current time.
+    double m_dFirstStartDateTime = 0.0;
     bool m_bOtherPrefsAutoSaveData = false;
     UINT m_nOtherPrefsAutoSaveMinutes = 0;
     bool m_bBackupPrefsEnableAutobackup = false;

@@ -1,5 +1,7 @@
 #include "app/integration/ServerNotifications.h"
 
+#include "Shared/core/AppConnector.h"
+#include "Shared/core/Clock.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
 
@@ -10,6 +12,7 @@ namespace
 const UINT kGrowBytes = 1024;
 const int kFormatMarker = 1;
 const wchar_t kValueName[] = L"GLOBAL_SEARCH_HASH";
+const DWORD kNoticeMilliseconds = 65000;
 
 // Every stored element takes at least this many bytes; bounds counts read
 // from the file before anything is allocated for them.
@@ -118,4 +121,44 @@ int CServerNotifications::FindById(int nId) const
         }
     }
     return -1;
+}
+
+bool CServerNotifications::GetNoticeToShow(CString& strText, CString& strLink)
+{
+    strText.Empty();
+    strLink.Empty();
+    CAppConnector* pConnector = GetAppConnector();
+    Purge(pConnector != nullptr ? pConnector->GetBuildNumber() : 0, ClockNow());
+    INT_PTR nCount = m_notices.GetSize();
+    if (nCount == 0)
+    {
+        return false;
+    }
+    // The tick count wraps as a 32-bit count, as the system's does.
+    DWORD nTurn = static_cast<DWORD>(ClockTicks()) / kNoticeMilliseconds;
+    const CServerNotice& notice = m_notices[static_cast<INT_PTR>(nTurn % static_cast<DWORD>(nCount))];
+    strText = notice.m_strText;
+    strLink = notice.m_strLink;
+    return true;
+}
+
+void CServerNotifications::Purge(unsigned nRunningBuild, const COleDateTime& now)
+{
+    try
+    {
+        int nToday = static_cast<int>(static_cast<DATE>(now));
+        for (INT_PTR i = m_notices.GetSize() - 1; i >= 0; --i)
+        {
+            const CServerNotice& notice = m_notices[i];
+            bool bExpired = notice.m_nExpiryDay != 0 && notice.m_nExpiryDay < nToday;
+            if (bExpired || notice.m_nExpiryBuild <= static_cast<int>(nRunningBuild))
+            {
+                m_notices.RemoveAt(i);
+            }
+        }
+    }
+    catch (...)
+    {
+        m_notices.RemoveAll();
+    }
 }

@@ -3,6 +3,7 @@
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/PrefsSection.h"
 #include "Shared/framework/CArray.h"
+#include "Shared/framework/COleDateTime.h"
 #include "Shared/framework/CString.h"
 
 class CArchive;
@@ -34,6 +35,13 @@ public:
     void Save(CConfigFile& file) const;
     // Index of the notice with that id; -1 when none.
     int FindById(int nId) const;
+    // Purges, then picks the notices in turn, one every 65 s of ClockTicks.
+    // False (both texts empty) when none is left.
+    bool GetNoticeToShow(CString& strText, CString& strLink);
+    // Drops notices past their expiry day (before today's whole day) and
+    // those whose expiry build the running build has reached; all of them
+    // when that fails.
+    void Purge(unsigned nRunningBuild, const COleDateTime& now);
 
     void LoadSection(const CConfigFile& file) override { Load(file); }
     void SaveSection(CConfigFile& file) override { Save(file); }

@@ -97,6 +97,8 @@ public:
     // The current card's node first (unless also in the set), then the set.
     void GetSelectedNodes(CTreeNodeArray& nodes) const;
     int GetSelectedCount() const;
+    // Selects every card (the main window's Select all).
+    void SelectAll();
     // Inserts the records after the shown folder's last child.
     void InsertImportedItems(const CImportedItemArray& items);
 

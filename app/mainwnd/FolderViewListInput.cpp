@@ -354,12 +354,7 @@ bool CFolderViewList::OnKeyDown(UINT nVirtKey)
         SetFocus();
         return true;
     case kActionSelectAll:
-        for (int i = 0; i < GetCardCount(); ++i)
-        {
-            m_selectedCards.insert(i);
-        }
-        Invalidate();
-        NotifySelectionChanged();
+        SelectAll();
         return true;
     case kActionRename:
         RenameFolder();
@@ -471,4 +466,14 @@ bool CFolderViewList::MoveByKey(UINT nVirtKey)
     SetCurrentCard(nNew, true);
     EnsureCardVisible(nNew);
     return true;
+}
+
+void CFolderViewList::SelectAll()
+{
+    for (int i = 0; i < GetCardCount(); ++i)
+    {
+        m_selectedCards.insert(i);
+    }
+    Invalidate();
+    NotifySelectionChanged();
 }

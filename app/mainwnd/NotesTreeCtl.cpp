@@ -92,8 +92,11 @@ BOOL CNotesTreeCtl::Create(CWnd* pParent)
 
 CString CNotesTreeCtl::Text(LPCWSTR pszKey) const
 {
+    // A missing text shows the key: an empty one would make a separator of
+    // a menu command.
     CLanguage* pLanguage = GetLanguage();
-    return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString(pszKey);
+    CString strText = pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString();
+    return strText.IsEmpty() ? CString(pszKey) : strText;
 }
 
 // ---- tree state --------------------------------------------------------------------------

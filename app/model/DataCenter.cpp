@@ -392,6 +392,17 @@ int CDataCenter::LoadFile(const CString& strPath, CWnd* pParent, const CString* 
 
 bool CDataCenter::SaveFileCopy(const CString& strPath, bool bBackup)
 {
+    CString strMessage;
+    if (WriteFileCopy(strPath, bBackup, strMessage))
+    {
+        return true;
+    }
+    ShowError(strMessage);
+    return false;
+}
+
+bool CDataCenter::WriteFileCopy(const CString& strPath, bool bBackup, CString& strMessage)
+{
     if (strPath == GetFilePath())
     {
         return true;
@@ -413,12 +424,11 @@ bool CDataCenter::SaveFileCopy(const CString& strPath, bool bBackup)
         return true;
     }
     LogPrintf(L"Error: Cannot save tree storage file as %s.", strPath.GetString());
-    CString strText = MessageText(L"ERR_CANNOT_SAVE_FILE", strPath);
+    strMessage = MessageText(L"ERR_CANNOT_SAVE_FILE", strPath);
     if (!strError.IsEmpty())
     {
-        strText += L"\r\n" + strError;
+        strMessage += L"\r\n" + strError;
     }
-    ShowError(strText);
     return false;
 }
 

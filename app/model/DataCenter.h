@@ -209,6 +209,10 @@ private:
     int AttachLostItems(WORD nType);
     void PrepareRoot(bool bNotify, bool bKeepNamedRoot);
     bool CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace);
+    // SaveFileCopy without the message box: strMessage tells the failure.
+    bool WriteFileCopy(const CString& strPath, bool bBackup, CString& strMessage);
+    // An automatic backup that keeps failing is told once until one succeeds.
+    void ReportBackupFailure(const CString& strMessage);
     bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);

@@ -179,7 +179,14 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
             return;
         }
         BroadcastAppEvent(APPEVT_BEFORE_BACKUP, nullptr);
-        if (SaveFileCopy(strBackupPath, true) && pPrefs->m_nBackupPrefsDelOldBackupDays != 0)
+        CString strMessage;
+        if (!WriteFileCopy(strBackupPath, true, strMessage))
+        {
+            ReportBackupFailure(strMessage);
+            return;
+        }
+        m_bBackupFailureShown = false;
+        if (pPrefs->m_nBackupPrefsDelOldBackupDays != 0)
         {
             DeleteOldBackups(strFolder, strBaseName, static_cast<int>(pPrefs->m_nBackupPrefsDelOldBackupDays));
         }
@@ -191,21 +198,25 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
 }
 
 // Creates the folder (one level) when it is missing. A failure is logged
-// and told to the user once until a backup folder is usable again.
+// and told to the user once until a backup succeeds.
 bool CDataCenter::CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace)
 {
     if (GetFileAttributesW(strFolder) != INVALID_FILE_ATTRIBUTES || CreateDirectoryW(strFolder, nullptr))
     {
-        m_bBackupFailureShown = false;
         return true;
     }
     LogPrintf(L"Error: Cannot create Backups directory - %s [%s]", strFolder.GetString(), pszPlace);
+    ReportBackupFailure(MessageText(L"ERR_CANNOT_SAVE_FILE", strFolder));
+    return false;
+}
+
+void CDataCenter::ReportBackupFailure(const CString& strMessage)
+{
     if (!m_bBackupFailureShown)
     {
         m_bBackupFailureShown = true;
-        ShowError(MessageText(L"ERR_CANNOT_SAVE_FILE", strFolder));
+        ShowError(strMessage);
     }
-    return false;
 }
 
 void CDataCenter::MoveOldBackups(const CString& strOldFolder, const CString& strFolder, const CString& strBaseName)

@@ -1,5 +1,6 @@
 #include "app/core/Prefs.h"
 #include "app/integration/ServerNotifications.h"
+#include "Shared/core/Clock.h"
 #include "Shared/core/ConfigFile.h"
 #include "Shared/core/FileUtils.h"
 #include "Shared/themes/SoundManager.h"
@@ -185,7 +186,7 @@ TEST_F(PrefsTest, ProductKeysRoundTripAfterTheEngineKeysInOrder)
         L"GlobalSrchOld", L"GlobalSrchMatchCase", L"GlobalSrchWholeWords", L"GlobalSrchBool", L"MainWndTreeWidth",
         L"ToolbarPrefs[1000]", L"FolderListCardWidth", L"FolderListCardHeight", L"StartupRunWithOSStart",
         L"StartupHideWhenRunWithOSStart", L"StartupShowFirstLaunchWizard", L"InternetCheckForAutoUpdate",
-        L"InternetIncludeBetaWhenCheck", L"OtherPrefsAutoSaveData", L"OtherPrefsAutoSaveMinutes",
+        L"InternetIncludeBetaWhenCheck", L"FirstStartDateTime", L"OtherPrefsAutoSaveData", L"OtherPrefsAutoSaveMinutes",
         L"PromptOnSavingChanges", L"BackupPrefsEnableAutobackup", L"BackupPrefsBackupOnExit",
         L"BackupPrefsBackupInterval", L"BackupPrefsDelOldBackupDays", L"BackupPrefsBackupFolder",
         L"PwdGenPrefsPdwsNumTogenerate", L"PwdGenPrefsPwdLen", L"PwdGenPrefsAllowLowercase",
@@ -211,6 +212,52 @@ TEST_F(PrefsTest, ProductKeysRoundTripAfterTheEngineKeysInOrder)
     EXPECT_TRUE(pLoaded->m_bPwdGenPrefsNoSimilarChars);
     EXPECT_EQ(3u, pLoaded->m_alarmsSnoozed.GetLength());
     EXPECT_EQ(0u, pLoaded->m_alarmsDismissed.GetLength());
+}
+
+TEST_F(PrefsTest, FirstStartDateIsKeptAndOnlyAMissingOrFutureDateBecomesNow)
+{
+    double dBefore = ClockNow().m_dt;
+    auto pFirst = MakePrefs();
+    pFirst->Load(); // no file: a first start
+    EXPECT_GE(pFirst->m_dFirstStartDateTime, dBefore);
+    EXPECT_LE(pFirst->m_dFirstStartDateTime, ClockNow().m_dt);
+
+    struct Case
+    {
+        const wchar_t* pszText;
+        bool bKept;
+    };
+    const Case cases[] = {
+        {L"FirstStartDateTime=45000.250000\r\n", true},
+        {L"FirstStartDateTime=0.000000\r\n", false},
+        {L"FirstStartDateTime=-3.000000\r\n", false},
+        {L"FirstStartDateTime=99999.000000\r\n", false},
+        {L"FirstStartDateTime=abc\r\n", false},
+        {L"AIDCounter=7\r\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        dBefore = ClockNow().m_dt;
+        auto pPrefs = LoadFrom(c.pszText);
+        if (c.bKept)
+        {
+            EXPECT_DOUBLE_EQ(45000.25, pPrefs->m_dFirstStartDateTime) << c.pszText;
+        }
+        else
+        {
+            EXPECT_GE(pPrefs->m_dFirstStartDateTime, dBefore) << c.pszText;
+            EXPECT_LE(pPrefs->m_dFirstStartDateTime, ClockNow().m_dt) << c.pszText;
+        }
+    }
+
+    // The date survives a save and a load.
+    auto pPrefs = LoadFrom(L"FirstStartDateTime=45000.250000\r\n");
+    ASSERT_TRUE(pPrefs->Save());
+    pPrefs.reset();
+    ResetPrefsLocationCache();
+    auto pLoaded = MakePrefs();
+    pLoaded->Load();
+    EXPECT_DOUBLE_EQ(45000.25, pLoaded->m_dFirstStartDateTime);
 }
 
 TEST_F(PrefsTest, BackupFolder)

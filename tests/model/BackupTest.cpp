@@ -203,3 +203,37 @@ TEST_F(BackupTest, FolderThatCannotBeCreatedIsToldOnce)
     m_pDataCenter->BackupFile(nullptr, false);
     EXPECT_EQ(2u, m_dialogs.m_messages.size());
 }
+
+TEST_F(BackupTest, CopyThatKeepsFailingIsToldOnceUntilABackupSucceeds)
+{
+    // No one, not even an administrator, creates files in the process
+    // information tree.
+    const CString strUnwritable = L"Z:\\proc";
+    if (GetFileAttributesW(strUnwritable) == INVALID_FILE_ATTRIBUTES)
+    {
+        GTEST_SKIP() << "no Z:\\proc to make a copy fail";
+    }
+    m_pPrefs->m_strBackupPrefsBackupFolder = strUnwritable;
+    m_pDataCenter->BackupFile(nullptr, false);
+    m_pDataCenter->BackupFile(nullptr, false);
+    m_pDataCenter->BackupFile(nullptr, false);
+    ASSERT_EQ(1u, m_dialogs.m_messages.size());
+    EXPECT_NE(-1, m_dialogs.m_messages[0].Find(L"Z:\\proc\\test.ddb - backup "));
+    EXPECT_EQ(0.0, static_cast<DATE>(m_pPrefs->GetDate(CPrefsBase::DateLastBackup)));
+
+    // A folder failure in between is the same failure going on.
+    m_pPrefs->m_strBackupPrefsBackupFolder = m_folder.File(L"missing\\backups");
+    m_pDataCenter->BackupFile(nullptr, false);
+    EXPECT_EQ(1u, m_dialogs.m_messages.size());
+
+    // A backup that succeeds ends the failure; the next one is told again.
+    m_pPrefs->m_strBackupPrefsBackupFolder.Empty();
+    m_pDataCenter->BackupFile(nullptr, false);
+    ASSERT_TRUE(Exists(Backup(L"")));
+    EXPECT_EQ(1u, m_dialogs.m_messages.size());
+    ChangeFile(L"A");
+    m_pPrefs->m_strBackupPrefsBackupFolder = strUnwritable;
+    m_pDataCenter->BackupFile(nullptr, false);
+    m_pDataCenter->BackupFile(nullptr, false);
+    EXPECT_EQ(2u, m_dialogs.m_messages.size());
+}
