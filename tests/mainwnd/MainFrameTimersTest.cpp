@@ -155,6 +155,8 @@ TEST_F(MainFrameTimersTest, ReadyPaneShowsAServerNoticeOnOddMinutesAndRemindersP
     ASSERT_NE(nullptr, pNotices);
     pNotices->m_notices.Add(CServerNotice{L"Notice text", L"https://notice.test/", 0, 0, 99999, 5});
     CString strReady = m_language.GetString(L"MAIN_WND_STATUS_READY");
+    ASSERT_FALSE(strReady.IsEmpty());
+    EXPECT_NE(-1, CString(m_language.GetString(L"MAIN_WND_STATUS_HAVE_REMINDERS")).Find(L"^N"));
 
     SetClockOffsetSeconds(OffsetToMinute(true));
     Tick(CMainFrame::kTimerStatus);
@@ -167,7 +169,9 @@ TEST_F(MainFrameTimersTest, ReadyPaneShowsAServerNoticeOnOddMinutesAndRemindersP
     EXPECT_EQ(CString(), m_pFrame->GetStatusBar()->FindPane(CMainFrame::kPaneReady)->GetLink());
 
     m_pFrame->UpdateRemindersStatus();
-    EXPECT_EQ(CString(m_language.GetString(L"MAIN_WND_STATUS_NO_REMINDERS")), PaneText(CMainFrame::kPaneReminders));
+    CString strNone = m_language.GetString(L"MAIN_WND_STATUS_NO_REMINDERS");
+    EXPECT_FALSE(strNone.IsEmpty());
+    EXPECT_EQ(strNone, PaneText(CMainFrame::kPaneReminders));
 }
 
 TEST_F(MainFrameTimersTest, ABackupThatKeepsFailingIsToldOnce)
