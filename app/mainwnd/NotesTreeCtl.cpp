@@ -381,7 +381,8 @@ BOOL CNotesTreeCtl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        if (RunCommand(LOWORD(wParam)))
+        // Menus send plain commands; control notifications carry their window.
+        if (lParam == 0 && RunCommand(LOWORD(wParam)))
         {
             return TRUE;
         }

@@ -847,3 +847,34 @@ TEST_F(NotesTreeCtlTest, ClipboardAndMenuKeys)
     ASSERT_NE(nullptr, m_pTree->GetContextMenu());
     EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdNewNote));
 }
+
+TEST_F(NotesTreeCtlTest, SortMenuKeySelectsTheFolderOfTheCurrentNote)
+{
+    Select(m_pX);
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, &CloseOpenMenu);
+    HoldKeys(true, false);
+    EXPECT_TRUE(m_pTree->OnKeyDown('O'));
+    HoldKeys(false, false);
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(L"a2", Current());
+    EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdSortMenu));
+    // Attribute commands of the table are not built yet: the keys are left
+    // unused.
+    HoldKeys(true, false);
+    EXPECT_FALSE(m_pTree->OnKeyDown('B'));
+    HoldKeys(false, false);
+}
+
+TEST_F(NotesTreeCtlTest, MenuCommandsArriveAsPlainCommands)
+{
+    Select(m_pB);
+    const int nItems = Root()->CountItems(nullptr, nullptr, 0);
+    m_pTree->SendMessage(WM_COMMAND, MAKEWPARAM(CNotesTreeCtl::kCmdNewNote, 0), 0);
+    EXPECT_EQ(nItems + 1, Root()->CountItems(nullptr, nullptr, 0));
+    EXPECT_TRUE(m_pTree->IsRenaming());
+    m_pTree->EndRename(false, true);
+    // A child control's notification with the same number is no command.
+    m_pTree->SendMessage(WM_COMMAND, MAKEWPARAM(CNotesTreeCtl::kCmdNewNote, EN_CHANGE),
+                         reinterpret_cast<LPARAM>(m_pParent->GetSafeHwnd()));
+    EXPECT_EQ(nItems + 1, Root()->CountItems(nullptr, nullptr, 0));
+}
