@@ -138,6 +138,13 @@ void CNotesTreeCtl::RestoreTreeState(bool bNotify, bool bAsked)
         }
         const int nMode = state.m_nView != 0 ? 1 : 0;
         const bool bModeChanged = nMode != GetFilterMode();
+        // A file loaded after construction opens its root as construction
+        // does: the stored item would stay hidden under a closed root.
+        CTreeFolderNode* pRoot = GetRoot();
+        if (pRoot != nullptr && !pRoot->HasPassword(nullptr))
+        {
+            pRoot->SetExpandedFlag(0, true);
+        }
         {
             FlagScope applying(m_bApplyingState);
             if (bModeChanged)

@@ -878,3 +878,20 @@ TEST_F(NotesTreeCtlTest, MenuCommandsArriveAsPlainCommands)
                          reinterpret_cast<LPARAM>(m_pParent->GetSafeHwnd()));
     EXPECT_EQ(nItems + 1, Root()->CountItems(nullptr, nullptr, 0));
 }
+
+TEST_F(NotesTreeCtlTest, FileSwitchForgetsTheRowsAndRestoresTheNewFilesState)
+{
+    Select(m_pA1);
+    m_pTree->SaveTreeState();
+    const CRecordId a1Id = m_pA1->GetId();
+    m_pTree->ResetTree();
+    EXPECT_EQ(0, m_pTree->GetRowCount());
+    EXPECT_EQ(nullptr, m_pTree->GetSelectedNode());
+    m_pDataCenter->CloseFile();
+    m_pTree->UpdateWindow(); // paints without the old nodes
+    ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
+    m_pTree->RestoreTreeState(true, true);
+    EXPECT_EQ(6, m_pTree->GetRowCount());
+    ASSERT_NE(nullptr, m_pTree->GetSelectedNode());
+    EXPECT_EQ(a1Id, m_pTree->GetSelectedNode()->GetId());
+}
