@@ -895,3 +895,38 @@ TEST_F(NotesTreeCtlTest, FileSwitchForgetsTheRowsAndRestoresTheNewFilesState)
     ASSERT_NE(nullptr, m_pTree->GetSelectedNode());
     EXPECT_EQ(a1Id, m_pTree->GetSelectedNode()->GetId());
 }
+
+namespace
+{
+int g_nMenusClosed = 0;
+
+void CALLBACK CountAndCloseMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (CSMenuBase* pMenu = CSMenuBase::GetActiveMenu())
+    {
+        ++g_nMenusClosed;
+        pMenu->Close(false, nullptr);
+    }
+}
+} // namespace
+
+TEST_F(NotesTreeCtlTest, RightClickOnAnAttributeIconOpensNoMenu)
+{
+    m_pB->GetItemExtAttributes(true)->SetTask(0);
+    m_pB->SaveAttributes();
+    m_pTree->RebuildRows(false, false);
+    ASSERT_GT(m_pB->GetIconCount(), 0);
+    Select(m_pB);
+    g_nMenusClosed = 0;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, &CountAndCloseMenu);
+    const RECT icon = m_pTree->GetAttributeIconRect(5, 0);
+    m_pTree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM((icon.left + icon.right) / 2, RowY(5)));
+    EXPECT_EQ(0, g_nMenusClosed);
+    // The icon click built the menu for the item all the same.
+    ASSERT_NE(nullptr, m_pTree->GetContextMenu());
+    EXPECT_TRUE(MenuChecked(CNotesTreeCtl::kCmdPriorityNormal));
+    const RECT title = m_pTree->GetTitleRect(5);
+    m_pTree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(title.left + 3, RowY(5)));
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(1, g_nMenusClosed);
+}
