@@ -930,3 +930,18 @@ TEST_F(NotesTreeCtlTest, RightClickOnAnAttributeIconOpensNoMenu)
     ::KillTimer(nullptr, nTimer);
     EXPECT_EQ(1, g_nMenusClosed);
 }
+
+TEST_F(NotesTreeCtlTest, NoNewItemUnderAProtectedRootWhosePasswordIsRefused)
+{
+    Root()->SetPassword(L"secret", L"");
+    Root()->Collapse(kTreeViewFull);
+    m_pTree->RebuildRows(false, false);
+    ASSERT_EQ(1, m_pTree->GetRowCount());
+    Select(Root());
+    const int nItems = Root()->CountItems(nullptr, nullptr, 0);
+    m_dialogs.m_nAuthResult = CModelDialogs::kAuthCancel;
+    EXPECT_EQ(nullptr, m_pTree->NewItem(CNotesTreeCtl::kNewNote));
+    EXPECT_FALSE(m_dialogs.m_authModes.empty());
+    EXPECT_EQ(nItems, Root()->CountItems(nullptr, nullptr, 0));
+    EXPECT_FALSE(m_pTree->IsRenaming());
+}
