@@ -109,8 +109,8 @@ void CNotesTreeCtl::SaveTreeState()
     }
     try
     {
-        CStatusMessageScope status(MainStatusPane, Text(L"MAIN_WND_STATUS_SAVING") + L" " +
-                                                       Text(L"MAIN_WND_STATUS_WAIT"), CString());
+        CStatusMessageScope status(MainStatusPane,
+                                   Text(L"MAIN_WND_STATUS_SAVING") + L" " + Text(L"MAIN_WND_STATUS_WAIT"), CString());
         TreeState state;
         m_pDataCenter->ReadTreeState(state, false);
         state.m_nView = static_cast<UINT32>(GetFilterMode());

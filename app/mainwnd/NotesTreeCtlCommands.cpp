@@ -97,7 +97,8 @@ void CNotesTreeCtl::Paste()
     CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
     const UINT nTree = GetTreeDataClipboardFormat(false);
     const UINT nTree100 = GetTreeDataClipboardFormat(true);
-    if ((nTree != 0 && ::IsClipboardFormatAvailable(nTree)) || (nTree100 != 0 && ::IsClipboardFormatAvailable(nTree100)))
+    if ((nTree != 0 && ::IsClipboardFormatAvailable(nTree)) ||
+        (nTree100 != 0 && ::IsClipboardFormatAvailable(nTree100)))
     {
         PasteTreeData(pFolder, nIndex);
         return;
@@ -148,8 +149,8 @@ bool CNotesTreeCtl::PasteTreeData(CFolderItem* pFolder, int nIndex)
     bool bPasted = false;
     try
     {
-        bPasted = pFolder->PasteSerializedNodes(nIndex, GetFilterMode() != 0, pData, static_cast<UINT32>(nSize),
-                                                &pFirst);
+        bPasted =
+            pFolder->PasteSerializedNodes(nIndex, GetFilterMode() != 0, pData, static_cast<UINT32>(nSize), &pFirst);
     }
     catch (...)
     {

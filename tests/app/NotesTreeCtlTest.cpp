@@ -561,7 +561,7 @@ TEST_F(NotesTreeCtlTest, KeysOfTheTable)
         bool folder;
     };
     const Case newItems[] = {
-        {'N', false, false, false}, {'F', false, false, true}, {VK_F7, false, false, false},
+        {'N', false, false, false},   {'F', false, false, true}, {VK_F7, false, false, false},
         {VK_F11, false, false, true}, {'N', true, false, false}, {'N', true, true, true},
     };
     for (const Case& c : newItems)
@@ -800,10 +800,12 @@ TEST_F(NotesTreeCtlTest, OwnerSavingOnEverySelectionKeepsTheItemOfEachMode)
 TEST_F(NotesTreeCtlTest, PastingTextMakesANewNoteAndHandsTheTextToTheEditor)
 {
     int nEditorCalls = 0;
-    m_pTree->SetEditorAccess([&nEditorCalls]() -> CFxEdit* {
-        ++nEditorCalls;
-        return nullptr;
-    });
+    m_pTree->SetEditorAccess(
+        [&nEditorCalls]() -> CFxEdit*
+        {
+            ++nEditorCalls;
+            return nullptr;
+        });
     ASSERT_TRUE(::OpenClipboard(m_pTree->GetSafeHwnd()));
     ::EmptyClipboard();
     const wchar_t text[] = L"pasted text";
