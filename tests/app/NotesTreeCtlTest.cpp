@@ -947,3 +947,31 @@ TEST_F(NotesTreeCtlTest, NoNewItemUnderAProtectedRootWhosePasswordIsRefused)
     EXPECT_EQ(nItems, Root()->CountItems(nullptr, nullptr, 0));
     EXPECT_FALSE(m_pTree->IsRenaming());
 }
+
+namespace
+{
+BOOL CALLBACK CountWindow(HWND, LPARAM lParam)
+{
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
+int CountThreadWindows()
+{
+    int n = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+} // namespace
+
+TEST_F(NotesTreeCtlTest, RebuildingTheMenuLeavesNoWindowsBehind)
+{
+    Select(m_pA2);
+    BuildMenu();
+    const int nWindows = CountThreadWindows();
+    for (int i = 0; i < 10; ++i)
+    {
+        BuildMenu();
+    }
+    EXPECT_EQ(nWindows, CountThreadWindows());
+}
