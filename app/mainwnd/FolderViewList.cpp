@@ -311,7 +311,10 @@ void CFolderViewList::RefreshContent(int nMode)
     {
         SetCurrentCard(nFound, true);
         EnsureCardVisible(nFound);
-        if (m_hWnd != nullptr && ::GetFocus() != m_hWnd && IsWindowVisible())
+        // The focus comes back from a panel control that went away, but is
+        // never taken from another window (a rename in the tree, say).
+        const HWND hFocus = ::GetFocus();
+        if (m_hWnd != nullptr && hFocus != m_hWnd && hFocus != nullptr && ::IsChild(m_hWnd, hFocus))
         {
             SetFocus();
         }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,11 @@ const wchar_t kLines[] = L"FOLDER_VIEW_FOLDER_IS_EMPTY=Nothing here\r\n"
                          L"ERR_CUT_ON_DEFAULT_FOLDERS_NOT_ALLOWED=No cut\r\n"
                          L"FILEPROPSDLG_OPENFLDR_BTN=Open\r\n"
                          L"FILEPROPSDLG_CHANGEPWD_BTN=Change\r\n"
-                         L"FILEPROPSDLG_DISABLEPWD_BTN=Remove\r\n";
+                         L"FILEPROPSDLG_DISABLEPWD_BTN=Remove\r\n"
+                         L"MENU_NOTE_OPEN=Open note\r\nMENU_FOLDER_OPEN=Open folder\r\nMENU_EDIT_CUT=Cut\r\n"
+                         L"MENU_EDIT_COPY=Copy\r\nMENU_EDIT_PASTE=Paste\r\nMENU_EDIT_DELETE=Delete\r\n"
+                         L"MENU_FILE_PRINT=Print\r\nMENU_FILE_EXPORT=Export\r\nMENU_EDIT_ITEM_INFO=Properties\r\n"
+                         L"MENU_NEW_FOLDER=New folder\r\nMENU_NEW_NOTE=New note\r\n";
 
 // The program's build; the few key actions the tests press.
 class FolderViewHost : public TestLogHost
@@ -432,8 +437,11 @@ TEST_F(FolderViewListTest, RefreshKeepsTheCurrentCardAndNotifiesChanges)
     EXPECT_EQ(pB, m_pView->GetCurrentNode());
     EXPECT_EQ(2, Selections());
 
+    // A refresh keeps the current card but never takes the focus from another window.
+    m_pParent->SetFocus();
     pFolder->AddChildNote(false, CRecordId(), 0, 0, true);
     m_pView->Refresh(0);
+    EXPECT_EQ(m_pParent->GetSafeHwnd(), ::GetFocus());
     EXPECT_EQ(4, m_pView->GetCardCount());
     EXPECT_EQ(2, m_pView->GetCurrentCard());
     EXPECT_EQ(pB, m_pView->GetCurrentNode());
@@ -787,4 +795,84 @@ TEST_F(FolderViewListTest, At200PercentTheBarInsetsAndCardLimitsScale)
     g_nDpi = 96;
     ResetScreenMetricsCaches();
     m_skin.UpdateScale();
+}
+
+namespace
+{
+// Reads the open context menu from a timer inside its loop, then closes it.
+std::function<void()> g_inMenu;
+void CALLBACK InMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    if (g_inMenu)
+    {
+        g_inMenu();
+    }
+}
+
+// Item ids with their enabled flags ("2020+ 1080-"), separators left out.
+std::string MenuItems(CSMenu* pMenu)
+{
+    std::string text;
+    for (int i = 0; i < pMenu->GetItemCount(); ++i)
+    {
+        CSMenuItem* pItem = pMenu->GetItem(i);
+        if (!pItem->IsSeparator())
+        {
+            text += std::to_string(pItem->m_nId) + (pItem->m_bEnabled ? "+ " : "- ");
+        }
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(FolderViewListTest, ContextMenuKindFollowsTheSelection)
+{
+    CFolderItem* pFolder = Folder(Root(), L"F");
+    Folder(pFolder, L"sub");
+    Note(pFolder, L"a");
+    Note(pFolder, L"b");
+    MakeView(700, 480);
+    m_pView->ShowFolder(pFolder, 0);
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    struct Case
+    {
+        int nCard; // -1: beside the cards
+        UINT nFlags;
+        const char* pszItems;
+    };
+    const Case cases[] = {
+        {1, 0, "2450+ 2020+ 2021+ 2022- 2024+ 1080- 1053+ 2031- "},
+        {0, 0, "2450+ 2020+ 2021+ 2022- 2024+ 1080- 2031- "},
+        {2, MK_CONTROL, "2020+ 2021+ 2022- 2024+ 1080- "},
+        {-1, 0, "2022- 2482+ 2481+ "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nCard);
+        POINT at = {690, 470};
+        if (c.nCard >= 0)
+        {
+            const RECT card = m_pView->GetCardRect(c.nCard);
+            at = POINT{card.left + 10, card.top + 10};
+        }
+        std::string items = "(not shown)";
+        g_inMenu = [&] {
+            CSMenu* pMenu = m_pView->GetContextMenu();
+            if (pMenu != nullptr && pMenu->IsWindowVisible())
+            {
+                items = MenuItems(pMenu);
+                pMenu->Close(false, nullptr);
+            }
+        };
+        ::SetTimer(nullptr, 0, 20, &InMenu);
+        HoldKeys((c.nFlags & MK_CONTROL) != 0, false);
+        m_pView->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | c.nFlags, MAKELPARAM(at.x, at.y));
+        HoldKeys(false, false);
+        EXPECT_EQ(c.pszItems, items);
+        EXPECT_FALSE(m_pView->GetContextMenu()->IsWindowVisible());
+    }
+    g_inMenu = nullptr;
 }
