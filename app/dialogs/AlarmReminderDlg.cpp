@@ -67,7 +67,8 @@ void EnableControl(CWnd* pWnd, bool bEnable)
     }
 }
 
-void LoadList(const CMemFile* pStored, CDueAlarmArray& list, LPCWSTR pszName)
+// Damaged archives load empty (logged by the list); nothing escapes.
+void LoadList(CMemFile* pStored, CDueAlarmArray& list, LPCWSTR pszName)
 {
     list.RemoveAll();
     if (pStored == nullptr)
@@ -76,22 +77,9 @@ void LoadList(const CMemFile* pStored, CDueAlarmArray& list, LPCWSTR pszName)
     }
     try
     {
-        // A copy: the preference's own position stays untouched.
-        CMemFile copy;
-        CMemFile& source = const_cast<CMemFile&>(*pStored);
-        const ULONGLONG nLength = source.GetLength();
-        if (nLength > 0)
-        {
-            const ULONGLONG nOld = source.GetPosition();
-            source.SeekToBegin();
-            CByteArray bytes;
-            bytes.SetSize(static_cast<INT_PTR>(nLength));
-            const UINT nRead = source.Read(bytes.GetData(), static_cast<UINT>(nLength));
-            source.Seek(static_cast<LONGLONG>(nOld), CFile::begin);
-            copy.Write(bytes.GetData(), nRead);
-            copy.SeekToBegin();
-        }
-        list.Serialize(copy, false);
+        pStored->SeekToBegin();
+        list.Serialize(*pStored, false);
+        pStored->SeekToBegin();
     }
     catch (...)
     {

@@ -203,6 +203,18 @@ protected:
 
     void NewDialog() { m_pDialog.reset(); }
 
+    int LoggedLoadErrors() const
+    {
+        const CString strLog = m_host.ReadLog();
+        int nCount = 0;
+        for (int nAt = strLog.Find(L"snoozed/dismissed alarms"); nAt >= 0;
+             nAt = strLog.Find(L"snoozed/dismissed alarms", nAt + 1))
+        {
+            ++nCount;
+        }
+        return nCount;
+    }
+
     bool Visible() { return m_pDialog && m_pDialog->GetSafeHwnd() && ::IsWindowVisible(m_pDialog->GetSafeHwnd()); }
     bool Enabled(int nId) { return ::IsWindowEnabled(Dialog().GetButton(nId)->GetSafeHwnd()) != FALSE; }
     CAlarmReminderList& List() { return *Dialog().GetList(); }
@@ -415,9 +427,10 @@ TEST_F(AlarmReminderDlgTest, DamagedStoredListStartsEmptyAndIsLogged)
         snoozed.Add(entry);
         Store(m_pPrefs->m_alarmsSnoozed, snoozed);
 
+        const int nLogged = LoggedLoadErrors();
         EXPECT_EQ(0, Dialog().GetDismissed().GetSize());
         EXPECT_EQ(1, Dialog().GetSnoozed().GetSize()); // the sound list still loads
-        EXPECT_TRUE(m_host.LogContains(L"Error: General exception caught on laoding snoozed/dismissed alarms"));
+        EXPECT_EQ(nLogged + 1, LoggedLoadErrors());
         SetClockTo(kNoon + 2 * kMinute);
         Tick();
         EXPECT_EQ(1, Dialog().GetReminderCount());
