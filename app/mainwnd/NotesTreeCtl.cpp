@@ -109,8 +109,8 @@ void CNotesTreeCtl::SaveTreeState()
     }
     try
     {
-        CStatusMessageScope status(MainStatusPane, Text(L"MAIN_WND_STATUS_SAVING") + L" " +
-                                                       Text(L"MAIN_WND_STATUS_WAIT"), CString());
+        CStatusMessageScope status(MainStatusPane,
+                                   Text(L"MAIN_WND_STATUS_SAVING") + L" " + Text(L"MAIN_WND_STATUS_WAIT"), CString());
         TreeState state;
         m_pDataCenter->ReadTreeState(state, false);
         state.m_nView = static_cast<UINT32>(GetFilterMode());
@@ -138,6 +138,13 @@ void CNotesTreeCtl::RestoreTreeState(bool bNotify, bool bAsked)
         }
         const int nMode = state.m_nView != 0 ? 1 : 0;
         const bool bModeChanged = nMode != GetFilterMode();
+        // A file loaded after construction opens its root as construction
+        // does: the stored item would stay hidden under a closed root.
+        CTreeFolderNode* pRoot = GetRoot();
+        if (pRoot != nullptr && !pRoot->HasPassword(nullptr))
+        {
+            pRoot->SetExpandedFlag(0, true);
+        }
         {
             FlagScope applying(m_bApplyingState);
             if (bModeChanged)
@@ -381,7 +388,8 @@ BOOL CNotesTreeCtl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        if (RunCommand(LOWORD(wParam)))
+        // Menus send plain commands; control notifications carry their window.
+        if (lParam == 0 && RunCommand(LOWORD(wParam)))
         {
             return TRUE;
         }

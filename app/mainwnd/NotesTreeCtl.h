@@ -166,6 +166,8 @@ private:
     void SelectAfterDelete(int nDepth, const std::vector<CRecordId>& above, const std::vector<CRecordId>& below,
                            CTreeNode* pContentsFolder);
     CTreeNode* CreateItemAt(int nKind, CFolderItem* pParent, int nIndex);
+    // Where NewItem puts the item; false when nowhere.
+    bool FindNewItemPlace(CFolderItem*& pParent, int& nIndex);
     bool PasteTreeData(CFolderItem* pFolder, int nIndex);
 
     CDataCenter* m_pDataCenter;

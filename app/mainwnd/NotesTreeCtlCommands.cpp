@@ -97,7 +97,8 @@ void CNotesTreeCtl::Paste()
     CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
     const UINT nTree = GetTreeDataClipboardFormat(false);
     const UINT nTree100 = GetTreeDataClipboardFormat(true);
-    if ((nTree != 0 && ::IsClipboardFormatAvailable(nTree)) || (nTree100 != 0 && ::IsClipboardFormatAvailable(nTree100)))
+    if ((nTree != 0 && ::IsClipboardFormatAvailable(nTree)) ||
+        (nTree100 != 0 && ::IsClipboardFormatAvailable(nTree100)))
     {
         PasteTreeData(pFolder, nIndex);
         return;
@@ -148,8 +149,8 @@ bool CNotesTreeCtl::PasteTreeData(CFolderItem* pFolder, int nIndex)
     bool bPasted = false;
     try
     {
-        bPasted = pFolder->PasteSerializedNodes(nIndex, GetFilterMode() != 0, pData, static_cast<UINT32>(nSize),
-                                                &pFirst);
+        bPasted =
+            pFolder->PasteSerializedNodes(nIndex, GetFilterMode() != 0, pData, static_cast<UINT32>(nSize), &pFirst);
     }
     catch (...)
     {
@@ -317,6 +318,41 @@ CTreeNode* CNotesTreeCtl::CreateItemAt(int nKind, CFolderItem* pParent, int nInd
     return pParent->AddChildNote(bVisibleIndexing, CRecordId(), nIndex, 0, true);
 }
 
+bool CNotesTreeCtl::FindNewItemPlace(CFolderItem*& pParent, int& nIndex)
+{
+    pParent = nullptr;
+    nIndex = 0;
+    CTreeNode* pPlace = GetSelectedNode();
+    if (pPlace == nullptr)
+    {
+        pPlace = GetRowNode(0);
+    }
+    if (pPlace == nullptr)
+    {
+        return false;
+    }
+    const int nMode = GetFilterMode();
+    pParent = AsFolderItem(pPlace->GetParent());
+    if (pPlace->IsFolder() && (static_cast<CTreeFolderNode*>(pPlace)->IsExpanded(nMode) || pParent == nullptr))
+    {
+        // An open folder takes the item first; the closed root opens first
+        // (asking for its password).
+        auto* pFolder = static_cast<CTreeFolderNode*>(pPlace);
+        if (!pFolder->IsExpanded(nMode) && pFolder->Expand(nMode, true))
+        {
+            RebuildRows(false, true);
+        }
+        pParent = pFolder->IsExpanded(nMode) ? AsFolderItem(pPlace) : nullptr;
+        return pParent != nullptr;
+    }
+    if (pParent == nullptr)
+    {
+        return false;
+    }
+    nIndex = pParent->GetChildIndex(pPlace, nMode != 0) + 1;
+    return true;
+}
+
 CTreeNode* CNotesTreeCtl::NewItem(int nKind)
 {
     try
@@ -330,36 +366,9 @@ CTreeNode* CNotesTreeCtl::NewItem(int nKind)
             EndRename(false, true);
         }
         ClearMultiSelection();
-        CTreeNode* pPlace = GetSelectedNode();
-        if (pPlace == nullptr)
-        {
-            pPlace = GetRowNode(0);
-        }
-        if (pPlace == nullptr)
-        {
-            return nullptr;
-        }
-        const int nMode = GetFilterMode();
-        CFolderItem* pParent = AsFolderItem(pPlace->GetParent());
+        CFolderItem* pParent = nullptr;
         int nIndex = 0;
-        if (pPlace->IsFolder() && (static_cast<CTreeFolderNode*>(pPlace)->IsExpanded(nMode) || pParent == nullptr))
-        {
-            auto* pFolder = static_cast<CTreeFolderNode*>(pPlace);
-            if (!pFolder->IsExpanded(nMode) && pFolder->Expand(nMode, true))
-            {
-                RebuildRows(false, true);
-            }
-            if (!pFolder->IsExpanded(nMode))
-            {
-                return nullptr;
-            }
-            pParent = AsFolderItem(pPlace);
-        }
-        else if (pParent != nullptr)
-        {
-            nIndex = pParent->GetChildIndex(pPlace, nMode != 0) + 1;
-        }
-        if (pParent == nullptr)
+        if (!FindNewItemPlace(pParent, nIndex))
         {
             return nullptr;
         }

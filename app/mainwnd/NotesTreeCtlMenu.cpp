@@ -77,8 +77,7 @@ void CheckDeep(CSMenu* pMenu, int nId, bool bCheck)
     }
 }
 
-template <typename T>
-T* SubMenuOf(CSMenu* pMenu, int nId)
+template <typename T> T* SubMenuOf(CSMenu* pMenu, int nId)
 {
     CSMenuItem* pItem = FindItemDeep(pMenu, nId);
     return pItem != nullptr ? dynamic_cast<T*>(pItem->m_pSubMenu) : nullptr;

@@ -561,7 +561,7 @@ TEST_F(NotesTreeCtlTest, KeysOfTheTable)
         bool folder;
     };
     const Case newItems[] = {
-        {'N', false, false, false}, {'F', false, false, true}, {VK_F7, false, false, false},
+        {'N', false, false, false},   {'F', false, false, true}, {VK_F7, false, false, false},
         {VK_F11, false, false, true}, {'N', true, false, false}, {'N', true, true, true},
     };
     for (const Case& c : newItems)
@@ -800,10 +800,12 @@ TEST_F(NotesTreeCtlTest, OwnerSavingOnEverySelectionKeepsTheItemOfEachMode)
 TEST_F(NotesTreeCtlTest, PastingTextMakesANewNoteAndHandsTheTextToTheEditor)
 {
     int nEditorCalls = 0;
-    m_pTree->SetEditorAccess([&nEditorCalls]() -> CFxEdit* {
-        ++nEditorCalls;
-        return nullptr;
-    });
+    m_pTree->SetEditorAccess(
+        [&nEditorCalls]() -> CFxEdit*
+        {
+            ++nEditorCalls;
+            return nullptr;
+        });
     ASSERT_TRUE(::OpenClipboard(m_pTree->GetSafeHwnd()));
     ::EmptyClipboard();
     const wchar_t text[] = L"pasted text";
@@ -846,4 +848,130 @@ TEST_F(NotesTreeCtlTest, ClipboardAndMenuKeys)
     ::KillTimer(nullptr, nTimer);
     ASSERT_NE(nullptr, m_pTree->GetContextMenu());
     EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdNewNote));
+}
+
+TEST_F(NotesTreeCtlTest, SortMenuKeySelectsTheFolderOfTheCurrentNote)
+{
+    Select(m_pX);
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, &CloseOpenMenu);
+    HoldKeys(true, false);
+    EXPECT_TRUE(m_pTree->OnKeyDown('O'));
+    HoldKeys(false, false);
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(L"a2", Current());
+    EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdSortMenu));
+    // Attribute commands of the table are not built yet: the keys are left
+    // unused.
+    HoldKeys(true, false);
+    EXPECT_FALSE(m_pTree->OnKeyDown('B'));
+    HoldKeys(false, false);
+}
+
+TEST_F(NotesTreeCtlTest, MenuCommandsArriveAsPlainCommands)
+{
+    Select(m_pB);
+    const int nItems = Root()->CountItems(nullptr, nullptr, 0);
+    m_pTree->SendMessage(WM_COMMAND, MAKEWPARAM(CNotesTreeCtl::kCmdNewNote, 0), 0);
+    EXPECT_EQ(nItems + 1, Root()->CountItems(nullptr, nullptr, 0));
+    EXPECT_TRUE(m_pTree->IsRenaming());
+    m_pTree->EndRename(false, true);
+    // A child control's notification with the same number is no command.
+    m_pTree->SendMessage(WM_COMMAND, MAKEWPARAM(CNotesTreeCtl::kCmdNewNote, EN_CHANGE),
+                         reinterpret_cast<LPARAM>(m_pParent->GetSafeHwnd()));
+    EXPECT_EQ(nItems + 1, Root()->CountItems(nullptr, nullptr, 0));
+}
+
+TEST_F(NotesTreeCtlTest, FileSwitchForgetsTheRowsAndRestoresTheNewFilesState)
+{
+    Select(m_pA1);
+    m_pTree->SaveTreeState();
+    const CRecordId a1Id = m_pA1->GetId();
+    m_pTree->ResetTree();
+    EXPECT_EQ(0, m_pTree->GetRowCount());
+    EXPECT_EQ(nullptr, m_pTree->GetSelectedNode());
+    m_pDataCenter->CloseFile();
+    m_pTree->UpdateWindow(); // paints without the old nodes
+    ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
+    m_pTree->RestoreTreeState(true, true);
+    EXPECT_EQ(6, m_pTree->GetRowCount());
+    ASSERT_NE(nullptr, m_pTree->GetSelectedNode());
+    EXPECT_EQ(a1Id, m_pTree->GetSelectedNode()->GetId());
+}
+
+namespace
+{
+int g_nMenusClosed = 0;
+
+void CALLBACK CountAndCloseMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (CSMenuBase* pMenu = CSMenuBase::GetActiveMenu())
+    {
+        ++g_nMenusClosed;
+        pMenu->Close(false, nullptr);
+    }
+}
+} // namespace
+
+TEST_F(NotesTreeCtlTest, RightClickOnAnAttributeIconOpensNoMenu)
+{
+    m_pB->GetItemExtAttributes(true)->SetTask(0);
+    m_pB->SaveAttributes();
+    m_pTree->RebuildRows(false, false);
+    ASSERT_GT(m_pB->GetIconCount(), 0);
+    Select(m_pB);
+    g_nMenusClosed = 0;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, &CountAndCloseMenu);
+    const RECT icon = m_pTree->GetAttributeIconRect(5, 0);
+    m_pTree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM((icon.left + icon.right) / 2, RowY(5)));
+    EXPECT_EQ(0, g_nMenusClosed);
+    // The icon click built the menu for the item all the same.
+    ASSERT_NE(nullptr, m_pTree->GetContextMenu());
+    EXPECT_TRUE(MenuChecked(CNotesTreeCtl::kCmdPriorityNormal));
+    const RECT title = m_pTree->GetTitleRect(5);
+    m_pTree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(title.left + 3, RowY(5)));
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(1, g_nMenusClosed);
+}
+
+TEST_F(NotesTreeCtlTest, NoNewItemUnderAProtectedRootWhosePasswordIsRefused)
+{
+    Root()->SetPassword(L"secret", L"");
+    Root()->Collapse(kTreeViewFull);
+    m_pTree->RebuildRows(false, false);
+    ASSERT_EQ(1, m_pTree->GetRowCount());
+    Select(Root());
+    const int nItems = Root()->CountItems(nullptr, nullptr, 0);
+    m_dialogs.m_nAuthResult = CModelDialogs::kAuthCancel;
+    EXPECT_EQ(nullptr, m_pTree->NewItem(CNotesTreeCtl::kNewNote));
+    EXPECT_FALSE(m_dialogs.m_authModes.empty());
+    EXPECT_EQ(nItems, Root()->CountItems(nullptr, nullptr, 0));
+    EXPECT_FALSE(m_pTree->IsRenaming());
+}
+
+namespace
+{
+BOOL CALLBACK CountWindow(HWND, LPARAM lParam)
+{
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
+int CountThreadWindows()
+{
+    int n = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+} // namespace
+
+TEST_F(NotesTreeCtlTest, RebuildingTheMenuLeavesNoWindowsBehind)
+{
+    Select(m_pA2);
+    BuildMenu();
+    const int nWindows = CountThreadWindows();
+    for (int i = 0; i < 10; ++i)
+    {
+        BuildMenu();
+    }
+    EXPECT_EQ(nWindows, CountThreadWindows());
 }

@@ -83,7 +83,7 @@ TEST_F(MainFrameTest, SplitterFollowsTheStoredWidthAndAMoveIsStoredFromTheTreeSi
         OpenFrame();
         m_pFrame->ShowWindow(SW_RESTORE);
         m_pFrame->SetWindowPos(nullptr, 40, 30, 1000, 700, SWP_NOZORDER);
-        PumpPending();
+        Pump();
         CSplitterCtl* pSplitter = m_pFrame->GetSplitter();
         const RECT tree = ScreenRect(m_pFrame->GetTree());
         const RECT splitter = ScreenRect(pSplitter);

@@ -161,7 +161,7 @@ TEST_F(MainFrameTest, AlarmObjectsOfTheTextRewriteTheAlarmListOnlyWhenTheyChange
     Select(Note(1));
     m_pFrame->GetEditor()->SelectAll();
     m_pFrame->GetEditor()->InsertText(L"no alarm", true, false);
-    PumpPending();
+    Pump();
     EXPECT_EQ(0, Note(1)->GetAlarms(true)->GetSize()) << "the typed change reaches the list at once";
     Select(Note(0));
     EXPECT_FALSE(SameBytes(before, AlarmField(*m_pDataCenter, Note(1))));

@@ -30,6 +30,27 @@ inline void PrintTo(const CString& strText, std::ostream* pOut)
     *pOut << '"' << CStringA(strText).GetString() << '"';
 }
 
+// Dispatches what is queued; a queue that never drains (a message that
+// keeps posting itself) fails the test with the message seen last.
+inline void Pump()
+{
+    MSG msg;
+    int nCount = 0;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (++nCount == 20000)
+        {
+            wchar_t szClass[64] = {};
+            ::GetClassNameW(msg.hwnd, szClass, 64);
+            ADD_FAILURE() << "the queue does not drain: message 0x" << std::hex << msg.message << " to "
+                          << CStringA(szClass).GetString() << " wParam " << msg.wParam;
+            return;
+        }
+    }
+}
+
 // Message boxes answered from a script; their texts are kept.
 struct ScriptedBoxes
 {
@@ -63,6 +84,9 @@ protected:
         ASSERT_TRUE(m_language.Load(L"English (Default)"));
         IsMirroredLayout(true);
         m_prefs.ResetToDefaults();
+        // No update check or backup from the window's timers while a test runs.
+        m_prefs.m_bInternetCheckForAutoUpdate = false;
+        m_prefs.m_bBackupPrefsEnableAutobackup = false;
         ASSERT_TRUE(m_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false));
         ScriptedBoxes::Reset(IDOK);
         SetAppMessageBoxHook(&ScriptedBoxes::Answer);
@@ -112,7 +136,7 @@ protected:
         ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
         m_pFrame = std::make_unique<CMainFrame>(false, m_pLanguage);
         ASSERT_TRUE(m_pFrame->IsConstructed());
-        PumpPending();
+        Pump();
     }
 
     CFolderItem* Projects() { return static_cast<CFolderItem*>(m_pDataCenter->GetRootFolder()->GetChild(0, false)); }
@@ -122,7 +146,7 @@ protected:
     void Select(CTreeNode* pNode)
     {
         m_pFrame->GetTree()->SelectNode(pNode, true, true);
-        PumpPending();
+        Pump();
     }
 
     static CString StoredText(CTreeNode* pNote)
@@ -147,7 +171,7 @@ protected:
         CFxEdit* pEditor = m_pFrame->GetEditor();
         pEditor->SetSelection(pEditor->GetTextLength(), pEditor->GetTextLength());
         pEditor->InsertText(pszText, true, false);
-        PumpPending();
+        Pump();
     }
 
     // A right-to-left module over the program's English one, in a folder of
