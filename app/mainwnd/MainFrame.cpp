@@ -106,7 +106,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
     : CBaseWnd(kTitleIcon, true, true), m_pMainToolBar(nullptr), m_pMenuBar(nullptr), m_pToolsMenu(nullptr),
       m_pViewMenu(nullptr), m_pRowLayout(nullptr), m_pLeftColumn(nullptr), m_pRightColumn(nullptr),
-      m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage()), m_pTree(nullptr), m_pPromoImage(nullptr),
+      m_pLanguage(pLanguage != nullptr ? pLanguage : ::GetLanguage()), m_pTree(nullptr), m_pPromoImage(nullptr),
       m_pSplitter(nullptr), m_pEditor(nullptr), m_pUndoCache(nullptr), m_pFolderView(nullptr), m_nActivePane(PaneTree),
       m_pCurrentItem(nullptr), m_hAppIcon(nullptr), m_pSearchWnd(nullptr), m_pReminderWnd(nullptr),
       m_pTrayMenu(nullptr), m_pTrayIcon(nullptr), m_bStartedByAutostart(bStartedByAutostart), m_bHiddenToTray(false),
@@ -167,6 +167,14 @@ CMainFrame::~CMainFrame()
     {
         g_pMainFrame = nullptr;
         SetMainStatusBar(nullptr);
+    }
+    // The folder view takes its panel out of the right column: it goes
+    // while that layout still exists (the list deletes in creation order).
+    if (m_pFolderView != nullptr && GetOwnedControls().Remove(m_pFolderView))
+    {
+        CFolderViewList* pFolderView = m_pFolderView;
+        m_pFolderView = nullptr;
+        delete pFolderView;
     }
     GetOwnedControls().DestroyAll();
     m_pTree = nullptr;

@@ -276,6 +276,7 @@ void CMainFrame::OnPasteAsNewNoteCommand(UINT)
     if (ShowAndFocusEditor() != nullptr)
     {
         RunCommand(IDM_EDIT_PASTE);
+        LogPrintf(L"Info: Clipboard pasted as a new note");
     }
 }
 
