@@ -24,6 +24,7 @@
 #include "Shared/core/PrefsLocation.h"
 #include "Shared/editor/controller/NoteUndoCache.h"
 #include "Shared/editor/win32/FxEdit.h"
+#include "Shared/editor/win32/FxTreeRenameEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
@@ -240,6 +241,10 @@ void CMainFrame::CreateTreeAndFolderView()
     m_pFolderView = new CFolderViewList(pDataCenter, m_pLanguage, m_pTree, m_pRightColumn);
     GetOwnedControls().Add(m_pFolderView);
     m_pFolderView->Create(this);
+    m_pFolderView->SetEditor(m_pEditor);
+    // Renames in the tree type into a field of the note editor's kind.
+    CFxTreeRenameEdit::Install();
+    m_pTree->SetEditorAccess([this]() { return ShowAndFocusEditor(); });
     m_pTree->Create(this);
 }
 

@@ -198,6 +198,7 @@ public:
     // Event 8: autosave and backup timers follow the preferences again.
     void RestartSaveTimers();
     void RunReminderTick();
+    void EnsureReminderWindow();
     void UpdateStatusBar();
     void UpdateReadyPane();
     void UpdateCaretPane();

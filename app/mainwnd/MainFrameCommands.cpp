@@ -413,10 +413,7 @@ void CMainFrame::OnShowReminders(UINT)
     {
         return;
     }
-    if (m_pReminderWnd == nullptr)
-    {
-        m_pReminderWnd = new CAlarmReminderDlg();
-    }
+    EnsureReminderWindow();
     m_pReminderWnd->ShowDueAlarms(pDataCenter->GetAlarmScheduler(), &m_pReminderWnd, true, true);
 }
 

@@ -159,10 +159,7 @@ void CMainFrame::RunReminderTick()
         return;
     }
     bool bForce = CMainTimerRules::TakeReminderTick(g_nReminderTicks);
-    if (m_pReminderWnd == nullptr)
-    {
-        m_pReminderWnd = new CAlarmReminderDlg();
-    }
+    EnsureReminderWindow();
     m_pReminderWnd->ShowDueAlarms(pDataCenter->GetAlarmScheduler(), &m_pReminderWnd, false, bForce);
     UpdateRemindersStatus();
 }
@@ -294,4 +291,14 @@ void CMainFrame::UpdateRemindersStatus()
         strText = LanguageText(m_pLanguage, L"MAIN_WND_STATUS_NO_REMINDERS");
     }
     pPane->SetText(strText, CString());
+}
+
+// The reminder window object, made on first need; its list changes show in pane 3.
+void CMainFrame::EnsureReminderWindow()
+{
+    if (m_pReminderWnd == nullptr)
+    {
+        m_pReminderWnd = new CAlarmReminderDlg();
+        m_pReminderWnd->SetRemindersChangedHandler([this]() { UpdateRemindersStatus(); });
+    }
 }
