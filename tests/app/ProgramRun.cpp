@@ -284,3 +284,19 @@ std::vector<int> FindInOrder(const CString& strLog, const std::vector<CString>& 
     }
     return positions;
 }
+
+bool PutTextOnClipboard(const CString& strText)
+{
+    if (!OpenClipboard(nullptr))
+    {
+        return false;
+    }
+    EmptyClipboard();
+    SIZE_T size = (strText.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, size);
+    memcpy(GlobalLock(hData), strText.GetString(), size);
+    GlobalUnlock(hData);
+    bool ok = SetClipboardData(CF_UNICODETEXT, hData) != nullptr;
+    CloseClipboard();
+    return ok;
+}

@@ -59,3 +59,6 @@ std::vector<HWND> FindProcessWindows(DWORD nProcessId, LPCWSTR pszClass);
 // Index of each text in order inside the log, -1 where one is missing or
 // out of order.
 std::vector<int> FindInOrder(const CString& strLog, const std::vector<CString>& texts);
+
+// Puts Unicode text on the clipboard of this test's display.
+bool PutTextOnClipboard(const CString& strText);

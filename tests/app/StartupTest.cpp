@@ -83,22 +83,6 @@ void WriteWizardOffPrefs(const ProgramRun& run, const CString& strExtra = CStrin
     CloseHandle(hFile);
 }
 
-bool PutTextOnClipboard(const CString& strText)
-{
-    if (!OpenClipboard(nullptr))
-    {
-        return false;
-    }
-    EmptyClipboard();
-    SIZE_T size = (strText.GetLength() + 1) * sizeof(wchar_t);
-    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, size);
-    memcpy(GlobalLock(hData), strText.GetString(), size);
-    GlobalUnlock(hData);
-    bool ok = SetClipboardData(CF_UNICODETEXT, hData) != nullptr;
-    CloseClipboard();
-    return ok;
-}
-
 void CreateEmptyFile(const CString& strPath)
 {
     HANDLE hFile = CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

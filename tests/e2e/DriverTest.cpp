@@ -12,22 +12,6 @@
 
 namespace
 {
-bool PutTextOnClipboard(const CString& strText)
-{
-    if (!OpenClipboard(nullptr))
-    {
-        return false;
-    }
-    EmptyClipboard();
-    SIZE_T size = (strText.GetLength() + 1) * sizeof(wchar_t);
-    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, size);
-    memcpy(GlobalLock(hData), strText.GetString(), size);
-    GlobalUnlock(hData);
-    bool ok = SetClipboardData(CF_UNICODETEXT, hData) != nullptr;
-    CloseClipboard();
-    return ok;
-}
-
 // Ids of the note lines of an outline that the earlier outline lacks.
 std::vector<std::string> NewNoteIds(const std::string& before, const std::string& after)
 {
