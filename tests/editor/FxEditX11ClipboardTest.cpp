@@ -278,7 +278,16 @@ TEST_F(FxEditX11ClipboardTest, ACopyComesBackThroughX11WithItsTableAndFormats)
     ASSERT_TRUE(m_xclip.Offer("text/html", page, GetHtmlClipboardFormat()));
     // Wine puts a header of its own (with bare line feeds) before what xclip
     // serves and marks it as the fragment.
-    const std::string block = AsString(cliptest::Read(GetHtmlClipboardFormat()));
+    // The first read after xclip took the selection may still come back empty.
+    std::string block;
+    for (int attempt = 0; attempt < 30 && block.find("Version:") != 0; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            Sleep(100);
+        }
+        block = AsString(cliptest::Read(GetHtmlClipboardFormat()));
+    }
     EXPECT_EQ(0u, block.find("Version:"));
     EXPECT_EQ(0u, MarkedFragment(block).find(page));
 
