@@ -11,6 +11,7 @@
 #include "app/model/FolderItem.h"
 #include "app/model/NoteItem.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GallerySampleFile.h"
 
 #include <memory>
 
@@ -63,79 +64,46 @@ public:
         m_pCards.reset();
         m_pEmpty.reset();
         m_pLocked.reset();
-        if (m_pDataCenter)
-        {
-            m_pDataCenter->CloseFile();
-        }
-        m_pDataCenter.reset();
-        if (!m_strPath.IsEmpty())
-        {
-            ::DeleteFileW(m_strPath);
-        }
+        m_sample.Close();
     }
 
 private:
     std::unique_ptr<CFolderViewList> MakeView(CWnd* pHost, CFolderItem* pFolder, int x, int y, int cx, int cy)
     {
-        auto pView = std::make_unique<CFolderViewList>(m_pDataCenter.get(), GetLanguage(), nullptr, nullptr);
+        auto pView = std::make_unique<CFolderViewList>(m_sample.GetDataCenter(), GetLanguage(), nullptr, nullptr);
         pView->Create(pHost);
         pView->MoveWindow(x, y, cx, cy);
         pView->ShowFolder(pFolder, 0);
         return pView;
     }
 
-    CFolderItem* AddFolder(CFolderItem* pParent, LPCWSTR pszTitle)
-    {
-        auto* pFolder = static_cast<CFolderItem*>(pParent->AddChildFolder(false, CRecordId(), -1, 0, false));
-        pFolder->SetTitle(pszTitle, false);
-        return pFolder;
-    }
-
-    CNoteItem* AddNote(CFolderItem* pParent, LPCWSTR pszTitle, LPCWSTR pszText)
-    {
-        auto* pNote = static_cast<CNoteItem*>(pParent->AddChildNote(false, CRecordId(), -1, 0, false));
-        pNote->SetTitle(pszTitle, false);
-        CRichTextDocument document;
-        CRichTextLine line;
-        line.SetPlainText(pszText, static_cast<int>(wcslen(pszText)));
-        document.InsertLine(line);
-        pNote->SetDocument(document, false);
-        return pNote;
-    }
-
     bool BuildSample()
     {
-        wchar_t szTemp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, szTemp);
-        m_strPath.Format(L"%sqm_gallery_folderview_%lu.ddb", szTemp, ::GetCurrentProcessId());
-        ::DeleteFileW(m_strPath);
-        m_pDataCenter = std::make_unique<CDataCenter>(GetLanguage(), true);
-        if (!m_pDataCenter->CreateFile(m_strPath, nullptr))
+        if (!m_sample.Create(L"folderview", GetLanguage(), true))
         {
             return false;
         }
-        CFolderItem* pRoot = m_pDataCenter->GetRootFolder();
-        m_pShown = AddFolder(pRoot, L"Home");
-        CFolderItem* pProjects = AddFolder(m_pShown, L"Projects");
-        AddNote(pProjects, L"Plan", L"Steps of the plan");
-        AddNote(AddFolder(pProjects, L"Garden"), L"Seeds", L"Tomatoes, beans");
-        AddFolder(m_pShown, L"Recipes");
-        m_pCurrent = AddNote(m_pShown, L"Meeting notes",
+        CFolderItem* pRoot = m_sample.GetRoot();
+        m_pShown = AddSampleFolder(pRoot, L"Home");
+        CFolderItem* pProjects = AddSampleFolder(m_pShown, L"Projects");
+        AddSampleNote(pProjects, L"Plan", L"Steps of the plan");
+        AddSampleNote(AddSampleFolder(pProjects, L"Garden"), L"Seeds", L"Tomatoes, beans");
+        AddSampleFolder(m_pShown, L"Recipes");
+        m_pCurrent = AddSampleNote(m_pShown, L"Meeting notes",
                              L"Shopping list, the plan for the garden and notes from Tuesday's meeting.");
-        AddNote(m_pShown, L"Books", L"To read: three novels and a cookbook.");
-        AddNote(m_pShown, L"Phone numbers", L"Plumber, dentist, school office.");
-        AddNote(m_pShown, L"Ideas", L"A shelf for the hall; paint the fence.");
-        AddNote(m_pShown, L"Travel", L"Tickets, hotel, a map of the old town.");
-        m_pEmptyFolder = AddFolder(pRoot, L"Empty");
-        m_pLockedFolder = AddFolder(pRoot, L"Private");
-        AddNote(m_pLockedFolder, L"Secret", L"Hidden text");
+        AddSampleNote(m_pShown, L"Books", L"To read: three novels and a cookbook.");
+        AddSampleNote(m_pShown, L"Phone numbers", L"Plumber, dentist, school office.");
+        AddSampleNote(m_pShown, L"Ideas", L"A shelf for the hall; paint the fence.");
+        AddSampleNote(m_pShown, L"Travel", L"Tickets, hotel, a map of the old town.");
+        m_pEmptyFolder = AddSampleFolder(pRoot, L"Empty");
+        m_pLockedFolder = AddSampleFolder(pRoot, L"Private");
+        AddSampleNote(m_pLockedFolder, L"Secret", L"Hidden text");
         m_pLockedFolder->SetPassword(L"gallery", L"");
         m_pLockedFolder->SetExpandedFlag(0, false);
         return true;
     }
 
-    CString m_strPath;
-    std::unique_ptr<CDataCenter> m_pDataCenter;
+    CGallerySampleFile m_sample;
     CFolderItem* m_pShown = nullptr;
     CFolderItem* m_pEmptyFolder = nullptr;
     CFolderItem* m_pLockedFolder = nullptr;

@@ -11,6 +11,7 @@
 #include "app/model/NoteItem.h"
 #include "Shared/document/RichTextDocument.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GallerySampleFile.h"
 
 #include <memory>
 
@@ -58,66 +59,35 @@ public:
     void Destroy() override
     {
         m_pFrame.reset();
-        if (m_pDataCenter)
-        {
-            m_pDataCenter->CloseFile();
-        }
-        m_pDataCenter.reset();
-        if (!m_strPath.IsEmpty())
-        {
-            ::DeleteFileW(m_strPath);
-        }
+        m_sample.Close();
         m_pPrefs.reset();
     }
 
 private:
-    CFolderItem* AddFolder(CFolderItem* pParent, LPCWSTR pszTitle)
-    {
-        auto* pFolder = static_cast<CFolderItem*>(pParent->AddChildFolder(false, CRecordId(), -1, 0, false));
-        pFolder->SetTitle(pszTitle, false);
-        return pFolder;
-    }
-
-    CNoteItem* AddNote(CFolderItem* pParent, LPCWSTR pszTitle, LPCWSTR pszText)
-    {
-        auto* pNote = static_cast<CNoteItem*>(pParent->AddChildNote(false, CRecordId(), -1, 0, false));
-        pNote->SetTitle(pszTitle, false);
-        CRichTextDocument document;
-        SetDocumentPlainText(document, pszText);
-        pNote->SetDocument(document, false);
-        return pNote;
-    }
-
     bool BuildSample()
     {
-        wchar_t szTemp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, szTemp);
-        m_strPath.Format(L"%sqm_gallery_mainwindow_%lu.ddb", szTemp, ::GetCurrentProcessId());
-        ::DeleteFileW(m_strPath);
-        m_pDataCenter = std::make_unique<CDataCenter>(GetLanguage(), false);
-        if (!m_pDataCenter->CreateFile(m_strPath, nullptr))
+        if (!m_sample.Create(L"mainwindow", GetLanguage(), false))
         {
             return false;
         }
-        CFolderItem* pRoot = m_pDataCenter->GetRootFolder();
-        CFolderItem* pHome = AddFolder(pRoot, L"Home");
-        m_pSelected = AddNote(pHome, L"Meeting notes",
+        CFolderItem* pRoot = m_sample.GetRoot();
+        CFolderItem* pHome = AddSampleFolder(pRoot, L"Home");
+        m_pSelected = AddSampleNote(pHome, L"Meeting notes",
                               L"Notes from Tuesday's meeting.\r\n\r\nThe plan for the garden: beans along the "
                               L"fence, tomatoes by the wall.\r\nCall the plumber before Friday.");
-        AddNote(pHome, L"Books", L"To read: three novels and a cookbook.");
-        CFolderItem* pProjects = AddFolder(pHome, L"Projects");
-        AddNote(pProjects, L"Plan", L"Steps of the plan");
-        AddNote(AddFolder(pProjects, L"Garden"), L"Seeds", L"Tomatoes, beans");
-        AddFolder(pRoot, L"Recipes");
-        AddNote(pRoot, L"Ideas", L"A shelf for the hall; paint the fence.");
+        AddSampleNote(pHome, L"Books", L"To read: three novels and a cookbook.");
+        CFolderItem* pProjects = AddSampleFolder(pHome, L"Projects");
+        AddSampleNote(pProjects, L"Plan", L"Steps of the plan");
+        AddSampleNote(AddSampleFolder(pProjects, L"Garden"), L"Seeds", L"Tomatoes, beans");
+        AddSampleFolder(pRoot, L"Recipes");
+        AddSampleNote(pRoot, L"Ideas", L"A shelf for the hall; paint the fence.");
         pHome->SetExpandedFlag(0, true);
         pProjects->SetExpandedFlag(0, true);
         return true;
     }
 
     std::unique_ptr<CPrefs> m_pPrefs;
-    CString m_strPath;
-    std::unique_ptr<CDataCenter> m_pDataCenter;
+    CGallerySampleFile m_sample;
     std::unique_ptr<CMainFrame> m_pFrame;
     CNoteItem* m_pSelected = nullptr;
 };
