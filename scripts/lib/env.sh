@@ -167,3 +167,55 @@ qm_configure_and_build()
     fi
     cmake --build "$BUILD_DIR" -- -j"$(nproc)"
 }
+
+# The printing tests print to a PDF queue of the system's spooler, so that
+# Wine lists a real printer and printed pages arrive as PDF files. Starts the
+# spooler when it is not running and adds the queue QM_PRINT_QUEUE when it
+# is missing (both need root, or sudo without a password). When that can't be
+# done, QM_PRINT_SKIP says why and the printing tests skip with it. The PDF
+# printer writes to PDF/ in the submitting user's home from the password
+# database (not $HOME): QM_PRINT_PDF_DIR.
+qm_prepare_printer()
+{
+    export QM_PRINT_QUEUE="${QM_PRINT_QUEUE:-QM_PDF}"
+    local home root=()
+    home=$(getent passwd "$(id -un)" | cut -d: -f6)
+    export QM_PRINT_PDF_DIR="$home/PDF"
+    unset QM_PRINT_SKIP
+    if ! command -v lpstat >/dev/null 2>&1 || [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+        export QM_PRINT_SKIP="the print spooler or its PDF printer is not installed (scripts/setup installs them)"
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        if sudo -n true 2>/dev/null; then
+            root=(sudo -n)
+        fi
+    fi
+    if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+        if [ "$(id -u)" -ne 0 ] && [ ${#root[@]} -eq 0 ]; then
+            export QM_PRINT_SKIP="the print spooler is not running and starting it needs root"
+            return 0
+        fi
+        "${root[@]}" cupsd >/dev/null 2>&1
+        local i
+        for i in $(seq 1 50); do
+            lpstat -r 2>/dev/null | grep -q 'is running' && break
+            sleep 0.1
+        done
+        if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+            export QM_PRINT_SKIP="the print spooler did not start"
+            return 0
+        fi
+    fi
+    if ! lpstat -p "$QM_PRINT_QUEUE" >/dev/null 2>&1; then
+        if [ "$(id -u)" -ne 0 ] && [ ${#root[@]} -eq 0 ]; then
+            export QM_PRINT_SKIP="no queue $QM_PRINT_QUEUE and adding one needs root"
+            return 0
+        fi
+        if ! "${root[@]}" lpadmin -p "$QM_PRINT_QUEUE" -E -v cups-pdf:/ \
+            -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >/dev/null 2>&1; then
+            export QM_PRINT_SKIP="the PDF queue $QM_PRINT_QUEUE could not be added"
+            return 0
+        fi
+    fi
+}
