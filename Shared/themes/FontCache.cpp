@@ -242,7 +242,14 @@ HFONT CFontCache::GetFontHandle(const LOGFONTW& logFont)
 
 HGDIOBJ CFontCache::SelectFont(CDC* pDC, const LOGFONTW& logFont)
 {
-    return pDC->SelectObject(static_cast<HGDIOBJ>(GetFontHandle(logFont)));
+    // Selecting a font is costly on some systems even when it is already
+    // the DC's: the same answer without it.
+    const HGDIOBJ hFont = GetFontHandle(logFont);
+    if (::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT) == hFont)
+    {
+        return hFont;
+    }
+    return pDC->SelectObject(hFont);
 }
 
 void CFontCache::ExtTextOut(CDC* pDC, int x, int y, const RECT* pRect, LPCWSTR pszText, int nCount)

@@ -74,3 +74,8 @@ void RunKeystrokeBench(const CRichTextDocument& document, int nKeys)
     TypeInTable(nKeys);
     TypeWithHistory(document, nKeys);
 }
+
+void RunTableKeystrokeBench(int nKeys)
+{
+    TypeInTable(nKeys);
+}

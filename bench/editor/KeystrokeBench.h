@@ -8,3 +8,6 @@ class CRichTextDocument;
 // middle cell of a 50 x 200 table, and with 5,000 undo steps recorded.
 // Reports and never fails.
 void RunKeystrokeBench(const CRichTextDocument& document, int nKeys);
+
+// Only the table case, with nKeys characters (for profiling).
+void RunTableKeystrokeBench(int nKeys);

@@ -145,9 +145,15 @@ void LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight, double* pL
 } // namespace
 
 // "commands" as the argument runs only the command timings (sorting, "="),
-// with the repeat count that may follow it.
+// with the repeat count that may follow it; "table" only the typing in the
+// large table, with the number of keys that may follow it.
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && wcscmp(argv[1], L"table") == 0)
+    {
+        RunTableKeystrokeBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 40);
+        return 0;
+    }
     if (argc > 1 && wcscmp(argv[1], L"commands") == 0)
     {
         RunCommandsBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : kRepeats);

@@ -291,6 +291,54 @@ TEST_F(FxEditPaintTest, AHalfScrolledTableIsDrawnFromItsTop)
     EXPECT_GT(nFill, (view.bottom - view.top) / 2);
 }
 
+// Scrolled into a long table: the rows above the view are passed by, but a
+// merged cell that starts above and reaches into the view is filled, and the
+// cells in view get their text.
+TEST_F(FxEditPaintTest, AScrolledTableDrawsWhatReachesIntoTheView)
+{
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich, 300, 120);
+    CRichTextDocument document;
+    const COLORREF crMerged = RGB(40, 160, 60);
+    CTableStructure table;
+    table.Create(2, 40, 100, true, DefaultColor, DefaultColor);
+    table.MergeCells(0, 10, 0, 25);
+    table.GetCell(0, 10)->m_crBack = crMerged;
+    table.SetFirstLine(0);
+    for (int i = 0; i < table.GetLineCount(); ++i)
+    {
+        CRichTextLine line;
+        line.SetText(L"WWW");
+        document.InsertLine(line);
+    }
+    document.GetTables().AddTable(table);
+    ASSERT_TRUE(pEdit->LoadDocument(document, 0, 0, 0, 0, 0, nullptr));
+    // Row 15's paragraph in column 1 at the top of the view.
+    int nParagraph = 0;
+    pEdit->GetTables().GetTable(0)->GetCellLines(1, 15, &nParagraph, nullptr);
+    const int nTop = pEdit->GetCaretPoint(EditPosition(nParagraph, 0), nullptr, nullptr).y;
+    pEdit->GetScrollBar()->SetPos(pEdit->GetScrollBar()->GetPos() + nTop - pEdit->GetViewRect().top, 0);
+    pEdit->Invalidate();
+    pEdit->UpdateWindow();
+    const CCapture capture(pEdit->GetSafeHwnd());
+    const RECT view = pEdit->GetViewRect();
+    const COLORREF crBack = m_pSkin->GetColor(SkinColorTextEditorBackground);
+    const COLORREF crFrame = m_pSkin->GetColor(SkinColorTextEditorDefaultTableFrame);
+    int nMerged = 0;
+    int nInk = 0;
+    const int nMiddle = (view.left + view.right) / 2;
+    for (int y = view.top; y < view.bottom; ++y)
+    {
+        nMerged += Near(capture.At(view.left + 4, y), crMerged) ? 1 : 0;
+        for (int x = nMiddle + 4; x < nMiddle + 40; ++x)
+        {
+            const COLORREF cr = capture.At(x, y);
+            nInk += !Near(cr, crBack) && cr != crFrame ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nMerged, (view.bottom - view.top) / 2);
+    EXPECT_GT(nInk, 20);
+}
+
 TEST_F(FxEditPaintTest, AMirroredLayoutPutsTheScrollBarOnTheLeft)
 {
     CRightToLeftLanguage language;

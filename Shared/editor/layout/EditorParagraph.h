@@ -102,6 +102,8 @@ public:
 
     // Draws the laid-out lines that meet args.clip (defined with the view,
     // outside this library). Exceptions end this paragraph's drawing only.
+    // Leaves its last font selected: the caller restores the DC's font once
+    // after drawing many paragraphs (each selection costs).
     void Draw(CDC* pDC, const ParagraphDrawArgs& args) const;
 
     // Edits; each leaves the paragraph not laid out.

@@ -56,7 +56,6 @@ void CEditorParagraph::Draw(CDC* pDC, const ParagraphDrawArgs& args) const
     {
         return;
     }
-    HGDIOBJ hOldFont = nullptr;
     try
     {
         DrawState state;
@@ -66,7 +65,7 @@ void CEditorParagraph::Draw(CDC* pDC, const ParagraphDrawArgs& args) const
         {
             state.pFont = &args.editFont;
         }
-        hOldFont = args.pFontCache->SelectFont(pDC, *state.pFont);
+        args.pFontCache->SelectFont(pDC, *state.pFont);
         if (!bRich)
         {
             pDC->SetBkColor(args.crBack);
@@ -101,10 +100,6 @@ void CEditorParagraph::Draw(CDC* pDC, const ParagraphDrawArgs& args) const
     catch (...)
     {
         // This paragraph ends here; the paint goes on with the next one.
-    }
-    if (hOldFont != nullptr)
-    {
-        pDC->SelectObject(hOldFont);
     }
 }
 

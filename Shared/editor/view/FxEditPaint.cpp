@@ -236,6 +236,7 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
     args.pImageRect = &m_imageDrawnRect;
     const int nInset = CEditorLayout::GetCellInset();
     int nTableDrawn = -1;
+    const HGDIOBJ hOldFont = ::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT);
     for (int i = nFirst; i < nCount; ++i)
     {
         const CellAddress cell = GetCellAddress(i, false, true);
@@ -257,11 +258,15 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
             args.bSelectionPresent && i >= selection.start.paragraph && i <= selection.end.paragraph;
         args.nSelStart = i == selection.start.paragraph ? selection.start.position : -1;
         args.nSelEnd = i == selection.end.paragraph ? selection.end.position : -1;
-        if (nTop < m_viewRect.bottom)
+        // A table's paragraphs above the view are passed by, not drawn.
+        const bool bAboveView =
+            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
+        if (nTop < m_viewRect.bottom && !bAboveView)
         {
             m_layout.GetParagraph(i).Draw(pDC, args);
         }
     }
+    ::SelectObject(pDC->GetSafeHdc(), hOldFont);
 }
 
 void CFxEdit::PaintTableCells(CDC* pDC, int nTable, const PaintSelection& selection)
@@ -307,6 +312,10 @@ void CFxEdit::PaintTableCells(CDC* pDC, int nTable, const PaintSelection& select
             int nLastRow = r;
             pTable->GetMergeExtent(c, r, &nFirstCol, &nFirstRow, &nLastCol, &nLastRow);
             nLastRow = std::min(nLastRow, static_cast<int>(rows.size()) - 1);
+            if (rowTops[static_cast<size_t>(nLastRow + 1)] - nInset < m_viewRect.top)
+            {
+                continue; // above the view
+            }
             int x = 0;
             int nWidth = 0;
             pTable->GetCellExtentX(c, r, m_viewRect, &x, &nWidth);
