@@ -215,11 +215,23 @@ public:
         {
             return;
         }
-        SetSize(src.m_nSize);
-        for (INT_PTR i = 0; i < src.m_nSize; ++i)
+        // New places are copy-constructed, not value-initialised first.
+        if (src.m_nSize > m_nMaxSize)
+        {
+            Reallocate(GrownCapacity(src.m_nSize));
+        }
+        const INT_PTR nCommon = m_nSize < src.m_nSize ? m_nSize : src.m_nSize;
+        for (INT_PTR i = 0; i < nCommon; ++i)
         {
             m_pData[i] = src.m_pData[i];
         }
+        for (INT_PTR i = m_nSize; i < src.m_nSize; ++i)
+        {
+            ::new (static_cast<void*>(m_pData + i)) TYPE(src.m_pData[i]);
+            m_nSize = i + 1;
+        }
+        DestroyRange(src.m_nSize, m_nSize);
+        m_nSize = src.m_nSize;
     }
 
     // Inserts nCount copies at nIndex; an index past the end grows the array
