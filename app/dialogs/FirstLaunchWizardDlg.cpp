@@ -70,6 +70,17 @@ void SortNames(CStringArray& names, const CString& strSelected, int* pIndexOf)
         }
     }
 }
+// The loaded skin's theme name; a skin loaded without a variant goes by its
+// own name, as the skin catalogue lists it.
+CString LoadedSkinTheme()
+{
+    CSkin* pSkin = CSkin::GetSkin();
+    if (pSkin == nullptr)
+    {
+        return CString();
+    }
+    return pSkin->GetThemeName().IsEmpty() ? pSkin->GetSkinName() : pSkin->GetThemeName();
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CFirstLaunchWizardDlg, CBaseWnd)
@@ -232,8 +243,7 @@ void CFirstLaunchWizardDlg::FillChoices()
     {
         m_skinNames.Add(m_pSkins->GetThemeName(i));
     }
-    CSkin* pSkin = CSkin::GetSkin();
-    SortNames(m_skinNames, pSkin != nullptr ? pSkin->GetThemeName() : CString(), &nSelected);
+    SortNames(m_skinNames, LoadedSkinTheme(), &nSelected);
     for (INT_PTR i = 0; i < m_skinNames.GetSize(); ++i)
     {
         m_pSkinChoice->AddChoice(m_skinNames[i], static_cast<int>(i) + 1);
@@ -559,7 +569,7 @@ void CFirstLaunchWizardDlg::OnSkinChosen()
 {
     const CString strTheme = ChoiceText(m_skinNames, m_pSkinChoice->GetSelectedId());
     CSkin* pSkin = CSkin::GetSkin();
-    if (strTheme.IsEmpty() || pSkin == nullptr || strTheme == pSkin->GetThemeName())
+    if (strTheme.IsEmpty() || pSkin == nullptr || strTheme == LoadedSkinTheme())
     {
         return;
     }

@@ -210,7 +210,6 @@ void CPasswordGeneratorDlg::BuildLayout()
     const double dNumberWidth = ScaleX(kNumberFieldWidth);
     m_pGrid = new CUIGridLayout(2, 3);
     owned.Add(m_pGrid);
-    m_pGrid->SetStretchColumn(1);
     m_pGrid->SetCell(0, 0, NaturalCell(m_pLengthLabel, LayoutAlignLeft, false));
     m_pGrid->SetCell(1, 0, NaturalCell(m_pLength, LayoutAlignLeft, true, dNumberWidth));
     m_pGrid->SetCell(0, 1, NaturalCell(m_pStrengthLabel, LayoutAlignLeft, false));
