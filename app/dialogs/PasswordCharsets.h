@@ -2,8 +2,9 @@
 
 #include "Shared/framework/CString.h"
 
-// Character sets of the password generator. The symbol set holds '=' twice,
-// which makes it twice as likely as any other symbol.
+// Character sets of the password generator. The symbol set holds '=' twice;
+// the generator draws each distinct character equally often, while the
+// strength rating counts the alphabet as built.
 extern const wchar_t kPasswordUpperCase[];
 extern const wchar_t kPasswordLowerCase[];
 extern const wchar_t kPasswordDigits[];

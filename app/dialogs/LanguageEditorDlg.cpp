@@ -1,0 +1,173 @@
+#include "app/dialogs/LanguageEditorDlg.h"
+
+#include "app/dialogs/LanguageStringList.h"
+#include "Shared/controls/SButton.h"
+#include "Shared/controls/StaticText.h"
+#include "Shared/controls/UILayout.h"
+#include "Shared/core/Language.h"
+#include "Shared/editor/dialogs/DialogText.h"
+#include "Shared/editor/win32/FxEdit.h"
+#include "Shared/themes/ScreenMetrics.h"
+#include "Shared/themes/Skin.h"
+
+namespace
+{
+const wchar_t kClassName[] = L"LanguageEditorDlg";
+const int kTitleIcon = 5;
+const int kSaveImage = 7;
+const int kMinListWidth = 250;  // at 96 DPI
+const int kMinListHeight = 150; // at 96 DPI
+
+CLayoutCell RowCell(CObject* pControl, bool bTabStop)
+{
+    return CLayoutCell(pControl, LayoutAlignTop, bTabStop, LayoutSizeFill, LayoutSizeNatural);
+}
+
+CLayoutCell ButtonCell(CObject* pControl, int nAlign)
+{
+    return CLayoutCell(pControl, nAlign, true, LayoutSizeNatural, LayoutSizeNatural);
+}
+} // namespace
+
+IMPLEMENT_DYNAMIC(CLanguageEditorDlg, CBaseWnd)
+
+BEGIN_MESSAGE_MAP(CLanguageEditorDlg, CBaseWnd)
+    ON_COMMAND(CLanguageEditorDlg::kSaveButtonId, OnSaveCommand)
+    ON_COMMAND(CLanguageEditorDlg::kUploadButtonId, OnUploadCommand)
+END_MESSAGE_MAP()
+
+CLanguageEditorDlg::CLanguageEditorDlg(CWnd* pParent, CLanguage* pLanguage)
+    : CBaseWnd(kTitleIcon, true, true), m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage())
+{
+    SetSettingsName(kClassName);
+    if (!Open(pParent))
+    {
+        return;
+    }
+    CreateControls();
+    BuildLayout();
+    RecalcLayout(true);
+    m_bLaidOut = true;
+    CenterOnParent();
+    m_pModuleName->SetFocus();
+}
+
+CLanguageEditorDlg::~CLanguageEditorDlg()
+{
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+    {
+        DestroyWindow();
+    }
+}
+
+bool CLanguageEditorDlg::Open(CWnd* pParent)
+{
+    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
+    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
+    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
+    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"LANGEDITDLG_CAPTION"),
+                  dwStyle, 0, 0, 100, 100, hOwner))
+    {
+        return false;
+    }
+    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
+    {
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+    }
+    return true;
+}
+
+void CLanguageEditorDlg::CreateControls()
+{
+    COwnedControls& owned = GetOwnedControls();
+    const auto makeLabel = [&](LPCWSTR pszKey) {
+        CStaticText* pLabel = new CStaticText();
+        owned.Add(pLabel);
+        pLabel->Create(DialogText(m_pLanguage, pszKey), this);
+        return pLabel;
+    };
+    const auto makeField = [&]() {
+        CFxEdit* pField = new CFxEdit(m_pLanguage);
+        owned.Add(pField);
+        pField->Create(this, FxEditModeSingleLine, true, true, false);
+        pField->m_bTabsAllowed = false;
+        return pField;
+    };
+    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
+        CSButton* pButton = new CSButton();
+        owned.Add(pButton);
+        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
+        return pButton;
+    };
+    m_pModuleLabel = makeLabel(L"LANGEDITDLG_MODULE_NAME");
+    m_pModuleName = makeField();
+    m_pStringsLabel = makeLabel(L"LANGEDITDLG_STRINGS_LABEL");
+    m_pStrings = new CLanguageStringList();
+    owned.Add(m_pStrings);
+    m_pStrings->CreateList(this);
+    m_pTranslationLabel = makeLabel(L"LANGEDITDLG_STRING_TRANS_LABEL");
+    m_pTranslation = makeField();
+    m_pSave = makeButton(L"LANGEDITDLG_SAVE_BTN", kSaveImage, kSaveButtonId);
+    m_pUpload = makeButton(L"LANGEDITDLG_UPLOAD_BTN", -2, kUploadButtonId);
+    m_pCancel = makeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+}
+
+void CLanguageEditorDlg::BuildLayout()
+{
+    COwnedControls& owned = GetOwnedControls();
+    m_pColumn = new CUILayout();
+    owned.Add(m_pColumn);
+    m_pColumn->AddCell(RowCell(m_pModuleLabel, false));
+    m_pColumn->AddCell(RowCell(m_pModuleName, true));
+    m_pColumn->AddSpacer(LayoutAlignTop);
+    m_pColumn->AddCell(RowCell(m_pStringsLabel, false));
+    m_pColumn->AddCell(CLayoutCell(m_pStrings, LayoutAlignTop, true, LayoutSizeFill, LayoutSizeFill, ScaleX(kMinListWidth),
+                                   ScaleY(kMinListHeight)));
+    m_pColumn->AddCell(RowCell(m_pTranslationLabel, false));
+    m_pColumn->AddCell(RowCell(m_pTranslation, true));
+
+    m_pButtonRow = new CUILayout();
+    owned.Add(m_pButtonRow);
+    m_pButtonRow->AddCell(ButtonCell(m_pSave, LayoutAlignLeft));
+    m_pButtonRow->AddCell(ButtonCell(m_pCancel, LayoutAlignRight));
+    m_pButtonRow->AddCell(ButtonCell(m_pUpload, LayoutAlignRight));
+
+    CUILayout* pRoot = GetRootLayout();
+    pRoot->AddCell(CLayoutCell(m_pButtonRow, LayoutAlignBottom, true, LayoutSizeFill, LayoutSizeNatural));
+    pRoot->AddCell(CLayoutCell(m_pColumn, LayoutAlignTop, true, LayoutSizeFill, LayoutSizeFill));
+}
+
+void CLanguageEditorDlg::RecalcLayout(bool bRefreshMetrics)
+{
+    CUILayout* pRoot = GetRootLayout();
+    if (pRoot == nullptr || m_pColumn == nullptr || m_hWnd == nullptr)
+    {
+        return;
+    }
+    if (bRefreshMetrics)
+    {
+        CSkin* pSkin = GetSkin();
+        const int s = DialogSpacing(pSkin);
+        pRoot->SetSpacing(s, DialogMargin(pSkin), false);
+        m_pColumn->SetSpacing(s, 0, false);
+        m_pButtonRow->SetSpacing(s, 0, false);
+    }
+    const RECT area = GetClientArea();
+    const SIZE available{area.right - area.left, area.bottom - area.top};
+    const SIZE content = pRoot->Measure(available);
+    // The first layout sizes the window to its content; later ones only grow it.
+    FitToContent(content, !m_bLaidOut, false, false);
+    pRoot->Arrange(GetClientArea());
+}
+
+void CLanguageEditorDlg::OnOK()
+{
+}
+
+void CLanguageEditorDlg::OnSaveCommand()
+{
+}
+
+void CLanguageEditorDlg::OnUploadCommand()
+{
+}
