@@ -21,8 +21,7 @@ const MainCommand kCommands[] = {
     {IDM_NEW_NOTE, IDM_NEW_NOTE, &F::OnPaneCommand, StateAlways, true},
     {IDM_EDIT_UNDO, IDM_EDIT_UNDO, &F::OnPaneCommand, StateUndo, true},
     {IDM_EDIT_REDO, IDM_EDIT_REDO, &F::OnPaneCommand, StateRedo, true},
-    // The item properties dialog comes later.
-    {IDM_TREE_ITEM_PROPERTIES, IDM_TREE_ITEM_PROPERTIES, &F::OnNotBuiltCommand, StateNotBuilt, true},
+    {IDM_TREE_ITEM_PROPERTIES, IDM_TREE_ITEM_PROPERTIES, &F::OnPaneCommand, StateAlways, true},
     // Printing and its preview come later.
     {IDM_FILE_PRINT, IDM_FILE_PRINT_PREVIEW, &F::OnNotBuiltCommand, StateNotBuilt, true},
     {IDM_EDIT_PASTE_SPECIAL, IDM_EDIT_PASTE_SPECIAL, &F::OnPasteSpecialCommand, StatePaste, false},
