@@ -100,6 +100,9 @@ private:
     void BuildLayout();
     CStaticText* MakeLabel(LPCWSTR pszKey);
     CFxEdit* MakeField(bool bMasked, bool bReadOnly);
+    CSButton* MakeButton(LPCWSTR pszKey, int nImage, int nId);
+    void Validate();
+    void Store(const CString& strOld, const CString& strNew, const CString& strHint);
     bool HasHintRow() const;
     bool CheckSubject(const CString& strPassword);
     bool StoreSubject(const CString& strOld, const CString& strNew, const CString& strHint);
@@ -129,9 +132,9 @@ private:
     CSButton* m_pCreateNew = nullptr;
     CSButton* m_pCancel = nullptr;
 
-    CUILayout* m_pColumn = nullptr;
     CUILayout* m_pUpper = nullptr;
     CUILayout* m_pText = nullptr;
     CUIGridLayout* m_pGrid = nullptr;
+    CUILayout* m_pButtons = nullptr;
     CUILayout* m_pButtonRow = nullptr;
 };
