@@ -6,6 +6,8 @@
 #include "Shared/core/AppEvents.h"
 #include "Shared/themes/UISound.h"
 #include "Shared/tree/AlarmInfo.h"
+#include "app/dialogs/ItemPropsDlg.h"
+#include "app/mainwnd/FolderViewList.h"
 #include "app/mainwnd/MainCommandTable.h"
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
@@ -82,6 +84,23 @@ CSMenuItem* FindDeep(CSMenu* pMenu, int nId)
         }
     }
     return nullptr;
+}
+
+// Reads the caption of the item properties dialog once it shows, then closes it.
+CString g_strPropsCaption;
+int g_nPropsShown = 0;
+void CALLBACK ReadAndCloseProps(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    HWND hWnd = ::FindWindowW(L"ItemPropsDlg", nullptr);
+    auto* pDialog = hWnd != nullptr ? dynamic_cast<CItemPropsDlg*>(CWnd::FromHandlePermanent(hWnd)) : nullptr;
+    if (pDialog == nullptr || !::IsWindowVisible(hWnd))
+    {
+        return;
+    }
+    ::KillTimer(nullptr, nTimer);
+    ++g_nPropsShown;
+    g_strPropsCaption = pDialog->GetValueText(CItemPropsDlg::kRowCaption);
+    ::PostMessageW(hWnd, WM_COMMAND, IDOK, 0);
 }
 
 std::vector<int> Icons(CTreeNode* pNode)
@@ -460,4 +479,39 @@ TEST_F(NotesTreeAttributesTest, AttributeItemsOfTheContextMenuAreEnabled)
         EXPECT_TRUE(pItem->m_bEnabled);
     }
     EXPECT_TRUE(CMainCommandTable::IsBuilt(IDM_TREE_ITEM_PROPERTIES));
+}
+
+TEST_F(NotesTreeAttributesTest, PropertiesCommandShowsTheItemOfTheActivePane)
+{
+    OpenFrame();
+    struct Case
+    {
+        int nPane;
+        bool bFolder;
+        LPCWSTR pszCaption;
+    };
+    const Case cases[] = {
+        {CMainFrame::PaneTree, false, L"First"},
+        {CMainFrame::PaneTree, true, L"Projects"},
+        // The folder view's current card, not the tree's folder.
+        {CMainFrame::PaneFolderView, true, L"Second"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszCaption);
+        Select(c.bFolder ? static_cast<CTreeNode*>(Projects()) : Note(0));
+        if (c.nPane == CMainFrame::PaneFolderView)
+        {
+            ASSERT_TRUE(m_pFrame->GetFolderView()->SelectCardOfNode(Note(1)));
+        }
+        m_pFrame->SetActivePane(c.nPane);
+        g_nPropsShown = 0;
+        g_strPropsCaption.Empty();
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 30, &ReadAndCloseProps);
+        m_pFrame->SendMessage(WM_COMMAND, IDM_TREE_ITEM_PROPERTIES, 0);
+        ::KillTimer(nullptr, nTimer);
+        Pump();
+        EXPECT_EQ(1, g_nPropsShown);
+        EXPECT_EQ(CString(c.pszCaption), g_strPropsCaption);
+    }
 }
