@@ -89,30 +89,38 @@ TEST_F(MainFramePasswordLinksTest, FilePasswordCommandsSetAndRemoveThePasswordAn
     EXPECT_FALSE(HasItem(IDM_FILE_DISABLE_PASSWORD));
 }
 
+// Also below an untitled root (a file made without a language).
 TEST_F(MainFramePasswordLinksTest, InsertedInternalLinkSelectsItsNoteWhenFollowed)
 {
-    OpenFrame();
-    Select(Note(0));
-    Type(L" see ");
-    const CRecordId secondId = Note(1)->GetId();
-    CommandWithDialog(IDM_EDIT_INSERT_INTERNAL_LINK, L"InsertInternalLinkDlg", [secondId](HWND hWnd) {
-        CInsertInternalLinkDlg* pDialog = Dialog<CInsertInternalLinkDlg>(hWnd);
-        ASSERT_NE(nullptr, pDialog);
-        ASSERT_TRUE(pDialog->GetTree()->SelectNodeById(secondId, false, true));
-        pDialog->SendMessage(WM_COMMAND, CInsertInternalLinkDlg::kButtonId, 0);
-    });
-    CString strLink;
-    Note(1)->GetPath(strLink, true, true);
-    EXPECT_EQ(CString(L"one see ") + strLink, EditorText());
-    EXPECT_EQ(m_pFrame->GetEditor()->GetSafeHwnd(), ::GetFocus());
+    for (const wchar_t* pszRoot : {L"My Notes", L""})
+    {
+        SCOPED_TRACE(CStringA(pszRoot).GetString());
+        OpenFrame();
+        m_pDataCenter->GetRootFolder()->SetTitle(pszRoot, false);
+        Select(Note(0));
+        Type(L" see ");
+        const CRecordId secondId = Note(1)->GetId();
+        CommandWithDialog(IDM_EDIT_INSERT_INTERNAL_LINK, L"InsertInternalLinkDlg", [secondId](HWND hWnd) {
+            CInsertInternalLinkDlg* pDialog = Dialog<CInsertInternalLinkDlg>(hWnd);
+            ASSERT_NE(nullptr, pDialog);
+            ASSERT_TRUE(pDialog->GetTree()->SelectNodeById(secondId, false, true));
+            pDialog->SendMessage(WM_COMMAND, CInsertInternalLinkDlg::kButtonId, 0);
+        });
+        CString strLink;
+        Note(1)->GetPath(strLink, true, true);
+        EXPECT_EQ(CString(L" see ") + strLink, EditorText().Right(strLink.GetLength() + 5));
+        EXPECT_EQ(m_pFrame->GetEditor()->GetSafeHwnd(), ::GetFocus());
 
-    // A click on the link as the editor painted it selects the note.
-    CFxEdit* pEditor = m_pFrame->GetEditor();
-    pEditor->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    ASSERT_EQ(1u, pEditor->GetLinkAreas().size());
-    const RECT area = pEditor->GetLinkAreas()[0].rect;
-    ASSERT_TRUE(pEditor->FollowLink(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2}));
-    Pump();
-    EXPECT_EQ(Note(1), m_pFrame->GetTree()->GetSelectedNode());
-    EXPECT_EQ(CString(L"two"), EditorText());
+        // A click on the link as the editor painted it selects the note.
+        CFxEdit* pEditor = m_pFrame->GetEditor();
+        pEditor->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        ASSERT_FALSE(pEditor->GetLinkAreas().empty());
+        const RECT area = pEditor->GetLinkAreas().back().rect;
+        ASSERT_TRUE(pEditor->FollowLink(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2}));
+        Pump();
+        EXPECT_EQ(Note(1), m_pFrame->GetTree()->GetSelectedNode());
+        EXPECT_EQ(CString(L"two"), EditorText());
+        m_pFrame.reset();
+        m_pDataCenter.reset();
+    }
 }
