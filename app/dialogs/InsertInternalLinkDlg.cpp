@@ -120,8 +120,10 @@ CTreeFolderNode* CInsertInternalLinkDlg::CopyTree(CTreeFolderNode& source, int n
             }
             else if (pChild->IsNote() && nMode != kModeFolderToSync)
             {
+                // An untitled note keeps the quoted first line the tree shows:
+                // links find notes by that text.
                 auto* pNote = new CTreeRichTextNote(pTo, false, pChild->GetId());
-                pNote->SetTitle(pChild->GetTitle(false), false);
+                pNote->SetTitle(pChild->GetTitle(true), false);
                 pTo->InsertChild(pNote, false, -1);
             }
         }

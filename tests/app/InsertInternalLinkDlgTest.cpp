@@ -155,6 +155,25 @@ TEST_F(InsertInternalLinkDlgTest, ChosenItemGivesALinkThatFindsTheRealItem)
     }
 }
 
+// The tree shows an untitled note by its quoted first line; so does the copy,
+// and the link to it finds it.
+TEST_F(InsertInternalLinkDlgTest, UntitledNoteIsShownAndLinkedByItsFirstLine)
+{
+    CNoteItem* pUntitled = AddNote(m_pWork, L"");
+    CRichTextDocument body;
+    SetDocumentPlainText(body, L"Call the plumber\r\nabout the tap");
+    ASSERT_TRUE(pUntitled->SetDocument(body, false));
+    ASSERT_FALSE(pUntitled->GetTitle(true).IsEmpty());
+    CInsertInternalLinkDlg dialog(nullptr, CInsertInternalLinkDlg::kModeInsertLink, &m_language,
+                                  pUntitled->GetId());
+    CTreeNode* pCopy = dialog.GetTree()->GetSelectedNode();
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_STREQ(pUntitled->GetTitle(true), pCopy->GetTitle(true));
+    CString strLink;
+    pCopy->GetPath(strLink, true, true);
+    EXPECT_EQ(pUntitled, m_pDataCenter->FindItemByLink(strLink)) << CStringA(strLink).GetString();
+}
+
 TEST_F(InsertInternalLinkDlgTest, EnterPicksAndEscapeCancels)
 {
     struct Case

@@ -9,6 +9,7 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/app/DialogModelTest.h"
+#include "tests/storage/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +373,30 @@ TEST_F(PasswordDlgTest, CancelChangesNothing)
         EXPECT_EQ(CPasswordDlg::kResultCancelled, nResult);
         EXPECT_TRUE(Accepts(bFile, L"old"));
     }
+}
+
+// A password the data file cannot store is reported and leaves the dialog
+// open: the protection is not what the user asked for.
+TEST_F(PasswordDlgTest, SetThatCannotBeStoredSaysSoAndStaysOpen)
+{
+    auto pPlan = std::make_shared<storetest::FaultPlan>();
+    m_pDataCenter.reset();
+    m_pDataCenter = std::make_unique<CDataCenter>(&m_language, false);
+    m_pDataCenter->GetDatabase().GetDataFile().SetFileFactory([pPlan]() { return new storetest::FaultyFile(pPlan); });
+    ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
+    pPlan->m_mode = storetest::FaultPlan::FailAlways;
+    pPlan->m_nFailAt = pPlan->m_nWrites + 1;
+    bool bStayed = false;
+    const int nResult = Run(CPasswordDlg::kSetFilePassword, [&](CPasswordDlg& dialog) {
+        dialog.GetPasswordField()->SetText(L"Tulip7", true);
+        dialog.GetConfirmationField()->SetText(L"Tulip7", true);
+        Ok(dialog);
+        bStayed = StillOpen(dialog);
+        dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(bStayed);
+    EXPECT_EQ(CPasswordDlg::kResultCancelled, nResult);
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_STREQ(Message(L"PWDDLG_CANNOT_STORE_PWD_MSG"), g_messages[0]);
+    pPlan->m_mode = storetest::FaultPlan::None;
 }
