@@ -267,30 +267,36 @@ void CPasswordDlg::CreateControls()
 void CPasswordDlg::BuildLayout()
 {
     COwnedControls& owned = GetOwnedControls();
-    const CObject* rows[4][2] = {{m_pOldLabel, m_pOldPassword},
-                                 {m_pPasswordLabel, m_pPassword},
-                                 {m_pConfirmLabel, m_pConfirmation},
-                                 {m_pHintLabel, m_pHint}};
-    int nRows = 0;
-    for (const auto& row : rows)
+    struct Row
     {
-        nRows += row[1] != nullptr ? 1 : 0;
+        CStaticText* pLabel;
+        CFxEdit* pField;
+    };
+    const Row rows[] = {{m_pOldLabel, m_pOldPassword},
+                        {m_pPasswordLabel, m_pPassword},
+                        {m_pConfirmLabel, m_pConfirmation},
+                        {m_pHintLabel, m_pHint}};
+    int nRows = 0;
+    for (const Row& row : rows)
+    {
+        nRows += row.pField != nullptr ? 1 : 0;
     }
     m_pGrid = new CUIGridLayout(2, nRows);
     owned.Add(m_pGrid);
     m_pGrid->SetStretchColumn(1);
     const double dFieldWidth = ScaleX(kMinFieldWidth);
     int nRow = 0;
-    for (const auto& row : rows)
+    for (const Row& row : rows)
     {
-        if (row[1] == nullptr)
+        if (row.pField == nullptr)
         {
             continue;
         }
-        m_pGrid->SetCell(0, nRow, NaturalCell(const_cast<CObject*>(row[0]), LayoutAlignLeft, false));
-        m_pGrid->SetCell(1, nRow, CLayoutCell(const_cast<CObject*>(row[1]), LayoutAlignLeft, row[1] != m_pHint ||
-                                                  !m_pHint->IsReadOnly(),
-                                              LayoutSizeFill, LayoutSizeNatural, dFieldWidth));
+        // The read-only hint takes no focus.
+        const bool bTabStop = !row.pField->IsReadOnly();
+        m_pGrid->SetCell(0, nRow, NaturalCell(row.pLabel, LayoutAlignLeft, false));
+        m_pGrid->SetCell(1, nRow, CLayoutCell(row.pField, LayoutAlignLeft, bTabStop, LayoutSizeFill, LayoutSizeNatural,
+                                              dFieldWidth));
         ++nRow;
     }
 

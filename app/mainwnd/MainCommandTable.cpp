@@ -40,7 +40,8 @@ const MainCommand kCommands[] = {
     {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnNotBuiltCommand, StateNotBuilt,
      false},
     {IDM_EDIT_INSERT_CHARACTER, IDM_EDIT_INSERT_CHARACTER, &F::OnEditorCommand, StateEditorInsert, false},
-    {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnInsertInternalLinkCommand, StateEditorInsert,
+     false},
     {IDM_EDIT_INSERT_CHECKBOX, IDM_EDIT_INSERT_TABLE, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_HYPERLINK, IDM_EDIT_INSERT_HYPERLINK, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_ADVANCED_TABIFY, IDM_EDIT_ADVANCED_LINEDOWN, &F::OnEditorCommand, StateEditorWritable, false},
@@ -57,7 +58,7 @@ const MainCommand kCommands[] = {
     {IDM_FILE_EXPORT, IDM_FILE_EXPORT, &F::OnFileExport, StateExport, false},
     // The file properties and password dialogs come later.
     {IDM_FILE_PROPERTIES, IDM_FILE_PROPERTIES, &F::OnNotBuiltCommand, StateNotBuilt, false},
-    {IDM_FILE_SET_PASSWORD, IDM_FILE_DISABLE_PASSWORD, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_FILE_SET_PASSWORD, IDM_FILE_DISABLE_PASSWORD, &F::OnFilePasswordCommand, StateAlways, false},
     {IDM_FILE_EXIT, IDM_FILE_EXIT, &F::OnFileExit, StateAlways, false},
 
     // Tree.
