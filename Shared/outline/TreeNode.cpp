@@ -286,9 +286,11 @@ void CTreeNode::GetPath(CString& strOut, bool bAsLink, bool bIncludeRoot)
     {
         chain.push_back(p);
     }
+    // A separator between every two parts, also around an empty caption (an
+    // untitled root), so that the path still names its item.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     {
-        if (!strOut.IsEmpty())
+        if (it != chain.rbegin())
         {
             strOut += L'\\';
         }

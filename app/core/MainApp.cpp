@@ -16,6 +16,7 @@
 #include "Shared/storage/CachedFile.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "app/dialogs/FirstLaunchWizardDlg.h"
+#include "app/dialogs/ProgramModelDialogs.h"
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/mainwnd/MainFrame.h"
 #include "app/model/DataCenter.h"
@@ -34,6 +35,9 @@ const UINT kRetryQuestionStyle = 0x1E;
 const DWORD kRetryDelayMs = 5333;
 const UINT kHandOverTimeoutMs = 5000;
 const int kOpenCancelled = 4;
+
+// The data model asks its questions through the program's dialogs.
+CProgramModelDialogs g_modelDialogs;
 
 // Case-insensitive search of the whole command line; -1 when absent.
 int FindSwitch(const CString& strLine, LPCWSTR pszSwitch)
@@ -178,6 +182,7 @@ void CMainApp::InitOnlineHelpSite() const
 BOOL CMainApp::InitInstance()
 {
     LogPrintf(L"Init: Starting app initialization...");
+    SetModelDialogs(&g_modelDialogs);
     LogPrintf(L"Init: Loading app preferences...");
     m_pPrefs = new CPrefs();
     m_pPrefs->Load();
@@ -458,6 +463,7 @@ int CMainApp::ExitInstance()
     LogPrintf(L"Shutdown: Deinitializing lib connector...");
     delete m_pConnector;
     m_pConnector = nullptr;
+    SetModelDialogs(nullptr);
     delete m_pLogger;
     m_pLogger = nullptr;
     return CAppBase::ExitInstance();

@@ -1,6 +1,7 @@
 #include "MainAppConnector.h"
 
 #include "app/dialogs/AlarmEditDlg.h"
+#include "app/dialogs/InsertInternalLinkDlg.h"
 #include "app/dialogs/OptionsDlg.h"
 #include "app/dialogs/PhoneDialConfirmationDlg.h"
 #include "Shared/editor/dialogs/HyperlinkEditorDlg.h"
@@ -332,4 +333,16 @@ int CMainAppConnector::EditEditorHyperlink(CWnd* pParent, CString& strAddress, C
 CString CMainAppConnector::SelectFileLinks(CWnd* pParent)
 {
     return SelectFilesDlg(true, GetLanguage(), pParent, false);
+}
+
+bool CMainAppConnector::ChooseInternalLink(CWnd* pParent, CLanguage* pLanguage, CString& strLink, CString& strTitle)
+{
+    CInsertInternalLinkDlg dialog(pParent, CInsertInternalLinkDlg::kModeInsertLink, pLanguage);
+    if (dialog.GetSafeHwnd() == nullptr || dialog.DoModal(true) != IDOK || dialog.GetLinkText().IsEmpty())
+    {
+        return false;
+    }
+    strLink = dialog.GetLinkText();
+    strTitle = dialog.GetTitle();
+    return true;
 }

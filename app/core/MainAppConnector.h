@@ -32,6 +32,7 @@ public:
     bool DialPhoneNumber(HWND hWndParent, const CString& strNumber, const CString& strCalledParty) override;
     CString GetDictionariesDownloadAddress() override;
     int EditAlarm(CAlarmInfo& alarm, CWnd* pParent) override;
+    bool ChooseInternalLink(CWnd* pParent, CLanguage* pLanguage, CString& strLink, CString& strTitle) override;
     int EditEditorHyperlink(CWnd* pParent, CString& strAddress, CString& strText) override;
     CString SelectFileLinks(CWnd* pParent) override;
 

@@ -145,6 +145,8 @@ public:
     // Runs a command as a menu or the keyboard would.
     void RunCommand(int nId);
     void ShowContextMenu(CPoint pointClient);
+    // The item properties dialog on the current card's item.
+    void ShowItemProperties();
 
     CFolderViewList(const CFolderViewList&) = delete;
     CFolderViewList& operator=(const CFolderViewList&) = delete;

@@ -11,6 +11,7 @@
 #include "Shared/outline/ItemsClipboard.h"
 #include "Shared/outline/TreeCtl.h"
 #include "Shared/outline/TreeFolderNode.h"
+#include "app/dialogs/ItemPropsDlg.h"
 #include "app/mainwnd/ListContextMenu.h"
 #include "app/mainwnd/NotesTreeCtl.h"
 #include "app/model/DataCenter.h"
@@ -19,10 +20,9 @@
 
 namespace
 {
-// Print and item properties have no dialog yet: the menu shows them
-// disabled and the commands go to the main window, whose table knows.
+// Print has no dialog yet: the menu shows it disabled and the command goes
+// to the main window, whose table knows.
 const bool kPrintAvailable = false;
-const bool kItemPropertiesAvailable = false;
 const int kChangedChildren = 4;
 
 // Reads the tree data stream from the open clipboard; empty when none.
@@ -150,8 +150,10 @@ void CFolderViewList::RunCommand(int nId)
             break;
         }
         case kCmdPrint:
-        case kCmdItemProperties:
             PostToMainWindow(nId);
+            break;
+        case kCmdItemProperties:
+            ShowItemProperties();
             break;
         case kOpenFolderButton:
             TogglePanelFolder();
@@ -385,7 +387,7 @@ void CFolderViewList::ShowContextMenu(CPoint pointClient)
     m_pContextMenu->EnableItem(kCmdPaste, bPasteable);
     m_pContextMenu->EnableItem(kCmdPrint, kPrintAvailable && nCount == 1);
     m_pContextMenu->EnableItem(kCmdExport, nCount == 1);
-    m_pContextMenu->EnableItem(kCmdItemProperties, kItemPropertiesAvailable && nCount == 1);
+    m_pContextMenu->EnableItem(kCmdItemProperties, nCount == 1);
     POINT screen = {pointClient.x, pointClient.y};
     ClientToScreen(&screen);
     const RECT anchor = {screen.x, screen.y, screen.x, screen.y};
@@ -415,5 +417,22 @@ void CFolderViewList::InsertImportedItems(const CImportedItemArray& items)
     catch (...)
     {
         LogPrintf(L"Error: General exception caught in CFolderViewList::InsertImportedItems");
+    }
+}
+
+// ---- item properties ---------------------------------------------------------------------
+
+void CFolderViewList::ShowItemProperties()
+{
+    CTreeNode* pNode = GetCurrentNode();
+    if (pNode == nullptr || !(pNode->IsKind(kTreeKindFolderItem) || pNode->IsKind(kTreeKindNoteItem)))
+    {
+        return;
+    }
+    CItemPropsDlg dialog(pNode, m_pLanguage);
+    dialog.Execute(this);
+    if (GetSafeHwnd() != nullptr)
+    {
+        Invalidate();
     }
 }

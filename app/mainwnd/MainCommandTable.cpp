@@ -21,8 +21,7 @@ const MainCommand kCommands[] = {
     {IDM_NEW_NOTE, IDM_NEW_NOTE, &F::OnPaneCommand, StateAlways, true},
     {IDM_EDIT_UNDO, IDM_EDIT_UNDO, &F::OnPaneCommand, StateUndo, true},
     {IDM_EDIT_REDO, IDM_EDIT_REDO, &F::OnPaneCommand, StateRedo, true},
-    // The item properties dialog comes later.
-    {IDM_TREE_ITEM_PROPERTIES, IDM_TREE_ITEM_PROPERTIES, &F::OnNotBuiltCommand, StateNotBuilt, true},
+    {IDM_TREE_ITEM_PROPERTIES, IDM_TREE_ITEM_PROPERTIES, &F::OnPaneCommand, StateAlways, true},
     // Printing and its preview come later.
     {IDM_FILE_PRINT, IDM_FILE_PRINT_PREVIEW, &F::OnNotBuiltCommand, StateNotBuilt, true},
     {IDM_EDIT_PASTE_SPECIAL, IDM_EDIT_PASTE_SPECIAL, &F::OnPasteSpecialCommand, StatePaste, false},
@@ -41,7 +40,8 @@ const MainCommand kCommands[] = {
     {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnNotBuiltCommand, StateNotBuilt,
      false},
     {IDM_EDIT_INSERT_CHARACTER, IDM_EDIT_INSERT_CHARACTER, &F::OnEditorCommand, StateEditorInsert, false},
-    {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnInsertInternalLinkCommand, StateEditorInsert,
+     false},
     {IDM_EDIT_INSERT_CHECKBOX, IDM_EDIT_INSERT_TABLE, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_HYPERLINK, IDM_EDIT_INSERT_HYPERLINK, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_ADVANCED_TABIFY, IDM_EDIT_ADVANCED_LINEDOWN, &F::OnEditorCommand, StateEditorWritable, false},
@@ -58,7 +58,7 @@ const MainCommand kCommands[] = {
     {IDM_FILE_EXPORT, IDM_FILE_EXPORT, &F::OnFileExport, StateExport, false},
     // The file properties and password dialogs come later.
     {IDM_FILE_PROPERTIES, IDM_FILE_PROPERTIES, &F::OnNotBuiltCommand, StateNotBuilt, false},
-    {IDM_FILE_SET_PASSWORD, IDM_FILE_DISABLE_PASSWORD, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_FILE_SET_PASSWORD, IDM_FILE_DISABLE_PASSWORD, &F::OnFilePasswordCommand, StateAlways, false},
     {IDM_FILE_EXIT, IDM_FILE_EXIT, &F::OnFileExit, StateAlways, false},
 
     // Tree.

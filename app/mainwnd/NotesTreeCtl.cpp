@@ -59,6 +59,8 @@ IMPLEMENT_DYNAMIC(CNotesTreeCtl, CTreeCtl)
 BEGIN_MESSAGE_MAP(CNotesTreeCtl, CTreeCtl)
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
+    ON_MESSAGE(UWM_COLOR_CHOSEN, OnColorChosen)
+    ON_MESSAGE(UWM_ICON_CHOSEN, OnIconChosen)
 END_MESSAGE_MAP()
 
 CNotesTreeCtl::CNotesTreeCtl(CDataCenter* pDataCenter, CLanguage* pLanguage)
@@ -429,13 +431,15 @@ bool CNotesTreeCtl::RunCommand(UINT nId)
     case kCmdNewNote:
         NewItem(kNewNote);
         return true;
+    case kCmdItemProperties:
+        ShowItemProperties();
+        return true;
     default:
-        // Item properties and the attribute commands come later.
-        return false;
+        return RunAttributeCommand(nId);
     }
 }
 
 bool CNotesTreeCtl::IsCommandBuilt(int nId)
 {
-    return (nId >= kCmdCut && nId <= kCmdRename) || nId == kCmdNewFolder || nId == kCmdNewNote;
+    return (nId >= kCmdCut && nId <= kCmdRemovePassword) || (nId >= kCmdSortFirst && nId <= kCmdSortLast);
 }

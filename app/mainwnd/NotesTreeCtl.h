@@ -11,6 +11,7 @@
 class CDataCenter;
 class CFolderItem;
 class CFxEdit;
+class CItemExtAttributes;
 class CSMenu;
 
 // The main window's folder and note tree: a CTreeCtl over the data center's
@@ -23,6 +24,7 @@ class CSMenu;
 //   NotesTreeCtl.cpp          construction, tree state, filter mode, keys, mouse
 //   NotesTreeCtlMenu.cpp      the context menu and attribute icon clicks
 //   NotesTreeCtlCommands.cpp  cut, copy, paste, delete, rename, new items, imports
+//   NotesTreeCtlAttributes.cpp item attributes, own reminder, folder password, sort
 class CNotesTreeCtl : public CTreeCtl
 {
     DECLARE_DYNAMIC(CNotesTreeCtl)
@@ -139,6 +141,18 @@ public:
     // stay disabled in the menu).
     static bool IsCommandBuilt(int nId);
 
+    // ---- item attributes ----
+    // Runs an attribute, reminder, folder password or sort command; false
+    // for other ids.
+    bool RunAttributeCommand(UINT nId);
+    // Caption colour (the caption picker sent it) or background colour of
+    // the selected items; kColorAutomatic clears it.
+    void SetSelectedColor(COLORREF cr, bool bCaption);
+    // A user icon id (1000-1058) for the selected items; below 1000: none.
+    void SetSelectedIcon(int nIconId);
+    // Runs the password dialog in a folder mode on the current folder.
+    void EditFolderPassword(int nMode);
+
     void SetEditorAccess(EditorAccess access) { m_editorAccess = std::move(access); }
     CDataCenter* GetDataCenter() const { return m_pDataCenter; }
 
@@ -146,6 +160,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIconChosen(WPARAM wParam, LPARAM lParam);
 
 private:
     bool IsSingleFolder();
@@ -169,6 +185,13 @@ private:
     // Where NewItem puts the item; false when nowhere.
     bool FindNewItemPlace(CFolderItem*& pParent, int& nIndex);
     bool PasteTreeData(CFolderItem* pFolder, int nIndex);
+    // Applies the change to the attributes of every selected folder and
+    // note; the change answers whether it altered the block, and only those
+    // items are saved. The number of items changed.
+    int ChangeSelectedAttributes(const std::function<bool(CItemExtAttributes&)>& change, bool bSoundEach);
+    void ToggleReadOnly();
+    void EditOwnReminder();
+    void SortSelectedFolders(int nCommand);
 
     CDataCenter* m_pDataCenter;
     CSMenu* m_pContextMenu; // owned through m_owned

@@ -10,6 +10,7 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/outline/ItemsClipboard.h"
 #include "Shared/outline/TreeFolderNode.h"
+#include "app/dialogs/ItemPropsDlg.h"
 #include "app/model/DataCenter.h"
 
 #include <algorithm>
@@ -304,8 +305,18 @@ void CNotesTreeCtl::RenameCurrent()
 
 void CNotesTreeCtl::ShowItemProperties()
 {
-    // The item properties dialog is not built yet: the command stays disabled.
     ClearMultiSelection();
+    CTreeNode* pNode = GetSelectedNode();
+    if (pNode == nullptr || !(pNode->IsKind(kTreeKindFolderItem) || pNode->IsKind(kTreeKindNoteItem)))
+    {
+        return;
+    }
+    CItemPropsDlg dialog(pNode, GetLanguage());
+    dialog.Execute(this);
+    if (GetSafeHwnd() != nullptr)
+    {
+        Invalidate();
+    }
 }
 
 CTreeNode* CNotesTreeCtl::CreateItemAt(int nKind, CFolderItem* pParent, int nIndex)

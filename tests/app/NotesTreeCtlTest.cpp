@@ -669,11 +669,10 @@ TEST_F(NotesTreeCtlTest, ContextMenuStatesFollowTheSelection)
     EXPECT_TRUE(MenuEnabled(CNotesTreeCtl::kCmdNewFolder));
     EXPECT_TRUE(MenuEnabled(CNotesTreeCtl::kCmdNewNote));
     EXPECT_TRUE(MenuEnabled(CNotesTreeCtl::kCmdPropertiesMenu));
-    // Not built yet: disabled, never silently ignored.
+    // Item properties and the attribute commands are offered.
     EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdItemProperties));
-    EXPECT_FALSE(MenuEnabled(CNotesTreeCtl::kCmdItemProperties));
-    EXPECT_FALSE(MenuEnabled(CNotesTreeCtl::kCmdBold));
-    EXPECT_FALSE(m_pTree->RunCommand(CNotesTreeCtl::kCmdItemProperties));
+    EXPECT_TRUE(MenuEnabled(CNotesTreeCtl::kCmdItemProperties));
+    EXPECT_TRUE(MenuEnabled(CNotesTreeCtl::kCmdBold));
     // A note has no sort menu and no password items.
     EXPECT_FALSE(MenuHas(CNotesTreeCtl::kCmdSortMenu));
     EXPECT_FALSE(MenuHas(CNotesTreeCtl::kCmdSetPassword));
@@ -860,11 +859,12 @@ TEST_F(NotesTreeCtlTest, SortMenuKeySelectsTheFolderOfTheCurrentNote)
     ::KillTimer(nullptr, nTimer);
     EXPECT_EQ(L"a2", Current());
     EXPECT_TRUE(MenuHas(CNotesTreeCtl::kCmdSortMenu));
-    // Attribute commands of the table are not built yet: the keys are left
-    // unused.
+    // The bold key acts on the folder now current.
     HoldKeys(true, false);
-    EXPECT_FALSE(m_pTree->OnKeyDown('B'));
+    EXPECT_TRUE(m_pTree->OnKeyDown('B'));
     HoldKeys(false, false);
+    ASSERT_NE(nullptr, m_pA2->GetItemExtAttributes(false));
+    EXPECT_TRUE(m_pA2->GetItemExtAttributes(false)->HasFlag(CItemExtAttributes::kBold));
 }
 
 TEST_F(NotesTreeCtlTest, MenuCommandsArriveAsPlainCommands)

@@ -51,6 +51,11 @@ void DataFileBuilder::Expand(CFolderItem* pFolder)
     pFolder->Expand(0, false);
 }
 
+void DataFileBuilder::SetFolderPassword(CFolderItem* pFolder, const CString& strPassword, const CString& strHint)
+{
+    pFolder->SetPassword(strPassword, strHint);
+}
+
 bool DataFileBuilder::AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription)
 {
     CAlarmInfo alarm;

@@ -27,6 +27,8 @@ public:
     CNoteItem* AddNote(CFolderItem* pParent, const CString& strTitle, const CString& strText);
     // Expanded in the normal tree.
     void Expand(CFolderItem* pFolder);
+    // The folder's password and hint, as the password dialog stores them.
+    void SetFolderPassword(CFolderItem* pFolder, const CString& strPassword, const CString& strHint);
     // The item's own alarm, once at the given local time.
     bool AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription);
     void Close();

@@ -199,6 +199,11 @@ bool ProgramDriver::SetWriteFault(bool bOn)
 
 bool ProgramDriver::Start(const CString& strExtraArguments)
 {
+    return Launch(strExtraArguments) && FinishStart();
+}
+
+bool ProgramDriver::Launch(const CString& strExtraArguments)
+{
     m_hMain = nullptr;
     // The program inherits the variables; this process does not keep them.
     SetEnvironmentVariableW(kClockVariable, m_strClockFile);
@@ -213,10 +218,11 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     SetEnvironmentVariableW(kClockVariable, nullptr);
     SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
     SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
-    if (!bStarted)
-    {
-        return false;
-    }
+    return bStarted;
+}
+
+bool ProgramDriver::FinishStart()
+{
     m_hMain = m_run.WaitForMainWindow(kStartTimeoutMs);
     if (m_hMain == nullptr)
     {
@@ -392,6 +398,16 @@ bool ProgramDriver::BringToFront()
         SetForegroundWindow(m_hMain);
     }
     return GetForegroundWindow() == m_hMain;
+}
+
+bool ProgramDriver::BringWindowToFront(HWND hWnd)
+{
+    for (int i = 0; i < 20 && GetForegroundWindow() != hWnd; ++i)
+    {
+        SetForegroundWindow(hWnd);
+        Sleep(50);
+    }
+    return GetForegroundWindow() == hWnd;
 }
 
 void ProgramDriver::TypeText(const CString& strText)

@@ -58,6 +58,11 @@ public:
     bool WaitForStartup();
     // The data file the results (Outline, NoteText ...) read from now on.
     void SetDataFile(const CString& strPath) { m_strDataFile = strPath; }
+    // Start in two halves, for a question the program asks before its main
+    // window (a protected file's password): Launch starts the process,
+    // FinishStart waits as Start does.
+    bool Launch(const CString& strExtraArguments = CString());
+    bool FinishStart();
     HWND MainWindow() const { return m_hMain; }
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
@@ -85,6 +90,8 @@ public:
 
     // ---- input (the real input queue: the window must be in front) ----
     bool BringToFront();
+    // A window of the program (a dialog) in front, for typed input.
+    bool BringWindowToFront(HWND hWnd);
     void TypeText(const CString& strText);
     // A key with modifiers (VK_CONTROL, VK_MENU, VK_SHIFT held around it).
     void PressKey(WORD nVirtualKey, const std::vector<WORD>& modifiers = {});

@@ -278,3 +278,19 @@ TEST_F(ItemStorageTest, LostItemsAreAttachedToTheRootWithShift)
     EXPECT_EQ(CString(L"Lost"), Root()->GetChild(1, false)->GetTitle(true));
     EXPECT_EQ(32u, Field(Root()->GetId(), 4).GetSize());
 }
+
+// An untitled root (as a file made without a language has) keeps its empty
+// part in the path: the link still finds its item.
+TEST_F(ItemStorageTest, LinkBelowAnUntitledRootFindsItsItem)
+{
+    Root()->SetTitle(L"", false);
+    CFolderItem* pWork = AddFolder(Root(), L"Work");
+    CNoteItem* pPlan = AddNote(pWork, L"Plan");
+    CString strLink;
+    pPlan->GetPath(strLink, true, true);
+    EXPECT_EQ(CString(L"\"link://\\Work\\Plan\""), strLink);
+    EXPECT_EQ(pPlan, m_pDataCenter->FindItemByLink(strLink));
+    CString strPath;
+    pPlan->GetPath(strPath, false, false);
+    EXPECT_EQ(CString(L"Work\\Plan"), strPath);
+}

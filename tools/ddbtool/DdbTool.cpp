@@ -111,6 +111,10 @@ int CDdbTool::Run()
     {
         return ExpectArgs(1) ? CModelTransfer(m_options.m_strFile).PrintNote(m_options.m_args[0]) : 2;
     }
+    if (strCommand == L"item")
+    {
+        return ExpectArgs(1) ? CModelTransfer(m_options.m_strFile).PrintItem(m_options.m_args[0]) : 2;
+    }
     if (strCommand == L"header" || strCommand == L"list" || strCommand == L"check")
     {
         if (!ExpectArgs(0))
@@ -163,6 +167,8 @@ void CDdbTool::PrintUsage()
                L"  outline                     print the tree of folders and notes\n"
                L"  note <captions or id>       print a note's plain text; captions below the root\n"
                L"                              joined by '/' (the first match at each level)\n"
+               L"  item <captions or id>       print a folder's or note's id, dates (UTC), size estimate,\n"
+               L"                              contents and attributes\n"
                L"  import <file>...            import files (RTF, text, HTML, CSV, ENEX, KNT, any other\n"
                L"                              as an attachment) at the end of the tree (a new\n"
                L"                              data file when there is none)\n"

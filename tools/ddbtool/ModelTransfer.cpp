@@ -2,6 +2,8 @@
 
 #include "Shared/core/FileUtils.h"
 #include "app/model/DataCenter.h"
+#include "app/model/FolderItem.h"
+#include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
 #include "Shared/document/RichTextDocument.h"
@@ -84,6 +86,67 @@ CTreeNode* FindById(CTreeNode* pNode, const CRecordId& id)
         }
     }
     return nullptr;
+}
+CTreeNode* FindItem(CFolderItem* pRoot, const CString& strItem)
+{
+    CRecordId id;
+    id.FromString(strItem);
+    return strItem.GetLength() == CRecordId::kTextLength && !id.IsZero() ? FindById(pRoot, id)
+                                                                          : FindByCaptions(pRoot, strItem);
+}
+
+// "2026-03-02T08:15:00.000Z"
+CString UtcText(const FILETIME& ft)
+{
+    SYSTEMTIME st = {};
+    ::FileTimeToSystemTime(&ft, &st);
+    CString strText;
+    strText.Format(L"%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                   st.wSecond, st.wMilliseconds);
+    return strText;
+}
+
+CString ColorText(const CItemExtAttributes& block, BYTE nFlag, COLORREF cr)
+{
+    CString strText = L"none";
+    if (block.HasFlag(nFlag))
+    {
+        strText.Format(L"%06X", static_cast<unsigned>(cr));
+    }
+    return strText;
+}
+
+void PrintAttributes(CTreeNode* pNode)
+{
+    const auto* pBlock = static_cast<CItemExtAttributes*>(pNode->GetExtAttributes(false));
+    CItemExtAttributes empty;
+    const CItemExtAttributes& block = pBlock != nullptr ? *pBlock : empty;
+    CString strFlags;
+    const struct
+    {
+        BYTE nFlag;
+        LPCWSTR pszName;
+    } kFlags[] = {{CItemExtAttributes::kReadOnly, L" read-only"},
+                  {CItemExtAttributes::kBold, L" bold"},
+                  {CItemExtAttributes::kTextColorSet, L" caption-colour"},
+                  {CItemExtAttributes::kOwnAlarm, L" own-reminder"},
+                  {CItemExtAttributes::kBackColorSet, L" background-colour"}};
+    for (const auto& flag : kFlags)
+    {
+        if (block.HasFlag(flag.nFlag))
+        {
+            strFlags += flag.pszName;
+        }
+    }
+    PrintOut(L"flags:%s\n", static_cast<LPCWSTR>(strFlags));
+    PrintOut(L"task: %s %d%%\n", block.IsTask() ? L"on" : L"off", block.GetTaskPercent());
+    PrintOut(L"priority: %u\n", block.GetPriority());
+    PrintOut(L"icon: %u\n", block.GetIcon());
+    PrintOut(L"caption colour: %s\n",
+             static_cast<LPCWSTR>(ColorText(block, CItemExtAttributes::kTextColorSet, block.GetTextColor())));
+    PrintOut(L"background colour: %s\n",
+             static_cast<LPCWSTR>(ColorText(block, CItemExtAttributes::kBackColorSet, block.GetBackColor())));
+    PrintOut(L"password: %s\n", block.GetPasswordHash() != 0 ? L"yes" : L"no");
 }
 } // namespace
 
@@ -176,4 +239,41 @@ int CModelTransfer::PrintNote(const CString& strNote)
     }
     dataCenter.CloseFile();
     return bDone ? 0 : 1;
+}
+
+int CModelTransfer::PrintItem(const CString& strItem)
+{
+    CToolDialogs dialogs{CString()};
+    CDataCenter dataCenter(nullptr, true);
+    if (dataCenter.LoadFile(m_strDataFile, nullptr) != CDataCenter::kLoadOk)
+    {
+        PrintError(L"error: cannot open %s\n", static_cast<LPCWSTR>(m_strDataFile));
+        return 1;
+    }
+    CTreeNode* pNode = FindItem(dataCenter.GetRootFolder(), strItem);
+    const bool bItem = pNode != nullptr && (pNode->IsKind(kTreeKindFolderItem) || pNode->IsKind(kTreeKindNoteItem));
+    if (bItem)
+    {
+        CString strId;
+        PrintOut(L"id: %s\n", static_cast<LPCWSTR>(pNode->GetId().ToString(strId)));
+        PrintOut(L"kind: %s\n", pNode->IsFolder() ? L"folder" : L"note");
+        PrintOut(L"caption: %s\n", static_cast<LPCWSTR>(pNode->GetTitle(true)));
+        FILETIME created = {};
+        FILETIME modified = {};
+        pNode->GetDates(&created, &modified);
+        PrintOut(L"created: %s\n", static_cast<LPCWSTR>(UtcText(created)));
+        PrintOut(L"modified: %s\n", static_cast<LPCWSTR>(UtcText(modified)));
+        PrintOut(L"size: %lld\n", static_cast<long long>(pNode->GetSizeEstimate()));
+        int nFolders = 0;
+        int nNotes = 0;
+        pNode->CountItems(&nFolders, &nNotes, 0);
+        PrintOut(L"contains: %d notes, %d folders\n", nNotes, nFolders);
+        PrintAttributes(pNode);
+    }
+    else
+    {
+        PrintError(L"error: no folder or note \"%s\"\n", static_cast<LPCWSTR>(strItem));
+    }
+    dataCenter.CloseFile();
+    return bItem ? 0 : 1;
 }

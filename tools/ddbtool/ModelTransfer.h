@@ -24,6 +24,10 @@ public:
     // joined by '/' (the first match at each level) or by its 32-digit id;
     // 0 done, 1 no such note or no file.
     int PrintNote(const CString& strNote);
+    // Prints the facts and attributes of one folder or note, named as for
+    // PrintNote: "key: value" lines (id, kind, caption, dates in UTC, size
+    // estimate in bytes, contents, attribute fields); 0 done, 1 no such item.
+    int PrintItem(const CString& strItem);
 
 private:
     CString m_strDataFile;
