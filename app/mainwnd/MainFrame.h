@@ -167,12 +167,6 @@ public:
     void OnHelpWizard(UINT nId);
     void OnShowMainWindowCommand(UINT nId);
     void OnNotBuiltCommand(UINT nId);
-    // ---- file password and internal links: MainFramePasswordLinks.cpp ----
-    // 1070 set, 1071 change, 1072 remove the data file's password.
-    void OnFilePasswordCommand(UINT nId);
-    // 2210: an item picked in the internal-link dialog goes into the note as
-    // its "link://" text.
-    void OnInsertInternalLinkCommand(UINT nId);
     // Inserts import results at the active pane's place; the new note when
     // there was one record.
     CTreeNode* InsertImportedResults(const CImportedItemArray& items);
@@ -180,6 +174,13 @@ public:
     // the previous file again (the program ends only when none can be open).
     void FinishFileSwitch(bool bSwitched, const CString& strPrevious, bool bHadFile);
     bool ReopenPreviousFile(const CString& strPrevious, bool bHadFile);
+
+    // ---- file password and internal links: MainFramePasswordLinks.cpp ----
+    // 1070 set, 1071 change, 1072 remove the data file's password.
+    void OnFilePasswordCommand(UINT nId);
+    // 2210: an item picked in the internal-link dialog goes into the note as
+    // its "link://" text.
+    void OnInsertInternalLinkCommand(UINT nId);
 
     // ---- command states: MainFrameStates.cpp ----
     void UpdateFileCommandStates();
