@@ -169,12 +169,6 @@ public:
     void OnNotBuiltCommand(UINT nId);
     // Tools: the password generator, inserting into the note editor.
     void OnToolsPasswordGenerator(UINT nId);
-    // ---- file password and internal links: MainFramePasswordLinks.cpp ----
-    // 1070 set, 1071 change, 1072 remove the data file's password.
-    void OnFilePasswordCommand(UINT nId);
-    // 2210: an item picked in the internal-link dialog goes into the note as
-    // its "link://" text.
-    void OnInsertInternalLinkCommand(UINT nId);
     // Inserts import results at the active pane's place; the new note when
     // there was one record.
     CTreeNode* InsertImportedResults(const CImportedItemArray& items);
@@ -182,6 +176,13 @@ public:
     // the previous file again (the program ends only when none can be open).
     void FinishFileSwitch(bool bSwitched, const CString& strPrevious, bool bHadFile);
     bool ReopenPreviousFile(const CString& strPrevious, bool bHadFile);
+
+    // ---- file password and internal links: MainFramePasswordLinks.cpp ----
+    // 1070 set, 1071 change, 1072 remove the data file's password.
+    void OnFilePasswordCommand(UINT nId);
+    // 2210: an item picked in the internal-link dialog goes into the note as
+    // its "link://" text.
+    void OnInsertInternalLinkCommand(UINT nId);
 
     // ---- command states: MainFrameStates.cpp ----
     void UpdateFileCommandStates();

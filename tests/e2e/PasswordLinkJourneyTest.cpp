@@ -208,7 +208,7 @@ TEST_F(PasswordLinkJourney, ProtectedFolderAndFileOpenOnlyWithTheirPasswords)
     Answer(hDialog, {L"FilePw2"});
     EXPECT_NE(-1, AnswerMessage().Find(L"wrong"));
     Answer(hDialog, {L"FilePw1"});
-    ASSERT_TRUE(m_driver.FinishStart()) << CStringA(m_driver.ReadLog()).GetString();
+    ASSERT_TRUE(m_driver.WaitForStartup()) << CStringA(m_driver.ReadLog()).GetString();
     FocusTree();
     m_driver.PressKey(VK_HOME);
     m_driver.PressKey(VK_DOWN);

@@ -199,7 +199,7 @@ bool ProgramDriver::SetWriteFault(bool bOn)
 
 bool ProgramDriver::Start(const CString& strExtraArguments)
 {
-    return Launch(strExtraArguments) && FinishStart();
+    return Launch(strExtraArguments) && WaitForStartup();
 }
 
 bool ProgramDriver::Launch(const CString& strExtraArguments)
@@ -221,7 +221,7 @@ bool ProgramDriver::Launch(const CString& strExtraArguments)
     return bStarted;
 }
 
-bool ProgramDriver::FinishStart()
+bool ProgramDriver::WaitForStartup()
 {
     m_hMain = m_run.WaitForMainWindow(kStartTimeoutMs);
     if (m_hMain == nullptr)

@@ -60,9 +60,9 @@ public:
     void SetDataFile(const CString& strPath) { m_strDataFile = strPath; }
     // Start in two halves, for a question the program asks before its main
     // window (a protected file's password): Launch starts the process,
-    // FinishStart waits as Start does.
+    // WaitForStartup waits as Start does.
     bool Launch(const CString& strExtraArguments = CString());
-    bool FinishStart();
+    bool WaitForStartup();
     HWND MainWindow() const { return m_hMain; }
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
