@@ -61,14 +61,12 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
         {
             int nType = kStreamEnd;
             ar >> nType;
-            if (nType == kStreamEnd)
-            {
-                bComplete = true;
-                break;
-            }
-            CTreeNode* pNode = CreateChildOfType(nType, true);
+            // The end mark, and any record type this version does not know,
+            // end the stream.
+            CTreeNode* pNode = nType == kStreamEnd ? nullptr : CreateChildOfType(nType, true);
             if (pNode == nullptr)
             {
+                bComplete = true;
                 break;
             }
             // Inserted before it loads, so that a failed read can take it out again.
