@@ -167,9 +167,9 @@ bool CTreeDataSource::Offer(CTreeNodeArray& nodes)
     for (INT_PTR i = 0; i < nodes.GetSize(); ++i)
     {
         ids.push_back(nodes[i]->GetId());
-        bDefaultFolder = bDefaultFolder ||
-                         (nodes[i]->IsFolder() && static_cast<CTreeFolderNode*>(nodes[i])->GetCategory() <
-                                                      CTreeFolderNode::kLowestCuttableCategory);
+        bDefaultFolder =
+            bDefaultFolder || (nodes[i]->IsFolder() && static_cast<CTreeFolderNode*>(nodes[i])->GetCategory() <
+                                                           CTreeFolderNode::kLowestCuttableCategory);
     }
     if (m_pTree != nullptr)
     {

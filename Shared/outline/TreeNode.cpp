@@ -35,8 +35,7 @@ CTreeNode::~CTreeNode()
     delete m_pAlarms;
 }
 
-bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify,
-                       bool* pbFailed)
+bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify, bool* pbFailed)
 {
     if (pbFailed != nullptr)
     {

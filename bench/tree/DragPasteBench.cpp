@@ -60,7 +60,8 @@ void RunDragPasteBench(CWnd& host, CLanguage* pLanguage)
         dragged.Add(pFolder->GetChild(i, false));
     }
     CTreeDataSource source(&tree);
-    Report("drag start: offer 1,000 selected notes", [&]()
+    Report("drag start: offer 1,000 selected notes",
+           [&]()
            {
                std::vector<double> times;
                for (int i = 0; i < kRepeats; ++i)
@@ -86,7 +87,8 @@ void RunDragPasteBench(CWnd& host, CLanguage* pLanguage)
     const UINT nSize = static_cast<UINT>(data.GetLength());
     BYTE* pBytes = data.Detach();
     std::printf("tree data stream of 10,000 notes: %u bytes\n", nSize);
-    Report("paste 10,000 notes from the tree data stream", [&]()
+    Report("paste 10,000 notes from the tree data stream",
+           [&]()
            {
                std::vector<double> times;
                for (int i = 0; i < kRepeats; ++i)

@@ -131,8 +131,8 @@ protected:
                       "xdotool mousemove %ld %ld sleep 0.4 mousedown 1 sleep 0.4 mousemove %ld %ld sleep 0.4 "
                       "mousemove %ld %ld sleep 0.4 mousemove %ld %ld sleep 0.6 mousemove %ld %ld sleep 0.6 mouseup 1 "
                       "sleep 0.4 mousemove 5 880",
-                      from.x, from.y, from.x + 10, from.y + 2, (from.x + to.x) / 2, (from.y + to.y) / 2, to.x,
-                      to.y - 1, to.x, to.y);
+                      from.x, from.y, from.x + 10, from.y + 2, (from.x + to.x) / 2, (from.y + to.y) / 2, to.x, to.y - 1,
+                      to.x, to.y);
         return m_xclip.Run(szCommand, nullptr, 20000) == 0;
     }
 
@@ -210,7 +210,8 @@ TEST_F(TreeDragJourney, DragCutPasteCopyOutAndDropFilesInLoseNothing)
     // Two files dragged in from another window onto Beta.
     const CString strText = m_xclip.GetFolder() + L"Trip.TXT";
     const CString strPage = m_xclip.GetFolder() + L"Page.html";
-    ASSERT_TRUE(WriteFileBytes(strText, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich"));
+    ASSERT_TRUE(WriteFileBytes(strText, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                        "e aus Z\xC3\xBCrich"));
     ASSERT_TRUE(WriteFileBytes(strPage, "<html><body><p>a page from outside</p></body></html>"));
     {
         CFileDragWindow source({strText, strPage});

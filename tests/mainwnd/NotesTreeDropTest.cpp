@@ -162,7 +162,8 @@ TEST_F(NotesTreeDropTest, DroppedFilesAreImportedAfterTheItemUnderTheMouse)
     OpenFrame();
     Select(Note(0));
     const CString strText = m_folder.File(L"Trip.TXT");
-    ASSERT_TRUE(WriteBytes(strText, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich"));
+    ASSERT_TRUE(WriteBytes(strText, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                    "e aus Z\xC3\xBCrich"));
     const CString strPage = m_folder.File(L"Page.html");
     ASSERT_TRUE(WriteBytes(strPage, "<html><body><p>hello page</p></body></html>"));
     HDROP hDrop = MakeDrop({strText, m_folder.File(L"missing.txt"), strPage});
@@ -191,9 +192,16 @@ TEST_F(NotesTreeDropTest, ADroppedFileNameBecomesANoteTextFilesThroughTheImporte
         const wchar_t* body; // null: the path itself
     };
     const Case cases[] = {
-        {L"utf8.txt", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e", L"Gr\u00fc\u00dfe"},
+        {L"utf8.txt",
+         "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+         "e",
+         L"Gr\u00fc\u00dfe"},
         {L"capitals.TXT", "\xEF\xBB\xBFZ\xC3\xBCrich", L"Z\u00fcrich"},
-        {L"utf16.Txt", std::string("\xFF\xFE" "a\0\xE9\0", 6), L"a\u00e9"},
+        {L"utf16.Txt",
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0",
+                     6),
+         L"a\u00e9"},
         {L"readme.md", "# not read", nullptr},
     };
     OpenFrame();
@@ -287,9 +295,9 @@ TEST_F(NotesTreeDropTest, AMoveOrPasteInterruptedByAFailedWriteLandsWholeOrNotAt
             {
                 // First and Second go to the root, after Projects.
                 const int nRow = pTree->RowOfNode(Projects());
-                pTree->DropMovedItems({Note(0)->GetId(), Note(1)->GetId()},
-                                      CPoint(pTree->GetRowsArea().left + 2,
-                                             pTree->GetRowTop(nRow) + pTree->GetRowHeight() / 2));
+                pTree->DropMovedItems(
+                    {Note(0)->GetId(), Note(1)->GetId()},
+                    CPoint(pTree->GetRowsArea().left + 2, pTree->GetRowTop(nRow) + pTree->GetRowHeight() / 2));
             }
             else
             {

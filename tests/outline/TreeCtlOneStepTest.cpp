@@ -75,10 +75,10 @@ TEST_F(TreeCtlOneStepTest, AMoveThatCannotBeStoredHalfWayPutsTheMovedItemsBack)
     {
         const char* name;
         bool showRoot;
-        int row;           // drop row
-        int failing;       // 0 root, 1 A, 2 a2
-        int savesBefore;   // saves of that folder that still work
-        bool sameParentB;  // B (a root item) is dragged first instead of a1
+        int row;          // drop row
+        int failing;      // 0 root, 1 A, 2 a2
+        int savesBefore;  // saves of that folder that still work
+        bool sameParentB; // B (a root item) is dragged first instead of a1
     };
     const Case cases[] = {
         {"second item's new folder fails", false, 4, 0, 1, false},
@@ -134,8 +134,8 @@ TEST_F(TreeCtlOneStepTest, APasteThatCannotBeReadOrStoredWholeLeavesNothing)
         CTestFolder::s_pFailingFolder = c.failSave ? m_pA2 : nullptr;
         CTestFolder::s_nSavesBeforeFault = 0;
         CTreeNode* pFirst = reinterpret_cast<CTreeNode*>(1);
-        EXPECT_FALSE(m_pA2->PasteSerializedNodes(0, false, c.bytes->data(), static_cast<UINT32>(c.bytes->size()),
-                                                 &pFirst));
+        EXPECT_FALSE(
+            m_pA2->PasteSerializedNodes(0, false, c.bytes->data(), static_cast<UINT32>(c.bytes->size()), &pFirst));
         EXPECT_EQ(nullptr, pFirst);
         EXPECT_EQ(before, Dump());
     }

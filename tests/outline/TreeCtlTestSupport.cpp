@@ -81,7 +81,8 @@ CTreeTestHost::CTreeTestHost(int nDpi)
     m_bLoaded = m_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false);
     m_skin.UpdateScale();
     m_skin.CreateFonts();
-    WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)", L"OK_BUTTON=OK\r\nITEMINFODLG_ITEM_TYPE_NOTE=Untitled note\r\n");
+    WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)",
+                        L"OK_BUTTON=OK\r\nITEMINFODLG_ITEM_TYPE_NOTE=Untitled note\r\n");
     WriteLanguageModule(m_folder.File(L"Hebrew.lng"), L"Hebrew", L"OK_BUTTON=\x05D0\r\n");
     m_pLanguage.reset(new CLanguage(m_folder.Path() + L"\\"));
     m_pLanguage->Load(L"English (Default)");

@@ -1,9 +1,9 @@
 // The tree as a drag source: what it offers other windows (tree data, text,
 // notes as HTML files) and how a drop back into the same tree reads it.
+#include "Shared/outline/TreeDataSource.h"
 #include "Shared/core/PrefsBase.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/document/RichTextDocument.h"
-#include "Shared/outline/TreeDataSource.h"
 #include "Shared/themes/UISound.h"
 #include "tests/outline/TreeCtlTestSupport.h"
 
