@@ -48,7 +48,7 @@ bool WriteItemsClipboardPayload(CTreeNodeArray& items, bool bVisibleOnly, CFile&
     return bComplete;
 }
 
-bool CopyItemsToClipboard(CTreeNodeArray& items, bool bVisibleOnly)
+bool CopyItemsToClipboard(CTreeNodeArray& items, bool bVisibleOnly, const CStringA* pHtmlBlock)
 {
     bool bOpened = false;
     try
@@ -66,6 +66,12 @@ bool CopyItemsToClipboard(CTreeNodeArray& items, bool bVisibleOnly)
                 bComplete = WriteItemsClipboardPayload(items, bVisibleOnly, streamFile, textFile, true);
                 PutOnClipboard(nFormat, streamFile);
                 PutOnClipboard(CF_UNICODETEXT, textFile);
+                if (pHtmlBlock != nullptr && !pHtmlBlock->IsEmpty() && GetHtmlClipboardFormat() != 0)
+                {
+                    CSharedFile htmlFile(GMEM_MOVEABLE, 4096);
+                    htmlFile.Write(pHtmlBlock->GetString(), static_cast<UINT>(pHtmlBlock->GetLength() + 1));
+                    PutOnClipboard(GetHtmlClipboardFormat(), htmlFile);
+                }
                 bDone = true;
             }
         }

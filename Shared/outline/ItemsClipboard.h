@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/framework/CString.h"
+
 #include <windows.h>
 
 class CFile;
@@ -12,7 +14,8 @@ class CTreeNodeArray;
 bool WriteItemsClipboardPayload(CTreeNodeArray& items, bool bVisibleOnly, CFile& arFile, CFile& textFile,
                                 bool bAskPasswords);
 
-// Puts the items on the clipboard as "Tarvessa Tree Data" and their text;
+// Puts the items on the clipboard as "Tarvessa Tree Data" and their text,
+// and the "HTML Format" block when one is given (a higher layer makes it);
 // false when the clipboard failed or not everything could be copied (a cut
 // must then keep the items).
-bool CopyItemsToClipboard(CTreeNodeArray& items, bool bVisibleOnly);
+bool CopyItemsToClipboard(CTreeNodeArray& items, bool bVisibleOnly, const CStringA* pHtmlBlock = nullptr);

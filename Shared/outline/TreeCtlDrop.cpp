@@ -3,6 +3,7 @@
 #include "TreeCtl.h"
 
 #include "Shared/controls/SScrollBar.h"
+#include "Shared/core/Logger.h"
 #include "Shared/outline/TreeFolderNode.h"
 #include "Shared/outline/TreeNode.h"
 #include "Shared/outline/TreeWalk.h"
@@ -266,8 +267,17 @@ bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
     {
         return false;
     }
-    CTreeNode* pFirst = nullptr;
+    // Where each moved node was (parent and index among all children), so
+    // that a move that cannot be stored puts the earlier ones back.
+    struct Moved
+    {
+        CTreeNode* node;
+        CTreeFolderNode* parent;
+        int index;
+    };
+    std::vector<Moved> moved;
     int nIndex = pos.index;
+    bool bFailed = false;
     for (const CRecordId& id : ids)
     {
         CTreeNode* pNode = FindTreeNodeById(m_pRoot, id, false);
@@ -275,9 +285,15 @@ bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
         {
             continue;
         }
-        if (pNode->MoveTo(pTarget, nIndex, m_nFilterMode != 0, true) && pFirst == nullptr)
+        CTreeFolderNode* pOldParent = pNode->GetParent();
+        const int nOld = pOldParent != nullptr ? pOldParent->GetChildIndex(pNode, false) : -1;
+        if (pNode->MoveTo(pTarget, nIndex, m_nFilterMode != 0, true, &bFailed))
         {
-            pFirst = pNode;
+            moved.push_back({pNode, pOldParent, nOld});
+        }
+        if (bFailed)
+        {
+            break;
         }
         // The next one goes after this one: the dragged order stays.
         if (pNode->GetParent() == pTarget)
@@ -285,7 +301,27 @@ bool CTreeCtl::DropMovedItems(const std::vector<CRecordId>& ids, CPoint point)
             nIndex = DisplayedChildIndex(pNode) + 1;
         }
     }
-    ShowDroppedItem(pTarget, pFirst);
+    if (bFailed)
+    {
+        LogPrintf(L"Error: the dropped items cannot be moved; they are put back");
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        {
+            if (it->parent == nullptr)
+            {
+                continue;
+            }
+            // MoveTo counts a later index in the same folder with the node in it.
+            int nBack = it->index;
+            if (it->node->GetParent() == it->parent && it->parent->GetChildIndex(it->node, false) < nBack)
+            {
+                ++nBack;
+            }
+            it->node->MoveTo(it->parent, nBack, false, true);
+        }
+        RebuildRows(false, true);
+        return false;
+    }
+    ShowDroppedItem(pTarget, moved.empty() ? nullptr : moved.front().node);
     return true;
 }
 

@@ -55,7 +55,10 @@ DROPEFFECT CTreeDropTarget::ChooseEffect(COleDataObject* pDataObject, DWORD dwKe
     {
         return DROPEFFECT_NONE;
     }
-    const bool bCopy = Offers(pDataObject, GetFileNameClipboardFormat()) || (dwKeyState & MK_CONTROL) != 0;
+    // Files are imported, never taken: a move would have the other program
+    // delete its originals.
+    const bool bCopy = Offers(pDataObject, GetFileNameClipboardFormat()) || Offers(pDataObject, CF_HDROP) ||
+                       (dwKeyState & MK_CONTROL) != 0;
     return bCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 

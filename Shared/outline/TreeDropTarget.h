@@ -25,7 +25,7 @@ public:
     // The accepted formats, in the order a drop tries them.
     static std::vector<UINT> GetDropFormats();
     // The effect for data offering these formats: none without a drop
-    // position or an accepted format; copy for file names or with Ctrl.
+    // position or an accepted format; copy for files, file names or with Ctrl.
     DROPEFFECT ChooseEffect(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
 
 private:

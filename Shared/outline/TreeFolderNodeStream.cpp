@@ -19,6 +19,7 @@ namespace
 const int kPasteBufferSize = 524288;
 const WCHAR kFolderMarker = L'1';
 const WCHAR kNoteMarker = L'2';
+const int kStreamEnd = 2;
 
 CRichTextLine MakeMarkerLine(WCHAR chMarker)
 {
@@ -51,24 +52,26 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
     }
     CMemFile file(const_cast<BYTE*>(pData), nSize);
     int nInsert = GetRealIndex(nIndex, bVisibleOnly, true);
+    std::vector<CTreeNode*> inserted;
+    bool bComplete = false;
     try
     {
         CArchive ar(&file, CArchive::load, kPasteBufferSize);
         for (;;)
         {
-            int nType = 2;
+            int nType = kStreamEnd;
             ar >> nType;
-            CTreeNode* pNode = CreateChildOfType(nType, true);
+            // The end mark, and any record type this version does not know,
+            // end the stream.
+            CTreeNode* pNode = nType == kStreamEnd ? nullptr : CreateChildOfType(nType, true);
             if (pNode == nullptr)
             {
+                bComplete = true;
                 break;
             }
-            if (ppFirst != nullptr && *ppFirst == nullptr)
-            {
-                *ppFirst = pNode;
-            }
-            // Inserted before it loads, so that a failed read leaves it in place.
+            // Inserted before it loads, so that a failed read can take it out again.
             InsertChild(pNode, false, nInsert < 0 ? -1 : nInsert);
+            inserted.push_back(pNode);
             if (nInsert >= 0)
             {
                 ++nInsert;
@@ -84,10 +87,28 @@ bool CTreeFolderNode::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const 
     catch (...)
     {
         LogPrintf(L"Error: General exception caught on reading clipboard data [paste]");
+        bComplete = false;
     }
     file.Detach();
+    if (bComplete && (inserted.empty() || SaveToStorage()))
+    {
+        if (ppFirst != nullptr && !inserted.empty())
+        {
+            *ppFirst = inserted.front();
+        }
+        return true;
+    }
+    // One step: a paste that cannot be read or stored whole leaves nothing.
+    for (auto it = inserted.rbegin(); it != inserted.rend(); ++it)
+    {
+        const int nChild = GetChildIndex(*it, false);
+        if (nChild >= 0)
+        {
+            DeleteChild(nChild, false);
+        }
+    }
     SaveToStorage();
-    return true;
+    return false;
 }
 
 // Folders are taken depth first with a stack of the open folders and the

@@ -35,8 +35,12 @@ CTreeNode::~CTreeNode()
     delete m_pAlarms;
 }
 
-bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify)
+bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify, bool* pbFailed)
 {
+    if (pbFailed != nullptr)
+    {
+        *pbFailed = false;
+    }
     if (pNewParent == nullptr || static_cast<CTreeNode*>(pNewParent) == this)
     {
         return false;
@@ -44,9 +48,10 @@ bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleInd
     int nTarget = pNewParent->GetRealIndex(nIndex, bVisibleIndexing, true);
     nTarget = std::clamp(nTarget, 0, pNewParent->GetChildCount(false));
     CTreeFolderNode* pOldParent = m_pParent;
+    int nOld = -1;
     if (pOldParent != nullptr)
     {
-        int nOld = pOldParent->GetChildIndex(this, false);
+        nOld = pOldParent->GetChildIndex(this, false);
         if (pOldParent == pNewParent)
         {
             if (nTarget == nOld)
@@ -59,12 +64,32 @@ bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleInd
             }
         }
         pOldParent->DetachChild(this);
-        pOldParent->SaveToStorage();
     }
     m_pParent = pNewParent;
-    SaveToStorage();
     pNewParent->GetChildren().InsertAt(nTarget, this);
-    pNewParent->SaveToStorage();
+    // The new list first: until the old one is written the item is listed
+    // twice on disk, never nowhere.
+    bool bStored = pNewParent->SaveToStorage() && SaveToStorage();
+    if (bStored && pOldParent != nullptr && pOldParent != pNewParent)
+    {
+        bStored = pOldParent->SaveToStorage();
+    }
+    if (!bStored)
+    {
+        pNewParent->DetachChild(this);
+        m_pParent = pOldParent;
+        if (pOldParent != nullptr)
+        {
+            pOldParent->GetChildren().InsertAt(std::clamp(nOld, 0, pOldParent->GetChildCount(false)), this);
+            pOldParent->SaveToStorage();
+        }
+        pNewParent->SaveToStorage();
+        if (pbFailed != nullptr)
+        {
+            *pbFailed = true;
+        }
+        return false;
+    }
     if (bNotify)
     {
         pNewParent->NotifyChanged(kTreeChangeChildren);

@@ -55,8 +55,11 @@ public:
     virtual bool IsKind(int nKind) const = 0;
     virtual int GetKind() const = 0;
     // Moves the node into the new parent at the index; false for a move into
-    // itself or onto its own position. Callers refuse moves into descendants.
-    virtual bool MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify);
+    // itself or onto its own position, and when the move could not be stored
+    // (*pbFailed then true; the node is back in its place). Callers refuse
+    // moves into descendants.
+    virtual bool MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify,
+                        bool* pbFailed = nullptr);
     virtual int CountItems(int* pFolders, int* pNotes, int nFlag) = 0;
     virtual int GetDisplayedRowCount(int nMode, bool bRecursive);
     virtual void CollectDisplayedRows(CTreeNodeArray& nodes, int nMode, bool bIncludeSelf, bool bFoldersOnly);

@@ -2,6 +2,7 @@
 
 #include "Shared/core/OwnedControls.h"
 #include "Shared/outline/TreeCtl.h"
+#include "Shared/outline/TreeDataSource.h"
 #include "Shared/outline/TreeNode.h"
 #include "app/model/ImportedItem.h"
 
@@ -25,6 +26,7 @@ class CSMenu;
 //   NotesTreeCtlMenu.cpp      the context menu and attribute icon clicks
 //   NotesTreeCtlCommands.cpp  cut, copy, paste, delete, rename, new items, imports
 //   NotesTreeCtlAttributes.cpp item attributes, own reminder, folder password, sort
+//   NotesTreeCtlDrops.cpp     the drag source, dropped files and file names
 class CNotesTreeCtl : public CTreeCtl
 {
     DECLARE_DYNAMIC(CNotesTreeCtl)
@@ -101,8 +103,18 @@ public:
     bool OnKeyDown(UINT nVirtKey) override;
     bool OnIconClicked(int nRow, int nIcon, CPoint point, bool bLeftButton) override;
     bool DeleteSelection(bool bConfirm, bool bWholeItems, bool bContentsOnly) override;
+    // ---- drag and drop (NotesTreeCtlDrops.cpp) ----
+    void OnStartDrag(const CTreeNodeArray& nodes) override;
+    // Imports the dropped files that exist at the drop position.
     bool OnDropFiles(HDROP hDrop, CPoint point) override;
+    // A note titled with the dropped path; a ".txt" file's text is its body.
     bool OnDropFileName(HGLOBAL hGlobal, CPoint point) override;
+    CTreeDataSource& GetDataSource() { return m_dataSource; }
+    // The paths of a dropped file list (HDROP), in order.
+    static void GetDroppedPaths(HDROP hDrop, CStringArray& paths);
+    // The "HTML Format" block of the selected notes' bodies, one after the
+    // other (folders give none); empty without notes.
+    static CStringA MakeNotesHtmlBlock(CTreeNodeArray& nodes);
     // OnSelectionChanged (true, true).
     virtual void NotifySelectionChanged();
 
@@ -192,11 +204,14 @@ private:
     void ToggleReadOnly();
     void EditOwnReminder();
     void SortSelectedFolders(int nCommand);
+    // The note OnDropFileName makes; null when nothing was made.
+    CTreeNode* AddDroppedFileNameNote(const CString& strPath, const TreeDropPosition& pos);
 
     CDataCenter* m_pDataCenter;
     CSMenu* m_pContextMenu; // owned through m_owned
     COwnedControls m_owned;
     EditorAccess m_editorAccess;
+    CTreeDataSource m_dataSource{this};
     // While the stored state is applied: no saving, no filter notification.
     bool m_bApplyingState = false;
 };

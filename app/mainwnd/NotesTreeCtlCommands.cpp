@@ -75,7 +75,8 @@ void CNotesTreeCtl::CopySelection(bool bCut)
     {
         return;
     }
-    if (!CopyItemsToClipboard(nodes, GetFilterMode() != 0) || !bCut)
+    const CStringA strHtml = MakeNotesHtmlBlock(nodes);
+    if (!CopyItemsToClipboard(nodes, GetFilterMode() != 0, &strHtml) || !bCut)
     {
         return;
     }
@@ -447,16 +448,4 @@ CTreeNode* CNotesTreeCtl::InsertImportedItems(const CImportedItemArray& results,
         LogPrintf(L"Error: General exception caught on inserting imported items.");
         return nullptr;
     }
-}
-
-// ---- drops (the tree's file drops come later) --------------------------------------------
-
-bool CNotesTreeCtl::OnDropFiles(HDROP hDrop, CPoint point)
-{
-    return CTreeCtl::OnDropFiles(hDrop, point);
-}
-
-bool CNotesTreeCtl::OnDropFileName(HGLOBAL hGlobal, CPoint point)
-{
-    return CTreeCtl::OnDropFileName(hGlobal, point);
 }

@@ -124,6 +124,9 @@ public:
     CRecordId& CreateRecord(CRecordId& id, int nItemType, bool bRoot);
     bool SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates, bool bShowStatus);
     bool SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument* pDocument, bool bShowStatus);
+    // Saves of folders and notes and record creations that failed so far
+    // (a step compares the count before and after to know it landed whole).
+    UINT GetFailedSaves() const { return m_nFailedSaves; }
     bool LoadFolder(CFolderItem* pFolder, const CRecordId& id);
     bool LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts);
     // Reads the body; falls back to the stored plain text when the archive
@@ -165,6 +168,10 @@ public:
     bool ImportEnexFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
     bool ImportKeyNoteFile(const CStringA& strText, CImportedItemArray& items);
     bool ImportTextFile(const CString& strText, const CString& strPath, CImportedItemArray& items);
+    // The whole file as the importer decodes text (byte-order marks, else
+    // the detected code page); false, and the importer's message, when it
+    // cannot be read (missing, too large).
+    bool ReadImportText(const CString& strPath, CString& strText);
     // Makes folders and notes of the items under the folder (null: the root),
     // the first at nIndex (-1: appended); the new note when there was one
     // item, else null.
@@ -189,6 +196,8 @@ private:
                            std::vector<FolderLoadFrame>& stack);
     void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
     void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
+    // Counts a failed save; returns bOk.
+    bool CountSave(bool bOk);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);
     bool WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuffer& data, CTreeAttributeBlock* pBlock,
@@ -243,4 +252,5 @@ private:
     // While imported items are inserted the alarm schedule is marked stale
     // once at the end instead of searching the tree for every changed item.
     bool m_bInsertingImport = false;
+    UINT m_nFailedSaves = 0;
 };

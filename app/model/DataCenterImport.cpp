@@ -280,6 +280,18 @@ void CDataCenter::AddImportedItem(CImportedItemArray& items, const CImportedItem
     }
 }
 
+bool CDataCenter::ReadImportText(const CString& strPath, CString& strText)
+{
+    CByteBuffer bytes;
+    if (!FileExists(strPath) || !ReadImportFile(strPath, bytes))
+    {
+        ShowError(MessageText(L"ERR_CANNOT_IMPORT_FILE", strPath));
+        return false;
+    }
+    strText = DecodeFileText(bytes);
+    return true;
+}
+
 bool CDataCenter::ImportTextFile(const CString& strText, const CString&, CImportedItemArray& items)
 {
     CTextOutlineImporter importer(strText, ImportBreakMarker());

@@ -140,8 +140,18 @@ CRecordId& CDataCenter::CreateRecord(CRecordId& id, int nItemType, bool bRoot)
     if (id.IsZero())
     {
         LogPrintf(L"Error: Cannot create database record of type %d", nItemType);
+        CountSave(false);
     }
     return id;
+}
+
+bool CDataCenter::CountSave(bool bOk)
+{
+    if (!bOk)
+    {
+        ++m_nFailedSaves;
+    }
+    return bOk;
 }
 
 bool CDataCenter::WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch)
@@ -196,7 +206,7 @@ bool CDataCenter::SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates,
     const CRecordId id = pFolder->GetId();
     if (!HasSaveId(id, L"folder"))
     {
-        return false;
+        return CountSave(false);
     }
     bool bOk = true;
     if (nParts & CFolderItem::kPartCaption)
@@ -254,7 +264,7 @@ bool CDataCenter::SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates,
     {
         bOk = WriteText(id, CFolderItem::kPartHint, pFolder->GetPasswordHint(), 0, true) && bOk;
     }
-    return bOk;
+    return CountSave(bOk);
 }
 
 bool CDataCenter::WriteBody(CNoteItem* pNote, const CRichTextDocument& document, bool& bAlarmsChanged)
@@ -321,7 +331,7 @@ bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument
     const CRecordId id = pNote->GetId();
     if (!HasSaveId(id, L"document"))
     {
-        return false;
+        return CountSave(false);
     }
     bool bOk = true;
     if (nParts & CNoteItem::kPartCaption)
@@ -352,7 +362,7 @@ bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument
     {
         m_pScheduler->InvalidateForItem(id);
     }
-    return bOk;
+    return CountSave(bOk);
 }
 
 bool CDataCenter::LoadFolder(CFolderItem* pFolder, const CRecordId& id)

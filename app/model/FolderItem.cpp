@@ -12,6 +12,7 @@
 #include "app/model/PasswordHash.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 CFolderItem::CFolderItem(CDataCenter* pDataCenter, CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
@@ -530,6 +531,35 @@ bool CFolderItem::FindSyncRelationship(const CRecordId& relationshipId, CRecordI
     }
     catch (...)
     {
+    }
+    return false;
+}
+
+bool CFolderItem::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
+                                       CTreeNode** ppFirst)
+{
+    const UINT nFailedBefore = m_pDataCenter != nullptr ? m_pDataCenter->GetFailedSaves() : 0;
+    const std::set<CTreeNode*> before(m_children.GetData(), m_children.GetData() + m_children.GetSize());
+    if (!CTreeFolderNode::PasteSerializedNodes(nIndex, bVisibleOnly, pData, nSize, ppFirst))
+    {
+        return false;
+    }
+    if (m_pDataCenter == nullptr || m_pDataCenter->GetFailedSaves() == nFailedBefore)
+    {
+        return true;
+    }
+    // Something of the pasted items did not reach the file: all of them go.
+    LogPrintf(L"Error: the pasted items cannot be stored; they are taken out again");
+    for (INT_PTR i = m_children.GetSize() - 1; i >= 0; --i)
+    {
+        if (before.count(m_children[i]) == 0)
+        {
+            DeleteChild(static_cast<int>(i), false);
+        }
+    }
+    if (ppFirst != nullptr)
+    {
+        *ppFirst = nullptr;
     }
     return false;
 }

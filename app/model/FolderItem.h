@@ -71,6 +71,9 @@ public:
     bool Expand(int nMode, bool bAsk) override;
     bool Collapse(int nMode) override;
     bool ToggleExpand(int nMode, bool bAsk) override;
+    // A paste any of whose saves failed is taken out again: false then.
+    bool PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
+                              CTreeNode** ppFirst) override;
     CTreeNode* CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
                                  bool bMarkForSync) override;
     CTreeNode* CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,

@@ -13,6 +13,7 @@
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
 #include "bench/Stopwatch.h"
+#include "bench/outline/PasteBench.h"
 
 #include <windows.h>
 
@@ -369,5 +370,6 @@ int wmain(int argc, wchar_t** argv)
         ::DeleteFileW(strPath);
     }
     RunDeepChain(options);
+    RunPasteBench(options.m_strFolder);
     return 0;
 }

@@ -2,7 +2,8 @@
 // 99 notes): rebuilding the rows, moving the current row (connector codes,
 // history) alone and with its paint, painting a page after scrolling one, and
 // dragging over the rows (drop position and marker, painted); then a chain of folders
-// 100,000 levels deep, expanded: rebuilding and selecting its bottom. Median
+// 100,000 levels deep, expanded: rebuilding and selecting its bottom; the
+// start of a drag of 1,000 items and a paste of 10,000. Median
 // and worst of each in milliseconds. A report only: the exit code is 0.
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/core/Language.h"
@@ -13,6 +14,7 @@
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
 #include "bench/Stopwatch.h"
+#include "bench/tree/DragPasteBench.h"
 #include "tools/skingallery/GalleryHost.h"
 
 #include <windows.h>
@@ -186,6 +188,7 @@ int wmain()
     WideTree(host, &language);
     SmallTree(host, &language);
     DeepChain(host, &language);
+    RunDragPasteBench(host, &language);
     host.DestroyWindow();
     return 0;
 }

@@ -110,6 +110,7 @@ TEST_F(TreeCtlDropTargetTest, EffectsFollowTheFormatsTheKeysAndThePosition)
         {"text moves", CF_UNICODETEXT, true, MK_LBUTTON, DROPEFFECT_MOVE},
         {"text with Ctrl copies", CF_UNICODETEXT, true, MK_LBUTTON | MK_CONTROL, DROPEFFECT_COPY},
         {"file names always copy", GetFileNameClipboardFormat(), true, MK_LBUTTON, DROPEFFECT_COPY},
+        {"dropped files always copy", CF_HDROP, true, MK_LBUTTON, DROPEFFECT_COPY},
         {"a format the tree does not take", CF_OEMTEXT, true, MK_LBUTTON, DROPEFFECT_NONE},
         {"dragging not enabled", CF_UNICODETEXT, false, MK_LBUTTON, DROPEFFECT_NONE},
     };

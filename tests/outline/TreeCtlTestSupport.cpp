@@ -51,6 +51,23 @@ CTreeNode* CTestFolder::CreateChildFolder(CTreeFolderNode* pParent, bool bNotify
     return new CTestFolder(pParent, bNotify, id);
 }
 
+CTreeFolderNode* CTestFolder::s_pFailingFolder = nullptr;
+int CTestFolder::s_nSavesBeforeFault = 0;
+
+bool CTestFolder::SaveToStorage()
+{
+    if (this != s_pFailingFolder)
+    {
+        return true;
+    }
+    if (s_nSavesBeforeFault-- > 0)
+    {
+        return true;
+    }
+    s_pFailingFolder = nullptr;
+    return false;
+}
+
 CTreeNode* CTestFolder::CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id, bool)
 {
     return new CTestNote(pParent, bNotify, id);
@@ -64,7 +81,8 @@ CTreeTestHost::CTreeTestHost(int nDpi)
     m_bLoaded = m_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false);
     m_skin.UpdateScale();
     m_skin.CreateFonts();
-    WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)", L"OK_BUTTON=OK\r\n");
+    WriteLanguageModule(m_folder.File(L"English.lng"), L"English (Default)",
+                        L"OK_BUTTON=OK\r\nITEMINFODLG_ITEM_TYPE_NOTE=Untitled note\r\n");
     WriteLanguageModule(m_folder.File(L"Hebrew.lng"), L"Hebrew", L"OK_BUTTON=\x05D0\r\n");
     m_pLanguage.reset(new CLanguage(m_folder.Path() + L"\\"));
     m_pLanguage->Load(L"English (Default)");
@@ -99,6 +117,7 @@ void TreeCtlTest::TearDown()
     HoldKeys(false, false);
     m_pTree.reset();
     m_pRoot.reset();
+    CTestFolder::s_pFailingFolder = nullptr;
     PumpPending();
 }
 

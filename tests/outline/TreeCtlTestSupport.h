@@ -44,6 +44,11 @@ public:
                                  bool bMarkForSync) override;
     CTreeNode* CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
                                bool bMarkForSync) override;
+    // Fails one save of s_pFailingFolder after s_nSavesBeforeFault others
+    // of it, as a full disk would; then saves work again.
+    bool SaveToStorage() override;
+    static CTreeFolderNode* s_pFailingFolder;
+    static int s_nSavesBeforeFault;
     TestNodeLook m_look;
 };
 
