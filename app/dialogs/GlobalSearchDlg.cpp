@@ -410,6 +410,7 @@ void CGlobalSearchDlg::OnTimer(UINT_PTR nIDEvent)
         else if (nIDEvent == kStatusTimer)
         {
             m_nDots = m_nDots >= kMaxDots ? 0 : m_nDots + 1;
+            m_pList->FlushRows();
             UpdateStatus();
         }
         else

@@ -120,6 +120,10 @@ void CGlobalSearchResultsList::Search(const CSearchQuery& query, CProgressStatus
         return;
     }
     m_bFirstHitShown = false;
+    // Rows arrive inside an update pair: the scroll bars follow at the first
+    // hit, at each FlushRows and at the end, not per row.
+    BeginUpdate();
+    m_bCollecting = true;
     progress.Start();
     pRoot->Search(query, progress, GetListener());
     const bool bCancelled = progress.IsCancelled();
@@ -128,11 +132,23 @@ void CGlobalSearchResultsList::Search(const CSearchQuery& query, CProgressStatus
     {
         progress.Cancel();
     }
+    m_bCollecting = false;
+    EndUpdate(true);
     if (GetSafeHwnd() != nullptr && GetRowCount() > 0 && (GetCurRow() < 0 || GetCurRow() >= GetRowCount()))
     {
         SetCurRow(0);
         Invalidate(FALSE);
     }
+}
+
+void CGlobalSearchResultsList::FlushRows()
+{
+    if (!m_bCollecting || GetSafeHwnd() == nullptr)
+    {
+        return;
+    }
+    EndUpdate(true);
+    BeginUpdate();
 }
 
 void CGlobalSearchResultsList::AddHitRow(CTreeNode* pNode, const CString& strSnippet)
@@ -156,10 +172,11 @@ void CGlobalSearchResultsList::AddHitRow(CTreeNode* pNode, const CString& strSni
         pRow->SetColumnText(1, GetFirstLine(strSnippet));
     }
     AddRow(pRow, true);
-    // The first hit paints at once; later ones with the walk's next pump.
+    // The first hit paints at once; later ones with the next flush.
     if (!m_bFirstHitShown)
     {
         m_bFirstHitShown = true;
+        FlushRows();
         UpdateWindow();
     }
     UpdateOwnerStatus();
@@ -167,16 +184,10 @@ void CGlobalSearchResultsList::AddHitRow(CTreeNode* pNode, const CString& strSni
 
 void CGlobalSearchResultsList::RemoveAllRows()
 {
-    if (GetSafeHwnd() == nullptr)
+    if (GetSafeHwnd() != nullptr)
     {
-        return;
+        SetRowCountWithRows(0, true);
     }
-    BeginUpdate();
-    for (int nRow = GetRowCount() - 1; nRow >= 0; --nRow)
-    {
-        RemoveRow(nRow);
-    }
-    EndUpdate(true);
 }
 
 // ---- going to the results ----

@@ -30,6 +30,8 @@ public:
     bool Setup(CGlobalSearchDlg* pOwner);
     // Replaces the rows by the hits of one walk over the open file's tree.
     void Search(const CSearchQuery& query, CProgressStatus& progress);
+    // While a search collects rows: shows the rows found so far.
+    void FlushRows();
     // Selects the current row's item in the main window and closes the dialog.
     void GoToCurrent();
     // Shows only the listed items in the tree's filtered view, goes to the
@@ -59,4 +61,5 @@ private:
     CLanguage* m_pLanguage;
     CSMenu* m_pGoToMenu = nullptr; // owned through the grid's owned controls
     bool m_bFirstHitShown = false;
+    bool m_bCollecting = false; // inside Search's update pair
 };
