@@ -24,11 +24,6 @@ bool DataFileBuilder::IsOpen() const
     return m_bOpen;
 }
 
-CFolderItem* DataFileBuilder::RecycleBin()
-{
-    return m_pDataCenter->GetRecycleBin(true);
-}
-
 CFolderItem* DataFileBuilder::Root()
 {
     return m_pDataCenter->GetRootFolder();

@@ -25,8 +25,6 @@ public:
     CFolderItem* Root();
     CFolderItem* AddFolder(CFolderItem* pParent, const CString& strTitle);
     CNoteItem* AddNote(CFolderItem* pParent, const CString& strTitle, const CString& strText);
-    // The recycle bin folder (made when missing); deleting inside it is for good.
-    CFolderItem* RecycleBin();
     // Expanded in the normal tree.
     void Expand(CFolderItem* pFolder);
     // The item's own alarm, once at the given local time.
