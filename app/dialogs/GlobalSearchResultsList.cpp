@@ -66,6 +66,7 @@ CGlobalSearchResultsList::CGlobalSearchResultsList(CLanguage* pLanguage)
     Subscribe(APPEVT_ITEM_CHANGED);
     Subscribe(APPEVT_SEARCH_HIT);
     Subscribe(APPEVT_FILE_CLOSING);
+    Subscribe(APPEVT_FILE_OPENED);
 }
 
 CGlobalSearchResultsList::~CGlobalSearchResultsList() = default;
@@ -368,9 +369,10 @@ bool CGlobalSearchResultsList::OnAppEvent(const CAppEvent& event)
             {
                 return false;
             }
+            // Not at once: the change is still being made by the sender.
             if (m_pOwner != nullptr)
             {
-                m_pOwner->RequestSearch();
+                m_pOwner->RequestSearchLater();
             }
             return true;
         case APPEVT_FILE_CLOSING:
@@ -381,6 +383,12 @@ bool CGlobalSearchResultsList::OnAppEvent(const CAppEvent& event)
             }
             RemoveAllRows();
             UpdateOwnerStatus();
+            return false;
+        case APPEVT_FILE_OPENED:
+            if (m_pOwner != nullptr)
+            {
+                m_pOwner->RequestSearchLater();
+            }
             return false;
         default:
             return false;

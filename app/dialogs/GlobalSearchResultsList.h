@@ -14,7 +14,8 @@ class CTreeNode;
 // tree walk. Column 0 the caption with the parent's path after the item's
 // icons, column 1 the first line of a note's hit snippet. A row's id is the
 // item id, its data the item (CTreeNode*): rows go with their item
-// (application event 1) and all go when the file closes (event 20).
+// (application event 1) and all go when the file closes (event 20). A
+// changed caption or text, or another file, searches again.
 class CGlobalSearchResultsList : public CSimpleTextList, public CAppEventSink
 {
     DECLARE_DYNAMIC(CGlobalSearchResultsList)

@@ -420,3 +420,17 @@ TEST_F(GlobalSearchDlgTest, DeletingTheFolderOfHitsDuringAWalkRestartsIt)
     EXPECT_EQ((std::vector<std::wstring>{L"after"}), RowTitles());
     ::DestroyWindow(hAction);
 }
+
+TEST_F(GlobalSearchDlgTest, ChangedCaptionOrTextSearchesAgain)
+{
+    Dialog().SetQueryText(L"soup");
+    ASSERT_EQ((std::vector<std::wstring>{L"Soup"}), RowTitles());
+    m_pRoses->SetTitle(L"Rose soup", true);
+    CRichTextDocument document;
+    SetDocumentPlainText(document, L"no longer");
+    m_pSoup->SetDocument(document, true);
+    m_pSoup->SetTitle(L"Stew", true);
+    EXPECT_TRUE(Dialog().IsSearchPending());
+    PumpFor(200);
+    EXPECT_EQ((std::vector<std::wstring>{L"Rose soup"}), RowTitles());
+}
