@@ -18,6 +18,7 @@
 #include "app/model/DataCenter.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace
@@ -232,20 +233,32 @@ void CGlobalSearchResultsList::ApplyFilter()
     {
         return;
     }
-    // Rows hold ids: the tree is asked again, as a row's item may have moved.
+    // The rows' ids, then one pass over the tree (not a lookup per row).
+    std::set<CRecordId> listed;
+    for (int nRow = 0; nRow < GetRowCount(); ++nRow)
+    {
+        CRecordId id;
+        GetRowId(id, nRow);
+        listed.insert(id);
+    }
+    CTreeNodeArray nodes;
+    pRoot->CollectNodes(nodes, false, true, false);
     pRoot->ResetVisible(false);
+    std::set<CRecordId> found;
+    for (INT_PTR i = 0; i < nodes.GetSize(); ++i)
+    {
+        if (listed.count(nodes[i]->GetId()) != 0)
+        {
+            nodes[i]->SetVisible(true, false);
+            found.insert(nodes[i]->GetId());
+        }
+    }
     CRecordId target;
     for (int nRow = 0; nRow < GetRowCount(); ++nRow)
     {
         CRecordId id;
         GetRowId(id, nRow);
-        CTreeNode* pNode = pRoot->FindById(id, true);
-        if (pNode == nullptr)
-        {
-            continue;
-        }
-        pNode->SetVisible(true, false);
-        if (target.IsZero() || nRow == GetCurRow())
+        if (found.count(id) != 0 && (target.IsZero() || nRow == GetCurRow()))
         {
             target = id;
         }
