@@ -335,6 +335,18 @@ int CTreeFolderNode::GetExpandState(int nMode, bool bFoldersOnly)
 void CTreeFolderNode::Search(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver)
 {
     // Each folder: its own match, its children in order, then a message pump.
+    // The stack holds pointers: a pump that changed the tree (a deletion, a
+    // move, another file) ends the walk as cancelled.
+    const UINT nStamp = GetStructureStamp();
+    auto treeChanged = [&]()
+    {
+        if (GetStructureStamp() == nStamp)
+        {
+            return false;
+        }
+        progress.Cancel();
+        return true;
+    };
     std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
     auto enter = [&](CTreeFolderNode* pFolder)
     {
@@ -359,6 +371,10 @@ void CTreeFolderNode::Search(const CSearchQuery& query, CProgressStatus& progres
         {
             stack.pop_back();
             progress.PumpMessages();
+            if (treeChanged())
+            {
+                return;
+            }
             continue;
         }
         CTreeNode* pChild = pFolder->m_children[nNext++];
@@ -369,6 +385,10 @@ void CTreeFolderNode::Search(const CSearchQuery& query, CProgressStatus& progres
         else
         {
             pChild->Search(query, progress, receiver);
+            if (treeChanged())
+            {
+                return;
+            }
         }
     }
 }
@@ -652,6 +672,7 @@ CTreeNode* CTreeFolderNode::AddChildNote(bool bVisibleIndexing, const CRecordId&
 
 void CTreeFolderNode::InsertChild(CTreeNode* pNode, bool bVisibleIndexing, int nIndex)
 {
+    BumpStructureStamp();
     pNode->SetParent(this);
     int nReal = nIndex < 0 ? -1 : GetRealIndex(nIndex, bVisibleIndexing, true);
     if (nReal < 0 || nReal >= m_children.GetSize())
@@ -968,6 +989,7 @@ bool CTreeFolderNode::IsLocked()
 
 int CTreeFolderNode::DetachChild(CTreeNode* pNode)
 {
+    BumpStructureStamp();
     for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
     {
         if (m_children[i] == pNode)

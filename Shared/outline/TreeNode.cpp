@@ -19,6 +19,8 @@ const LONGLONG kAlarmEstimate = 224;
 const LONGLONG kAlarmListEstimate = 40;
 } // namespace
 
+UINT CTreeNode::s_nStructureStamp = 0;
+
 CTreeNode::CTreeNode(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id)
     : m_pExtAttributes(nullptr), m_pAlarms(nullptr), m_pParent(pParent), m_bVisible(true), m_bNotify(bNotify),
       m_id(id)
@@ -27,6 +29,7 @@ CTreeNode::CTreeNode(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id
 
 CTreeNode::~CTreeNode()
 {
+    BumpStructureStamp();
     if (m_bNotify && !m_id.IsZero())
     {
         BroadcastAppEvent(MakeTreeNodeEvent(APPEVT_ITEM_DELETED, this, 0, nullptr));
@@ -48,6 +51,7 @@ bool CTreeNode::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleInd
     int nTarget = pNewParent->GetRealIndex(nIndex, bVisibleIndexing, true);
     nTarget = std::clamp(nTarget, 0, pNewParent->GetChildCount(false));
     CTreeFolderNode* pOldParent = m_pParent;
+    BumpStructureStamp();
     int nOld = -1;
     if (pOldParent != nullptr)
     {

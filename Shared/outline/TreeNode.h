@@ -114,10 +114,16 @@ public:
     // Frees the attribute block.
     void FreeExtAttributes();
 
+    // Changes whenever a node is deleted, inserted or moved anywhere: a long
+    // walk that pumps messages compares it to know its pointers still hold.
+    static UINT GetStructureStamp() { return s_nStructureStamp; }
+
     CTreeNode(const CTreeNode&) = delete;
     CTreeNode& operator=(const CTreeNode&) = delete;
 
 protected:
+    static void BumpStructureStamp() { ++s_nStructureStamp; }
+
     void SerializeCommon(CArchive& ar, bool bFreshIds);
     void StoreCommon(CArchive& ar);
     void LoadCommon(CArchive& ar, bool bFreshIds);
@@ -131,6 +137,8 @@ protected:
     CAlarmInfoArray* m_pAlarms;
 
 private:
+    static UINT s_nStructureStamp;
+
     CTreeFolderNode* m_pParent;
     bool m_bVisible;
     bool m_bNotify;

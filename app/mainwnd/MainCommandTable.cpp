@@ -73,7 +73,7 @@ const MainCommand kCommands[] = {
     {IDM_SKIN_FIRST, IDM_SKIN_LAST, &F::OnSkinCommand, StateAlways, false},
 
     // Tools: global search, password generator and synchronisation come later.
-    {IDM_TOOLS_SEARCH, IDM_TOOLS_SEARCH, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_TOOLS_SEARCH, IDM_TOOLS_SEARCH, &F::OnToolsSearch, StateAlways, false},
     {IDM_TOOLS_SHOWFILTERED, IDM_TOOLS_SHOWFILTERED, &F::OnShowFiltered, StateAlways, false},
     {IDM_TOOLS_PWD_GENERATOR, IDM_TOOLS_PWD_GENERATOR, &F::OnToolsPasswordGenerator, StateAlways, false},
     {IDM_TOOLS_OPTIONS, IDM_TOOLS_OPTIONS, &F::OnToolsOptions, StateAlways, false},

@@ -161,6 +161,10 @@ public:
     void OnShowReminders(UINT nId);
     void OnSkinCommand(UINT nId);
     void OnShowFiltered(UINT nId);
+    // Global search (MainFrameSearch.cpp).
+    void OnToolsSearch(UINT nId);
+    void OnSearchFilterEvent();
+    void OnShowSearchHitsEvent();
     void OnToolsOptions(UINT nId);
     void OnHelpTopic(UINT nId);
     void OnHelpWeb(UINT nId);

@@ -54,6 +54,12 @@ bool CMainFrame::OnAppEvent(const CAppEvent& event)
             }
             break;
         }
+        case APPEVT_SEARCH_GOTO_BEGIN:
+            OnSearchFilterEvent();
+            break;
+        case APPEVT_SEARCH_GOTO_END:
+            OnShowSearchHitsEvent();
+            break;
         case APPEVT_BEFORE_BACKUP:
             CommitEditorText(false);
             break;
