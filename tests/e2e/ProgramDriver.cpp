@@ -233,6 +233,41 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     return IsRunning();
 }
 
+bool ProgramDriver::Launch(const CString& strExtraArguments)
+{
+    m_hMain = nullptr;
+    SetEnvironmentVariableW(kClockVariable, m_strClockFile);
+    SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
+    CString arguments = L"\"" + m_strDataFile + L"\"";
+    if (!strExtraArguments.IsEmpty())
+    {
+        arguments += L" " + strExtraArguments;
+    }
+    const bool bStarted = m_run.Start(arguments);
+    SetEnvironmentVariableW(kClockVariable, nullptr);
+    SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
+    return bStarted;
+}
+
+bool ProgramDriver::AwaitMainWindow()
+{
+    m_hMain = m_run.WaitForMainWindow(kStartTimeoutMs);
+    if (m_hMain == nullptr)
+    {
+        return false;
+    }
+    PlaceMainWindow();
+    DWORD nStart = GetTickCount();
+    while (ReadLog().Find(L"Init: Done!") < 0 && GetTickCount() - nStart < kStartTimeoutMs && IsRunning())
+    {
+        Sleep(50);
+    }
+    Settle();
+    return IsRunning();
+}
+
 // Without a window manager a maximised window stays on the screen where it
 // was before while its rectangle says otherwise: the driver makes it a
 // plain window at a known place, so screen pixels and clicks agree.

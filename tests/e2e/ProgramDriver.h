@@ -50,6 +50,10 @@ public:
     // start-up ("Init: Done!" in the log); false on failure.
     bool Start(const CString& strExtraArguments = CString());
     HWND MainWindow() const { return m_hMain; }
+    // Starts on the data file without waiting for anything (a dialog may come
+    // before the main window); AwaitMainWindow then waits as Start does.
+    bool Launch(const CString& strExtraArguments = CString());
+    bool AwaitMainWindow();
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
     HWND FindChild(LPCWSTR pszClass) const;
