@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ProgramIds;
 
 namespace
@@ -243,4 +245,77 @@ TEST_F(TrayJourney, FilePropertiesDefragmentAndBackUpNow)
     EXPECT_EQ("keep me", Note(L"Inbox/Keep"));
     std::string copy = m_driver.RunTool(L"outline \"" + strBackup + L"\"");
     EXPECT_NE(std::string::npos, copy.find("Keep")) << copy;
+}
+
+// The main window's keys reach their commands from the tree and from the
+// editor: new notes and folders (each named in place), the filtered view
+// switched on and off, and the exit, which stores the open note.
+TEST_F(TrayJourney, ShortcutsReachTheirCommands)
+{
+    {
+        DataFileBuilder builder(m_driver.DataFile());
+        CFolderItem* pInbox = builder.AddFolder(builder.Root(), L"Inbox");
+        builder.AddNote(pInbox, L"Draft", L"draft text");
+        builder.Expand(pInbox);
+    }
+    ASSERT_TRUE(m_driver.WritePrefs(L"OtherPrefsAutoSaveData=false\r\n"));
+    if (!StartWithTree())
+    {
+        GTEST_SKIP() << kNoTree;
+    }
+    struct Case
+    {
+        WORD nKey;
+        std::vector<WORD> modifiers;
+        bool bFromEditor;
+        LPCWSTR pszCaption; // the new item's name
+        LPCSTR pszKind;     // in the outline
+    };
+    // The last row is a note while the editor cases run.
+    const Case cases[] = {{'N', {VK_CONTROL}, true, L"ByCtrlN", "note"},
+                          {VK_F11, {}, true, L"ByF11", "folder"},
+                          {VK_F7, {}, false, L"ByF7", "note"},
+                          {'N', {VK_CONTROL, VK_SHIFT}, false, L"ByCtrlShiftN", "folder"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(CStringA(c.pszCaption).GetString());
+        FocusTree();
+        m_driver.PressKey(VK_END);
+        if (c.bFromEditor)
+        {
+            AppendToEditor(L"");
+        }
+        m_driver.PressKey(c.nKey, c.modifiers);
+        m_driver.Settle();
+        m_driver.PressKey(VK_HOME, {VK_SHIFT});
+        m_driver.TypeText(CString(c.pszCaption) + L"\r");
+    }
+
+    // F4 shows the filtered view and F4 again the whole tree.
+    FocusTree();
+    HWND hTree = m_driver.FindChild(kTreeClass);
+    const std::vector<DWORD> whole = m_driver.ReadPixels(hTree);
+    m_driver.PressKey(VK_F4);
+    m_driver.Settle();
+    EXPECT_NE(whole, m_driver.ReadPixels(hTree)) << "F4 did not switch the view";
+    m_driver.PressKey(VK_F4);
+    m_driver.Settle();
+    EXPECT_EQ(whole, m_driver.ReadPixels(hTree)) << "F4 twice did not come back";
+
+    // Ctrl+Q from the editor: the typed text is stored on the way out.
+    FocusTree();
+    m_driver.PressKey(VK_HOME);
+    m_driver.PressKey(VK_DOWN);
+    m_driver.PressKey(VK_DOWN);
+    AppendToEditor(L" quit");
+    m_driver.PressKey('Q', {VK_CONTROL});
+    ASSERT_EQ(0, m_driver.WaitForExit(30000)) << CStringA(m_driver.ReadLog().Right(1500)).GetString();
+
+    const std::string outline = m_driver.OutlineCaptions();
+    for (const Case& c : cases)
+    {
+        const std::string line = std::string(c.pszKind) + " \"" + CStringA(c.pszCaption).GetString() + "\"";
+        EXPECT_NE(std::string::npos, outline.find(line)) << line << "\n" << outline;
+    }
+    EXPECT_EQ("draft text quit", Note(L"Inbox/Draft")) << outline;
 }
