@@ -228,16 +228,18 @@ void CFilePropsDlg::BuildLayout()
         }
     }
 
-    m_pTools = new CUIGridLayout(2, 3);
+    // Defragment with its level, then Backup and Save as side by side: the
+    // dialog stays within a small screen at 200 %.
+    m_pTools = new CUIGridLayout(2, 2);
     owned.Add(m_pTools);
     m_pTools->SetStretchColumn(1);
-    m_pTools->SetCell(0, 0, CLayoutCell(m_pButtons[ButtonIndex(kDefragmentId)], LayoutAlignLeft, true, LayoutSizeFill,
-                                        LayoutSizeNatural));
+    auto fillWidth = [](CObject* pControl) {
+        return CLayoutCell(pControl, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural);
+    };
+    m_pTools->SetCell(0, 0, fillWidth(m_pButtons[ButtonIndex(kDefragmentId)]));
     m_pTools->SetCell(1, 0, natural(m_pFragmentation, LayoutAlignLeft));
-    m_pTools->SetCell(0, 1, CLayoutCell(m_pButtons[ButtonIndex(kBackupId)], LayoutAlignLeft, true, LayoutSizeFill,
-                                        LayoutSizeNatural));
-    m_pTools->SetCell(0, 2, CLayoutCell(m_pButtons[ButtonIndex(kSaveAsId)], LayoutAlignLeft, true, LayoutSizeFill,
-                                        LayoutSizeNatural));
+    m_pTools->SetCell(0, 1, fillWidth(m_pButtons[ButtonIndex(kBackupId)]));
+    m_pTools->SetCell(1, 1, natural(m_pButtons[ButtonIndex(kSaveAsId)], LayoutAlignLeft));
 
     m_pButtonRow = new CUILayout();
     owned.Add(m_pButtonRow);

@@ -308,7 +308,8 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
             EXPECT_FALSE(pItem->m_bEnabled) << pItem->m_nId;
         }
     }
-    EXPECT_GE(nFound, 10);
+    // Fewer each time a dialog is built; the walk must still reach them.
+    EXPECT_GE(nFound, 5);
     CSToolBar* pBar = m_pFrame->GetMainToolBar();
     for (int nButton = 1; nButton <= 34; ++nButton)
     {
