@@ -15,11 +15,13 @@
 #include "Shared/themes/DefaultUIFonts.h"
 #include "Shared/storage/CachedFile.h"
 #include "Shared/themes/ResourceFolders.h"
+#include "app/dialogs/CantOpenFileDlg.h"
 #include "app/dialogs/FirstLaunchWizardDlg.h"
 #include "app/dialogs/ProgramModelDialogs.h"
 #include "app/integration/ExternalFilesMgr.h"
 #include "app/mainwnd/MainFrame.h"
 #include "app/model/DataCenter.h"
+#include "app/model/ModelDialogs.h"
 #include "app/themes/AppSkin.h"
 
 #include <shlobj.h>
@@ -208,6 +210,7 @@ BOOL CMainApp::InitInstance()
         return FALSE;
     }
     CCachedFile::SetRetryPrompt(&AskRetryFileWrite);
+    SetCantOpenFileRunner(&RunCantOpenFileChoice);
     if (!LoadSkin())
     {
         return FALSE;

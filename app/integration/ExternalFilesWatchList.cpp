@@ -3,6 +3,7 @@
 #include "ExternalFilesMonitorBackgroundThread.h"
 
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/InProcessCopyData.h"
 #include "Shared/framework/CSingleLock.h"
 #include "Shared/framework/CWinApp.h"
 #include "Shared/framework/CWnd.h"
@@ -116,11 +117,8 @@ LRESULT CExternalFilesWatchList::Notify(const CExternalFileInfo& info)
     {
         return 0;
     }
-    COPYDATASTRUCT data = {};
-    data.dwData = CExternalFileInfo::kCopyDataId;
-    data.cbData = static_cast<DWORD>(record.GetSize());
-    data.lpData = record.GetData();
-    return ::SendMessageW(hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return CInProcessCopyData::Send(hWnd, CExternalFileInfo::kCopyDataId, record.GetData(),
+                                    static_cast<DWORD>(record.GetSize()));
 }
 
 void CExternalFilesWatchList::MarkSeen(const Change& change)

@@ -56,8 +56,7 @@ const MainCommand kCommands[] = {
     {IDM_FILE_SAVEAS, IDM_FILE_SAVEAS, &F::OnFileSaveAs, StateAlways, false},
     {IDM_FILE_IMPORT, IDM_FILE_IMPORT, &F::OnFileImport, StateAlways, false},
     {IDM_FILE_EXPORT, IDM_FILE_EXPORT, &F::OnFileExport, StateExport, false},
-    // The file properties and password dialogs come later.
-    {IDM_FILE_PROPERTIES, IDM_FILE_PROPERTIES, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_FILE_PROPERTIES, IDM_FILE_PROPERTIES, &F::OnFileProperties, StateAlways, false},
     {IDM_FILE_SET_PASSWORD, IDM_FILE_DISABLE_PASSWORD, &F::OnFilePasswordCommand, StateAlways, false},
     {IDM_FILE_EXIT, IDM_FILE_EXIT, &F::OnFileExit, StateAlways, false},
 
@@ -86,7 +85,7 @@ const MainCommand kCommands[] = {
     {IDM_PORTABLE_PROMO, IDM_PORTABLE_PROMO, &F::OnHelpWeb, StateAlways, false},
     {IDM_HELP_WIZARD, IDM_HELP_WIZARD, &F::OnHelpWizard, StateAlways, false},
     {IDM_HELP_UPDATES_CHECK, IDM_HELP_UPDATES_CHECK, &F::OnNotBuiltCommand, StateNotBuilt, false},
-    {IDM_HELP_ABOUT, IDM_HELP_ABOUT, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_HELP_ABOUT, IDM_HELP_ABOUT, &F::OnHelpAbout, StateAlways, false},
     {IDM_SHOW_MAIN_WND, IDM_SHOW_MAIN_WND, &F::OnShowMainWindowCommand, StateAlways, false},
 };
 

@@ -44,6 +44,8 @@ class CUILayout;
 //   MainFrameClose.cpp     showing, closing
 //   MainFrameEvents.cpp    application events
 //   MainFrameAttachments.cpp  attachments changed in other programs
+//   MainFrameTray.cpp      tray icon and menu, taskbar button, folder locking
+//   MainFrameDialogs.cpp   file properties and about dialogs
 class CMainFrame : public CBaseWnd, public CAppEventSink
 {
     DECLARE_DYNAMIC(CMainFrame)
@@ -225,10 +227,32 @@ public:
     bool CanClose(int nResult) override;
     void EndWindow(int nResult) override;
     void ShowMainWindow();
-    void UpdateTrayState();
+    // Taskbar button, visibility and tray icon follow the flags and
+    // preferences; false after an exception.
+    bool UpdateTrayState();
 
     // ---- application events: MainFrameEvents.cpp ----
     bool OnAppEvent(const CAppEvent& event) override;
+
+    // ---- tray, window state, messages of this process, file and about dialogs ----
+    static const ULONG_PTR kCopyDataUpdateFound = 4299;
+    // "Quillmarsh Organizer " + the path, cut in the middle to the tray's
+    // 127 characters.
+    static CString MakeTrayTooltip(const CString& strPath);
+    bool IsHiddenToTray() const { return m_bHiddenToTray; }
+    CTrayIcon* GetTrayIcon() const { return m_pTrayIcon; }
+    CSMenu* GetTrayMenu() const { return m_pTrayMenu; }
+    // Stores the open note and locks the unlocked protected folders again.
+    void LockProtectedFolders();
+    void OnFileProperties(UINT nId);
+    void OnHelpAbout(UINT nId);
+    // The update worker's five "::"-separated fields; false for another count.
+    bool OnUpdateFound(const CString& strText);
+    // Shows the update-available dialog with the five fields (available
+    // version, running version, update type, download page, what's new);
+    // true when it was shown. Set by the update dialogs; tests set their own.
+    typedef bool (*UpdateNoticeHandler)(CWnd* pParent, const CStringArray& fields);
+    static void SetUpdateNoticeHandler(UpdateNoticeHandler pfnHandler);
 
 protected:
     // ---- message handlers (map in MainFrame.cpp) ----
@@ -253,6 +277,11 @@ protected:
     LRESULT OnEditorCaretMoved(WPARAM wParam, LPARAM lParam);
     LRESULT OnTreeFilterChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDelayedStart(WPARAM wParam, LPARAM lParam);
+    // ---- tray and messages of this process ----
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayMenu(WPARAM wParam, LPARAM lParam);
+    // WM_COPYDATA with the raw wParam (the ticket of a send of this process).
+    LRESULT OnCopyDataMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     // ---- construction helpers: MainFrame.cpp ----
@@ -305,6 +334,17 @@ private:
     bool AskTakeChangedAttachment(const CExternalFileInfo& info);
     static CRichTextAttachment* FindChangedAttachment(CRichTextDocument& document, const CExternalFileInfo& info);
     void BringToFront();
+
+    // ---- tray and closing: MainFrameTray.cpp, MainFrameClose.cpp ----
+    bool IsRealExit();
+    void UpdateTaskbarButton(bool bWanted);
+    void ShowTrayIcon();
+    void CreateTrayMenu();
+    void ToggleFromTray();
+    void OnSearchFilterEvent();
+    void OnShowSearchHitsEvent();
+    void OnMainToolbarChangedEvent();
+    bool ShowUpdateAvailable(const CStringArray& fields);
 
     // Owned children live in the base's owned-controls list.
     CSToolBar* m_pMainToolBar;

@@ -2,29 +2,69 @@
 #include "MainFrame.h"
 
 #include "Shared/core/Logger.h"
+#include "Shared/core/PrefsBase.h"
 #include "app/core/Prefs.h"
 #include "app/integration/ExternalFilesMgr.h"
 
 namespace
 {
+// A real exit: the monitor stops (joined, bounded), one more pass offers
+// the changes made meanwhile, then the temporary copies go.
 void ReleaseAttachmentFiles()
 {
     CExternalFilesMgr* pFiles = CExternalFilesMgr::GetInstance();
-    if (pFiles != nullptr)
+    if (pFiles == nullptr)
     {
-        pFiles->DeleteTempFiles();
-        pFiles->StopMonitor();
+        return;
     }
+    if (!pFiles->StopMonitor())
+    {
+        LogPrintf(L"Error: The attachment monitor did not stop in time");
+    }
+    if (pFiles->GetWatchedCount() > 0)
+    {
+        pFiles->PollOnce();
+    }
+    pFiles->DeleteTempFiles();
 }
 } // namespace
 
 bool CMainFrame::CanClose(int)
 {
+    if (m_bExiting || m_bHiddenToTray)
+    {
+        return true;
+    }
+    CPrefsBase* pPrefs = GetPrefs();
+    const bool bHasButton = m_hWnd != nullptr && (::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    if (pPrefs != nullptr && pPrefs->m_bSysTrayClose && bHasButton)
+    {
+        LockProtectedFolders();
+        m_bHiddenToTray = true;
+        UpdateTrayState();
+        return false;
+    }
+    // The program ends: the flag keeps later state updates from showing the
+    // window again.
+    m_bHiddenToTray = true;
     return true;
 }
 
-// The open note is stored first; when that fails (or the user cancels the
-// prompt) the window stays open.
+// True when this close ends the program (not a close into the tray).
+bool CMainFrame::IsRealExit()
+{
+    if (m_bExiting || m_bHiddenToTray)
+    {
+        return true;
+    }
+    CPrefsBase* pPrefs = GetPrefs();
+    const bool bHasButton = m_hWnd != nullptr && (::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    return pPrefs == nullptr || !pPrefs->m_bSysTrayClose || !bHasButton;
+}
+
+// Each step that stores data stops the close when it fails: the window
+// stays and the user was told what could not be stored. A close into the
+// tray keeps the attachment copies and their monitor.
 void CMainFrame::EndWindow(int nResult)
 {
     try
@@ -39,7 +79,10 @@ void CMainFrame::EndWindow(int nResult)
         {
             SaveAndBackup();
         }
-        ReleaseAttachmentFiles();
+        if (IsRealExit())
+        {
+            ReleaseAttachmentFiles();
+        }
         CBaseWnd::EndWindow(nResult);
     }
     catch (...)
@@ -51,7 +94,12 @@ void CMainFrame::EndWindow(int nResult)
 void CMainFrame::OnDestroy()
 {
     // The attachment monitor reports to this window: it stops first.
-    ReleaseAttachmentFiles();
+    CExternalFilesMgr* pFiles = CExternalFilesMgr::GetInstance();
+    if (pFiles != nullptr)
+    {
+        pFiles->StopMonitor();
+        pFiles->DeleteTempFiles();
+    }
     CBaseWnd::OnDestroy();
 }
 
@@ -85,8 +133,4 @@ void CMainFrame::ShowMainWindow()
 void CMainFrame::BringToFront()
 {
     ShowMainWindow();
-}
-
-void CMainFrame::UpdateTrayState()
-{
 }

@@ -7,6 +7,11 @@
 
 #include "Shared/core/ExternalFileInfo.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/InProcessCopyData.h"
+#include "Shared/core/Logger.h"
+#include "Shared/core/StringUtils.h"
+#include "Shared/controls/SToolBar.h"
+#include "app/core/Prefs.h"
 #include "Shared/editor/controller/NoteUndoCache.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/outline/TreeFolderNode.h"
@@ -14,6 +19,30 @@
 #include "app/model/DataCenter.h"
 
 #include <cstring>
+
+namespace
+{
+const INT_PTR kUpdateFieldCount = 5;
+
+// UTF-16 text of the block, up to its first zero or its end; false for an
+// empty or missing block.
+bool ReadCopyDataText(const COPYDATASTRUCT* pData, CString& strText)
+{
+    if (pData->lpData == nullptr || pData->cbData < sizeof(wchar_t))
+    {
+        return false;
+    }
+    const size_t units = pData->cbData / sizeof(wchar_t);
+    const wchar_t* pText = static_cast<const wchar_t*>(pData->lpData);
+    size_t length = 0;
+    while (length < units && pText[length] != 0)
+    {
+        ++length;
+    }
+    strText = CString(pText, static_cast<int>(length));
+    return true;
+}
+} // namespace
 
 bool CMainFrame::OnAppEvent(const CAppEvent& event)
 {
@@ -25,6 +54,9 @@ bool CMainFrame::OnAppEvent(const CAppEvent& event)
             return OnItemChangedEvent(event);
         case APPEVT_ITEM_DELETED:
             return OnItemDeletedEvent(event);
+        case APPEVT_MAIN_TOOLBAR_CHANGED:
+            OnMainToolbarChangedEvent();
+            break;
         case APPEVT_BACKUP_SETTINGS_CHANGED:
             RestartSaveTimers();
             break;
@@ -160,27 +192,104 @@ void CMainFrame::OnFileOpenedEvent()
     UpdateStatusBar();
 }
 
+void CMainFrame::OnMainToolbarChangedEvent()
+{
+    CPrefs* pPrefs = GetAppPrefs();
+    if (pPrefs != nullptr && m_pMainToolBar != nullptr)
+    {
+        pPrefs->m_mainToolbarPrefs.ApplyTo(m_pMainToolBar);
+    }
+    RefreshAll();
+}
+
+// The search asks for its results in the tree: filtering goes on, or its
+// state is read again when it already is.
+void CMainFrame::OnSearchFilterEvent()
+{
+    ShowMainWindow();
+    if (m_pTree == nullptr)
+    {
+        return;
+    }
+    if (m_pTree->GetFilterMode() != 0)
+    {
+        m_pTree->RestoreTreeState(true, true);
+    }
+    else
+    {
+        ToggleFilterView();
+    }
+}
+
+void CMainFrame::OnShowSearchHitsEvent()
+{
+    if (m_pEditor != nullptr && m_pEditor->IsWindowVisible())
+    {
+        m_pEditor->FindNext();
+        m_pEditor->SetFocus();
+        m_pEditor->HighlightSearchHits();
+    }
+}
+
+LRESULT CMainFrame::OnCopyDataMessage(WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        auto* pData = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+        if (pData == nullptr)
+        {
+            return 0;
+        }
+        if (pData->dwData != CExternalFileInfo::kCopyDataId && pData->dwData != kCopyDataUpdateFound)
+        {
+            return OnCopyData(nullptr, pData);
+        }
+        // Meant for this process only: another program could otherwise make
+        // the window read its record or show an address it chose.
+        if (!CInProcessCopyData::IsTicketValid(wParam))
+        {
+            LogPrintf(L"Warning: WM_COPYDATA %u from outside this process refused",
+                      static_cast<unsigned>(pData->dwData));
+            return 0;
+        }
+        if (pData->dwData == CExternalFileInfo::kCopyDataId)
+        {
+            return OnAttachmentChanged(pData);
+        }
+        CString strText;
+        if (!ReadCopyDataText(pData, strText))
+        {
+            return 0;
+        }
+        return OnUpdateFound(strText) ? 1 : 0;
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+bool CMainFrame::OnUpdateFound(const CString& strText)
+{
+    CStringArray parts;
+    SplitString(strText, L"::", parts, 0);
+    if (parts.GetSize() != kUpdateFieldCount)
+    {
+        return false;
+    }
+    return ShowUpdateAvailable(parts);
+}
+
 // Hand-over from a second start: accepted only for the file open here.
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pData)
 {
     try
     {
-        if (pData != nullptr && pData->dwData == CExternalFileInfo::kCopyDataId)
-        {
-            return static_cast<BOOL>(OnAttachmentChanged(pData));
-        }
-        if (pData == nullptr || pData->dwData != kCopyDataOpenFile || pData->lpData == nullptr || pData->cbData < 2)
+        CString path;
+        if (pData == nullptr || pData->dwData != kCopyDataOpenFile || !ReadCopyDataText(pData, path))
         {
             return FALSE;
         }
-        size_t units = pData->cbData / sizeof(wchar_t);
-        const wchar_t* pText = static_cast<const wchar_t*>(pData->lpData);
-        size_t length = 0;
-        while (length < units && pText[length] != 0)
-        {
-            ++length;
-        }
-        CString path(pText, static_cast<int>(length));
         CDataCenter* pDataCenter = CDataCenter::GetInstance();
         // Windows paths name the same file in any letter case.
         if (path.IsEmpty() || pDataCenter == nullptr || !IsSameFilePath(path, pDataCenter->GetFilePath()))

@@ -151,7 +151,8 @@ public:
     bool IsInRecycleBin(CTreeNode* pItem);
     void MoveToRecycleBin(CTreeNodeArray& items);
     bool SetItemAlarm(CTreeNode* pItem, CWnd* pParent);
-    void DefragmentFile();
+    // Full defragmentation of the open file; false when it failed.
+    bool DefragmentFile();
     bool HasPassword(CString* pHint);
     bool CheckPassword(const CString& strPassword);
     bool SetPassword(const CString& strOldPassword, const CString& strNewPassword, const CString& strHint);

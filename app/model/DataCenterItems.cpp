@@ -247,10 +247,10 @@ bool CDataCenter::SetItemAlarm(CTreeNode* pItem, CWnd* pParent)
     }
 }
 
-void CDataCenter::DefragmentFile()
+bool CDataCenter::DefragmentFile()
 {
     CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_WAIT"), CString());
-    m_database.Defragment();
+    return m_database.Defragment();
 }
 
 CRecordId CDataCenter::FindSecurityRecord()

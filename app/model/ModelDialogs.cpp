@@ -16,6 +16,7 @@ const wchar_t kDataFileExtension[] = L"ddb";
 const int kFileNameBufferChars = 266240;
 
 CModelDialogs* g_pDialogs = nullptr;
+CantOpenFileRunner g_pfnCantOpenFile = nullptr;
 
 CModelDialogs& DefaultDialogs()
 {
@@ -31,9 +32,14 @@ int CModelDialogs::RunAuthDialog(int nMode, CDataCenter&, CFolderItem*, CWnd*)
     return kAuthCancel;
 }
 
-int CModelDialogs::RunCantOpenFileDialog(CDataCenter&, CWnd*)
+int CModelDialogs::RunCantOpenFileDialog(CDataCenter& dataCenter, CWnd* pParent)
 {
-    return kCantOpenCancel;
+    return g_pfnCantOpenFile != nullptr ? g_pfnCantOpenFile(dataCenter, pParent) : kCantOpenCancel;
+}
+
+void SetCantOpenFileRunner(CantOpenFileRunner pfnRunner)
+{
+    g_pfnCantOpenFile = pfnRunner;
 }
 
 // The host's alarm editor: 1 saved, 2 cancelled, 3 delete.

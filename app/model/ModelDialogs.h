@@ -77,6 +77,11 @@ public:
     virtual bool GrantFileAccess(const CString& strPath);
 };
 
+// The cannot-open-file dialog of the layers above (a CantOpenResult); null:
+// the default form, which cancels.
+typedef int (*CantOpenFileRunner)(CDataCenter& dataCenter, CWnd* pParent);
+void SetCantOpenFileRunner(CantOpenFileRunner pfnRunner);
+
 // The dialogs in use; never null. Tests install their own and restore null
 // (the default forms) afterwards; the caller keeps ownership.
 CModelDialogs& GetModelDialogs();

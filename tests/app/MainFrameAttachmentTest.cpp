@@ -2,6 +2,7 @@
 #include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/ExternalFileInfo.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/core/InProcessCopyData.h"
 #include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
@@ -144,9 +145,9 @@ protected:
     {
         CByteBuffer record;
         EXPECT_TRUE(info.Encode(record));
-        COPYDATASTRUCT data = {CExternalFileInfo::kCopyDataId, static_cast<DWORD>(record.GetSize()),
-                               record.GetData()};
-        return m_frame.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        // As the monitor of this process sends it.
+        return CInProcessCopyData::Send(m_frame.GetSafeHwnd(), CExternalFileInfo::kCopyDataId, record.GetData(),
+                                        static_cast<DWORD>(record.GetSize()));
     }
 
     CExternalFileInfo Watched()
@@ -235,8 +236,26 @@ TEST_F(MainFrameAttachmentTest, ReportsThatDoNotFitAreIgnored)
     // A record of the wrong length is refused before anything is read.
     CByteBuffer record;
     ASSERT_TRUE(m_info.Encode(record));
-    COPYDATASTRUCT data = {CExternalFileInfo::kCopyDataId, static_cast<DWORD>(record.GetSize() - 2),
-                           record.GetData()};
-    EXPECT_EQ(0, m_frame.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+    EXPECT_EQ(0, CInProcessCopyData::Send(m_frame.GetSafeHwnd(), CExternalFileInfo::kCopyDataId, record.GetData(),
+                                          static_cast<DWORD>(record.GetSize() - 2)));
     EXPECT_EQ("old", ContentAt(m_pNote, 1, 4));
+}
+
+// The record is sound, but it comes as any program on the desktop can send
+// it (no ticket, or the window's own handle as the sender): nothing is asked
+// or read, and the note keeps its attachment.
+TEST_F(MainFrameAttachmentTest, RecordsFromOutsideThisProcessAreRefused)
+{
+    CByteBuffer record;
+    ASSERT_TRUE(m_info.Encode(record));
+    COPYDATASTRUCT data = {CExternalFileInfo::kCopyDataId, static_cast<DWORD>(record.GetSize()), record.GetData()};
+    for (WPARAM wParam : {WPARAM(0), reinterpret_cast<WPARAM>(m_frame.GetSafeHwnd())})
+    {
+        EXPECT_EQ(0, m_frame.SendMessage(WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data)));
+    }
+    EXPECT_TRUE(AnswerBox::s_texts.empty());
+    EXPECT_EQ("old", ContentAt(m_pNote, 1, 4));
+    // The same record from the monitor of this process is offered.
+    EXPECT_EQ(0, Send(m_info));
+    EXPECT_EQ(1u, AnswerBox::s_texts.size());
 }

@@ -115,6 +115,11 @@ int DismissUntilExit(ProgramRun& run, CString& strBoxTexts)
             return code;
         }
         run.DismissMessageBoxes(&strBoxTexts);
+        // The cannot-open-file choice: Cancel.
+        for (HWND hDialog : FindProcessWindows(run.ProcessId(), L"QmCantOpenFileDlg"))
+        {
+            PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        }
     }
     return -1;
 }

@@ -83,3 +83,24 @@ void DataFileBuilder::Close()
         m_bOpen = false;
     }
 }
+
+bool DataFileBuilder::DeleteNote(CNoteItem* pNote)
+{
+    CTreeFolderNode* pParent = pNote != nullptr ? pNote->GetParent() : nullptr;
+    if (pParent == nullptr || !m_pDataCenter->DeleteItemRecord(pNote->GetId()))
+    {
+        return false;
+    }
+    pParent->RemoveChild(pNote);
+    return m_pDataCenter->SaveFolder(static_cast<CFolderItem*>(pParent), CFolderItem::kPartAttributes, true, false);
+}
+
+void DataFileBuilder::CloseKeepingFreeSpace()
+{
+    if (m_bOpen)
+    {
+        m_pDataCenter->GetDatabase().Close(false);
+        m_pDataCenter->CloseFile();
+        m_bOpen = false;
+    }
+}

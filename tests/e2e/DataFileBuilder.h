@@ -32,6 +32,12 @@ public:
     // The item's own alarm, once at the given local time.
     bool AddOwnAlarm(CTreeNode* pItem, const COleDateTime& when, const CString& strDescription);
     void Close();
+    // Deletes a note's record and takes it out of the tree: its room stays
+    // free in the file (fragmentation).
+    bool DeleteNote(CNoteItem* pNote);
+    // Closes the file without the quick defragmentation of a plain close,
+    // so that free room stays in it.
+    void CloseKeepingFreeSpace();
 
     DataFileBuilder(const DataFileBuilder&) = delete;
     DataFileBuilder& operator=(const DataFileBuilder&) = delete;

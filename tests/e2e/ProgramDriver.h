@@ -61,8 +61,8 @@ public:
     // Start in two halves, for a question the program asks before its main
     // window (a protected file's password): Launch starts the process,
     // WaitForStartup waits as Start does.
+    // Also for a dialog before the main window (cannot open the file).
     bool Launch(const CString& strExtraArguments = CString());
-    bool WaitForStartup();
     HWND MainWindow() const { return m_hMain; }
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
