@@ -165,8 +165,6 @@ public:
     void OnShowFiltered(UINT nId);
     // Global search (MainFrameSearch.cpp).
     void OnToolsSearch(UINT nId);
-    void OnSearchFilterEvent();
-    void OnShowSearchHitsEvent();
     void OnToolsOptions(UINT nId);
     void OnHelpTopic(UINT nId);
     void OnHelpWeb(UINT nId);

@@ -65,36 +65,3 @@ void CMainFrame::OnToolsSearch(UINT)
     {
     }
 }
-
-// The results list marked the hits visible: the tree shows its filtered view.
-void CMainFrame::OnSearchFilterEvent()
-{
-    if (m_pTree == nullptr)
-    {
-        return;
-    }
-    if (m_pTree->GetFilterMode() == 0)
-    {
-        ToggleFilterView();
-    }
-    else
-    {
-        m_pTree->RebuildRows(true, true);
-    }
-}
-
-// The editor shows the search's term at its first hit and takes the focus.
-void CMainFrame::OnShowSearchHitsEvent()
-{
-    CPrefs* pPrefs = GetAppPrefs();
-    if (m_pEditor == nullptr || !m_pEditor->IsWindowVisible() || pPrefs == nullptr)
-    {
-        return;
-    }
-    const CString strTerm = pPrefs->m_strFindReplDlgFindLine;
-    if (!strTerm.IsEmpty())
-    {
-        m_pEditor->FindText(&strTerm, pPrefs->m_bFindReplDlgMatchCase, false, true);
-    }
-    m_pEditor->SetFocus();
-}

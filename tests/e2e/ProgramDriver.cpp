@@ -204,17 +204,22 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
 
 bool ProgramDriver::Launch(const CString& strExtraArguments)
 {
-    m_hMain = nullptr;
-    // The program inherits the variables; this process does not keep them.
-    SetEnvironmentVariableW(kClockVariable, m_strClockFile);
-    SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
-    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
     CString arguments = L"\"" + m_strDataFile + L"\"";
     if (!strExtraArguments.IsEmpty())
     {
         arguments += L" " + strExtraArguments;
     }
-    bool bStarted = m_run.Start(arguments);
+    return Run(arguments);
+}
+
+bool ProgramDriver::Run(const CString& strArguments)
+{
+    m_hMain = nullptr;
+    // The program inherits the variables; this process does not keep them.
+    SetEnvironmentVariableW(kClockVariable, m_strClockFile);
+    SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
+    const bool bStarted = m_run.Start(strArguments);
     SetEnvironmentVariableW(kClockVariable, nullptr);
     SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
     SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
@@ -241,32 +246,7 @@ bool ProgramDriver::WaitForStartup()
 
 bool ProgramDriver::StartWithoutFile()
 {
-    m_hMain = nullptr;
-    SetEnvironmentVariableW(kClockVariable, m_strClockFile);
-    SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
-    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
-    bool bStarted = m_run.Start(CString());
-    SetEnvironmentVariableW(kClockVariable, nullptr);
-    SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
-    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
-    return bStarted;
-}
-
-bool ProgramDriver::WaitForStartup()
-{
-    m_hMain = m_run.WaitForMainWindow(kStartTimeoutMs);
-    if (m_hMain == nullptr)
-    {
-        return false;
-    }
-    PlaceMainWindow();
-    DWORD nStart = GetTickCount();
-    while (ReadLog().Find(L"Init: Done!") < 0 && GetTickCount() - nStart < kStartTimeoutMs && IsRunning())
-    {
-        Sleep(50);
-    }
-    Settle();
-    return IsRunning();
+    return Run(CString());
 }
 
 // Without a window manager a maximised window stays on the screen where it

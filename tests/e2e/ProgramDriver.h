@@ -59,9 +59,8 @@ public:
     // The data file the results (Outline, NoteText ...) read from now on.
     void SetDataFile(const CString& strPath) { m_strDataFile = strPath; }
     // Start in two halves, for a question the program asks before its main
-    // window (a protected file's password): Launch starts the process,
-    // WaitForStartup waits as Start does.
-    // Also for a dialog before the main window (cannot open the file).
+    // window (a protected file's password, a file that cannot be opened):
+    // Launch starts the process, WaitForStartup waits as Start does.
     bool Launch(const CString& strExtraArguments = CString());
     HWND MainWindow() const { return m_hMain; }
     bool IsRunning() const;
@@ -151,6 +150,8 @@ private:
     static const int kWindowHeight = 760;
 
     CString ToolPath() const;
+    // Starts the program with the test seams' variables set.
+    bool Run(const CString& strArguments);
     void PlaceMainWindow();
 
     ProgramRun m_run;
