@@ -252,6 +252,10 @@ private:
     void CreateTreeAndFolderView();
     void CreateSplitterAndPromo();
     void SubscribeEvents();
+    // Options dialog: what it asks of the main window, and the main
+    // toolbar's stored set shown again after the dialog changed it.
+    void RegisterOptionsActions();
+    void OnMainToolbarChangedEvent();
     // Skin distances times the skin scale; border 0 when maximised.
     int GetFrameBorder();
     int GetControlGap();

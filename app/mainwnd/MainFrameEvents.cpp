@@ -28,6 +28,9 @@ bool CMainFrame::OnAppEvent(const CAppEvent& event)
         case APPEVT_BACKUP_SETTINGS_CHANGED:
             RestartSaveTimers();
             break;
+        case APPEVT_MAIN_TOOLBAR_CHANGED:
+            OnMainToolbarChangedEvent();
+            break;
         case APPEVT_DISPLAY_CHANGED:
             ApplyAppearance();
             RecalcLayout(true);
