@@ -22,6 +22,7 @@
 namespace
 {
 const int kFieldWidth = 40; // at 100 % DPI
+const int kWrapWidth = 400;
 const UINT kBrowseFlags = BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_SHAREABLE;
 
 CString NumberText(UINT nValue)
@@ -93,7 +94,8 @@ void COptionsDlg::CreateBackupPage()
         pPage->AddCell(CLayoutCell(pControl, LayoutAlignTop, bTabStop, LayoutSizeFill, LayoutSizeNatural));
     };
     addTop(FieldRow(NewGrid(3, 1), m_pAutosave, m_pAutosaveMinutes, m_pAutosaveLabel, dField), true);
-    addTop(m_pPrompt, true);
+    pPage->AddCell(CLayoutCell(m_pPrompt, LayoutAlignTop, true, LayoutSizeNatural, LayoutSizeNatural,
+                               ScaleX(kWrapWidth)));
     addTop(m_pAutoBackup, true);
     CUILayout* pBlock = NewLayout();
     auto addBlock = [pBlock](CObject* pControl, bool bTabStop) {

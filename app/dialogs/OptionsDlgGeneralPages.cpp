@@ -27,8 +27,17 @@ const LPCWSTR kMiscKeys[6] = {L"OPTIONSDLG_PAGE_MISC_SHOW_TRAY_ICON", L"OPTIONSD
                               L"OPTIONSDLG_PAGE_MISC_SHOW_TRAY_RIGHT_CLICK_ONLY",
                               L"OPTIONSDLG_PAGE_MISC_ALWAYS_ON_TOP", L"OPTIONSDLG_PAGE_MISC_ANIMATED_CURSOR"};
 
+const int kWrapWidth = 400; // multi-line check boxes wrap here at 100 % DPI
+
 void AddTop(CUILayout* pLayout, CWnd* pControl, bool bTabStop)
 {
+    auto* pCheck = dynamic_cast<CCheckBox*>(pControl);
+    if (pCheck != nullptr && pCheck->IsMultiLine())
+    {
+        pLayout->AddCell(CLayoutCell(pControl, LayoutAlignTop, bTabStop, LayoutSizeNatural, LayoutSizeNatural,
+                                     ScaleX(kWrapWidth)));
+        return;
+    }
     pLayout->AddCell(CLayoutCell(pControl, LayoutAlignTop, bTabStop, LayoutSizeFill, LayoutSizeNatural));
 }
 
