@@ -50,6 +50,8 @@ CSimpleTextList* MakeNameList(COwnedControls& owned, CWnd* pParent, const CStrin
     pList->SetColumnCount(1, false);
     pList->SetColumnTitle(0, strTitle);
     pList->SetColumnWidth(0, true, 100);
+    // Named by its title for screen readers and test drivers.
+    pList->SetWindowText(strTitle);
     return pList;
 }
 
