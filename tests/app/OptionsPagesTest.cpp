@@ -10,6 +10,7 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/controls/SMenu.h"
 #include "Shared/controls/SMenuItem.h"
+#include "Shared/controls/SoundsCustomizeList.h"
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/AppEvents.h"
 #include "Shared/core/FileUtils.h"
@@ -20,6 +21,7 @@
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinList.h"
+#include "Shared/themes/SoundManager.h"
 #include "tests/framework/TempFolder.h"
 #include "tests/framework/WindowTestSupport.h"
 
@@ -503,6 +505,45 @@ TEST_F(OptionsPagesTest, AutostartValueQuotesTheProgramPathAndGoesWhenTurnedOff)
     }
     dialog.GetAutostartCheck()->SetCheck(false);
     ASSERT_TRUE(dialog.ApplyChanges());
+}
+
+TEST_F(OptionsPagesTest, SoundButtonsFollowTheSwitchAndTheSelectedEvent)
+{
+    COptionsDlg& dialog = Open(COptionsDlg::kPageSounds);
+    CSoundsCustomizeList* pList = dialog.GetSoundList();
+    ASSERT_GT(pList->GetRowCount(), 0);
+    pList->SetCurRow(0);
+    dialog.UpdateSoundsPage();
+    const bool bFirstEnabled = !pList->SetSelectedEnabled(true, true);
+    struct Case
+    {
+        bool bOn;
+        bool bPlay;    // play and browse
+        bool bEnable;  // the event can be enabled
+        bool bDisable; // the event can be disabled
+        bool bReset;
+    };
+    const Case cases[] = {
+        {true, true, !bFirstEnabled, bFirstEnabled, true},
+        {false, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bOn);
+        dialog.GetSoundsCheck()->SetCheck(c.bOn);
+        dialog.SendMessage(WM_COMMAND, 40024, 0);
+        EXPECT_EQ(c.bOn, pList->AreSoundsEnabled());
+        EXPECT_EQ(c.bPlay, dialog.GetButton(40026)->IsWindowEnabled() != FALSE);
+        EXPECT_EQ(c.bPlay, dialog.GetButton(40029)->IsWindowEnabled() != FALSE);
+        EXPECT_EQ(c.bEnable, dialog.GetButton(40027)->IsWindowEnabled() != FALSE);
+        EXPECT_EQ(c.bDisable, dialog.GetButton(40028)->IsWindowEnabled() != FALSE);
+        EXPECT_EQ(c.bReset, dialog.GetButton(40025)->IsWindowEnabled() != FALSE);
+    }
+    // Switched off and applied: the manager follows and the windows are told.
+    ASSERT_TRUE(dialog.ApplyChanges());
+    EXPECT_EQ((std::vector<int>{APPEVT_DISPLAY_CHANGED, APPEVT_BACKUP_SETTINGS_CHANGED}), g_events);
+    ASSERT_NE(nullptr, CSoundManager::GetSoundManager());
+    EXPECT_FALSE(CSoundManager::GetSoundManager()->IsEnabled());
 }
 
 TEST_F(OptionsPagesTest, ClosingWithoutApplyLeavesPreferencesAndFileAlone)
