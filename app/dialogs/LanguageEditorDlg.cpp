@@ -118,8 +118,8 @@ void CLanguageEditorDlg::BuildLayout()
     m_pColumn = new CUILayout();
     owned.Add(m_pColumn);
     m_pColumn->AddCell(RowCell(m_pModuleLabel, false));
-    CLayoutCell nameCell = RowCell(m_pModuleName, true);
-    m_pColumn->AddCell(nameCell);
+    m_pColumn->AddCell(RowCell(m_pModuleName, true));
+    m_pColumn->AddSpacer(LayoutAlignTop);
     m_pColumn->AddCell(RowCell(m_pStringsLabel, false));
     m_pColumn->AddCell(CLayoutCell(m_pStrings, LayoutAlignTop, true, LayoutSizeFill, LayoutSizeFill, ScaleX(kMinListWidth),
                                    ScaleY(kMinListHeight)));

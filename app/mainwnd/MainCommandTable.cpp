@@ -75,7 +75,7 @@ const MainCommand kCommands[] = {
     // Tools: global search, password generator and synchronisation come later.
     {IDM_TOOLS_SEARCH, IDM_TOOLS_SEARCH, &F::OnNotBuiltCommand, StateNotBuilt, false},
     {IDM_TOOLS_SHOWFILTERED, IDM_TOOLS_SHOWFILTERED, &F::OnShowFiltered, StateAlways, false},
-    {IDM_TOOLS_PWD_GENERATOR, IDM_TOOLS_PWD_GENERATOR, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_TOOLS_PWD_GENERATOR, IDM_TOOLS_PWD_GENERATOR, &F::OnToolsPasswordGenerator, StateAlways, false},
     {IDM_TOOLS_OPTIONS, IDM_TOOLS_OPTIONS, &F::OnToolsOptions, StateAlways, false},
     {IDM_SYNC_PROGRESS, IDM_SYNC_CONFIGURE, &F::OnNotBuiltCommand, StateNotBuilt, false},
 

@@ -167,6 +167,8 @@ public:
     void OnHelpWizard(UINT nId);
     void OnShowMainWindowCommand(UINT nId);
     void OnNotBuiltCommand(UINT nId);
+    // Tools: the password generator, inserting into the note editor.
+    void OnToolsPasswordGenerator(UINT nId);
     // Inserts import results at the active pane's place; the new note when
     // there was one record.
     CTreeNode* InsertImportedResults(const CImportedItemArray& items);

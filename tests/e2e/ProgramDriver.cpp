@@ -243,6 +243,36 @@ bool ProgramDriver::Start(const CString& strExtraArguments)
     return IsRunning();
 }
 
+bool ProgramDriver::StartWithoutFile()
+{
+    m_hMain = nullptr;
+    SetEnvironmentVariableW(kClockVariable, m_strClockFile);
+    SetEnvironmentVariableW(CFileDialogScript::kVariable, m_strDialogScript);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, m_strWriteFaultSwitch);
+    bool bStarted = m_run.Start(CString());
+    SetEnvironmentVariableW(kClockVariable, nullptr);
+    SetEnvironmentVariableW(CFileDialogScript::kVariable, nullptr);
+    SetEnvironmentVariableW(CWriteFaultSwitchFile::kVariable, nullptr);
+    return bStarted;
+}
+
+bool ProgramDriver::WaitForStartup()
+{
+    m_hMain = m_run.WaitForMainWindow(kStartTimeoutMs);
+    if (m_hMain == nullptr)
+    {
+        return false;
+    }
+    PlaceMainWindow();
+    DWORD nStart = GetTickCount();
+    while (ReadLog().Find(L"Init: Done!") < 0 && GetTickCount() - nStart < kStartTimeoutMs && IsRunning())
+    {
+        Sleep(50);
+    }
+    Settle();
+    return IsRunning();
+}
+
 // Without a window manager a maximised window stays on the screen where it
 // was before while its rectangle says otherwise: the driver makes it a
 // plain window at a known place, so screen pixels and clicks agree.

@@ -52,6 +52,15 @@ public:
     // Starts on the data file and waits for the main window and the end of
     // start-up ("Init: Done!" in the log); false on failure.
     bool Start(const CString& strExtraArguments = CString());
+    // Starts without arguments, as a user does from the Start menu (data file
+    // from the preferences; an empty command line lets the first-launch
+    // wizard come before the main window), and returns once the process
+    // runs; WaitForStartup waits for the main window then.
+    bool StartWithoutFile();
+    // The main window and the end of start-up ("Init: Done!"); false on failure.
+    bool WaitForStartup();
+    // The data file the results (Outline, NoteText ...) read from now on.
+    void SetDataFile(const CString& strPath) { m_strDataFile = strPath; }
     HWND MainWindow() const { return m_hMain; }
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
