@@ -134,6 +134,9 @@ protected:
         parts.m_strSearchProviderPattern = L"https://www.google.com/search?q={SEARCH_QUERY}";
         m_pPrefs = std::make_unique<CPrefs>(std::move(parts));
         m_pPrefs->Load();
+        // Applying writes the Run value of this setting: kept off so that no
+        // test leaves one behind.
+        m_pPrefs->m_bStartupRunWithOSStart = false;
         // The stored skin is the loaded one, as in the program.
         CSkinList skins;
         for (int i = 0; i < skins.GetCount(); ++i)
@@ -163,6 +166,12 @@ protected:
         m_owner.DestroyWindow();
         m_pPrefs.reset();
         ResetPrefsLocationCache();
+        HKEY hKey = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+        {
+            RegDeleteValueW(hKey, L"Quillmarsh");
+            RegCloseKey(hKey);
+        }
     }
 
     COptionsDlg& Open(int nPage)
