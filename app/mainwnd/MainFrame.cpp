@@ -135,6 +135,7 @@ CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
         CreateSplitterAndPromo();
         AddLayoutCells();
         SubscribeEvents();
+        RegisterOptionsActions();
         RestorePlacement();
         m_bSavePlacement = true;
         RecalcLayout(true);

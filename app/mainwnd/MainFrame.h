@@ -292,6 +292,8 @@ private:
     void CreateTreeAndFolderView();
     void CreateSplitterAndPromo();
     void SubscribeEvents();
+    // Options dialog: what it asks of the main window.
+    void RegisterOptionsActions();
     // Skin distances times the skin scale; border 0 when maximised.
     int GetFrameBorder();
     int GetControlGap();

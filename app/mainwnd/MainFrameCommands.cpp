@@ -437,9 +437,8 @@ void CMainFrame::OnSkinCommand(UINT nId)
 
 void CMainFrame::OnToolsOptions(UINT)
 {
-    // The dialog has only its toolbar pages so far: it opens on the first of them.
     COptionsDlg dialog(m_pLanguage);
-    dialog.Execute(this, COptionsDlg::kPageMainToolbar);
+    dialog.Execute(this, COptionsDlg::kPageDefaults);
 }
 
 // ---- help ----

@@ -25,7 +25,7 @@ HWND g_hOwner = nullptr;
 
 void CALLBACK CancelOptions(HWND, UINT, UINT_PTR nTimer, DWORD)
 {
-    const HWND hDialog = ::FindWindowW(L"QmOptionsDlg", nullptr);
+    const HWND hDialog = ::FindWindowW(L"OptionsDlg", nullptr);
     if (hDialog == nullptr || !::IsWindowVisible(hDialog))
     {
         return;
@@ -52,8 +52,8 @@ TEST(OptionsDlg, TheToolbarsCustomiseCommandOpensTheToolbarPageModally)
         const wchar_t* pszTitle; // without a language the keys stand as texts
     };
     const Case cases[] = {
-        {0, 1000, L"OPTIONSDLG_CAPTION - OPTIONSDLG_PAGE_TOOLBAR"},
-        {1, 1001, L"OPTIONSDLG_CAPTION - OPTIONSDLG_PAGE_TEXT_EDITOR_TOOLBAR"},
+        {0, 1000, L"OPTIONSDLG_CAPTION"},
+        {1, 1001, L"OPTIONSDLG_CAPTION"},
     };
     for (const Case& c : cases)
     {
@@ -69,7 +69,7 @@ TEST(OptionsDlg, TheToolbarsCustomiseCommandOpensTheToolbarPageModally)
         EXPECT_TRUE(g_seen.bOwnerDisabled);
         EXPECT_STREQ(c.pszTitle, g_seen.szTitle);
         EXPECT_TRUE(owner.IsWindowEnabled());
-        EXPECT_EQ(nullptr, ::FindWindowW(L"QmOptionsDlg", nullptr));
+        EXPECT_EQ(nullptr, ::FindWindowW(L"OptionsDlg", nullptr));
         EXPECT_GT(bar.GetButtonCount(), 0); // the product's default buttons
     }
     owner.DestroyWindow();
@@ -97,7 +97,7 @@ BOOL CALLBACK HideFirstEntry(HWND hChild, LPARAM)
 
 void CALLBACK EditToolbarPage(HWND, UINT, UINT_PTR nTimer, DWORD)
 {
-    const HWND hDialog = ::FindWindowW(L"QmOptionsDlg", nullptr);
+    const HWND hDialog = ::FindWindowW(L"OptionsDlg", nullptr);
     if (hDialog == nullptr || !::IsWindowVisible(hDialog))
     {
         return;

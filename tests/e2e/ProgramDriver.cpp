@@ -156,6 +156,16 @@ ProgramDriver::ProgramDriver() : m_hMain(nullptr)
     SetClockOffset(0);
 }
 
+ProgramDriver::ProgramDriver(const CString& strProgramFile)
+    : m_run(ProgramRun::WithAll, strProgramFile), m_hMain(nullptr)
+{
+    m_strDataFile = m_run.File(L"notes.ddb");
+    m_strClockFile = m_run.File(L"clock.txt");
+    m_strDialogScript = m_run.File(L"dialogs.txt");
+    m_strWriteFaultSwitch = m_run.File(L"write-fault.on");
+    SetClockOffset(0);
+}
+
 ProgramDriver::~ProgramDriver()
 {
     Kill();

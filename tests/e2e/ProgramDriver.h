@@ -21,6 +21,9 @@ public:
     static const DWORD kStartTimeoutMs = 60000;
 
     ProgramDriver();
+    // Runs a copy of strProgramFile (its file name kept) in place of the
+    // built program.
+    explicit ProgramDriver(const CString& strProgramFile);
     ~ProgramDriver();
 
     bool IsReady() const { return m_run.IsReady(); }
