@@ -173,7 +173,15 @@ ProgramDriver::~ProgramDriver()
 
 bool ProgramDriver::WritePrefs(const CString& strExtraLines)
 {
-    CString text = L"\xFEFFStartupShowFirstLaunchWizard=false\r\nSkinThemeName=Vevo Rovar\r\n" + strExtraLines;
+    CString text = L"\xFEFFStartupShowFirstLaunchWizard=false\r\nSkinThemeName=Vevo Rovar\r\n";
+    // The test screen has no notification area: Wine then shows tray icons
+    // in a window of its own on the desktop, which takes clicks and the
+    // activation meant for the program. A journey about the tray asks for it.
+    if (strExtraLines.Find(L"SysTrayShow=") < 0)
+    {
+        text += L"SysTrayShow=false\r\n";
+    }
+    text += strExtraLines;
     std::string bytes(reinterpret_cast<const char*>(text.GetString()), text.GetLength() * sizeof(wchar_t));
     return WriteFileBytes(m_run.File(L"Quillmarsh.cnfg"), bytes);
 }

@@ -33,8 +33,9 @@ public:
     const CString& DataFile() const { return m_strDataFile; }
 
     // ---- before a start ----
-    // Preferences: the first-launch wizard off, the installed skin, then the
-    // given CRLF-ended "key=value" lines. Replaces the file.
+    // Preferences: the first-launch wizard off, the installed skin, no tray
+    // icon unless the lines say otherwise, then the given CRLF-ended
+    // "key=value" lines. Replaces the file.
     bool WritePrefs(const CString& strExtraLines = CString());
     // The offset of the program's clock in seconds (the file of QM_CLOCK_FILE;
     // the program reads it again whenever it changes).
