@@ -85,7 +85,7 @@ const MainCommand kCommands[] = {
     {IDM_HELP_WEB_FAQ, IDM_HELP_WEB_WHATS_NEW, &F::OnHelpWeb, StateAlways, false},
     {IDM_PORTABLE_PROMO, IDM_PORTABLE_PROMO, &F::OnHelpWeb, StateAlways, false},
     {IDM_HELP_WIZARD, IDM_HELP_WIZARD, &F::OnHelpWizard, StateAlways, false},
-    {IDM_HELP_UPDATES_CHECK, IDM_HELP_UPDATES_CHECK, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_HELP_UPDATES_CHECK, IDM_HELP_UPDATES_CHECK, &F::OnHelpUpdatesCheck, StateAlways, false},
     {IDM_HELP_ABOUT, IDM_HELP_ABOUT, &F::OnNotBuiltCommand, StateNotBuilt, false},
     {IDM_SHOW_MAIN_WND, IDM_SHOW_MAIN_WND, &F::OnShowMainWindowCommand, StateAlways, false},
 };

@@ -30,6 +30,7 @@
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderDlg.h"
+#include "app/integration/CheckForUpdatesThread.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
@@ -101,6 +102,8 @@ ON_MESSAGE(UWM_TREE_FILTER_CHANGED, OnTreeFilterChanged)
 // ---- timers ----
 ON_WM_TIMER()
 ON_MESSAGE(UWM_DELAYED_START, OnDelayedStart)
+// ---- update check ----
+ON_MESSAGE(UWM_UPDATE_CHECK_DONE, OnUpdateCheckDone)
 // ---- end ----
 END_MESSAGE_MAP()
 

@@ -50,8 +50,10 @@ void CMainFrame::EndWindow(int nResult)
 
 void CMainFrame::OnDestroy()
 {
-    // The attachment monitor reports to this window: it stops first.
+    // The attachment monitor and the update check report to this window:
+    // they stop first.
     ReleaseAttachmentFiles();
+    StopUpdateCheck();
     CBaseWnd::OnDestroy();
 }
 
