@@ -51,9 +51,9 @@ public:
     // nBuild; id -1.
     void AddUpdateNotice(int nBuild, const CString& strVersion, const CString& strLink);
 
-    static const int kMaxNotices = 32;
-    static const int kMaxTextChars = 512;
-    static const int kMaxLinkChars = 2048;
+    static constexpr int kMaxNotices = 32;
+    static constexpr int kMaxTextChars = 512;
+    static constexpr int kMaxLinkChars = 2048;
 
     void LoadSection(const CConfigFile& file) override { Load(file); }
     void SaveSection(CConfigFile& file) override { Save(file); }

@@ -14,6 +14,8 @@
 namespace
 {
 const wchar_t kProductName[] = L"Quillmarsh";
+// An update reply is a few lines; anything larger is not one.
+const ULONGLONG kMaxReplyBytes = 256 * 1024;
 
 CString AppTitle()
 {
@@ -116,7 +118,7 @@ CString BuildUpdateQueryUrl(const CString& strCheckerAddress, bool bIncludeBeta,
 CString FetchUpdateReply(const CString& strQueryUrl)
 {
     CHttpClient client;
-    return client.Get(strQueryUrl, true);
+    return client.Get(strQueryUrl, true, kMaxReplyBytes);
 }
 
 bool ApplyUpdateReply(const CString& strReply, const CString& strRunningVersion, bool bSilent,
