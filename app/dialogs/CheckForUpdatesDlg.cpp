@@ -146,18 +146,30 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(const CString& strCheckerAddress, const
 
 CCheckForUpdatesDlg::~CCheckForUpdatesDlg() = default;
 
-int CCheckForUpdatesDlg::Execute(CWnd* pParent, const UpdateShowHandler& show)
+CBaseWnd* CCheckForUpdatesDlg::Create(CWnd* pParent, const UpdateShowHandler& show)
 {
     auto pWnd = std::make_unique<CCheckForUpdatesWnd>(m_pLanguage, m_strCheckerAddress, m_version, show);
     if (!pWnd->Open(pParent))
     {
-        return IDCANCEL;
+        return nullptr;
     }
     pWnd->CreateControls();
+    m_pWnd = std::move(pWnd);
+    return m_pWnd.get();
+}
+
+int CCheckForUpdatesDlg::Execute(CWnd* pParent, const UpdateShowHandler& show)
+{
+    CBaseWnd* pWnd = Create(pParent, show);
+    if (pWnd == nullptr)
+    {
+        return IDCANCEL;
+    }
     const int nResult = pWnd->DoModal(false);
     if (pWnd->GetSafeHwnd() != nullptr)
     {
         pWnd->DestroyWindow();
     }
+    m_pWnd.reset();
     return nResult == IDOK ? IDOK : IDCANCEL;
 }

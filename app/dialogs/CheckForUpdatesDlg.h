@@ -4,6 +4,9 @@
 
 #include "Shared/framework/CString.h"
 
+#include <memory>
+
+class CBaseWnd;
 class CLanguage;
 class CWnd;
 
@@ -22,6 +25,9 @@ public:
     // parent); IDOK after a successful check, else IDCANCEL. A found update
     // goes to show (null: the update-available dialog).
     int Execute(CWnd* pParent, const UpdateShowHandler& show = UpdateShowHandler());
+    // The dialog window with its controls, not run (shown by the caller);
+    // null on failure. Owned by this object.
+    CBaseWnd* Create(CWnd* pParent, const UpdateShowHandler& show = UpdateShowHandler());
 
     CCheckForUpdatesDlg(const CCheckForUpdatesDlg&) = delete;
     CCheckForUpdatesDlg& operator=(const CCheckForUpdatesDlg&) = delete;
@@ -31,4 +37,5 @@ private:
     CString m_strProduct;
     CRunningVersion m_version;
     CLanguage* m_pLanguage;
+    std::unique_ptr<CBaseWnd> m_pWnd;
 };

@@ -107,15 +107,19 @@ public:
         const int nRow = CSButton::GetHeight();
         const SIZE icon = m_icon.GetImageSize();
         int nLabel = kLabelWidth * s;
+        int nLine = 0;
         for (CStaticText& label : m_labels)
         {
-            nLabel = std::max<int>(nLabel, label.GetTextSize(0).cx);
+            const SIZE text = label.GetTextSize(0);
+            nLabel = std::max<int>(nLabel, text.cx);
+            nLine = std::max<int>(nLine, text.cy);
         }
+        nLine = std::max<int>(nLine, m_available.GetTextSize(0).cy);
         const int nValue = std::max(ScaleX(kMinValueWidth), kMinValueWidth * s);
         const int nGrid = std::max(ScaleX(kMinGridWidth), nLabel + nGap + nValue);
         const int nIgnore = std::max<int>(nRow, m_ignore.GetIdealSize(nGrid).cy);
         const int nButton = std::max(kButtonWidth * s, std::max(m_getNew.GetPreferredWidth(), m_cancel.GetPreferredWidth()));
-        const int nContent = kRows * nRow + (kRows - 1) * nGap + nGap + nIgnore;
+        const int nContent = kRows * nLine + (kRows - 1) * nGap / 2 + nGap + nIgnore;
         FitToContent(SIZE{icon.cx + nGrid + 3 * nGap, std::max<int>(icon.cy, nContent) + nRow + 3 * nGap}, true, true,
                      true);
         const RECT area = GetClientArea();
@@ -127,10 +131,11 @@ public:
         CWnd* values[kRows] = {&m_running, &m_available, &m_type, &m_download, &m_whatsNew};
         for (int i = 0; i < kRows; ++i)
         {
-            layout.Place(m_labels[i], xGrid, y, nLabel, nRow);
-            layout.Place(*values[i], xGrid + nLabel + nGap, y, nGrid - nLabel - nGap, nRow);
-            y += nRow + nGap;
+            layout.Place(m_labels[i], xGrid, y, nLabel, nLine);
+            layout.Place(*values[i], xGrid + nLabel + nGap, y, nGrid - nLabel - nGap, nLine);
+            y += nLine + nGap / 2;
         }
+        y += nGap / 2;
         layout.Place(m_ignore, xGrid, y, nGrid, nIgnore);
         const int yButtons = area.bottom - nGap - nRow;
         const int xCancel = area.right - nGap - nButton;
@@ -202,19 +207,31 @@ CUpdateAvailableDlg::CUpdateAvailableDlg(CLanguage* pLanguage)
 
 CUpdateAvailableDlg::~CUpdateAvailableDlg() = default;
 
-int CUpdateAvailableDlg::Execute(const CUpdateHandOver& handOver)
+CBaseWnd* CUpdateAvailableDlg::Create(const CUpdateHandOver& handOver)
 {
     auto pWnd = std::make_unique<CUpdateAvailableWnd>(m_pLanguage);
     if (!pWnd->Open())
     {
-        return IDCANCEL;
+        return nullptr;
     }
     pWnd->CreateControls(handOver);
+    m_pWnd = std::move(pWnd);
+    return m_pWnd.get();
+}
+
+int CUpdateAvailableDlg::Execute(const CUpdateHandOver& handOver)
+{
+    CBaseWnd* pWnd = Create(handOver);
+    if (pWnd == nullptr)
+    {
+        return IDCANCEL;
+    }
     const int nResult = pWnd->DoModal(false);
     if (pWnd->GetSafeHwnd() != nullptr)
     {
         pWnd->DestroyWindow();
     }
+    m_pWnd.reset();
     return nResult;
 }
 

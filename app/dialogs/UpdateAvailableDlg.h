@@ -2,6 +2,9 @@
 
 #include "app/integration/UpdateReply.h"
 
+#include <memory>
+
+class CBaseWnd;
 class CLanguage;
 
 // Shows a found update: versions, type, download page and what's new; the
@@ -18,6 +21,9 @@ public:
 
     // Modal, owned by the main window's last active pop-up; the end code.
     int Execute(const CUpdateHandOver& handOver);
+    // The dialog window with its controls, not run; null on failure. Owned
+    // by this object.
+    CBaseWnd* Create(const CUpdateHandOver& handOver);
     // The "::" hand-over text of the update check; false (nothing shown)
     // unless it has exactly five fields.
     static bool ExecuteHandOver(const CString& strText);
@@ -27,4 +33,5 @@ public:
 
 private:
     CLanguage* m_pLanguage;
+    std::unique_ptr<CBaseWnd> m_pWnd;
 };
