@@ -143,8 +143,14 @@ public:
         layout.Place(m_getNew, xCancel - nGap - nButton, yButtons, nButton, nRow);
     }
 
+    // The controls' own notifications (lParam the control) are reflected to
+    // them first; the check box toggles there and then sends its command.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
+        if (lParam != 0)
+        {
+            return CBaseWnd::OnCommand(wParam, lParam);
+        }
         switch (LOWORD(wParam))
         {
         case CUpdateAvailableDlg::kGetNewCommand:
