@@ -37,9 +37,8 @@ const MainCommand kCommands[] = {
     {IDM_EDIT_INSERT_ATTACHMENT, IDM_EDIT_INSERT_ATTACHMENT, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_FILE_LINK, IDM_EDIT_INSERT_FILE_LINK, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_IMAGE, IDM_EDIT_INSERT_IMAGE, &F::OnEditorCommand, StateEditorInsert, false},
-    // The scanner client and the internal link dialog come later.
-    {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnNotBuiltCommand, StateNotBuilt,
-     false},
+    // The internal link dialog comes later.
+    {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnScanCommand, StateEditorScan, false},
     {IDM_EDIT_INSERT_CHARACTER, IDM_EDIT_INSERT_CHARACTER, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnNotBuiltCommand, StateNotBuilt, false},
     {IDM_EDIT_INSERT_CHECKBOX, IDM_EDIT_INSERT_TABLE, &F::OnEditorCommand, StateEditorInsert, false},

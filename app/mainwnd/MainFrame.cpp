@@ -124,6 +124,7 @@ CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
         CreateToolBarAndStatusBar();
         m_pUndoCache = new CNoteUndoCache();
         CreateEditor();
+        CreateScanner();
         BuildMenuBar(false);
         m_pRowLayout = new CUILayout(false);
         GetOwnedControls().Add(m_pRowLayout);

@@ -223,6 +223,12 @@ public:
     void ShowUpdateAvailable(const CString& strHandOver);
     LRESULT OnUpdateCheckDone(WPARAM wParam, LPARAM lParam);
 
+    // ---- scanner: MainFrameScanner.cpp ----
+    void CreateScanner();
+    void ReleaseScanner();
+    bool IsScannerReady() const;
+    void OnScanCommand(UINT nId);
+
     // ---- application events: MainFrameEvents.cpp ----
     bool OnAppEvent(const CAppEvent& event) override;
 

@@ -50,10 +50,11 @@ void CMainFrame::EndWindow(int nResult)
 
 void CMainFrame::OnDestroy()
 {
-    // The attachment monitor and the update check report to this window:
-    // they stop first.
+    // The attachment monitor, the update check and the scanner report to
+    // this window: they stop first.
     ReleaseAttachmentFiles();
     StopUpdateCheck();
+    ReleaseScanner();
     CBaseWnd::OnDestroy();
 }
 

@@ -89,6 +89,8 @@ TEST(UpdateJourney, AutomaticCheckIgnoreThisVersionAndManualCheckAfterRestart)
 
     const CString log = driver.ReadLog();
     EXPECT_NE(-1, log.Find(L"Info: Check for update thread is started"));
+    // No scanner manager in this installation.
+    EXPECT_NE(-1, log.Find(L"Error: Cannot load TWAIN scanner driver. Scanner finctionality is distabled."));
     EXPECT_NE(-1, log.Find(L"dropped (not https): http://dl.test/new"));
     EXPECT_STREQ(L"2.18 build 1500", driver.ReadPref(L"AppVerToIgnoreOnCheckingUpdates").GetString());
     EXPECT_FALSE(driver.ReadPref(L"LastCheckForUpdatesDateTime").IsEmpty());
