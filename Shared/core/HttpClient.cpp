@@ -34,7 +34,7 @@ CString AnsiToText(const CByteBuffer& body)
     return text;
 }
 
-CString Fetch(const CString& strUrl)
+CString Fetch(const CString& strUrl, ULONGLONG nMaxBytes)
 {
     CHttpRequest request;
     if (!request.Open(strUrl, INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT))
@@ -49,7 +49,7 @@ CString Fetch(const CString& strUrl)
         return strError;
     }
     CByteBuffer body;
-    if (!request.ReadBody(body, kMaxDownloadBytes) || body.GetSize() == 0)
+    if (!request.ReadBody(body, nMaxBytes) || body.GetSize() == 0)
     {
         return kHttpCommunicationError;
     }
@@ -62,7 +62,7 @@ CHttpClient::CHttpClient() = default;
 
 CHttpClient::~CHttpClient() = default;
 
-CString CHttpClient::Get(const CString& strUrl, bool bTestOffline)
+CString CHttpClient::Get(const CString& strUrl, bool bTestOffline, ULONGLONG nMaxBytes)
 {
     if (bTestOffline && !IsOnline())
     {
@@ -75,7 +75,7 @@ CString CHttpClient::Get(const CString& strUrl, bool bTestOffline)
     UrlEncodeQuery(strEncoded);
     try
     {
-        CString strReply = Fetch(strEncoded);
+        CString strReply = Fetch(strEncoded, nMaxBytes);
         return strReply.IsEmpty() ? CString(kHttpCommunicationError) : strReply;
     }
     catch (CException&)

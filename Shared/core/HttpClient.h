@@ -24,8 +24,9 @@ public:
     virtual ~CHttpClient();
 
     // The reply body as text (system ANSI code page), or one of the error
-    // replies above. Only http and https addresses are fetched.
-    CString Get(const CString& strUrl, bool bTestOffline);
+    // replies above. Only http and https addresses are fetched; a body
+    // larger than nMaxBytes is a communication error.
+    CString Get(const CString& strUrl, bool bTestOffline, ULONGLONG nMaxBytes = kMaxDownloadBytes);
 
 protected:
     // The off-line test; a seam for tests.

@@ -17,3 +17,37 @@ CString BuildUpdateCheckUrl(const CCommonQueryFacts& facts, bool bIncludeDataCou
     return BuildUpdateRequestUrl(GetUpdateServerHost(), L"/check.php?q=update",
                                  BuildCommonQuery(facts, bIncludeDataCounts));
 }
+
+namespace
+{
+const wchar_t kTestAddressVariable[] = L"QM_UPDATE_CHECK_URL";
+const wchar_t kLoopbackPrefix[] = L"http://127.0.0.1:";
+
+// The test seam: only a loopback address is taken.
+CString ReadTestCheckerAddress()
+{
+    wchar_t szValue[512] = {};
+    const DWORD nLength = ::GetEnvironmentVariableW(kTestAddressVariable, szValue, 512);
+    if (nLength == 0 || nLength >= 512)
+    {
+        return CString();
+    }
+    const CString strValue(szValue);
+    const int nPrefix = static_cast<int>(wcslen(kLoopbackPrefix));
+    if (strValue.Left(nPrefix) != kLoopbackPrefix || strValue.FindOneOf(L"@\\ ") >= 0)
+    {
+        return CString();
+    }
+    return strValue;
+}
+} // namespace
+
+CString GetUpdateCheckerAddress()
+{
+    const CString strTest = ReadTestCheckerAddress();
+    if (!strTest.IsEmpty())
+    {
+        return strTest;
+    }
+    return BuildUpdateRequestUrl(GetUpdateServerHost(), L"/update/check", CString());
+}

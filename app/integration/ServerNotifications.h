@@ -42,6 +42,18 @@ public:
     // those whose expiry build the running build has reached; all of them
     // when that fails.
     void Purge(unsigned nRunningBuild, const COleDateTime& now);
+    // Reads the notice block ("Transmit[" base64 "]") of an update reply:
+    // deletions by id and new notices. Texts are cut to their bounds, links
+    // other than https are dropped (logged), the store holds at most
+    // kMaxNotices. A reply without a complete block changes nothing.
+    void ParseReply(const CString& strReply);
+    // The notice of a found update: shown while the running build is below
+    // nBuild; id -1.
+    void AddUpdateNotice(int nBuild, const CString& strVersion, const CString& strLink);
+
+    static constexpr int kMaxNotices = 32;
+    static constexpr int kMaxTextChars = 512;
+    static constexpr int kMaxLinkChars = 2048;
 
     void LoadSection(const CConfigFile& file) override { Load(file); }
     void SaveSection(CConfigFile& file) override { Save(file); }
@@ -51,6 +63,9 @@ public:
     CServerNoticeArray m_notices;
 
 private:
+    void ApplyBlockLine(const CString& strLine, CServerNotice& notice);
+    void CloseNotice(CServerNotice& notice);
+    void Append(const CServerNotice& notice);
     void Store(CArchive& ar) const;
     static void Read(CArchive& ar, CConfigEntryArray& pairs, CServerNoticeArray& notices);
 };

@@ -36,9 +36,8 @@ const MainCommand kCommands[] = {
     {IDM_EDIT_INSERT_ATTACHMENT, IDM_EDIT_INSERT_ATTACHMENT, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_FILE_LINK, IDM_EDIT_INSERT_FILE_LINK, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_IMAGE, IDM_EDIT_INSERT_IMAGE, &F::OnEditorCommand, StateEditorInsert, false},
-    // The scanner client and the internal link dialog come later.
-    {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnNotBuiltCommand, StateNotBuilt,
-     false},
+    // The internal link dialog comes later.
+    {IDM_EDIT_INSERT_IMAGE_SCAN, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, &F::OnScanCommand, StateEditorScan, false},
     {IDM_EDIT_INSERT_CHARACTER, IDM_EDIT_INSERT_CHARACTER, &F::OnEditorCommand, StateEditorInsert, false},
     {IDM_EDIT_INSERT_INTERNAL_LINK, IDM_EDIT_INSERT_INTERNAL_LINK, &F::OnInsertInternalLinkCommand, StateEditorInsert,
      false},
@@ -84,7 +83,7 @@ const MainCommand kCommands[] = {
     {IDM_HELP_WEB_FAQ, IDM_HELP_WEB_WHATS_NEW, &F::OnHelpWeb, StateAlways, false},
     {IDM_PORTABLE_PROMO, IDM_PORTABLE_PROMO, &F::OnHelpWeb, StateAlways, false},
     {IDM_HELP_WIZARD, IDM_HELP_WIZARD, &F::OnHelpWizard, StateAlways, false},
-    {IDM_HELP_UPDATES_CHECK, IDM_HELP_UPDATES_CHECK, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_HELP_UPDATES_CHECK, IDM_HELP_UPDATES_CHECK, &F::OnHelpUpdatesCheck, StateAlways, false},
     {IDM_HELP_ABOUT, IDM_HELP_ABOUT, &F::OnHelpAbout, StateAlways, false},
     {IDM_SHOW_MAIN_WND, IDM_SHOW_MAIN_WND, &F::OnShowMainWindowCommand, StateAlways, false},
 };

@@ -30,6 +30,7 @@
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderDlg.h"
+#include "app/integration/CheckForUpdatesThread.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
@@ -104,6 +105,8 @@ ON_MESSAGE(UWM_TRAY_MENU, OnTrayMenu)
 // ---- timers ----
 ON_WM_TIMER()
 ON_MESSAGE(UWM_DELAYED_START, OnDelayedStart)
+// ---- update check ----
+ON_MESSAGE(UWM_UPDATE_CHECK_DONE, OnUpdateCheckDone)
 // ---- end ----
 END_MESSAGE_MAP()
 
@@ -124,6 +127,7 @@ CMainFrame::CMainFrame(bool bStartedByAutostart, CLanguage* pLanguage)
         CreateToolBarAndStatusBar();
         m_pUndoCache = new CNoteUndoCache();
         CreateEditor();
+        CreateScanner();
         BuildMenuBar(false);
         m_pRowLayout = new CUILayout(false);
         GetOwnedControls().Add(m_pRowLayout);

@@ -229,6 +229,21 @@ public:
     // preferences; false after an exception.
     bool UpdateTrayState();
 
+    // ---- update check: MainFrameUpdates.cpp ----
+    void OnHelpUpdatesCheck(UINT nId);
+    void StartUpdateCheckThread(bool bIncludeBeta);
+    // Ends the reporting of a running check; called before the window goes.
+    void StopUpdateCheck();
+    // The update-available dialog for a found update (UI thread).
+    void ShowUpdateAvailable(const CString& strHandOver);
+    LRESULT OnUpdateCheckDone(WPARAM wParam, LPARAM lParam);
+
+    // ---- scanner: MainFrameScanner.cpp ----
+    void CreateScanner();
+    void ReleaseScanner();
+    bool IsScannerReady() const;
+    void OnScanCommand(UINT nId);
+
     // ---- application events: MainFrameEvents.cpp ----
     bool OnAppEvent(const CAppEvent& event) override;
 

@@ -93,13 +93,11 @@ void CMainFrame::EndWindow(int nResult)
 
 void CMainFrame::OnDestroy()
 {
-    // The attachment monitor reports to this window: it stops first.
-    CExternalFilesMgr* pFiles = CExternalFilesMgr::GetInstance();
-    if (pFiles != nullptr)
-    {
-        pFiles->StopMonitor();
-        pFiles->DeleteTempFiles();
-    }
+    // The attachment monitor, the update check and the scanner report to
+    // this window: they stop first.
+    ReleaseAttachmentFiles();
+    StopUpdateCheck();
+    ReleaseScanner();
     CBaseWnd::OnDestroy();
 }
 

@@ -109,6 +109,7 @@ CommandContext CMainFrame::GetCommandContext()
     context.m_bEditorActive = m_nActivePane == PaneEditor && bEditorShown;
     context.m_bEditorReadOnly = bEditorShown && pEditor->IsReadOnly();
     context.m_bEditorFullMode = pEditor != nullptr && pEditor->GetMode() == 0 && !pEditor->IsReadOnly();
+    context.m_bScannerReady = IsScannerReady();
     if (context.m_bEditorActive)
     {
         context.m_bEditorModified = pEditor->IsModified() != 0;

@@ -40,14 +40,6 @@ CMainTimerRules::Activity ReadActivity(const CPrefsBase& prefs)
     return activity;
 }
 
-// The update check thread is not part of the program yet: the due check is
-// only logged.
-void StartAutomaticUpdateCheck(bool bIncludeBeta)
-{
-    LogPrintf(L"Info: Automatic check for updates is due (beta %d); the check is not available in this build",
-              bIncludeBeta ? 1 : 0);
-}
-
 CString LanguageText(CLanguage* pLanguage, LPCWSTR pszKey)
 {
     return pLanguage != nullptr ? CString(pLanguage->GetString(pszKey)) : CString();
@@ -202,7 +194,7 @@ LRESULT CMainFrame::OnDelayedStart(WPARAM, LPARAM)
         facts.m_dLastCheck = pPrefs->m_dLastCheckForUpdatesDateTime;
         if (CMainTimerRules::IsUpdateCheckDue(facts))
         {
-            StartAutomaticUpdateCheck(pPrefs->m_bInternetIncludeBetaWhenCheck);
+            StartUpdateCheckThread(pPrefs->m_bInternetIncludeBetaWhenCheck);
         }
     }
     catch (...)

@@ -146,11 +146,14 @@ TEST(ProgramStartup, EmptyCommandLineStartsLogsAndShutsDownOnClose)
     CString log = run.ReadLog();
     ExpectInOrder(log, Join(kStartupLines, kShutdownLines));
     EXPECT_EQ(0, log.Find(L"*** Information: New entries are added to the bottom of this file.\r\n\r\n\r\n"));
-    // The system may refuse to change the DPI awareness; that is only logged.
+    // The system may refuse to change the DPI awareness, and the test system
+    // has no scanner manager; both are only logged.
     for (int at = log.Find(L"] Error"); at >= 0; at = log.Find(L"] Error", at + 1))
     {
         CString line = log.Mid(at + 2, log.Find(L"\r\n", at) - at - 2);
-        EXPECT_EQ(0, line.Find(L"Error: Cannot init DPI awarnes")) << CStringA(line).GetString();
+        const bool bExpected = line.Find(L"Error: Cannot init DPI awarnes") == 0 ||
+                               line == L"Error: Cannot load TWAIN scanner driver. Scanner finctionality is distabled.";
+        EXPECT_TRUE(bExpected) << CStringA(line).GetString();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -22,6 +23,7 @@
 //   /empty     status 200 with an empty body
 //   /slow      the reply is held back for 3 s
 //   otherwise  status 200 with "ok"
+// A reply set with SetReply for a path (the query not counted) comes first.
 class LoopbackHttpServer
 {
 public:
@@ -57,6 +59,14 @@ public:
     std::wstring Url(const wchar_t* pszPath) const
     {
         return L"http://127.0.0.1:" + std::to_wstring(m_nPort) + pszPath;
+    }
+
+    // Status 200 with the body for requests of the path (the part before
+    // '?'), after holding it back nHoldMs.
+    void SetReply(const std::string& path, const std::string& body, DWORD nHoldMs = 0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replies[path] = FixedReply{body, nHoldMs};
     }
 
     // The request heads received so far, each up to its blank line.
@@ -154,6 +164,9 @@ private:
 
     void Serve(SOCKET client)
     {
+        // A client that stops reading a large body does not hold the server.
+        DWORD nSendTimeout = 2000;
+        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&nSendTimeout), sizeof(nSendTimeout));
         const std::string head = ReadHead(client);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -163,6 +176,10 @@ private:
         const std::string path = head.substr(nStart, head.find(' ', nStart) - nStart);
         int nStatus = 200;
         std::string body = "ok";
+        if (ServeFixed(client, path.substr(0, path.find('?'))))
+        {
+            return;
+        }
         if (path.rfind("/status/", 0) == 0)
         {
             nStatus = atoi(path.c_str() + 8);
@@ -187,6 +204,23 @@ private:
         Send(client, nStatus, body);
     }
 
+    bool ServeFixed(SOCKET client, const std::string& path)
+    {
+        FixedReply reply;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_replies.find(path);
+            if (it == m_replies.end())
+            {
+                return false;
+            }
+            reply = it->second;
+        }
+        HoldBack(reply.m_nHoldMs);
+        Send(client, 200, reply.m_body);
+        return true;
+    }
+
     static void Send(SOCKET client, int nStatus, const std::string& body)
     {
         std::string reply = "HTTP/1.1 " + std::to_string(nStatus) + " Test\r\nContent-Length: " +
@@ -203,6 +237,12 @@ private:
         }
     }
 
+    struct FixedReply
+    {
+        std::string m_body;
+        DWORD m_nHoldMs = 0;
+    };
+
     int m_nMaxRequests;
     int m_nPort = 0;
     SOCKET m_listener = INVALID_SOCKET;
@@ -210,5 +250,6 @@ private:
     std::atomic<bool> m_bStop{false};
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
+    std::map<std::string, FixedReply> m_replies;
     std::thread m_thread;
 };

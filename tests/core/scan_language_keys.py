@@ -29,6 +29,7 @@ NOT_KEYS = {
     "QM_CLOCK_FILE",           # environment variables of test runs
     "QM_DATA_WRITE_FAULT",
     "QM_FILE_DIALOG_ANSWERS",
+    "QM_UPDATE_CHECK_URL",
 }
 
 # The sample tree of the first-launch wizard: captions are the prefix plus the

@@ -114,7 +114,7 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
 }
 
 // The commands whose dialog or function comes later.
-const UINT kNotBuilt[] = {1080, 1081, 2207, 2208, 2751, 2752, 2832};
+const UINT kNotBuilt[] = {1080, 1081, 2751, 2752};
 } // namespace
 
 TEST(MainCommandTableTest, PaneCommandsGoToTheActivePane)
@@ -175,6 +175,8 @@ TEST(MainCommandTableTest, StateRulesFollowTheActivePaneAndTheEditor)
     editor.m_bEditorActive = true;
     editor.m_bEditorFullMode = true;
     editor.m_bCanUndo = true;
+    CommandContext scanner = editor;
+    scanner.m_bScannerReady = true;
     struct Case
     {
         const CommandContext* pContext;
@@ -205,6 +207,11 @@ TEST(MainCommandTableTest, StateRulesFollowTheActivePaneAndTheEditor)
         {&editor, IDM_EDIT_INSERT_TABLE, true},
         {&editor, IDM_EDIT_STAMP_DATE, true},
         {&editor, IDM_FILE_SAVE, false},
+        // Scanning needs a scanner manager with a source.
+        {&editor, IDM_EDIT_INSERT_IMAGE_SCAN, false},
+        {&editor, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, false},
+        {&scanner, IDM_EDIT_INSERT_IMAGE_SCAN, true},
+        {&scanner, IDM_EDIT_INSERT_IMAGE_SCAN_SELECT_SOURCE, true},
     };
     for (const Case& c : cases)
     {
@@ -225,7 +232,8 @@ TEST(MainCommandTableTest, CommandsNotBuiltYetAreMarkedAndTheLiveOnesAreNot)
         EXPECT_FALSE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
     }
     const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1054, 1070, 1071, 1072, 1090, 2023, 2030,
-                         2031, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2800, 2816, 2830, 2833, 2840, 25001, 26001};
+                         2031, 2207, 2208, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2800, 2816, 2830, 2832, 2833,
+                         2840, 25001, 26001};
     for (UINT nId : live)
     {
         SCOPED_TRACE(nId);
