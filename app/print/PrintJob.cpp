@@ -101,7 +101,7 @@ bool CPrintJob::Begin(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, boo
     {
         DOCINFOW info = {};
         info.cbSize = sizeof(info);
-        info.lpszDocName = DocumentName;
+        info.lpszDocName = m_strDocumentName;
         if (StartDocW(m_hPrinterDC, &info) <= 0)
         {
             LogPrintf(L"Error: Cannot start document printing.");

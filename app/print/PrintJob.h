@@ -46,6 +46,8 @@ public:
     void SetErrorReporter(std::function<void(LPCWSTR pszKey)> report) { m_report = std::move(report); }
     // Opens the printer, starts the document unless previewing, lays out
     // every page. False leaves nothing spooled and nothing to print.
+    // The spooler's name of the document (DocumentName unless set).
+    void SetDocumentName(const CString& strName) { m_strDocumentName = strName; }
     bool Begin(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, bool bPreview);
     // Preview-mode layout against a DC given the page metrics (the DC is not
     // owned and stays alive while the job does).
@@ -128,6 +130,7 @@ private:
     bool m_bDocStarted = false;
     bool m_bFailed = false;
     CString m_strDateLine;
+    CString m_strDocumentName = DocumentName;
     // The body being printed, fonts scaled to the printer.
     std::unique_ptr<CEditorLayout> m_pBody;
     CTreeNode* m_pBodyNode = nullptr;
