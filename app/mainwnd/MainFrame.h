@@ -167,6 +167,9 @@ public:
     void OnHelpWizard(UINT nId);
     void OnShowMainWindowCommand(UINT nId);
     void OnNotBuiltCommand(UINT nId);
+    // Printing: print (the folder view's items when it is the active pane)
+    // and print preview.
+    void OnPrintCommand(UINT nId);
     // Inserts import results at the active pane's place; the new note when
     // there was one record.
     CTreeNode* InsertImportedResults(const CImportedItemArray& items);
