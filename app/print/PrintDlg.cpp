@@ -2,6 +2,7 @@
 
 #include "app/print/PrintDlgWnd.h"
 #include "app/print/PrintJob.h"
+#include "app/print/PrintPreviewDlg.h"
 #include "Shared/appbase/AppBase.h"
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/core/Language.h"
@@ -313,6 +314,6 @@ void CPrintDlg::Preview(CWnd* pParent)
 
 void CPrintDlg::RunPreview(CPrintJob& job, CWnd* pParent)
 {
-    (void)job;
-    (void)pParent;
+    CPrintPreviewDlg preview(&job, m_pLanguage);
+    preview.Execute(pParent);
 }
