@@ -114,7 +114,7 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
 }
 
 // The commands whose dialog or function comes later.
-const UINT kNotBuilt[] = {1054, 1070, 1071, 1072, 1080, 1081, 2031, 2207, 2208,
+const UINT kNotBuilt[] = {1054, 1070, 1071, 1072, 2031, 2207, 2208,
                           2210, 2700, 2703, 2751, 2752, 2832, 2840};
 } // namespace
 
@@ -225,7 +225,7 @@ TEST(MainCommandTableTest, CommandsNotBuiltYetAreMarkedAndTheLiveOnesAreNot)
         EXPECT_FALSE(CMainCommandTable::IsBuilt(nId));
         EXPECT_FALSE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
     }
-    const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1090, 2023, 2030, 2600, 2701, 2704,
+    const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1080, 1081, 1090, 2023, 2030, 2600, 2701, 2704,
                          2702, 2800, 2816, 2830, 2833, 25001, 26001};
     for (UINT nId : live)
     {
