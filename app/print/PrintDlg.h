@@ -55,6 +55,12 @@ public:
     // Makes printer nIndex the chosen one with its device mode; false when
     // the driver gives none.
     bool SelectPrinter(int nIndex);
+    // Shows these printers without asking the spooler (gallery pages).
+    void SetPrintersForDisplay(const std::vector<PrinterEntry>& printers, int nChosen)
+    {
+        m_printers = printers;
+        m_nChosen = nChosen;
+    }
     void OpenPrinterProperties(CWnd* pParent);
     // Stores the choices, lays out and prints; false leaves the dialog open.
     bool Print(CWnd* pParent);

@@ -2,6 +2,7 @@
 
 #include "app/print/PrintDlg.h"
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/core/Language.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/outline/TreeNode.h"
 #include "Shared/editor/dialogs/DialogText.h"
@@ -30,10 +31,10 @@ CString ColumnsTemplate(CLanguage* pLanguage)
 } // namespace
 
 CPrintDlgWnd::CPrintDlgWnd(CPrintDlg& dialog, CLanguage* pLanguage)
-    : CBaseWnd(-1, false, false), m_dialog(dialog), m_pLanguage(pLanguage), m_printCaptions(CCheckBox::kCheck),
+    : CBaseWnd(-1, false, false), m_dialog(dialog), m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage()), m_printCaptions(CCheckBox::kCheck),
       m_onlyCaptions(CCheckBox::kCheck), m_onlyFiltered(CCheckBox::kCheck), m_onlyVisible(CCheckBox::kCheck),
       m_pageFooters(CCheckBox::kCheck), m_whole(CCheckBox::kRadio), m_items(CCheckBox::kRadio),
-      m_text(CCheckBox::kRadio), m_scale(pLanguage)
+      m_text(CCheckBox::kRadio), m_scale(m_pLanguage)
 {
 }
 
@@ -114,18 +115,18 @@ void CPrintDlgWnd::CreateControls()
     m_print.SetFocus();
 }
 
+// Two columns over the button row: on the left the printer section and the
+// range, on the right the options.
 void CPrintDlgWnd::RecalcLayout(bool)
 {
     const int s = GetSkin() != nullptr ? GetSkin()->GetScale() : 1;
-    const int nGap = 8 * s;
+    const int nGap = 6 * s;
     const int nRow = CSButton::GetHeight();
-    const int nLabel = 90 * s;
-    const int nValue = 220 * s;
-    const int nButton = 100 * s;
-    const int nRangeWidth = 170 * s;
-    const int nOptionWidth = 240 * s;
-    const int nWidth = std::max(nLabel + nValue + nButton + 2 * nGap, nRangeWidth + nOptionWidth + 3 * nGap);
-    FitToContent(SIZE{nWidth + 2 * nGap, 15 * nRow + 12 * nGap}, true, true, true);
+    const int nLabel = 80 * s;
+    const int nValue = 180 * s;
+    const int nLeft = nLabel + nValue;
+    const int nRight = 250 * s;
+    FitToContent(SIZE{nLeft + nRight + 5 * nGap, 10 * nRow + 6 * nGap}, true, true, true);
     if (m_print.GetSafeHwnd() == nullptr)
     {
         return;
@@ -133,41 +134,42 @@ void CPrintDlgWnd::RecalcLayout(bool)
     const RECT area = GetClientArea();
     const int x = area.left + nGap;
     int y = area.top + nGap;
-    m_printerHeader.MoveWindow(x, y, nWidth, nRow);
-    y += nRow + nGap;
+    m_printerHeader.MoveWindow(x, y, nLeft, nRow);
+    y += nRow;
     m_nameLabel.MoveWindow(x, y, nLabel, nRow);
     m_printer.MoveWindow(x + nLabel, y, nValue, nRow);
-    m_preferences.MoveWindow(x + nLabel + nValue + nGap, y, nButton, nRow);
+    y += nRow;
+    m_preferences.MoveWindow(x + nLabel, y, nValue, nRow);
     CStaticText* labels[] = {&m_typeLabel, &m_placeLabel, &m_commentLabel};
     CStaticText* values[] = {&m_typeValue, &m_placeValue, &m_commentValue};
     for (int i = 0; i < 3; ++i)
     {
         y += nRow;
         labels[i]->MoveWindow(x, y, nLabel, nRow);
-        values[i]->MoveWindow(x + nLabel, y, nWidth - nLabel, nRow);
+        values[i]->MoveWindow(x + nLabel, y, nValue, nRow);
     }
-    y += nRow + 2 * nGap;
-    m_optionsHeader.MoveWindow(x, y, nWidth, nRow);
     y += nRow + nGap;
-    const int yOptions = y;
     for (CCheckBox* pRadio : {&m_whole, &m_items, &m_text})
     {
-        pRadio->MoveWindow(x, y, nRangeWidth, nRow);
+        pRadio->MoveWindow(x, y, nLeft, nRow);
         y += nRow;
     }
-    const int xo = x + nRangeWidth + 2 * nGap;
-    y = yOptions;
-    m_columns.MoveWindow(xo, y, nOptionWidth, nRow);
+    const int xo = x + nLeft + 3 * nGap;
+    y = area.top + nGap;
+    m_optionsHeader.MoveWindow(xo, y, nRight, nRow);
+    y += nRow;
+    m_columns.MoveWindow(xo, y, nRight, nRow);
     y += nRow + nGap / 2;
-    m_scaleLabel.MoveWindow(xo, y, nOptionWidth - ScaleX(50) - 30 * s, nRow);
-    m_scale.MoveWindow(xo + nOptionWidth - ScaleX(50) - 30 * s, y, ScaleX(50), nRow);
-    m_percent.MoveWindow(xo + nOptionWidth - 25 * s, y, 25 * s, nRow);
+    m_scaleLabel.MoveWindow(xo, y, nRight - ScaleX(50) - 30 * s, nRow);
+    m_scale.MoveWindow(xo + nRight - ScaleX(50) - 30 * s, y, ScaleX(50), nRow);
+    m_percent.MoveWindow(xo + nRight - 25 * s, y, 25 * s, nRow);
     y += nRow + nGap / 2;
     for (CCheckBox* pBox : {&m_printCaptions, &m_onlyCaptions, &m_onlyFiltered, &m_onlyVisible, &m_pageFooters})
     {
-        pBox->MoveWindow(xo, y, nOptionWidth, nRow);
+        pBox->MoveWindow(xo, y, nRight, nRow);
         y += nRow;
     }
+    const int nButton = 90 * s;
     const int yButtons = area.bottom - nGap - nRow;
     int xb = area.right - nGap - nButton;
     m_close.MoveWindow(xb, yButtons, nButton, nRow);

@@ -2,6 +2,7 @@
 
 #include "app/print/PrintJob.h"
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/core/Language.h"
 #include "Shared/controls/SStatusBar.h"
 #include "Shared/controls/SToolBar.h"
 #include "Shared/core/Logger.h"
@@ -18,7 +19,7 @@ const UINT64 kStatusPane = 1;
 } // namespace
 
 CPrintPreviewDlg::CPrintPreviewDlg(CPrintJob* pJob, CLanguage* pLanguage)
-    : CBaseWnd(kTitleIcon, true, true), m_pJob(pJob), m_pLanguage(pLanguage)
+    : CBaseWnd(kTitleIcon, true, true), m_pJob(pJob), m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage())
 {
 }
 
