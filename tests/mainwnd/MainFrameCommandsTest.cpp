@@ -308,7 +308,7 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
             EXPECT_FALSE(pItem->m_bEnabled) << pItem->m_nId;
         }
     }
-    EXPECT_GE(nFound, 10);
+    EXPECT_GE(nFound, 5); // fewer as commands get built
     CSToolBar* pBar = m_pFrame->GetMainToolBar();
     for (int nButton = 1; nButton <= 34; ++nButton)
     {
