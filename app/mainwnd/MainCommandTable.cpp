@@ -22,8 +22,7 @@ const MainCommand kCommands[] = {
     {IDM_EDIT_UNDO, IDM_EDIT_UNDO, &F::OnPaneCommand, StateUndo, true},
     {IDM_EDIT_REDO, IDM_EDIT_REDO, &F::OnPaneCommand, StateRedo, true},
     {IDM_TREE_ITEM_PROPERTIES, IDM_TREE_ITEM_PROPERTIES, &F::OnPaneCommand, StateAlways, true},
-    // Printing and its preview come later.
-    {IDM_FILE_PRINT, IDM_FILE_PRINT_PREVIEW, &F::OnNotBuiltCommand, StateNotBuilt, true},
+    {IDM_FILE_PRINT, IDM_FILE_PRINT_PREVIEW, &F::OnPrintCommand, StateAlways, false},
     {IDM_EDIT_PASTE_SPECIAL, IDM_EDIT_PASTE_SPECIAL, &F::OnPasteSpecialCommand, StatePaste, false},
     {IDM_PASTE_AS_NEW_NOTE, IDM_PASTE_AS_NEW_NOTE, &F::OnPasteAsNewNoteCommand, StateAlways, false},
 

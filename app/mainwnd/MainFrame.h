@@ -173,6 +173,9 @@ public:
     void OnNotBuiltCommand(UINT nId);
     // Tools: the password generator, inserting into the note editor.
     void OnToolsPasswordGenerator(UINT nId);
+    // Printing: print (the folder view's items when it is the active pane)
+    // and print preview.
+    void OnPrintCommand(UINT nId);
     // Inserts import results at the active pane's place; the new note when
     // there was one record.
     CTreeNode* InsertImportedResults(const CImportedItemArray& items);

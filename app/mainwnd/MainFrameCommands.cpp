@@ -352,12 +352,6 @@ void CMainFrame::GetCommandSelection(CTreeNodeArray& items)
     }
 }
 
-void CMainFrame::PrintSelection(bool)
-{
-    // Printing comes later; the command table keeps its items disabled.
-    OnNotBuiltCommand(IDM_FILE_PRINT);
-}
-
 // ---- view and tools ----
 
 void CMainFrame::OnViewToggle(UINT nId)

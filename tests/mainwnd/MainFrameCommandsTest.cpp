@@ -114,7 +114,7 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
 }
 
 // The commands whose dialog or function comes later.
-const UINT kNotBuilt[] = {1080, 1081, 2751, 2752};
+const UINT kNotBuilt[] = {2751, 2752};
 } // namespace
 
 TEST(MainCommandTableTest, PaneCommandsGoToTheActivePane)
@@ -231,9 +231,9 @@ TEST(MainCommandTableTest, CommandsNotBuiltYetAreMarkedAndTheLiveOnesAreNot)
         EXPECT_FALSE(CMainCommandTable::IsBuilt(nId));
         EXPECT_FALSE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
     }
-    const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1054, 1070, 1071, 1072, 1090, 2023, 2030,
-                         2031, 2207, 2208, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2800, 2816, 2830, 2832, 2833,
-                         2840, 25001, 26001};
+    const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1054, 1070, 1071, 1072, 1080, 1081, 1090,
+                         2023, 2030, 2031, 2207, 2208, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2800, 2816, 2830,
+                         2832, 2833, 2840, 25001, 26001};
     for (UINT nId : live)
     {
         SCOPED_TRACE(nId);

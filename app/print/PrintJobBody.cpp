@@ -1,0 +1,335 @@
+#include "PrintJob.h"
+
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextFormattingBlock.h"
+#include "Shared/document/TableStructure.h"
+#include "Shared/editor/layout/EditorLayout.h"
+#include "Shared/editor/layout/FontCacheMeasure.h"
+#include "Shared/editor/view/ParagraphDrawArgs.h"
+#include "Shared/framework/CDC.h"
+#include "Shared/outline/TreeNoteNode.h"
+#include "Shared/themes/FontCache.h"
+#include "app/print/PrintJobFonts.h"
+
+#include <algorithm>
+
+namespace
+{
+const COLORREF kDefaultColor = 0xFEFFFF;
+const COLORREF kFrameColor = RGB(0xA0, 0xA0, 0xA0);
+
+bool IsNoColor(COLORREF cr)
+{
+    return cr == 0xFEFFFF || cr == 0xFFFEFF;
+}
+
+void FillSolid(HDC hDC, const RECT& rect, COLORREF cr)
+{
+    const COLORREF crOld = SetBkColor(hDC, cr);
+    ExtTextOutW(hDC, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    SetBkColor(hDC, crOld);
+}
+} // namespace
+
+// Fonts of every paragraph grow to the printer: |height| x dpi / 96 x 1.5 x scale.
+bool CPrintJob::LoadBody(CTreeNode* pNode, CEditorLayout& layout)
+{
+    CRichTextDocument document;
+    if (m_pSettings->nRange == PrintRangeSelectedText && m_pSettings->pSelectedText != nullptr)
+    {
+        document = *m_pSettings->pSelectedText;
+    }
+    else
+    {
+        auto* pNote = dynamic_cast<CTreeNoteNode*>(pNode);
+        if (pNote == nullptr || !pNote->GetDocument(document))
+        {
+            return false;
+        }
+    }
+    if (!layout.LoadDocument(document))
+    {
+        return false;
+    }
+    for (int p = 0; p < layout.GetParagraphCount(); ++p)
+    {
+        CEditorParagraph& paragraph = layout.GetParagraph(p);
+        paragraph.EnsureFirstBlockHasFont();
+        for (int b = 0; b < paragraph.GetBlockCount(); ++b)
+        {
+            CRichTextFormattingBlock* pBlock = paragraph.GetBlock(b);
+            if (pBlock == nullptr || pBlock->GetFont() == nullptr)
+            {
+                continue;
+            }
+            LOGFONTW font = *pBlock->GetFont();
+            const int nHeight = static_cast<int>((std::abs(font.lfHeight) * m_metrics.nDpiY / 96) * 1.5 * m_dScale);
+            font.lfHeight = -std::max(1, nHeight);
+            font.lfWidth = 0;
+            pBlock->SetFont(&font);
+        }
+    }
+    return true;
+}
+
+bool CPrintJob::PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& column)
+{
+    if (m_pBodyNode != pNode || m_pBody == nullptr)
+    {
+        m_pBody = std::make_unique<CEditorLayout>();
+        m_pBodyNode = pNode;
+        if (!LoadBody(pNode, *m_pBody))
+        {
+            m_pBody->Clear();
+        }
+    }
+    CEditorLayout& layout = *m_pBody;
+    while (pos.nParagraph < layout.GetParagraphCount())
+    {
+        const int nTable = layout.GetTables().GetTableOfLine(pos.nParagraph);
+        const CTableStructure* pTable = nTable >= 0 ? layout.GetTables().GetTable(nTable) : nullptr;
+        if (pTable != nullptr)
+        {
+            if (pos.nTableRow < 0)
+            {
+                pos.nTableRow = 0;
+                pos.y += pos.y != column.top ? m_nGapY : 0;
+            }
+            if (!PrintTable(layout, nTable, pos, column))
+            {
+                return false;
+            }
+            pos.y += m_nGapY;
+            pos.nTableRow = -1;
+            pos.nParagraph = std::max(pos.nParagraph + 1, pTable->GetFirstLine() + pTable->GetLineCount());
+            pos.nLine = 0;
+            continue;
+        }
+        if (!PrintParagraph(layout, pos.nParagraph, pos, column))
+        {
+            return false;
+        }
+        ++pos.nParagraph;
+        pos.nLine = 0;
+    }
+    pos.nParagraph = 0;
+    pos.nLine = 0;
+    pos.nTableRow = -1;
+    m_pBody.reset();
+    m_pBodyNode = nullptr;
+    return true;
+}
+
+void CPrintJob::LayoutParagraph(CEditorLayout& layout, int nParagraph, const RECT& rect)
+{
+    CEditorParagraph& paragraph = layout.GetParagraph(nParagraph);
+    if (paragraph.IsLaidOut() && paragraph.GetLayoutWidth() == rect.right - rect.left)
+    {
+        return;
+    }
+    CFontCacheMeasure measure(m_pFontCache.get());
+    ParagraphLayoutContext context;
+    context.pDC = m_pPrinterDC.get();
+    context.pMeasure = &measure;
+    context.pSkin = m_pSkin;
+    GetObjectW(m_pFonts->hNormal, sizeof(context.editFont), &context.editFont);
+    paragraph.Layout(context, nParagraph, rect, nullptr, nullptr);
+}
+
+// Lines go down the column while they fit; the first line at a column's top
+// is always placed so that pagination advances.
+bool CPrintJob::PrintParagraph(CEditorLayout& layout, int nParagraph, CPrintPosition& pos, const RECT& column)
+{
+    LayoutParagraph(layout, nParagraph, column);
+    const CEditorParagraph& paragraph = layout.GetParagraph(nParagraph);
+    const int nFirst = std::min(pos.nLine, paragraph.GetLineCount());
+    int nLine = nFirst;
+    int y = pos.y;
+    while (nLine < paragraph.GetLineCount())
+    {
+        const int h = paragraph.GetLineHeight(nLine);
+        if (y + h > column.bottom && y != column.top)
+        {
+            break;
+        }
+        y += h;
+        ++nLine;
+    }
+    DrawLines(layout, nParagraph, nFirst, nLine, POINT{column.left, pos.y}, column.right);
+    pos.y = y;
+    if (nLine < paragraph.GetLineCount())
+    {
+        pos.nLine = nLine;
+        return false;
+    }
+    return true;
+}
+
+void CPrintJob::DrawLines(CEditorLayout& layout, int nParagraph, int nFirstLine, int nLastLine, POINT origin,
+                          int nRight)
+{
+    const CEditorParagraph& paragraph = layout.GetParagraph(nParagraph);
+    if (nLastLine <= nFirstLine)
+    {
+        return;
+    }
+    int nAbove = 0;
+    for (int i = 0; i < nFirstLine; ++i)
+    {
+        nAbove += paragraph.GetLineHeight(i);
+    }
+    int nHeight = 0;
+    for (int i = nFirstLine; i < nLastLine; ++i)
+    {
+        nHeight += paragraph.GetLineHeight(i);
+    }
+    ParagraphDrawArgs args;
+    args.origin = POINT{origin.x, origin.y - nAbove};
+    args.nParagraph = nParagraph;
+    args.pFontCache = m_pFontCache.get();
+    args.crText = RGB(0, 0, 0);
+    args.crBack = RGB(255, 255, 255);
+    // A line above the first one ends exactly at the clip's top: one pixel
+    // down keeps it out of the page.
+    args.clip = RECT{origin.x, origin.y + (nFirstLine > 0 ? 1 : 0), nRight, origin.y + nHeight};
+    args.selectionStart.paragraph = -1;
+    args.selectionEnd.paragraph = -1;
+    args.pSkin = m_pSkin;
+    GetObjectW(m_pFonts->hNormal, sizeof(args.editFont), &args.editFont);
+    CDC dc;
+    dc.Attach(m_hPageDC);
+    paragraph.Draw(&dc, args);
+    dc.Detach();
+    // Draw leaves its last font selected.
+    SelectObject(m_hPageDC, m_pFonts->hNormal);
+    SetBkMode(m_hPageDC, TRANSPARENT);
+    SetTextColor(m_hPageDC, RGB(0, 0, 0));
+}
+
+// Rows go down the column whole; a row that does not fit below the column's
+// top moves to the next column, a row taller than a column is cut there.
+bool CPrintJob::PrintTable(CEditorLayout& layout, int nTable, CPrintPosition& pos, const RECT& column)
+{
+    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
+    const int nInsetY = MmY(0.5);
+    const int nInsetX = MmX(0.5);
+    const RECT area = {column.left, 0, column.right, column.bottom - column.top};
+    // A table wider than the column shrinks to it.
+    const int nAvailable = std::max(1L, column.right - column.left);
+    const int nTableWidth = std::max(1, pTable->GetTableWidthPx(area));
+    for (int nRow = pos.nTableRow; nRow < pTable->GetRowCount(); ++nRow)
+    {
+        int nRowHeight = 0;
+        std::vector<RECT> cells(static_cast<size_t>(pTable->GetColumnCount()), RECT{0, 0, 0, 0});
+        for (int nCol = 0; nCol < pTable->GetColumnCount(); ++nCol)
+        {
+            bool bMergedLeft = false;
+            bool bMergedUp = false;
+            pTable->GetMergeFlags(nCol, nRow, &bMergedLeft, nullptr, &bMergedUp, nullptr);
+            if (bMergedLeft || bMergedUp)
+            {
+                continue;
+            }
+            int x = 0;
+            int w = 0;
+            pTable->GetCellExtentX(nCol, nRow, area, &x, &w);
+            if (nTableWidth > nAvailable)
+            {
+                x = column.left + MulDiv(x - column.left, nAvailable, nTableWidth);
+                w = MulDiv(w, nAvailable, nTableWidth);
+            }
+            RECT& cell = cells[static_cast<size_t>(nCol)];
+            cell = RECT{std::max<LONG>(x, column.left), 0, std::min<LONG>(x + w, column.right), 0};
+            const RECT inner = {cell.left + nInsetX, column.top, std::max<LONG>(cell.left + nInsetX + 1, cell.right - nInsetX),
+                                column.bottom};
+            const int nContent = LayoutCell(layout, nTable, nCol, nRow, inner);
+            nRowHeight = std::max(nRowHeight, nContent > 0 ? nContent + 2 * nInsetY : nContent);
+        }
+        nRowHeight = std::max(nRowHeight, m_nTextHeight);
+        if (pos.y + nRowHeight > column.bottom && pos.y != column.top)
+        {
+            pos.nTableRow = nRow;
+            return false;
+        }
+        for (int nCol = 0; nCol < pTable->GetColumnCount(); ++nCol)
+        {
+            RECT frame = cells[static_cast<size_t>(nCol)];
+            if (frame.right <= frame.left)
+            {
+                continue;
+            }
+            frame.top = pos.y;
+            frame.bottom = std::min<LONG>(pos.y + nRowHeight, column.bottom);
+            DrawCell(layout, nTable, nCol, nRow, frame);
+        }
+        pos.y += nRowHeight;
+    }
+    return true;
+}
+
+int CPrintJob::LayoutCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& inner)
+{
+    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
+    int nFirst = 0;
+    int nCount = 0;
+    pTable->GetCellLines(nCol, nRow, &nFirst, &nCount);
+    int nHeight = 0;
+    for (int p = nFirst; p < nFirst + nCount && p < layout.GetParagraphCount(); ++p)
+    {
+        LayoutParagraph(layout, p, inner);
+        nHeight += layout.GetParagraph(p).GetHeight();
+    }
+    return nHeight;
+}
+
+void CPrintJob::DrawCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& frame)
+{
+    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
+    const COLORREF crBack = pTable->GetCellBackColor(nCol, nRow);
+    if (!IsNoColor(crBack) && crBack != RGB(255, 255, 255))
+    {
+        FillSolid(m_hPageDC, frame, crBack);
+    }
+    COLORREF borders[4] = {kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor};
+    pTable->GetCellBorderColors(nCol, nRow, &borders[0], &borders[1], &borders[2], &borders[3]);
+    const COLORREF crTable = pTable->GetBorderColor();
+    const RECT edges[4] = {{frame.left, frame.top, frame.left + m_nLineX, frame.bottom},
+                           {frame.right - m_nLineX, frame.top, frame.right, frame.bottom},
+                           {frame.left, frame.top, frame.right, frame.top + m_nLineY},
+                           {frame.left, frame.bottom - m_nLineY, frame.right, frame.bottom}};
+    for (int i = 0; i < 4; ++i)
+    {
+        COLORREF cr = borders[i] == kDefaultColor ? crTable : borders[i];
+        cr = cr == kDefaultColor ? kFrameColor : cr;
+        if (!IsNoColor(cr))
+        {
+            FillSolid(m_hPageDC, edges[i], cr);
+        }
+    }
+    int nFirst = 0;
+    int nCount = 0;
+    pTable->GetCellLines(nCol, nRow, &nFirst, &nCount);
+    const int nInsetX = MmX(0.5);
+    int y = frame.top + MmY(0.5);
+    for (int p = nFirst; p < nFirst + nCount && p < layout.GetParagraphCount(); ++p)
+    {
+        const CEditorParagraph& paragraph = layout.GetParagraph(p);
+        int nLast = 0;
+        int yEnd = y;
+        while (nLast < paragraph.GetLineCount() && (yEnd + paragraph.GetLineHeight(nLast) <= frame.bottom || yEnd == y))
+        {
+            yEnd += paragraph.GetLineHeight(nLast);
+            ++nLast;
+            if (yEnd > frame.bottom)
+            {
+                break;
+            }
+        }
+        DrawLines(layout, p, 0, nLast, POINT{frame.left + nInsetX, y}, frame.right - nInsetX);
+        if (nLast < paragraph.GetLineCount())
+        {
+            break;
+        }
+        y = yEnd;
+    }
+}

@@ -1,0 +1,379 @@
+#include "app/core/MainAppConnector.h"
+#include "app/print/PrintJob.h"
+
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
+#include "Shared/document/TableManager.h"
+#include "Shared/document/TableStructure.h"
+#include "Shared/outline/TreeDefaultFolder.h"
+#include "Shared/outline/TreeRichTextNote.h"
+#include "Shared/themes/ResourceFolders.h"
+#include "Shared/themes/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A reference page of 800 x 1000 pixels at 96 DPI: margins 37, gap units 3
+// (vertical) and 5 (horizontal) at 100 %.
+const PrintPageMetrics kPage = {800, 1000, 96, 96};
+
+int Margin(double dScale)
+{
+    return static_cast<int>(96 * 10 * 0.03937 * dScale);
+}
+
+// One text-out record of a page.
+struct PageText
+{
+    int x;
+    int y;
+    std::wstring text;
+};
+
+int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* pRecord, int, LPARAM lParam)
+{
+    auto* pOut = reinterpret_cast<std::pair<std::vector<PageText>, int>*>(lParam);
+    if (pRecord->iType == EMR_EXTTEXTOUTW)
+    {
+        const auto* pText = reinterpret_cast<const EMREXTTEXTOUTW*>(pRecord);
+        const auto* pch = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(pRecord) +
+                                                           pText->emrtext.offString);
+        if (pText->emrtext.nChars > 0)
+        {
+            pOut->first.push_back(PageText{pText->emrtext.ptlReference.x, pText->emrtext.ptlReference.y,
+                                           std::wstring(pch, pText->emrtext.nChars)});
+        }
+    }
+    else if (pRecord->iType == EMR_STRETCHDIBITS || pRecord->iType == EMR_BITBLT ||
+             pRecord->iType == EMR_ALPHABLEND || pRecord->iType == EMR_STRETCHBLT ||
+             pRecord->iType == EMR_SETDIBITSTODEVICE || pRecord->iType == EMR_TRANSPARENTBLT)
+    {
+        ++pOut->second;
+    }
+    return 1;
+}
+
+// The page's texts in record order, and its count of image records.
+std::vector<PageText> ReadPage(HENHMETAFILE hPage, int* pImages = nullptr)
+{
+    std::pair<std::vector<PageText>, int> out;
+    EnumEnhMetaFile(nullptr, hPage, &CollectRecord, &out, nullptr);
+    if (pImages != nullptr)
+    {
+        *pImages = out.second;
+    }
+    return out.first;
+}
+
+// The first record holding the text, or null.
+const PageText* FindText(const std::vector<PageText>& texts, const std::wstring& text)
+{
+    for (const PageText& t : texts)
+    {
+        if (t.text.find(text) != std::wstring::npos)
+        {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+// A folder whose rows show two attribute icons.
+class CIconFolder : public CTreeDefaultFolder
+{
+public:
+    using CTreeDefaultFolder::CTreeDefaultFolder;
+    int GetIconCount() override { return 2; }
+    int GetIcon(int nIndex) override { return nIndex + 1; }
+};
+
+class PrintJobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_skin.LoadFromFile(GetDefaultResourceFolder(ResourceFolderSkins) + L"SkinInfo.ini", L"", false));
+        m_hReference = CreateCompatibleDC(nullptr);
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        m_root->SetTitle(L"Root folder", false);
+    }
+    void TearDown() override
+    {
+        m_job.reset();
+        m_root.reset();
+        DeleteDC(m_hReference);
+    }
+
+    CTreeNode* AddNote(CTreeFolderNode* pParent, LPCWSTR pszTitle, const std::vector<std::wstring>& lines,
+                       const CTableStructure* pTable = nullptr)
+    {
+        auto* pNote = static_cast<CTreeNoteNode*>(pParent->AddChildNote(false, CRecordId(m_nNextId++), -1, 0, false));
+        pNote->SetTitle(pszTitle, false);
+        CRichTextDocument document;
+        for (const std::wstring& text : lines)
+        {
+            CRichTextLine line;
+            line.SetText(CString(text.c_str()));
+            document.InsertLine(line);
+        }
+        if (pTable != nullptr)
+        {
+            document.GetTables().AddTable(*pTable);
+        }
+        pNote->SetDocument(document, false);
+        return pNote;
+    }
+
+    CTreeFolderNode* AddFolder(CTreeFolderNode* pParent, LPCWSTR pszTitle)
+    {
+        auto* pFolder = static_cast<CTreeFolderNode*>(
+            pParent->AddChildFolder(false, CRecordId(m_nNextId++), -1, 0, false));
+        pFolder->SetTitle(pszTitle, false);
+        return pFolder;
+    }
+
+    CPrintJob& Run(const std::vector<CTreeNode*>& items)
+    {
+        m_items.RemoveAll();
+        for (CTreeNode* p : items)
+        {
+            m_items.Add(p);
+        }
+        m_settings.pItems = &m_items;
+        m_job = std::make_unique<CPrintJob>(nullptr, &m_settings, nullptr, &m_skin);
+        EXPECT_TRUE(m_job->BeginOnReference(m_hReference, kPage));
+        return *m_job;
+    }
+
+    // Every line "Line N" of the pages, in page and record order.
+    std::vector<int> NumberedLines(int* pPagesWithCaption = nullptr) const
+    {
+        std::vector<int> numbers;
+        int nCaptions = 0;
+        for (int p = 0; p < m_job->GetPageCount(); ++p)
+        {
+            const std::vector<PageText> texts = ReadPage(m_job->GetPage(p));
+            nCaptions += FindText(texts, L"Long note") != nullptr ? 1 : 0;
+            for (const PageText& t : texts)
+            {
+                if (t.text.rfind(L"Line ", 0) == 0)
+                {
+                    numbers.push_back(std::stoi(t.text.substr(5)));
+                }
+            }
+        }
+        if (pPagesWithCaption != nullptr)
+        {
+            *pPagesWithCaption = nCaptions;
+        }
+        return numbers;
+    }
+
+    static std::vector<std::wstring> Numbered(int nCount)
+    {
+        std::vector<std::wstring> lines;
+        for (int i = 1; i <= nCount; ++i)
+        {
+            lines.push_back(L"Line " + std::to_wstring(i));
+        }
+        return lines;
+    }
+
+    CMainAppConnector m_connector; // the skin asks it for the resource build
+    CSkin m_skin;
+    HDC m_hReference = nullptr;
+    std::unique_ptr<CIconFolder> m_root;
+    CTreeNodeArray m_items;
+    CPrintSettings m_settings;
+    std::unique_ptr<CPrintJob> m_job;
+    int m_nNextId = 2;
+};
+} // namespace
+
+// Caption at the top margin, its body below, the footer at the bottom.
+TEST_F(PrintJobTest, ShortNoteFillsOnePageWithCaptionBodyAndFooter)
+{
+    CTreeNode* pNote = AddNote(m_root.get(), L"Shopping", {L"Milk and bread"});
+    CPrintJob& job = Run({pNote});
+    ASSERT_EQ(1, job.GetPageCount());
+    const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+    const PageText* pCaption = FindText(texts, L"Shopping");
+    const PageText* pBody = FindText(texts, L"Milk and bread");
+    const PageText* pFooter = FindText(texts, L"Page 1.");
+    ASSERT_TRUE(pCaption && pBody && pFooter);
+    EXPECT_GE(pCaption->y, Margin(1));
+    EXPECT_LT(pCaption->y, Margin(1) + 10);
+    EXPECT_GT(pBody->y, pCaption->y);
+    EXPECT_EQ(Margin(1), pBody->x);
+    EXPECT_GT(pFooter->y, kPage.nHeight - Margin(1) - 30);
+    EXPECT_LT(pFooter->y, kPage.nHeight - Margin(1));
+}
+
+// Lines run on over pages in order, each once; the caption is not repeated
+// and the page count follows columns and scale.
+TEST_F(PrintJobTest, LongNoteRunsOverPagesAndColumnsInOrder)
+{
+    struct Case
+    {
+        int nColumns;
+        int nScale;
+        int nMinPages;
+        int nMaxPages;
+    };
+    const Case cases[] = {
+        {1, 100, 3, 12},
+        {6, 100, 1, 2},
+        {1, 50, 1, 5},
+        {1, 200, 6, 40},
+    };
+    std::vector<int> counts;
+    for (const Case& c : cases)
+    {
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        CTreeNode* pNote = AddNote(m_root.get(), L"Long note", Numbered(150));
+        m_settings.nColumns = c.nColumns;
+        m_settings.nScale = c.nScale;
+        CPrintJob& job = Run({pNote});
+        const int nPages = job.GetPageCount();
+        EXPECT_GE(nPages, c.nMinPages) << c.nColumns << " " << c.nScale;
+        EXPECT_LE(nPages, c.nMaxPages) << c.nColumns << " " << c.nScale;
+        int nCaptions = 0;
+        const std::vector<int> numbers = NumberedLines(&nCaptions);
+        ASSERT_EQ(150u, numbers.size()) << c.nColumns << " " << c.nScale;
+        for (int i = 0; i < 150; ++i)
+        {
+            EXPECT_EQ(i + 1, numbers[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(1, nCaptions);
+        const std::vector<PageText> first = ReadPage(job.GetPage(0));
+        EXPECT_EQ(Margin(c.nScale / 100.0), FindText(first, L"Line 1")->x);
+        counts.push_back(nPages);
+    }
+    EXPECT_LT(counts[1], counts[0]);
+    EXPECT_LT(counts[2], counts[0]);
+    EXPECT_GT(counts[3], counts[0]);
+}
+
+// Six columns: the lines of page 1 stand in six bands left to right, each
+// band starting at the top.
+TEST_F(PrintJobTest, SixColumnsStartEachColumnAtTheTop)
+{
+    CTreeNode* pNote = AddNote(m_root.get(), L"Long note", Numbered(400));
+    m_settings.nColumns = 6;
+    CPrintJob& job = Run({pNote});
+    const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+    std::vector<int> lefts;
+    int nTopOfLast = INT_MAX;
+    for (const PageText& t : texts)
+    {
+        if (t.text.rfind(L"Line ", 0) == 0 && (lefts.empty() || t.x > lefts.back()))
+        {
+            lefts.push_back(t.x);
+            nTopOfLast = t.y;
+        }
+    }
+    ASSERT_EQ(6u, lefts.size());
+    EXPECT_EQ(Margin(1), lefts[0]);
+    EXPECT_EQ(Margin(1), nTopOfLast);
+    // Gap unit 5: columns of (800 - 74 - 10 x 5) / 6, each two gaps apart.
+    const int nWidth = (kPage.nWidth - 2 * Margin(1) - 10 * 5) / 6;
+    EXPECT_EQ(Margin(1) + nWidth + 2 * 5, lefts[1]);
+}
+
+// A table wider than its column keeps its cells inside the column; its rows
+// run on into the next column in order.
+TEST_F(PrintJobTest, TableWiderThanAColumnStaysInsideAndSplitsByRows)
+{
+    CTableStructure table;
+    table.Create(3, 40, 2000, false, 0xFEFFFF, 0xFEFFFF);
+    table.SetFirstLine(1);
+    std::vector<std::wstring> lines = {L"Before the table"};
+    for (int i = 0; i < 120; ++i)
+    {
+        lines.push_back(L"Cell " + std::to_wstring(i));
+    }
+    lines.push_back(L"After the table");
+    CTreeNode* pNote = AddNote(m_root.get(), L"Table note", lines, &table);
+    m_settings.nColumns = 2;
+    CPrintJob& job = Run({pNote});
+    const int nWidth = (kPage.nWidth - 2 * Margin(1) - 2 * 2) / 2;
+    int nExpected = 0;
+    bool bAfter = false;
+    for (int p = 0; p < job.GetPageCount(); ++p)
+    {
+        std::vector<PageText> texts = ReadPage(job.GetPage(p));
+        for (const PageText& t : texts)
+        {
+            if (t.text.rfind(L"Cell ", 0) == 0)
+            {
+                EXPECT_EQ(nExpected, std::stoi(t.text.substr(5)));
+                ++nExpected;
+                const bool bLeft = t.x < Margin(1) + nWidth;
+                EXPECT_LT(t.x, bLeft ? Margin(1) + nWidth : kPage.nWidth - Margin(1)) << t.text.c_str();
+            }
+            bAfter = bAfter || t.text == L"After the table";
+        }
+    }
+    EXPECT_EQ(120, nExpected);
+    EXPECT_TRUE(bAfter);
+}
+
+// A folder's tree: captions indented by depth, each with the folder's icons.
+TEST_F(PrintJobTest, FolderCaptionsCarryIconsAndIndentation)
+{
+    CTreeFolderNode* pSub = AddFolder(m_root.get(), L"Projects");
+    AddNote(pSub, L"Garden plan", {L"Dig the beds"});
+    m_settings.nRange = PrintRangeWholeTree;
+    m_settings.bOnlyCaptions = true;
+    CPrintJob& job = Run({pSub});
+    ASSERT_EQ(3, job.GetItemCount());
+    ASSERT_EQ(1, job.GetPageCount());
+    int nImages = 0;
+    const std::vector<PageText> texts = ReadPage(job.GetPage(0), &nImages);
+    const PageText* pRoot = FindText(texts, L"Root folder");
+    const PageText* pFolder = FindText(texts, L"Projects");
+    const PageText* pNote = FindText(texts, L"Garden plan");
+    ASSERT_TRUE(pRoot && pFolder && pNote);
+    EXPECT_EQ(nullptr, FindText(texts, L"Dig the beds"));
+    // The root's two icons push its text right; the others have none and
+    // stand one icon width deeper per level.
+    const int nIconWidth = pNote->x - pFolder->x;
+    EXPECT_GT(nIconWidth, 5);
+    EXPECT_EQ(pRoot->x, pFolder->x - nIconWidth + 2 * nIconWidth);
+    EXPECT_LT(pRoot->y, pFolder->y);
+    EXPECT_LT(pFolder->y, pNote->y);
+    EXPECT_EQ(2, nImages) << "the root's two icons";
+}
+
+// The selected text replaces the note's body; footers off leave no page text.
+TEST_F(PrintJobTest, SelectedTextOnlyWithoutFooters)
+{
+    CTreeNode* pNote = AddNote(m_root.get(), L"Letter", {L"The whole body"});
+    CRichTextDocument selection;
+    CRichTextLine line;
+    line.SetText(L"Only these words");
+    selection.InsertLine(line);
+    m_settings.nRange = PrintRangeSelectedText;
+    m_settings.pSelectedText = &selection;
+    m_settings.bPageFooters = false;
+    CPrintJob& job = Run({pNote});
+    const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+    EXPECT_NE(nullptr, FindText(texts, L"Only these words"));
+    EXPECT_EQ(nullptr, FindText(texts, L"The whole body"));
+    EXPECT_EQ(nullptr, FindText(texts, L"Page 1"));
+}
+
+// Nothing to print: no pages, no failure left behind.
+TEST_F(PrintJobTest, EmptyItemListBeginsNothing)
+{
+    m_settings.pItems = &m_items;
+    CPrintJob job(nullptr, &m_settings, nullptr, &m_skin);
+    EXPECT_FALSE(job.BeginOnReference(m_hReference, kPage));
+    EXPECT_EQ(0, job.GetPageCount());
+}
