@@ -315,13 +315,13 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
             EXPECT_FALSE(pItem->m_bEnabled) << pItem->m_nId;
         }
     }
-    // At least every listed unbuilt command that the menus show was seen.
+    // At least every listed unbuilt command that the menus show was seen
+    // (the synchronisation commands are in no menu yet).
     int nListed = 0;
     for (UINT nId : kNotBuilt)
     {
         nListed += FindItem(Bar(), nId) != nullptr ? 1 : 0;
     }
-    EXPECT_GT(nListed, 0);
     EXPECT_GE(nFound, nListed);
     CSToolBar* pBar = m_pFrame->GetMainToolBar();
     for (int nButton = 1; nButton <= 34; ++nButton)
