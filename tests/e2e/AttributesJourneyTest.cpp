@@ -145,29 +145,10 @@ class AttributesJourney : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_driver.IsReady()); }
 
-    bool StartWithTree()
-    {
-        bool bStarted = m_driver.Start();
-        EXPECT_TRUE(bStarted) << CStringA(m_driver.ReadLog()).GetString();
-        if (bStarted && m_driver.HasNoteTree())
-        {
-            return true;
-        }
-        m_driver.Kill();
-        return false;
-    }
-
-    void FocusTree()
-    {
-        m_driver.BringToFront();
-        m_driver.Send(kFocusTree, 0, 0);
-        m_driver.Settle();
-    }
-
     // Goes to the nth row below the root (1 = the first).
     void SelectRow(int nBelowRoot)
     {
-        FocusTree();
+        m_driver.FocusTree();
         m_driver.PressKey(VK_HOME);
         for (int i = 0; i < nBelowRoot; ++i)
         {
@@ -242,7 +223,7 @@ TEST_F(AttributesJourney, AttributesAreStoredAndPropertiesShowWhatTheFileHolds)
         builder.Expand(pGarden);
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }

@@ -46,28 +46,6 @@ class Journey : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_driver.IsReady()); }
 
-    // Starts the program; false when it has no note tree (the caller skips).
-    // A failed start fails the test.
-    bool StartWithTree()
-    {
-        bool bStarted = m_driver.Start();
-        EXPECT_TRUE(bStarted) << CStringA(m_driver.ReadLog()).GetString();
-        if (bStarted && m_driver.HasNoteTree())
-        {
-            return true;
-        }
-        m_driver.Kill();
-        return false;
-    }
-
-    // The keyboard goes to the note tree.
-    void FocusTree()
-    {
-        m_driver.BringToFront();
-        m_driver.Send(kFocusTree, 0, 0);
-        m_driver.Settle();
-    }
-
     // The rename field opens with the caret behind the old caption: the new
     // caption replaces it.
     void RenameTo(UINT nCommand, const CString& strCaption)
@@ -113,15 +91,15 @@ TEST_F(Journey, NewFolderAndNoteKeepTextAndSelectionAcrossARestart)
         builder.Expand(pInbox);
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     RenameTo(kNewFolder, L"Journal");
     RenameTo(kNewNote, L"Diary");
     AppendToEditor(L"Dear diary, day one.");
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_UP); // the folder: the folder view replaces the editor
     EXPECT_EQ(nullptr, Editor());
     ASSERT_EQ(0, m_driver.Close());
@@ -136,7 +114,7 @@ TEST_F(Journey, NewFolderAndNoteKeepTextAndSelectionAcrossARestart)
 
     ASSERT_TRUE(m_driver.Start());
     EXPECT_EQ(nullptr, Editor()) << "the folder is selected again";
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_DOWN);
     AppendToEditor(L" Day two.");
     ASSERT_EQ(0, m_driver.Close());
@@ -161,11 +139,11 @@ TEST_F(Journey, RenameExpandHistoryAndMultiSelectDelete)
         builder.Expand(pBeta);
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     // Rows: [root], Alpha, A1, A2, A3, Beta, B1.
     m_driver.PressKey(VK_END);
     for (int i = 0; i < 3; ++i)
@@ -228,11 +206,11 @@ TEST_F(Journey, FailedSaveKeepsTheTextAndStopsTheClose)
         builder.Expand(pInbox);
     }
     ASSERT_TRUE(m_driver.WritePrefs(L"OtherPrefsAutoSaveData=false\r\n"));
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_END);
     AppendToEditor(L" more words");
     ASSERT_TRUE(m_driver.SetWriteFault(true));
@@ -277,7 +255,7 @@ TEST_F(Journey, DueAlarmsRemindAndSnoozeAndDismissSurviveARestart)
                             L"pay the bill");
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
@@ -349,11 +327,11 @@ TEST_F(Journey, AutosaveAndBackupFireAfterTheirTimes)
     ASSERT_TRUE(m_driver.WritePrefs(L"OtherPrefsAutoSaveData=true\r\nOtherPrefsAutoSaveMinutes=1\r\n"
                                     L"PromptOnSavingChanges=false\r\nBackupPrefsEnableAutobackup=true\r\n"
                                     L"BackupPrefsBackupInterval=1\r\nBackupPrefsBackupOnExit=false\r\n"));
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_END);
     AppendToEditor(L" autosaved");
     ASSERT_TRUE(m_driver.SetClockOffset(90));
@@ -413,18 +391,18 @@ TEST_F(Journey, ImportTextAndEnexThenExportAFolder)
     ASSERT_TRUE(m_driver.ScriptFileDialogs({textFile, enexFile, htmlFile}));
     ASSERT_TRUE(m_driver.WritePrefs());
     const std::string before = m_driver.OutlineCaptions();
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_END); // Keep
     ASSERT_TRUE(m_driver.Command(kFileImport));
     AppendToEditor(L" (text seen)");
-    FocusTree();
+    m_driver.FocusTree();
     ASSERT_TRUE(m_driver.Command(kFileImport));
     AppendToEditor(L" (enex seen)");
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_HOME); // the first row is a folder (the root or Inbox)
     ASSERT_TRUE(m_driver.Command(kFileExport));
     ASSERT_EQ(0, m_driver.Exit()); // File > Exit

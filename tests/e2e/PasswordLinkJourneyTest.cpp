@@ -31,25 +31,6 @@ class PasswordLinkJourney : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_driver.IsReady()); }
 
-    bool StartWithTree()
-    {
-        bool bStarted = m_driver.Start();
-        EXPECT_TRUE(bStarted) << CStringA(m_driver.ReadLog()).GetString();
-        if (bStarted && m_driver.HasNoteTree())
-        {
-            return true;
-        }
-        m_driver.Kill();
-        return false;
-    }
-
-    void FocusTree()
-    {
-        m_driver.BringToFront();
-        m_driver.Send(kFocusTree, 0, 0);
-        m_driver.Settle();
-    }
-
     // The password dialog in front; null when none came.
     HWND WaitForPasswordDialog()
     {
@@ -174,11 +155,11 @@ TEST_F(PasswordLinkJourney, ProtectedFolderAndFileOpenOnlyWithTheirPasswords)
         builder.AddNote(pInbox, L"Todo", L"buy milk");
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_HOME);
     m_driver.PressKey(VK_DOWN); // Vault, below the root
     HWND hOpen = ShownOpenFolderButton();
@@ -209,7 +190,7 @@ TEST_F(PasswordLinkJourney, ProtectedFolderAndFileOpenOnlyWithTheirPasswords)
     EXPECT_NE(-1, AnswerMessage().Find(L"wrong"));
     Answer(hDialog, {L"FilePw1"});
     ASSERT_TRUE(m_driver.WaitForStartup()) << CStringA(m_driver.ReadLog()).GetString();
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_HOME);
     m_driver.PressKey(VK_DOWN);
     EXPECT_NE(nullptr, ShownOpenFolderButton()) << "the folder is locked again after the restart";
@@ -247,11 +228,11 @@ TEST_F(PasswordLinkJourney, InternalLinkToAnotherNoteIsInsertedAndFollowed)
         builder.Expand(pInbox);
     }
     ASSERT_TRUE(m_driver.WritePrefs());
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_END);
     m_driver.PressKey(VK_UP); // Todo
     HWND hEditor = Editor();

@@ -1,9 +1,12 @@
 #include "ProgramDriver.h"
+#include "ProgramIds.h"
 
 #include "Shared/core/Logger.h"
 #include "Shared/framework/FileDialogScript.h"
 #include "Shared/storage/WriteFaultSwitchFile.h"
 #include "tests/framework/ConsoleRun.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -260,6 +263,25 @@ bool ProgramDriver::WaitForStartup()
     }
     Settle();
     return IsRunning();
+}
+
+bool ProgramDriver::StartWithTree()
+{
+    const bool bStarted = Start();
+    EXPECT_TRUE(bStarted) << CStringA(ReadLog()).GetString();
+    if (bStarted && HasNoteTree())
+    {
+        return true;
+    }
+    Kill();
+    return false;
+}
+
+void ProgramDriver::FocusTree()
+{
+    BringToFront();
+    Send(ProgramIds::kFocusTree, 0, 0);
+    Settle();
 }
 
 bool ProgramDriver::StartWithoutFile()

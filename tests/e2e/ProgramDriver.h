@@ -67,6 +67,11 @@ public:
     // Launch starts the process, WaitForStartup waits as Start does.
     bool Launch(const CString& strExtraArguments = CString());
     HWND MainWindow() const { return m_hMain; }
+    // Starts the program; false when it has no note tree (it is ended then,
+    // and the caller skips). A failed start fails the test.
+    bool StartWithTree();
+    // The keyboard goes to the note tree.
+    void FocusTree();
     bool IsRunning() const;
     // The first visible child (at any depth) of the main window with the class.
     HWND FindChild(LPCWSTR pszClass) const;

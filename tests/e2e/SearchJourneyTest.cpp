@@ -76,7 +76,12 @@ TEST_F(SearchJourney, TypingWhileTheFolderOfHitsIsDeletedThenFilter)
 
     // Filter closes the dialog once the search running now has ended.
     // The rows of Old's notes went with them: one row (Kept) is left.
+    // The search that follows the delete runs from a timer: wait for it.
     const HWND hList = ::FindWindowExW(hDialog, nullptr, kGridClass, nullptr);
+    for (int i = 0; i < 100 && m_driver.FindRowCenters(hList).size() != 1u; ++i)
+    {
+        ::Sleep(100);
+    }
     EXPECT_EQ(1u, m_driver.FindRowCenters(hList).size());
     ::PostMessageW(hDialog, WM_COMMAND, kSearchFilter, 0);
     for (int i = 0; i < 100 && ::IsWindow(hDialog); ++i)

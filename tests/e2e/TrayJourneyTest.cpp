@@ -76,25 +76,6 @@ class TrayJourney : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_driver.IsReady()); }
 
-    bool StartWithTree()
-    {
-        bool bStarted = m_driver.Start();
-        EXPECT_TRUE(bStarted) << CStringA(m_driver.ReadLog()).GetString();
-        if (bStarted && m_driver.HasNoteTree())
-        {
-            return true;
-        }
-        m_driver.Kill();
-        return false;
-    }
-
-    void FocusTree()
-    {
-        m_driver.BringToFront();
-        m_driver.Send(kFocusTree, 0, 0);
-        m_driver.Settle();
-    }
-
     void AppendToEditor(const CString& strText)
     {
         HWND hEditor = m_driver.FindChild(kEditorClass);
@@ -130,7 +111,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
         builder.Expand(pInbox);
     }
     ASSERT_TRUE(m_driver.WritePrefs(L"SysTrayClose=true\r\nOtherPrefsAutoSaveData=false\r\n"));
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
@@ -138,7 +119,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
     EXPECT_EQ(0, m_driver.SendCopyData(kCopyDataAttachment, L"not a record from this process"));
     EXPECT_GE(m_driver.ReadLog().Find(L"WM_COPYDATA 3447 from outside this process refused"), 0);
 
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_END);
     AppendToEditor(L" typed");
 
@@ -149,7 +130,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
     m_driver.Send(kTrayNotify, 0, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitFor([this] { return MainVisible(); }, 10000)) << "the icon did not bring the window back";
 
-    FocusTree();
+    m_driver.FocusTree();
     AppendToEditor(L" more");
     PostMessageW(m_driver.MainWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([this] { return !MainVisible(); }, 10000));
@@ -223,7 +204,7 @@ TEST_F(TrayJourney, FilePropertiesDefragmentAndBackUpNow)
     ASSERT_TRUE(m_driver.WritePrefs());
     const CString strBackup = m_driver.File(L"copy.ddb");
     ASSERT_TRUE(m_driver.ScriptFileDialogs({strBackup}));
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
@@ -259,7 +240,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
         builder.Expand(pInbox);
     }
     ASSERT_TRUE(m_driver.WritePrefs(L"OtherPrefsAutoSaveData=false\r\n"));
-    if (!StartWithTree())
+    if (!m_driver.StartWithTree())
     {
         GTEST_SKIP() << kNoTree;
     }
@@ -279,7 +260,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(CStringA(c.pszCaption).GetString());
-        FocusTree();
+        m_driver.FocusTree();
         m_driver.PressKey(VK_END);
         if (c.bFromEditor)
         {
@@ -292,7 +273,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
     }
 
     // F4 shows the filtered view and F4 again the whole tree.
-    FocusTree();
+    m_driver.FocusTree();
     HWND hTree = m_driver.FindChild(kTreeClass);
     const std::vector<DWORD> whole = m_driver.ReadPixels(hTree);
     m_driver.PressKey(VK_F4);
@@ -303,7 +284,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
     EXPECT_EQ(whole, m_driver.ReadPixels(hTree)) << "F4 twice did not come back";
 
     // Ctrl+Q from the editor: the typed text is stored on the way out.
-    FocusTree();
+    m_driver.FocusTree();
     m_driver.PressKey(VK_HOME);
     m_driver.PressKey(VK_DOWN);
     m_driver.PressKey(VK_DOWN);
