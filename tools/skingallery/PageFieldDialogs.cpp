@@ -16,6 +16,7 @@
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfo.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
 
 #include <cstring>
 #include <memory>
@@ -23,25 +24,6 @@
 
 namespace
 {
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-// Puts a built dialog at the host's client origin (plus a small gap) and
-// answers the size to capture.
-SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
-{
-    const int nGap = 10 * SkinScale();
-    POINT origin = {nGap, nGap};
-    ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-    RECT rect;
-    pDialog->GetWindowRect(&rect);
-    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
-}
-
 void PutClipboardText()
 {
     if (!::OpenClipboard(nullptr))
@@ -83,7 +65,7 @@ public:
         {
             return SIZE{100, 100};
         }
-        if (SkinScale() == 1) // at 200 % the open calendar would not fit the screen
+        if (GallerySkinScale() == 1) // at 200 % the open calendar would not fit the screen
         {
             m_pDialog->GetCalendarButton()->SetChecked(true);
             m_pDialog->SendMessage(WM_COMMAND, CAlarmEditDlg::kCalendarButtonId);
@@ -150,7 +132,7 @@ public:
 
     SIZE Create(CWnd* pHost) override
     {
-        const int s = SkinScale();
+        const int s = GallerySkinScale();
         const TimeDateLocale locales[2] = {{L"1", L".", L":", false}, {L"0", L"/", L":", true}};
         const wchar_t* names[2] = {L"Day first, 24 hours", L"Month first, 12 hours"};
         COleDateTime date;

@@ -9,33 +9,13 @@
 #include "Shared/core/Language.h"
 #include "Shared/themes/Skin.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
+#include "tools/skingallery/GallerySampleFile.h"
 
 #include <memory>
 
 namespace
 {
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-// The dialog at the host's client origin (plus a small gap), owned by the
-// host so that it is in the capture; the size to capture.
-SIZE PlaceOverHost(CWnd* pHost, CBaseWnd* pDialog)
-{
-    ::SetWindowLongPtrW(pDialog->GetSafeHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(pHost->GetSafeHwnd()));
-    pDialog->RecalcLayout(true);
-    const int nGap = 10 * SkinScale();
-    POINT origin = {nGap, nGap};
-    ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-    RECT rect;
-    pDialog->GetWindowRect(&rect);
-    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
-}
-
 class CCantOpenFilePage : public CGalleryPage
 {
 public:
@@ -49,7 +29,8 @@ public:
         {
             return SIZE{100, 100};
         }
-        return PlaceOverHost(pHost, m_pDialog.get());
+        m_pDialog->RecalcLayout(true);
+        return PlaceOwnedOverHost(m_pDialog.get(), pHost);
     }
 
     void Destroy() override { m_pDialog.reset(); }
@@ -71,7 +52,8 @@ public:
         {
             return SIZE{100, 100};
         }
-        return PlaceOverHost(pHost, m_pDialog.get());
+        m_pDialog->RecalcLayout(true);
+        return PlaceOwnedOverHost(m_pDialog.get(), pHost);
     }
 
     void Destroy() override { m_pDialog.reset(); }
@@ -89,38 +71,32 @@ public:
     SIZE Create(CWnd* pHost) override
     {
         LoadLanguage();
-        wchar_t szFolder[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, szFolder);
-        m_strPath.Format(L"%sqm_gallery_fileprops_%lu.ddb", szFolder, ::GetCurrentProcessId());
-        ::DeleteFileW(m_strPath);
-        m_pData = std::make_unique<CDataCenter>(GetLanguage(), false);
-        if (!m_pData->CreateFile(m_strPath, nullptr))
+        if (!m_sample.Create(L"fileprops", GetLanguage(), false))
         {
             return SIZE{100, 100};
         }
-        CFolderItem* pRoot = m_pData->GetRootFolder();
+        CFolderItem* pRoot = m_sample.GetRoot();
         auto* pFolder = static_cast<CFolderItem*>(pRoot->AddChildFolder(false, CRecordId(), -1, 0, true));
         pFolder->SetTitle(L"Garden", true);
         pFolder->AddChildNote(false, CRecordId(), -1, 0, true)->SetTitle(L"Seeds", true);
         pRoot->AddChildNote(false, CRecordId(), -1, 0, true)->SetTitle(L"Dentist", true);
-        m_pDialog = std::make_unique<CFilePropsDlg>(m_pData.get());
+        m_pDialog = std::make_unique<CFilePropsDlg>(m_sample.GetDataCenter());
         if (!m_pDialog->Create(pHost))
         {
             return SIZE{100, 100};
         }
-        return PlaceOverHost(pHost, m_pDialog.get());
+        m_pDialog->RecalcLayout(true);
+        return PlaceOwnedOverHost(m_pDialog.get(), pHost);
     }
 
     void Destroy() override
     {
         m_pDialog.reset();
-        m_pData.reset();
-        ::DeleteFileW(m_strPath);
+        m_sample.Close();
     }
 
 private:
-    CString m_strPath;
-    std::unique_ptr<CDataCenter> m_pData;
+    CGallerySampleFile m_sample;
     std::unique_ptr<CFilePropsDlg> m_pDialog;
 };
 } // namespace

@@ -7,18 +7,13 @@
 
 #include "Shared/themes/Skin.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace
 {
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
 template <int nPage>
 class COptionsPage : public CGalleryPage
 {
@@ -48,17 +43,9 @@ public:
         {
             return SIZE{100, 100};
         }
-        const int nGap = 10 * SkinScale();
-        POINT origin = {nGap, nGap};
-        ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-        RECT rect;
-        m_pDialog->GetWindowRect(&rect);
-        m_pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         // At 200 % the dialog (its page list is 600 pixels high at least) is
         // taller than a gallery page may be: its lower edge is cut off.
-        return SIZE{std::min<LONG>(rect.right - rect.left + 2 * nGap, 1180),
-                    std::min<LONG>(rect.bottom - rect.top + 2 * nGap, 790)};
+        return PlaceOverHost(m_pDialog.get(), pHost, 790);
     }
 
     void Destroy() override

@@ -13,30 +13,13 @@
 #include "app/model/FolderItem.h"
 #include "app/model/NoteItem.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
+#include "tools/skingallery/GallerySampleFile.h"
 
 #include <memory>
 
 namespace
 {
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-// Puts a built dialog at the host's client origin (plus a small gap) and
-// answers the size to capture.
-SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
-{
-    const int nGap = 10 * SkinScale();
-    POINT origin = {nGap, nGap};
-    ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-    RECT rect;
-    pDialog->GetWindowRect(&rect);
-    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
-}
-
 // A data file in the temp folder: root {Home {Projects {Plan, Garden
 // {Seeds}}, Recipes, Meeting notes}, Private (protected) {Secret}, Diary};
 // the file has a password with a hint, Private one too.
@@ -45,67 +28,34 @@ class CDialogSample
 public:
     bool Build(LPCWSTR pszName)
     {
-        wchar_t szTemp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, szTemp);
-        m_strPath.Format(L"%sqm_gallery_%s_%lu.ddb", szTemp, pszName, ::GetCurrentProcessId());
-        ::DeleteFileW(m_strPath);
-        m_pDataCenter = std::make_unique<CDataCenter>(GetLanguage(), true);
-        if (!m_pDataCenter->CreateFile(m_strPath, nullptr))
+        if (!m_sample.Create(pszName, GetLanguage(), true))
         {
             return false;
         }
-        CFolderItem* pRoot = m_pDataCenter->GetRootFolder();
+        CFolderItem* pRoot = m_sample.GetRoot();
         pRoot->SetTitle(L"My Notes", false);
-        CFolderItem* pHome = AddFolder(pRoot, L"Home");
-        CFolderItem* pProjects = AddFolder(pHome, L"Projects");
-        m_pPlan = AddNote(pProjects, L"Plan");
-        AddNote(AddFolder(pProjects, L"Garden"), L"Seeds");
-        AddFolder(pHome, L"Recipes");
-        AddNote(pHome, L"Meeting notes");
-        m_pPrivate = AddFolder(pRoot, L"Private");
-        AddNote(m_pPrivate, L"Secret");
-        AddNote(pRoot, L"Diary");
+        CFolderItem* pHome = AddSampleFolder(pRoot, L"Home");
+        CFolderItem* pProjects = AddSampleFolder(pHome, L"Projects");
+        m_pPlan = AddSampleNote(pProjects, L"Plan", L"");
+        AddSampleNote(AddSampleFolder(pProjects, L"Garden"), L"Seeds", L"");
+        AddSampleFolder(pHome, L"Recipes");
+        AddSampleNote(pHome, L"Meeting notes", L"");
+        m_pPrivate = AddSampleFolder(pRoot, L"Private");
+        AddSampleNote(m_pPrivate, L"Secret", L"");
+        AddSampleNote(pRoot, L"Diary", L"");
         pHome->SetExpandedFlag(0, true);
         pProjects->SetExpandedFlag(0, true);
         m_pPrivate->SetPassword(L"gallery", L"the name of the first cat");
         m_pPrivate->SetExpandedFlag(0, false);
-        return m_pDataCenter->SetPassword(CString(), L"gallery", L"the usual one");
+        return m_sample.GetDataCenter()->SetPassword(CString(), L"gallery", L"the usual one");
     }
 
-    ~CDialogSample()
-    {
-        if (m_pDataCenter)
-        {
-            m_pDataCenter->CloseFile();
-        }
-        m_pDataCenter.reset();
-        if (!m_strPath.IsEmpty())
-        {
-            ::DeleteFileW(m_strPath);
-        }
-    }
-
-    CDataCenter* DataCenter() const { return m_pDataCenter.get(); }
+    CDataCenter* DataCenter() const { return m_sample.GetDataCenter(); }
     CFolderItem* Private() const { return m_pPrivate; }
     CNoteItem* Plan() const { return m_pPlan; }
 
 private:
-    static CFolderItem* AddFolder(CFolderItem* pParent, LPCWSTR pszTitle)
-    {
-        auto* pFolder = static_cast<CFolderItem*>(pParent->AddChildFolder(false, CRecordId(), -1, 0, false));
-        pFolder->SetTitle(pszTitle, false);
-        return pFolder;
-    }
-
-    static CNoteItem* AddNote(CFolderItem* pParent, LPCWSTR pszTitle)
-    {
-        auto* pNote = static_cast<CNoteItem*>(pParent->AddChildNote(false, CRecordId(), -1, 0, false));
-        pNote->SetTitle(pszTitle, false);
-        return pNote;
-    }
-
-    CString m_strPath;
-    std::unique_ptr<CDataCenter> m_pDataCenter;
+    CGallerySampleFile m_sample;
     CFolderItem* m_pPrivate = nullptr;
     CNoteItem* m_pPlan = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "Shared/themes/Skin.h"
 #include "Shared/tree/AlarmInfoArray.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GallerySampleFile.h"
+#include "tools/skingallery/GalleryPlacement.h"
 
 #include <memory>
 #include <vector>
@@ -20,21 +22,6 @@ namespace
 // 1 March 2027.
 const double kDay = 46447.0;
 const double kMinute = 1.0 / 1440;
-
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-CString TempDataFile()
-{
-    wchar_t szFolder[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, szFolder);
-    CString strPath;
-    strPath.Format(L"%sqm_gallery_reminders_%lu.ddb", szFolder, ::GetCurrentProcessId());
-    return strPath;
-}
 
 void AddAlarm(CTreeNode* pItem, LPCWSTR pszText, int nNumber, int nMinuteOfDay)
 {
@@ -55,10 +42,7 @@ public:
     SIZE Create(CWnd* pHost) override
     {
         LoadLanguage();
-        m_strPath = TempDataFile();
-        ::DeleteFileW(m_strPath);
-        m_pData = std::make_unique<CDataCenter>(GetLanguage(), false);
-        if (!m_pData->CreateFile(m_strPath, nullptr))
+        if (!m_sample.Create(L"reminders", GetLanguage(), false))
         {
             return SIZE{100, 100};
         }
@@ -76,20 +60,15 @@ public:
             entry.m_nAlarmNumber = due.nNumber;
             m_pDialog->GetList()->AddAlarmRow(entry);
         }
-        // Owned by the host like the other dialog pages: an unowned
-        // application window is not in the capture without a window manager.
-        ::SetWindowLongPtrW(m_pDialog->GetSafeHwnd(), GWLP_HWNDPARENT,
-                            reinterpret_cast<LONG_PTR>(pHost->GetSafeHwnd()));
         m_pDialog->GetList()->SetCurRow(1);
         m_pDialog->RecalcLayout(true);
-        return PlaceOverHost(pHost);
+        return PlaceOwnedOverHost(m_pDialog.get(), pHost);
     }
 
     void Destroy() override
     {
         m_pDialog.reset();
-        m_pData.reset();
-        ::DeleteFileW(m_strPath);
+        m_sample.Close();
     }
 
 private:
@@ -102,7 +81,7 @@ private:
 
     void FillTree()
     {
-        CFolderItem* pRoot = m_pData->GetRootFolder();
+        CFolderItem* pRoot = m_sample.GetRoot();
         auto* pGarden = static_cast<CFolderItem*>(pRoot->AddChildFolder(false, CRecordId(), -1, 0, true));
         pGarden->SetTitle(L"Garden", true);
         pGarden->AddChildNote(false, CRecordId(), -1, 0, true)->SetTitle(L"Seeds", true);
@@ -132,21 +111,7 @@ private:
                  {pCall, 2, 11 * 60 + 45}};
     }
 
-    // The window at the host's client origin (plus a small gap); the size to capture.
-    SIZE PlaceOverHost(CWnd* pHost)
-    {
-        const int nGap = 10 * SkinScale();
-        POINT origin = {nGap, nGap};
-        ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-        RECT rect;
-        m_pDialog->GetWindowRect(&rect);
-        m_pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
-    }
-
-    CString m_strPath;
-    std::unique_ptr<CDataCenter> m_pData;
+    CGallerySampleFile m_sample;
     std::unique_ptr<CAlarmReminderDlg> m_pDialog;
     std::vector<Due> m_due;
 };

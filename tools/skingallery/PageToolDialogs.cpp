@@ -11,37 +11,13 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/Skin.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace
 {
-const LONG kMaxPageWidth = 1180;
-const LONG kMaxPageHeight = 800;
-
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-// Puts a built dialog at the host's client origin (plus a small gap) and
-// answers the size to capture.
-SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
-{
-    const int nGap = 10 * SkinScale();
-    POINT origin = {nGap, nGap};
-    ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-    RECT rect;
-    pDialog->GetWindowRect(&rect);
-    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    // A page must fit the test screen: a taller dialog (the password
-    // generator at 200 %) is shown down to that height.
-    return SIZE{std::min<LONG>(rect.right - rect.left + 2 * nGap, kMaxPageWidth),
-                std::min<LONG>(rect.bottom - rect.top + 2 * nGap, kMaxPageHeight)};
-}
-
 class CPasswordGeneratorPage : public CGalleryPage
 {
 public:
