@@ -17,12 +17,6 @@ namespace
 {
 const char kNoTree[] = "the program's main window has no note tree yet (plain frame): journey skipped";
 
-std::string Trimmed(const std::string& text)
-{
-    size_t nEnd = text.find_last_not_of("\r\n ");
-    return nEnd == std::string::npos ? std::string() : text.substr(0, nEnd + 1);
-}
-
 // Lines of b that a does not have, in b's order.
 std::vector<std::string> NewLines(const std::string& a, const std::string& b)
 {
@@ -69,9 +63,7 @@ protected:
 
     std::string Note(const CString& strCaptions)
     {
-        std::string text;
-        EXPECT_TRUE(m_driver.NoteText(strCaptions, text)) << CStringA(strCaptions).GetString();
-        return Trimmed(text);
+        return m_driver.NoteBody(strCaptions);
     }
 
     ProgramDriver m_driver;

@@ -783,6 +783,14 @@ bool ProgramDriver::NoteText(const CString& strCaptions, std::string& strText) c
     return nExit == 0;
 }
 
+std::string ProgramDriver::NoteBody(const CString& strCaptions) const
+{
+    std::string text;
+    EXPECT_TRUE(NoteText(strCaptions, text)) << CStringA(strCaptions).GetString();
+    const size_t nEnd = text.find_last_not_of("\r\n ");
+    return nEnd == std::string::npos ? std::string() : text.substr(0, nEnd + 1);
+}
+
 CString ProgramDriver::CaptionPath(const CString& strCaption) const
 {
     const std::string wanted = "\"" + ToUtf8(strCaption) + "\"";

@@ -144,6 +144,9 @@ public:
     // `ddbtool note`: a note's plain text by captions below the root
     // ("Folder/Note"); false when there is no such note.
     bool NoteText(const CString& strCaptions, std::string& strText) const;
+    // The note's text without trailing line breaks and blanks; a missing note
+    // fails the test and gives "".
+    std::string NoteBody(const CString& strCaptions) const;
     // The captions from the root down to the first item with the caption,
     // joined by '/' (root excluded); empty when there is none.
     CString CaptionPath(const CString& strCaption) const;

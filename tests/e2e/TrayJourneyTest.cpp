@@ -29,12 +29,6 @@ const int kCreateNew = 5;
 const int kDefragment = 4000;
 const int kBackupNow = 4001;
 
-std::string Trimmed(const std::string& text)
-{
-    size_t nEnd = text.find_last_not_of("\r\n ");
-    return nEnd == std::string::npos ? std::string() : text.substr(0, nEnd + 1);
-}
-
 ULONGLONG FileSize(const CString& strPath)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -87,9 +81,7 @@ protected:
 
     std::string Note(const CString& strCaptions)
     {
-        std::string text;
-        EXPECT_TRUE(m_driver.NoteText(strCaptions, text)) << CStringA(strCaptions).GetString();
-        return Trimmed(text);
+        return m_driver.NoteBody(strCaptions);
     }
 
     bool MainVisible() const { return IsWindowVisible(m_driver.MainWindow()) != FALSE; }

@@ -138,10 +138,7 @@ protected:
 
     std::string Note(const CString& strCaptions)
     {
-        std::string text;
-        EXPECT_TRUE(m_driver.NoteText(strCaptions, text)) << CStringA(strCaptions).GetString();
-        const size_t nEnd = text.find_last_not_of("\r\n ");
-        return nEnd == std::string::npos ? std::string() : text.substr(0, nEnd + 1);
+        return m_driver.NoteBody(strCaptions);
     }
 
     ProgramDriver m_driver;
