@@ -101,14 +101,11 @@ bool CTreeCtl::DropDocument(const CRichTextDocument& document, CPoint point)
         return false;
     }
     auto* pTarget = static_cast<CTreeFolderNode*>(pos.target);
-    CRecordId id;
-    id.CreateUnique();
-    CTreeNode* pNote = pTarget->AddChildNote(m_nFilterMode != 0, id, pos.index, 0, true);
-    if (pNote == nullptr || !pNote->IsNote())
+    CTreeNode* pNote = pTarget->AddNoteWithDocument(m_nFilterMode != 0, pos.index, document);
+    if (pNote == nullptr)
     {
         return false;
     }
-    static_cast<CTreeNoteNode*>(pNote)->SetDocument(document, true);
     ShowDroppedItem(pTarget, pNote);
     return true;
 }

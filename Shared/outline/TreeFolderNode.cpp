@@ -670,6 +670,20 @@ CTreeNode* CTreeFolderNode::AddChildNote(bool bVisibleIndexing, const CRecordId&
     return pChild;
 }
 
+CTreeNode* CTreeFolderNode::AddNoteWithDocument(bool bVisibleIndexing, int nIndex, const CRichTextDocument& document)
+{
+    // Nodes without a store get an id here; a stored folder makes its own.
+    CRecordId id;
+    id.CreateUnique();
+    CTreeNode* pNote = AddChildNote(bVisibleIndexing, id, nIndex, 0, true);
+    if (pNote == nullptr || !pNote->IsNote())
+    {
+        return nullptr;
+    }
+    static_cast<CTreeNoteNode*>(pNote)->SetDocument(document, true);
+    return pNote;
+}
+
 void CTreeFolderNode::InsertChild(CTreeNode* pNode, bool bVisibleIndexing, int nIndex)
 {
     BumpStructureStamp();

@@ -69,6 +69,9 @@ public:
     virtual bool PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
                                       CTreeNode** ppFirst);
     virtual void BuildMergedDocument(CRichTextDocument& document);
+    // A new note with the document as its body at the index, whole or not
+    // at all; null when it could not be made.
+    virtual CTreeNode* AddNoteWithDocument(bool bVisibleIndexing, int nIndex, const CRichTextDocument& document);
     virtual CTreeNode* CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
                                          bool bMarkForSync) = 0;
     virtual CTreeNode* CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,

@@ -238,8 +238,11 @@ private:
                              CImportedItemArray& items);
     void BuildExportDocument(CTreeNodeArray& items, const CRichTextLine& separator, CRichTextDocument& document);
     void ReportExportFailures(const CString& strPath, const CStringArray& failures);
+    // Takes the children of pFolder that are not in before out, records included.
+    void RemoveNewChildren(CFolderItem* pFolder, const std::set<CTreeNode*>& before);
+    // bWhole: every item was added and stored.
     CTreeNode* InsertImportedBatch(const CImportedItemArray& items, CFolderItem* pStart, int nIndex,
-                                   std::vector<CFolderItem*>& batched);
+                                   std::vector<CFolderItem*>& batched, bool& bWhole);
     CNoteItem* AddImportedNote(CFolderItem* pFolder, const CImportedItem& item, int nIndex);
     void SetImportedDates(CTreeNode* pItem, const CImportedItem& item);
 

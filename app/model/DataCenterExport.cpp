@@ -175,27 +175,38 @@ void CDataCenter::BuildExportDocument(CTreeNodeArray& items, const CRichTextLine
 CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFolderItem* pParent, int nIndex)
 {
     CFolderItem* pStart = pParent != nullptr ? pParent : &m_root;
+    const UINT nFailedBefore = m_nFailedSaves;
+    const std::set<CTreeNode*> before(pStart->GetChildren().GetData(),
+                                      pStart->GetChildren().GetData() + pStart->GetChildren().GetSize());
     // Every folder that receives items writes its child list a few times in
     // all, not once per item; the lists are written last, after the records
     // they name, also when the insertion stops early.
     std::vector<CFolderItem*> batched{pStart};
     pStart->BeginChildBatch();
     CTreeNode* pLastNote = nullptr;
+    bool bWhole = false;
     m_bInsertingImport = true;
     try
     {
-        pLastNote = InsertImportedBatch(items, pStart, nIndex, batched);
+        pLastNote = InsertImportedBatch(items, pStart, nIndex, batched, bWhole);
     }
     catch (...)
     {
         LogPrintf(L"Error: General exception caught on inserting imported items.");
-        pLastNote = nullptr;
+        bWhole = false;
     }
     for (auto it = batched.rbegin(); it != batched.rend(); ++it)
     {
-        (*it)->EndChildBatch();
+        bWhole = (*it)->EndChildBatch() && bWhole;
     }
     m_bInsertingImport = false;
+    if (!bWhole || m_nFailedSaves != nFailedBefore)
+    {
+        // One step: what part of it could not be stored takes all of it out.
+        LogPrintf(L"Error: the imported items cannot be stored; they are taken out again");
+        RemoveNewChildren(pStart, before);
+        pLastNote = nullptr;
+    }
     if (m_pScheduler != nullptr)
     {
         m_pScheduler->InvalidateForItem(CRecordId()); // the new items may carry alarms
@@ -203,12 +214,24 @@ CTreeNode* CDataCenter::InsertImportedItems(const CImportedItemArray& items, CFo
     return items.size() == 1 ? pLastNote : nullptr;
 }
 
+void CDataCenter::RemoveNewChildren(CFolderItem* pFolder, const std::set<CTreeNode*>& before)
+{
+    for (int i = pFolder->GetChildCount(false) - 1; i >= 0; --i)
+    {
+        if (before.count(pFolder->GetChild(i, false)) == 0)
+        {
+            pFolder->DeleteChild(i, false);
+        }
+    }
+}
+
 // The last new note, or null; stops at the first item whose record cannot
 // be created. Each folder that gets children is added to batched, its batch
 // begun.
 CTreeNode* CDataCenter::InsertImportedBatch(const CImportedItemArray& items, CFolderItem* pStart, int nIndex,
-                                            std::vector<CFolderItem*>& batched)
+                                            std::vector<CFolderItem*>& batched, bool& bWhole)
 {
+    bWhole = false;
     std::vector<CFolderItem*> folders{pStart};
     CTreeNode* pLastNote = nullptr;
     for (size_t i = 0; i < items.size(); ++i)
@@ -252,6 +275,7 @@ CTreeNode* CDataCenter::InsertImportedBatch(const CImportedItemArray& items, CFo
             ++nIndex;
         }
     }
+    bWhole = true;
     return pLastNote;
 }
 
@@ -266,7 +290,10 @@ CNoteItem* CDataCenter::AddImportedNote(CFolderItem* pFolder, const CImportedIte
     {
         pNote->SetTitle(item.m_strTitle, true);
     }
-    pNote->SetDocument(item.m_body, true);
+    if (!pNote->SetDocument(item.m_body, true))
+    {
+        return nullptr;
+    }
     SetImportedDates(pNote, item);
     return pNote;
 }

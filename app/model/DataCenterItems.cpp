@@ -18,6 +18,24 @@ const WORD kSecurityHintField = 2;
 const UINT32 kHashBytes = 8;
 const int kOwnAlarmNumber = 1;
 
+// Items whose folder is in the list too go with that folder: deleted on
+// their own first, the folder's deletion would free them a second time.
+void CollectOuterItems(const CTreeNodeArray& items, CTreeNodeArray& outer)
+{
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+    {
+        bool bNested = false;
+        for (INT_PTR j = 0; j < items.GetSize() && !bNested; ++j)
+        {
+            bNested = j != i && items[i]->IsAncestor(items[j]);
+        }
+        if (!bNested)
+        {
+            outer.Add(items[i]);
+        }
+    }
+}
+
 void RestoreFocus(CWnd* pWnd)
 {
     if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
@@ -109,15 +127,19 @@ bool CDataCenter::DeleteItems(CTreeNodeArray& items, bool bConfirm, CWnd* pFocus
         }
         else if (bToBin)
         {
-            MoveToRecycleBin(items);
+            CTreeNodeArray outer;
+            CollectOuterItems(items, outer);
+            MoveToRecycleBin(outer);
         }
         else
         {
-            for (INT_PTR i = 0; i < items.GetSize(); ++i)
+            CTreeNodeArray outer;
+            CollectOuterItems(items, outer);
+            for (INT_PTR i = 0; i < outer.GetSize(); ++i)
             {
-                if (items[i]->GetParent() != nullptr)
+                if (outer[i]->GetParent() != nullptr)
                 {
-                    items[i]->GetParent()->RemoveChild(items[i]);
+                    outer[i]->GetParent()->RemoveChild(outer[i]);
                 }
             }
         }

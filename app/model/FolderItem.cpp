@@ -535,6 +535,29 @@ bool CFolderItem::FindSyncRelationship(const CRecordId& relationshipId, CRecordI
     return false;
 }
 
+CTreeNode* CFolderItem::AddNoteWithDocument(bool bVisibleIndexing, int nIndex, const CRichTextDocument& document)
+{
+    const UINT nFailedBefore = m_pDataCenter != nullptr ? m_pDataCenter->GetFailedSaves() : 0;
+    CTreeNode* pNote = AddChildNote(bVisibleIndexing, CRecordId(), nIndex, 0, true);
+    if (pNote == nullptr)
+    {
+        return nullptr;
+    }
+    const bool bStored = !pNote->GetId().IsZero() && static_cast<CNoteItem*>(pNote)->SetDocument(document, true) &&
+                         (m_pDataCenter == nullptr || m_pDataCenter->GetFailedSaves() == nFailedBefore);
+    if (bStored)
+    {
+        return pNote;
+    }
+    LogPrintf(L"Error: the dropped note cannot be stored; it is taken out again");
+    const int nAt = GetChildIndex(pNote, false);
+    if (nAt >= 0)
+    {
+        DeleteChild(nAt, false);
+    }
+    return nullptr;
+}
+
 bool CFolderItem::PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
                                        CTreeNode** ppFirst)
 {

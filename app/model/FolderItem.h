@@ -74,6 +74,8 @@ public:
     // A paste any of whose saves failed is taken out again: false then.
     bool PasteSerializedNodes(int nIndex, bool bVisibleOnly, const BYTE* pData, UINT32 nSize,
                               CTreeNode** ppFirst) override;
+    // A note any of whose saves failed is taken out again: null then.
+    CTreeNode* AddNoteWithDocument(bool bVisibleIndexing, int nIndex, const CRichTextDocument& document) override;
     CTreeNode* CreateChildFolder(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,
                                  bool bMarkForSync) override;
     CTreeNode* CreateChildNote(CTreeFolderNode* pParent, bool bNotify, const CRecordId& id,

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -795,6 +798,97 @@ TEST_F(FolderViewListTest, At200PercentTheBarInsetsAndCardLimitsScale)
     g_nDpi = 96;
     ResetScreenMetricsCaches();
     m_skin.UpdateScale();
+}
+
+// The card grid and the locked panel as painted at 100 % and 200 % and in a
+// mirrored layout: folder cards filled where the layout puts them (the first
+// at the right edge when mirrored), the gaps in the view's background, and
+// the panel's buttons drawn, inside the content and centred in it.
+TEST_F(FolderViewListTest, CardGridAndLockedPanelPaintAtBothScalesAndMirrored)
+{
+    struct Case
+    {
+        int nDpi;
+        bool bMirrored;
+    };
+    for (const Case& c : {Case{96, false}, Case{192, false}, Case{96, true}})
+    {
+        SCOPED_TRACE(c.nDpi + (c.bMirrored ? 1 : 0));
+        g_nDpi = c.nDpi;
+        ResetScreenMetricsCaches();
+        m_skin.UpdateScale();
+        m_skin.CreateFonts();
+        ASSERT_TRUE(m_pLanguage->Load(c.bMirrored ? L"Hebrew" : L"English (Default)"));
+        ASSERT_EQ(c.bMirrored, IsMirroredLayout(true));
+        CFolderItem* pShown = Folder(Root(), L"Grid");
+        for (int i = 0; i < 3; ++i)
+        {
+            Note(Folder(pShown, L"Sub"), L"n");
+        }
+        CFolderItem* pLocked = Folder(Root(), L"Locked");
+        Note(pLocked, L"hidden");
+        pLocked->SetPassword(L"pw", L"");
+        pLocked->SetExpandedFlag(0, false);
+        MakeView(660, 480); // inside the parent: its pixels are on screen
+        m_pView->SetCardSize(ScaleX(120), ScaleY(100));
+        m_pView->ShowFolder(pShown, 0);
+        m_pView->Invalidate();
+        m_pView->UpdateWindow();
+        const HWND hView = m_pView->GetSafeHwnd();
+        const COLORREF crBack = m_skin.GetColor(SkinColorViewBackground);
+        const RECT content = m_pView->GetContentRect();
+        const RECT first = m_pView->GetCardRect(0);
+        const RECT second = m_pView->GetCardRect(1);
+        const int nEdge = c.bMirrored ? content.right - first.right : first.left - content.left;
+        EXPECT_EQ(4, nEdge);
+        EXPECT_EQ(c.bMirrored, second.left < first.left);
+        const int yMiddle = (first.top + first.bottom) / 2;
+        for (const RECT& card : {first, second, m_pView->GetCardRect(2)})
+        {
+            EXPECT_NE(crBack, PixelAt(hView, (card.left + card.right) / 2, (card.top + card.bottom) / 2));
+        }
+        const int xGap = c.bMirrored ? first.left - 2 : first.right + 1;
+        EXPECT_EQ(crBack, PixelAt(hView, xGap, yMiddle));
+        EXPECT_EQ(crBack, PixelAt(hView, (first.left + first.right) / 2, first.bottom + 1));
+
+        m_pView->ShowFolder(pLocked, 0);
+        m_pView->Invalidate();
+        m_pView->UpdateWindow();
+        ASSERT_TRUE(m_pView->IsPanelShown());
+        RECT buttons = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int nId : {CFolderViewList::kOpenFolderButton, CFolderViewList::kChangePasswordButton,
+                        CFolderViewList::kRemovePasswordButton})
+        {
+            CWnd* pButton = m_pView->GetPanelButton(nId);
+            ASSERT_NE(nullptr, pButton);
+            RECT rect = {};
+            pButton->GetWindowRect(&rect);
+            ::MapWindowPoints(nullptr, hView, reinterpret_cast<POINT*>(&rect), 2);
+            const RECT ordered = {std::min(rect.left, rect.right), rect.top, std::max(rect.left, rect.right), rect.bottom};
+            EXPECT_TRUE(::PtInRect(&content, POINT{ordered.left, ordered.top}));
+            EXPECT_TRUE(::PtInRect(&content, POINT{ordered.right - 1, ordered.bottom - 1}));
+            buttons = RECT{std::min(buttons.left, ordered.left), std::min(buttons.top, ordered.top),
+                           std::max(buttons.right, ordered.right), std::max(buttons.bottom, ordered.bottom)};
+            // Drawn: some pixel of the button differs from the window's background.
+            const COLORREF crWindow = m_skin.GetColor(SkinColorWindowBackground);
+            bool bInk = false;
+            HWND hButton = pButton->GetSafeHwnd();
+            for (int x = 1; x < ordered.right - ordered.left - 1 && !bInk; x += 2)
+            {
+                bInk = PixelAt(hButton, x, (ordered.bottom - ordered.top) / 2) != crWindow;
+            }
+            EXPECT_TRUE(bInk) << nId;
+        }
+        const int nCentre = (content.left + content.right) / 2;
+        EXPECT_LE(std::abs((buttons.left + buttons.right) / 2 - nCentre), ScaleX(60));
+        m_pView.reset();
+    }
+    g_nDpi = 96;
+    ResetScreenMetricsCaches();
+    m_skin.UpdateScale();
+    m_skin.CreateFonts();
+    ASSERT_TRUE(m_pLanguage->Load(L"English (Default)"));
+    IsMirroredLayout(true);
 }
 
 namespace

@@ -13,14 +13,24 @@
 
 namespace
 {
-// The tree of a data file as indented "F title" / "N title" lines.
+// The tree of a data file as indented "F title" / "N title: text" lines.
 void DumpFolder(CTreeFolderNode* pFolder, int nDepth, std::wstring& out)
 {
     for (int i = 0; i < pFolder->GetChildCount(false); ++i)
     {
         CTreeNode* pChild = pFolder->GetChild(i, false);
         out += std::wstring(static_cast<size_t>(nDepth) * 2, L' ') + (pChild->IsFolder() ? L"F " : L"N ") +
-               pChild->GetTitle(false).GetString() + L"\n";
+               pChild->GetTitle(false).GetString();
+        if (pChild->IsNote())
+        {
+            CRichTextDocument document;
+            static_cast<CTreeNoteNode*>(pChild)->GetDocument(document);
+            CString strText;
+            DocumentToPlainText(document, strText);
+            out += L": ";
+            out += strText.GetString();
+        }
+        out += L"\n";
         if (pChild->IsFolder())
         {
             DumpFolder(static_cast<CTreeFolderNode*>(pChild), nDepth + 1, out);
@@ -253,16 +263,34 @@ TEST_F(NotesTreeDropTest, AHugeDroppedFileIsRefusedWithAMessage)
 // Every write of the step fails in turn (for a moment): the file holds the tree of
 // before or the tree of after, never a mix, and the tree shows the same.
 // The tree runs without the main window here: a start per write.
-TEST_F(NotesTreeDropTest, AMoveOrPasteInterruptedByAFailedWriteLandsWholeOrNotAtAll)
+TEST_F(NotesTreeDropTest, AMoveOrPasteOrInsertInterruptedByAFailedWriteLandsWholeOrNotAtAll)
 {
     const CString strOriginal = m_folder.File(L"original.ddb");
     ASSERT_TRUE(::CopyFileW(m_strPath, strOriginal, FALSE));
     CWnd host;
     ASSERT_TRUE(CreateTopWindow(host, true));
     host.MoveWindow(0, 0, 320, 400);
-    for (bool bMove : {true, false})
+    enum Step
     {
-        SCOPED_TRACE(bMove ? "move" : "paste");
+        Move,
+        Paste,
+        Import,
+        Document
+    };
+    // Imported records: a folder with a body (its first note) holding a
+    // note, then a note at the first level.
+    CImportedItemArray imported;
+    for (int nLevel : {0, 1, 0})
+    {
+        imported.emplace_back(nLevel, CString(L"Imported ") + std::to_wstring(imported.size()).c_str());
+        SetDocumentPlainText(imported.back().m_body, CString(L"body ") + std::to_wstring(imported.size()).c_str());
+    }
+    CRichTextDocument dropped;
+    SetDocumentPlainText(dropped, L"dropped text");
+    for (Step step : {Move, Paste, Import, Document})
+    {
+        const bool bMove = step == Move;
+        SCOPED_TRACE(static_cast<int>(step));
         std::wstring before;
         std::wstring after;
         int nRolledBack = 0;
@@ -281,7 +309,7 @@ TEST_F(NotesTreeDropTest, AMoveOrPasteInterruptedByAFailedWriteLandsWholeOrNotAt
             pTree->MoveWindow(0, 0, 300, 380);
             pTree->SelectNode(Note(1), false, true);
             before = Dump(*m_pDataCenter);
-            if (!bMove)
+            if (step == Paste)
             {
                 pTree->SelectNode(Projects(), false, true);
                 pTree->CopySelection(false);
@@ -299,9 +327,20 @@ TEST_F(NotesTreeDropTest, AMoveOrPasteInterruptedByAFailedWriteLandsWholeOrNotAt
                     {Note(0)->GetId(), Note(1)->GetId()},
                     CPoint(pTree->GetRowsArea().left + 2, pTree->GetRowTop(nRow) + pTree->GetRowHeight() / 2));
             }
-            else
+            else if (step == Paste)
             {
                 pTree->Paste();
+            }
+            else if (step == Import)
+            {
+                pTree->InsertImportedItems(imported, Projects(), 1);
+            }
+            else
+            {
+                const int nRow = pTree->RowOfNode(Note(0));
+                const bool bDropped = pTree->DropDocument(
+                    dropped, CPoint(pTree->GetRowsArea().right - 8, pTree->GetRowTop(nRow) + pTree->GetRowHeight() / 2));
+                EXPECT_TRUE(bDropped || nFault > 0);
             }
             const bool bFaultHit = nFault > 0 && pBurst->m_nWrites >= pBurst->m_nFirst;
             const std::wstring shown = Dump(*m_pDataCenter);

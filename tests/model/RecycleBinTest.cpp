@@ -157,3 +157,60 @@ TEST(PasswordHash, EmptyTextHashesToZeroAndTheHashIsStable)
     // settings locks existing passwords out.
     EXPECT_EQ(0x007BF21901A38697ull, HashPassword(L"secret"));
 }
+
+// A folder with a subfolder and a note goes to the bin and is then deleted
+// for good inside it: as a card (whole), as a collapsed tree row, with the
+// note selected too, or by emptying the bin. After closing, no record of it
+// is left.
+TEST_F(RecycleBinTest, FolderDeletedForGoodInsideTheBinLeavesNoRecordAfterClose)
+{
+    enum Way
+    {
+        Whole,
+        Row,
+        WithItsNote,
+        Emptying
+    };
+    for (Way way : {Whole, Row, WithItsNote, Emptying})
+    {
+        SCOPED_TRACE(static_cast<int>(way));
+        SetUp();
+        CFolderItem* pFolder = AddFolder(Root(), L"Old");
+        CFolderItem* pSub = AddFolder(pFolder, L"Sub");
+        CNoteItem* pNote = AddNote(pSub, L"Deep");
+        AddNote(pFolder, L"Top");
+        const std::vector<CRecordId> ids{pFolder->GetId(), pSub->GetId(), pNote->GetId()};
+        m_dialogs.m_nMessageAnswer = IDYES;
+        CTreeNodeArray items = Items({pFolder});
+        ASSERT_TRUE(m_pDataCenter->DeleteItems(items, true, nullptr, true, false, kTreeViewFull, nullptr));
+        Reopen();
+        CFolderItem* pBin = m_pDataCenter->GetRecycleBin(false);
+        ASSERT_NE(nullptr, pBin);
+        ASSERT_EQ(1, pBin->GetChildCount(false));
+        auto* pOld = static_cast<CFolderItem*>(pBin->GetChild(0, false));
+        CTreeNodeArray inBin = Items({pOld});
+        if (way == WithItsNote)
+        {
+            inBin.Add(pOld->GetChild(0, false));
+        }
+        if (way == Emptying)
+        {
+            inBin = Items({pBin});
+        }
+        ASSERT_TRUE(m_pDataCenter->DeleteItems(inBin, true, nullptr, way == Whole, way == Emptying, kTreeViewFull,
+                                               nullptr));
+        EXPECT_EQ(0, pBin->GetChildCount(false));
+        Reopen();
+        pBin = m_pDataCenter->GetRecycleBin(false);
+        ASSERT_NE(nullptr, pBin);
+        EXPECT_EQ(0, pBin->GetChildCount(false));
+        for (const CRecordId& id : ids)
+        {
+            DatabaseRecordInfo info;
+            EXPECT_FALSE(Database().GetRecordInfo(id, info, false));
+        }
+        EXPECT_EQ(1u, Database().GetRecordCount(2)); // the bin alone
+        EXPECT_EQ(0u, Database().GetRecordCount(3));
+        TearDown();
+    }
+}
