@@ -82,8 +82,10 @@ bool CSyncMerge::Run()
         {
             m_shared.m_pFolder = G;
             m_shared.m_pRel = m_pP;
-            Gather(m_local);
-            Gather(m_shared);
+            Gather(m_local, true);
+            // Nobody unlocks folders of the shared file: its protected
+            // folders travel (with their password) like any other.
+            Gather(m_shared, false);
             const int nLocal = static_cast<int>(m_local.m_list.size());
             const int n = nLocal + static_cast<int>(m_shared.m_list.size());
             if (n > 0)
@@ -219,7 +221,7 @@ bool CSyncMerge::FindRemoteRelationship(CFolderSyncInfo& R, CDataCenter& shared,
     return true;
 }
 
-void CSyncMerge::Gather(Side& side)
+void CSyncMerge::Gather(Side& side, bool bHonourLocks)
 {
     side.m_list.clear();
     side.m_nodes.clear();
@@ -238,7 +240,7 @@ void CSyncMerge::Gather(Side& side)
             continue;
         }
         side.m_nodes[pNode->GetId()] = pNode;
-        bool bLocked = pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsLocked();
+        bool bLocked = bHonourLocks && pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsLocked();
         if (pNode != side.m_pFolder && !bHidden && !bLocked)
         {
             side.m_list.push_back(pNode->GetId());
@@ -330,13 +332,23 @@ void CSyncMerge::Resolve(Entry& e)
     CFolderSyncInfo& P = *m_pP;
     e.V = e.W != nullptr ? m_R.FindItemInfo(e.W->GetId(), false) : m_R.FindItemInfo(e.X->GetId(), true);
     e.U = e.X != nullptr ? P.FindItemInfo(e.X->GetId(), false) : P.FindItemInfo(e.W->GetId(), true);
+    // An item found through the other side's record takes its own record by
+    // its id: the one found by partner id may be left from an earlier pair.
     if (e.W == nullptr && e.U >= 0)
     {
         e.W = Find(m_local, P.GetItemInfo(e.U).m_partnerId);
+        if (e.W != nullptr)
+        {
+            e.V = m_R.FindItemInfo(e.W->GetId(), false);
+        }
     }
     if (e.X == nullptr && e.V >= 0)
     {
         e.X = Find(m_shared, m_R.GetItemInfo(e.V).m_partnerId);
+        if (e.X != nullptr)
+        {
+            e.U = P.FindItemInfo(e.X->GetId(), false);
+        }
     }
     // One side's records were not stored (a run stopped before it saved):
     // the other side's record still names the pair.
@@ -386,11 +398,13 @@ bool CSyncMerge::Act(Entry& e)
     const UINT nFailedBefore = FailedSaves();
     CTreeNode* N = nullptr;
     CTreeNode* M = nullptr;
+    bool bOriginalN = false; // N is an earlier item taken over, not a copy
+    bool bOriginalM = false;
     bool bOk = true;
     if (bPaired && bLocalContent && bSharedContent)
     {
-        N = CopyNodeInto(e.W, m_shared, m_local);
-        M = N != nullptr ? CopyNodeInto(e.X, m_local, m_shared) : nullptr;
+        N = CopyNodeInto(e.W, m_shared, m_local, bOriginalN);
+        M = N != nullptr ? CopyNodeInto(e.X, m_local, m_shared, bOriginalM) : nullptr;
         bOk = N != nullptr && M != nullptr;
         CountAction();
     }
@@ -416,13 +430,13 @@ bool CSyncMerge::Act(Entry& e)
     }
     else if (e.W != nullptr && e.X == nullptr)
     {
-        N = CopyNodeInto(e.W, m_shared, m_local);
+        N = CopyNodeInto(e.W, m_shared, m_local, bOriginalN);
         bOk = N != nullptr;
         CountAction();
     }
     else if (e.X != nullptr && e.W == nullptr)
     {
-        M = CopyNodeInto(e.X, m_local, m_shared);
+        M = CopyNodeInto(e.X, m_local, m_shared, bOriginalM);
         bOk = M != nullptr;
         CountAction();
     }
@@ -435,29 +449,39 @@ bool CSyncMerge::Act(Entry& e)
     {
         m_shared.m_processed.insert(xId);
     }
-    if (N != nullptr)
-    {
-        m_shared.m_processed.insert(N->GetId());
-        bOk = PlaceLikeCounterpart(N, m_shared, e.W, m_local) && bOk;
-    }
-    if (M != nullptr)
-    {
-        m_local.m_processed.insert(M->GetId());
-        bOk = PlaceLikeCounterpart(M, m_local, e.X, m_shared) && bOk;
-    }
-    // A pair is recorded only when everything of its action reached both
-    // files: a record over a failed write would hide the change for good.
     if (!bOk || FailedSaves() != nFailedBefore)
     {
         return false;
     }
-    if (e.W != nullptr && (N != nullptr || e.X != nullptr))
+    // Each copy is placed and its pair recorded before the next copy is
+    // placed, so that the second placement sees the first pair. A pair is
+    // recorded only when its action reached both files: a record over a
+    // failed write would hide the change for good.
+    if (N != nullptr)
     {
-        RecordSyncPair(e.W, N != nullptr ? N : e.X, m_R, P);
+        m_shared.m_processed.insert(N->GetId());
+        bool bPlaced = bOriginalN ? PlaceLikeCounterpart(e.W, m_local, N, m_shared)
+                                  : PlaceLikeCounterpart(N, m_shared, e.W, m_local);
+        if (!bPlaced || FailedSaves() != nFailedBefore)
+        {
+            return false;
+        }
+        RecordSyncPair(e.W, N, m_R, P);
     }
-    if (e.X != nullptr && M != nullptr)
+    if (M != nullptr)
     {
+        m_local.m_processed.insert(M->GetId());
+        bool bPlaced = bOriginalM ? PlaceLikeCounterpart(e.X, m_shared, M, m_local)
+                                  : PlaceLikeCounterpart(M, m_local, e.X, m_shared);
+        if (!bPlaced || FailedSaves() != nFailedBefore)
+        {
+            return false;
+        }
         RecordSyncPair(e.X, M, P, m_R);
+    }
+    if (N == nullptr && e.W != nullptr && e.X != nullptr)
+    {
+        RecordSyncPair(e.W, e.X, m_R, P);
     }
     return true;
 }
@@ -665,15 +689,24 @@ bool CSyncMerge::PlaceLikeCounterpart(CTreeNode* Y, Side& sideY, CTreeNode* Z, S
     }
 }
 
-CTreeNode* CSyncMerge::CopyNodeInto(CTreeNode* pItem, Side& target, Side& source)
+CTreeNode* CSyncMerge::CopyNodeInto(CTreeNode* pItem, Side& target, Side& source, bool& bOriginal)
 {
+    bOriginal = false;
     if (!pItem->IsKind(kTreeKindFolderItem) && !pItem->IsKind(kTreeKindNoteItem))
     {
         return nullptr;
     }
     if (CTreeNode* pTwin = FindUnpairedTwin(pItem, target, source))
     {
-        return pTwin;
+        // The later of the two is the copy: it takes the data and the place
+        // of the earlier one.
+        FILETIME itemCreated = {};
+        FILETIME twinCreated = {};
+        pItem->GetDates(&itemCreated, nullptr);
+        pTwin->GetDates(&twinCreated, nullptr);
+        bOriginal = CompareFileTime(&twinCreated, &itemCreated) < 0;
+        bool bCopied = bOriginal ? CopyData(pItem, pTwin) : CopyData(pTwin, pItem);
+        return bCopied ? pTwin : nullptr;
     }
     const UINT nFailedBefore = FailedSaves();
     // Made at once in the folder it belongs to (the placement then only
@@ -760,7 +793,7 @@ CTreeNode* CSyncMerge::FindUnpairedTwin(CTreeNode* pItem, Side& target, Side& so
         target.m_pData->GetNoteText(C->GetId(), strOther);
         if (strOther == strText)
         {
-            return CopyData(C, pItem) ? C : nullptr;
+            return C;
         }
     }
     return nullptr;

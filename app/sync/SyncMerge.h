@@ -56,7 +56,7 @@ private:
     };
 
     bool PairRelationships();
-    void Gather(Side& side);
+    void Gather(Side& side, bool bHonourLocks);
     CTreeNode* Find(Side& side, const CRecordId& id);
     void ForgetSubtree(Side& side, CTreeNode* pNode);
     bool ProcessEntry(int nIndex, int nLevel, int& nMaxLevel);
@@ -69,7 +69,10 @@ private:
     bool IsChanged(Side& side, Side& other, CTreeNode* pItem);
     int IndexInParent(CTreeNode* pNode);
     bool PlaceLikeCounterpart(CTreeNode* Y, Side& sideY, CTreeNode* Z, Side& sideZ);
-    CTreeNode* CopyNodeInto(CTreeNode* pItem, Side& target, Side& source);
+    // bOriginal: an earlier item of the target was taken over (a copy of
+    // pItem's made by a run stopped before its records were stored, or
+    // pItem itself is that copy).
+    CTreeNode* CopyNodeInto(CTreeNode* pItem, Side& target, Side& source, bool& bOriginal);
     CFolderItem* CounterpartParent(CTreeNode* pItem, Side& target, Side& source);
     CTreeNode* FindUnpairedTwin(CTreeNode* pItem, Side& target, Side& source);
     bool CopyData(CTreeNode* pTarget, CTreeNode* pSource);
