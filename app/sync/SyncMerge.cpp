@@ -18,6 +18,18 @@ std::function<void(int)>& ActionHook()
     return s_hook;
 }
 
+// Keeps the data centers' alarm schedules from searching the tree for
+// every item the merge changes; marks them stale once at the end.
+class BulkChangeScope
+{
+public:
+    explicit BulkChangeScope(CDataCenter* pData) : m_pData(pData) { m_pData->BeginBulkChange(); }
+    ~BulkChangeScope() { m_pData->EndBulkChange(); }
+
+private:
+    CDataCenter* m_pData;
+};
+
 // Ends the deferral of field-8 saves however the merge ends.
 class DeferredSaveScope
 {
@@ -67,6 +79,8 @@ bool CSyncMerge::Run()
         return false;
     }
     DeferredSaveScope deferred;
+    BulkChangeScope localBulk(m_local.m_pData);
+    BulkChangeScope sharedBulk(m_shared.m_pData);
     bool bOk = false;
     bool bBroadcast = false;
     try

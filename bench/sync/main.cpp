@@ -112,8 +112,12 @@ void RunSize(const CString& strFolder, int nItems)
     }
     CDataCenter local(nullptr, true);
     local.CreateFile(strLocal, nullptr);
+    wprintf(L"%6d items: generating...\n", nItems);
+    fflush(stdout);
     Stopwatch generation;
     CRecordId relId = Generate(local, strShared, nItems);
+    wprintf(L"              generated, running...\n");
+    fflush(stdout);
     double dGenerated = generation.Milliseconds();
 
     int nChanges = 0;
