@@ -664,6 +664,13 @@ bool CSyncMerge::PlaceLikeCounterpart(CTreeNode* Y, Side& sideY, CTreeNode* Z, S
             return false;
         }
         auto* pTargetFolder = static_cast<CTreeFolderNode*>(pTarget);
+        if (pTarget == Y || pTarget->IsAncestor(Y))
+        {
+            // Moves crossing on the two sides: never into itself; the item
+            // stays where it is.
+            LogPrintf(L"Sync: %s cannot move into itself; left in its place", static_cast<LPCWSTR>(Y->GetTitle(false)));
+            return true;
+        }
         // Y goes after the last child of the target whose counterpart comes
         // before Z; the scan stops at the first one whose counterpart comes
         // after Z (the same place while both orders agree, and no scan of the
