@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/outline/TreeFolderNode.h"
-#include "app/model/SyncMarks.h"
+#include "app/model/SyncManagers.h"
 
 class CDataCenter;
 class CItemExtAttributes;
@@ -54,6 +54,9 @@ public:
     int GetIcon(int nIndex) override;
     int GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pBold, bool* pCompleted) override;
     bool CopyFrom(CTreeNode& other) override;
+    // A move marks the folder's place for sync.
+    bool MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify,
+                bool* pbFailed = nullptr) override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;
     bool SaveToStorage() override;

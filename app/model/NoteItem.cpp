@@ -6,7 +6,7 @@
 #include "Shared/tree/AlarmInfoArray.h"
 #include "app/model/DataCenter.h"
 #include "app/model/ItemExtAttributes.h"
-#include "app/model/SyncMarks.h"
+#include "app/model/SyncManagers.h"
 
 namespace
 {
@@ -98,6 +98,16 @@ bool CNoteItem::CopyFrom(CTreeNode& other)
     bool bSaved = Save(kPartAllButBody | kPartBody, &body, true);
     MarkItemChangedForSync(this, kSyncChangedContent);
     return bSaved;
+}
+
+bool CNoteItem::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify, bool* pbFailed)
+{
+    bool bMoved = CTreeNoteNode::MoveTo(pNewParent, nIndex, bVisibleIndexing, bNotify, pbFailed);
+    if (bMoved)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    return bMoved;
 }
 
 LONGLONG CNoteItem::GetSizeEstimate()
