@@ -110,6 +110,7 @@ CommandContext CMainFrame::GetCommandContext()
     context.m_bEditorReadOnly = bEditorShown && pEditor->IsReadOnly();
     context.m_bEditorFullMode = pEditor != nullptr && pEditor->GetMode() == 0 && !pEditor->IsReadOnly();
     context.m_bScannerReady = IsScannerReady();
+    context.m_bClipboardHasData = ::CountClipboardFormats() > 0;
     if (context.m_bEditorActive)
     {
         context.m_bEditorModified = pEditor->IsModified() != 0;
@@ -307,6 +308,8 @@ void CMainFrame::OnMenuBarSubmenu(UINT nTopLevelId)
     }
     try
     {
+        // The clipboard may have changed in another program meanwhile.
+        UpdateEditCommandStates();
         CSMenu* pEdit = MenuOfBar(m_pMenuBar, IDM_MENU_EDIT);
         if (pEdit == nullptr)
         {
@@ -355,6 +358,13 @@ void CMainFrame::FillSkinsMenu(CSMenu* pMenu, const CStringArray& names, const C
     pMenu->RemoveAll();
     for (int i = 0; i < static_cast<int>(names.GetSize()); ++i)
     {
-        pMenu->AppendItem(names[i], IDM_SKIN_FIRST + i, names[i] == strCurrent ? 0 : -1, true);
+        const bool bCurrent = names[i] == strCurrent;
+        pMenu->AppendItem(names[i], IDM_SKIN_FIRST + i, bCurrent ? 0 : -1, true);
+        // The image shows it; the flag tells it to whoever reads the menu.
+        CSMenuItem* pItem = pMenu->FindItem(IDM_SKIN_FIRST + i);
+        if (pItem != nullptr)
+        {
+            pItem->m_bChecked = bCurrent;
+        }
     }
 }
