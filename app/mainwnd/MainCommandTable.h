@@ -152,7 +152,7 @@ struct CommandContext
     bool m_bHasCurrentItem = false;
     bool m_bCanGoBack = false;
     bool m_bCanGoForward = false;
-    bool m_bClipboardHasData = false; // any format on the clipboard
+    bool m_bClipboardHasData = false; // any format on the clipboard (true when not asked)
 };
 
 // Where a pane-following command goes.

@@ -110,7 +110,9 @@ CommandContext CMainFrame::GetCommandContext()
     context.m_bEditorReadOnly = bEditorShown && pEditor->IsReadOnly();
     context.m_bEditorFullMode = pEditor != nullptr && pEditor->GetMode() == 0 && !pEditor->IsReadOnly();
     context.m_bScannerReady = IsScannerReady();
-    context.m_bClipboardHasData = ::CountClipboardFormats() > 0;
+    // Asking the clipboard is slow under some window systems: it is asked
+    // when the Edit menu opens (OnMenuBarSubmenu).
+    context.m_bClipboardHasData = true;
     if (context.m_bEditorActive)
     {
         context.m_bEditorModified = pEditor->IsModified() != 0;
@@ -308,13 +310,15 @@ void CMainFrame::OnMenuBarSubmenu(UINT nTopLevelId)
     }
     try
     {
-        // The clipboard may have changed in another program meanwhile.
-        UpdateEditCommandStates();
         CSMenu* pEdit = MenuOfBar(m_pMenuBar, IDM_MENU_EDIT);
         if (pEdit == nullptr)
         {
             return;
         }
+        // Paste follows the clipboard, which other programs change.
+        CommandContext context = GetCommandContext();
+        context.m_bClipboardHasData = ::CountClipboardFormats() > 0;
+        ApplyRules(pEdit, context, {StatePaste});
         const bool bSort = IsShown(m_pEditor) && m_nActivePane == PaneEditor && m_pEditor->CanSort();
         pEdit->EnableItem(IDM_EDIT_SORT, bSort);
         CSMenu* pSort = SubMenuOf(pEdit, IDM_EDIT_SORT);

@@ -27,11 +27,7 @@ const wchar_t kFileType[] = L"QmStandInText";
 
 CString StandInEditor()
 {
-    wchar_t szPath[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
-    CString strPath = szPath;
-    strPath = strPath.Left(strPath.ReverseFind(L'\\'));
-    return strPath.Left(strPath.ReverseFind(L'\\')) + L"\\app\\standin_editor\\standin_editor.exe";
+    return ProgramDriver::TestsBuildFile(L"app\\standin_editor\\standin_editor.exe");
 }
 
 bool SetClassesDefault(const CString& strKey, const CString& strValue)

@@ -930,3 +930,12 @@ void ProgramDriver::CloseMenus()
         PressKey(VK_ESCAPE);
     }
 }
+
+CString ProgramDriver::TestsBuildFile(const CString& strRelative)
+{
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    CString strPath = szPath;
+    strPath = strPath.Left(strPath.ReverseFind(L'\\'));
+    return strPath.Left(strPath.ReverseFind(L'\\')) + L"\\" + strRelative;
+}

@@ -111,6 +111,10 @@ public:
     // its pixels: bands of lines with ink beside the background.
     std::vector<int> FindRowCenters(HWND hTree) const;
 
+    // A file the build wrote below its tests folder, by its path there
+    // ("app\\standin_dsm\\TWAINDSM.dll").
+    static CString TestsBuildFile(const CString& strRelative);
+
     // ---- menus ----
     // Opens the menu bar's menu at nIndex (0 File, 1 Edit, ...) from the
     // keyboard (F9, Right, Down); the open menu's window, null when none came.
