@@ -89,8 +89,13 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
     void OnTimer(UINT_PTR nIDEvent);
     void OnSize(UINT nType, int cx, int cy);
+    LRESULT OnGetTextMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetTextLengthMessage(WPARAM wParam, LPARAM lParam);
 
 private:
+    // The items one a line: the text, "\t(disabled)", "\t(checked)"; "-" a
+    // separator.
+    CString GetItemsText() const;
     bool HandleKey(UINT nKey);
     void MoveHot(int nDelta, bool bToEnd);
     void TypeAhead(wchar_t ch);

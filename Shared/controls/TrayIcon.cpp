@@ -14,7 +14,7 @@ const WORD kTrayIconResource = 133;
 const int kMaxAttempts = 10;
 } // namespace
 
-CTrayIcon::CTrayIcon(CWnd* pOwner, CString strTooltip) : m_data()
+CTrayIcon::CTrayIcon(CWnd* pOwner, CString strTooltip) : m_data(), m_bAdded(false)
 {
     m_data.cbSize = sizeof(m_data);
     m_data.hWnd = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
@@ -25,12 +25,15 @@ CTrayIcon::CTrayIcon(CWnd* pOwner, CString strTooltip) : m_data()
         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource), IMAGE_ICON, 0, 0, 0));
     m_data.hBalloonIcon = m_data.hIcon;
     StoreTip(strTooltip);
-    Notify(NIM_ADD, L"Error: Cannot insert system tray icon. Error code: %d");
+    m_bAdded = Notify(NIM_ADD, L"Error: Cannot insert system tray icon. Error code: %d");
 }
 
 CTrayIcon::~CTrayIcon()
 {
-    Notify(NIM_DELETE, L"Error: Cannot remove system tray icon. Error code: %d");
+    if (m_bAdded)
+    {
+        Notify(NIM_DELETE, L"Error: Cannot remove system tray icon. Error code: %d");
+    }
     if (m_data.hBalloonIcon != nullptr)
     {
         ::DestroyIcon(m_data.hBalloonIcon);
@@ -45,7 +48,10 @@ void CTrayIcon::SetTooltip(const CString& strText)
         return;
     }
     StoreTip(strCut);
-    Notify(NIM_MODIFY, L"Error: Cannot update system tray icon. Error code: %d");
+    if (m_bAdded)
+    {
+        Notify(NIM_MODIFY, L"Error: Cannot update system tray icon. Error code: %d");
+    }
 }
 
 void CTrayIcon::StoreTip(const CString& strText)
@@ -55,16 +61,20 @@ void CTrayIcon::StoreTip(const CString& strText)
     m_data.szTip[nLength] = L'\0';
 }
 
+// One line for a call that failed every attempt (a desktop without a
+// notification area fails them all), none for one that came through.
 bool CTrayIcon::Notify(DWORD nMessage, LPCWSTR pszFailure)
 {
     CShellLayer& shell = GetShellLayer();
+    DWORD nError = 0;
     for (int i = 0; i < kMaxAttempts; ++i)
     {
         if (shell.NotifyIcon(nMessage, m_data))
         {
             return true;
         }
-        LogPrintf(pszFailure, static_cast<int>(shell.GetLastError()));
+        nError = shell.GetLastError();
     }
+    LogPrintf(pszFailure, static_cast<int>(nError));
     return false;
 }

@@ -11,7 +11,8 @@ class CWnd;
 // The main window's icon in the taskbar's notification area, from
 // construction to destruction. The shell reports mouse events to the owner
 // as UWM_TRAY_NOTIFY with the mouse message in lParam. Every shell call is
-// tried up to 10 times; each failure is logged, none is shown.
+// tried up to 10 times; a call that fails them all is logged once, never
+// shown. An icon the shell did not take is neither changed nor removed.
 class CTrayIcon
 {
 public:
@@ -24,6 +25,8 @@ public:
 
     void SetTooltip(const CString& strText);
     const NOTIFYICONDATAW& GetData() const { return m_data; }
+    // The shell took the icon.
+    bool IsAdded() const { return m_bAdded; }
 
     CTrayIcon(const CTrayIcon&) = delete;
     CTrayIcon& operator=(const CTrayIcon&) = delete;
@@ -33,4 +36,5 @@ private:
     void StoreTip(const CString& strText);
 
     NOTIFYICONDATAW m_data;
+    bool m_bAdded;
 };

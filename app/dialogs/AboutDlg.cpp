@@ -1,4 +1,5 @@
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/HyperLink.h"
 #include "Shared/controls/SButton.h"
@@ -193,13 +194,11 @@ void CAboutDlg::RecalcLayout(bool bRefreshMetrics)
     }
     if (bRefreshMetrics && pSkin != nullptr)
     {
-        const int nScale = pSkin->GetScale();
-        const int s = pSkin->GetDistBetweenControls() * nScale;
-        const int m = pSkin->GetDistBetweenCtlAndBorder() * nScale;
+        const CDialogSpacing spacing(pSkin);
         pRoot->SetSpacing(0, 0, false);
-        m_pColumn->SetSpacing(s, m, false);
-        m_pCopyrightGrid->SetSpacing(s, 0, false);
-        m_pButtonRow->SetSpacingAndMargins(s, 0, m, m, m, false);
+        spacing.Framed(m_pColumn, true, true, true, true);
+        spacing.Apart({m_pCopyrightGrid}, false);
+        spacing.Framed(m_pButtonRow, false, true, true, true);
     }
     FitToRootLayout();
     if (!IsWindowVisible())

@@ -1,4 +1,5 @@
 #include "app/dialogs/AlarmEditDlg.h"
+#include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/CalendarCtl.h"
 #include "Shared/controls/CheckBox.h"
@@ -313,21 +314,12 @@ void CAlarmEditDlg::RecalcLayout(bool bRefreshMetrics)
     CSkin* pSkin = GetSkin();
     if (bRefreshMetrics)
     {
-        const int s = DialogSpacing(pSkin);
-        pRoot->SetSpacing(s, DialogMargin(pSkin), false);
-        for (CUILayoutBase* pLayout : {static_cast<CUILayoutBase*>(m_pColumn), static_cast<CUILayoutBase*>(m_pGrid),
-                                       static_cast<CUILayoutBase*>(m_pFlow), static_cast<CUILayoutBase*>(m_pDateGroup),
-                                       static_cast<CUILayoutBase*>(m_pIntervalGroup),
-                                       static_cast<CUILayoutBase*>(m_pEndGroup),
-                                       static_cast<CUILayoutBase*>(m_pWeekdayGroup),
-                                       static_cast<CUILayoutBase*>(m_pButtonRow)})
-        {
-            pLayout->SetSpacing(s, 0, true);
-        }
-        if (pSkin != nullptr)
-        {
-            m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));
-        }
+        const CDialogSpacing spacing(pSkin);
+        pRoot->SetSpacing(spacing.Between(), spacing.Border(), false);
+        spacing.Apart({m_pColumn, m_pGrid, m_pFlow, m_pDateGroup, m_pIntervalGroup, m_pEndGroup, m_pWeekdayGroup,
+                       m_pButtonRow},
+                      true);
+        spacing.SetIcon(m_pIcon, kTitleIcon);
     }
     FitToRootLayout();
 }

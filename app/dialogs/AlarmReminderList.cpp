@@ -14,6 +14,7 @@
 #include "Shared/tree/AlarmInfoArray.h"
 #include "app/dialogs/AlarmReminderDlg.h"
 #include "app/dialogs/GoToMenu.h"
+#include "app/dialogs/ItemCellPainter.h"
 #include "app/model/DataCenter.h"
 
 #include <algorithm>
@@ -21,13 +22,7 @@
 
 namespace
 {
-const int kIconLeft = 2;
-const int kIconTop = 1;
-const int kTextGap = 5;
 const int kAlarmIcon = 7;
-const int kFolderIcon = 0;
-const int kEmptyFolderIcon = 2;
-const int kNoteIcon = 4;
 
 // The row's own copy of its occurrence (deleted with the row).
 class CAlarmRowRecord : public CObject
@@ -37,14 +32,6 @@ public:
     DueAlarmEntry m_entry;
 };
 
-int TreeIconOf(CTreeNode* pNode)
-{
-    if (!pNode->IsFolder())
-    {
-        return kNoteIcon;
-    }
-    return static_cast<CTreeFolderNode*>(pNode)->GetChildren().GetSize() > 0 ? kFolderIcon : kEmptyFolderIcon;
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CAlarmReminderList, CSimpleTextList)
@@ -161,52 +148,14 @@ CTreeNode* CAlarmReminderList::GetRowItem(int nRow) const
 void CAlarmReminderList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC* pDC)
 {
     CTreeNode* pItem = nColumn == 0 ? GetRowItem(nRow) : nullptr;
-    if (pItem == nullptr || GetSkinPtr() == nullptr)
+    CSkin* pSkin = GetSkinPtr();
+    if (pItem == nullptr || pSkin == nullptr)
     {
         CSimpleTextList::DrawCell(nColumn, nRow, rect, pDC);
         return;
     }
-    const bool bMirrored = IsMirroredLayout(false);
-    const int nIconsWidth = DrawItemIcons(pItem, rect, pDC, bMirrored);
-    RECT text = rect;
-    if (bMirrored)
-    {
-        text.right -= nIconsWidth;
-    }
-    else
-    {
-        text.left += nIconsWidth;
-    }
-    if (text.left < text.right)
-    {
-        CSimpleTextList::DrawCell(nColumn, nRow, text, pDC);
-    }
-}
-
-// Icons from the cell's leading edge (the right one when mirrored); the
-// width they take with the gap before the text.
-int CAlarmReminderList::DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored)
-{
-    CSkin* pSkin = GetSkinPtr();
-    const int nWidth = pSkin->GetTreeIconSize().cx;
-    std::vector<int> icons{TreeIconOf(pNode)};
-    const int nCount = std::max(0, pNode->GetIconCount());
-    for (int k = 0; k < nCount; ++k)
-    {
-        const int nIcon = pNode->GetIcon(k);
-        if (nIcon != kAlarmIcon)
-        {
-            icons.push_back(nIcon);
-        }
-    }
-    const int y = rect.top + kIconTop;
-    for (size_t i = 0; i < icons.size(); ++i)
-    {
-        const int nOffset = kIconLeft + static_cast<int>(i) * nWidth;
-        const int x = bMirrored ? rect.right - nOffset - nWidth : rect.left + nOffset;
-        pSkin->DrawTreeIcon(pDC, POINT{x, y}, icons[i]);
-    }
-    return kIconLeft + static_cast<int>(icons.size()) * nWidth + kTextGap;
+    CItemCellPainter::Draw(*pSkin, pItem, rect, pDC, IsMirroredLayout(false), kAlarmIcon,
+                           [&](const RECT& text) { CSimpleTextList::DrawCell(nColumn, nRow, text, pDC); });
 }
 
 // ---- commands and events ----

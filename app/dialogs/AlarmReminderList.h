@@ -46,7 +46,6 @@ public:
     bool OnAppEvent(const CAppEvent& event) override;
 
 private:
-    int DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored);
     void NotifyOwner();
     static CTreeNode* FindItem(const CRecordId& id);
 

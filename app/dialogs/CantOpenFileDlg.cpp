@@ -1,4 +1,5 @@
 #include "app/dialogs/CantOpenFileDlg.h"
+#include "app/dialogs/DialogSpacing.h"
 
 #include "app/model/ModelDialogs.h"
 
@@ -140,14 +141,12 @@ void CCantOpenFileDlg::RecalcLayout(bool bRefreshMetrics)
     }
     if (bRefreshMetrics && pSkin != nullptr)
     {
-        const int nScale = pSkin->GetScale();
-        const int s = pSkin->GetDistBetweenControls() * nScale;
-        const int m = pSkin->GetDistBetweenCtlAndBorder() * nScale;
+        const CDialogSpacing spacing(pSkin);
         pRoot->SetSpacing(0, 0, false);
-        m_pUpper->SetSpacing(s, m, false);
-        m_pButtonRow->SetSpacingAndMargins(s, m, m, 0, m, false);
-        m_pButtons->SetSpacing(s, 0, false);
-        m_pIcon->SetSkinImage(pSkin->GetIconRect(kErrorIcon));
+        spacing.Framed(m_pUpper, true, true, true, true);
+        spacing.Framed(m_pButtonRow, true, true, false, true);
+        spacing.Apart({m_pButtons}, false);
+        spacing.SetIcon(m_pIcon, kErrorIcon);
     }
     FitToRootLayout();
     if (!IsWindowVisible())

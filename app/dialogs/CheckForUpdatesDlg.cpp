@@ -89,25 +89,20 @@ public:
         const int nBeta = std::max<int>(nRow, m_beta.GetIdealSize(nTextWidth).cy);
         const int nNote = m_note.GetTextSize(nTextWidth).cy;
         const int nText = nTitle + nBeta + nNote + 2 * nGap;
-        const int nButton = std::max(kButtonWidth * s, std::max(m_check.GetPreferredWidth(), m_cancel.GetPreferredWidth()));
+        const int nButton = CUpdateDlgLayout::ButtonWidth(kButtonWidth, m_check, m_cancel);
         const int nWidth = icon.cx + nTextWidth + 3 * nGap;
         const int nHeight = std::max<int>(icon.cy, nText) + nRow + 3 * nGap;
         FitToContent(SIZE{nWidth, nHeight}, true, true, true);
         const RECT area = GetClientArea();
         const CUpdateDlgLayout layout(area);
-        const int x = area.left + nGap;
+        const int xText = layout.PlaceIcon(m_icon, icon);
         int y = area.top + nGap;
-        layout.Place(m_icon, x, y, icon.cx, icon.cy);
-        const int xText = x + icon.cx + nGap;
         layout.Place(m_title, xText, y, nTextWidth, nTitle);
         y += nTitle + nGap;
         layout.Place(m_beta, xText, y, nTextWidth, nBeta);
         y += nBeta + nGap;
         layout.Place(m_note, xText, y, nTextWidth, nNote);
-        const int yButtons = area.bottom - nGap - nRow;
-        const int xCancel = area.right - nGap - nButton;
-        layout.Place(m_cancel, xCancel, yButtons, nButton, nRow);
-        layout.Place(m_check, xCancel - nGap - nButton, yButtons, nButton, nRow);
+        layout.PlaceButtons(m_check, m_cancel, nButton);
     }
 
     // Check: the dialog closes only when the server answered.

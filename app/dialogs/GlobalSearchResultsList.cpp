@@ -15,6 +15,7 @@
 #include "Shared/themes/Skin.h"
 #include "app/dialogs/GlobalSearchDlg.h"
 #include "app/dialogs/GoToMenu.h"
+#include "app/dialogs/ItemCellPainter.h"
 #include "app/model/DataCenter.h"
 
 #include <algorithm>
@@ -23,22 +24,8 @@
 
 namespace
 {
-const int kIconLeft = 2;
-const int kIconTop = 1;
-const int kTextGap = 5;
-const int kFolderIcon = 0;
-const int kEmptyFolderIcon = 2;
-const int kNoteIcon = 4;
 const int kChangeTitleOrBody = 3;
 
-int TreeIconOf(CTreeNode* pNode)
-{
-    if (!pNode->IsFolder())
-    {
-        return kNoteIcon;
-    }
-    return static_cast<CTreeFolderNode*>(pNode)->GetChildren().GetSize() > 0 ? kFolderIcon : kEmptyFolderIcon;
-}
 
 CFolderItem* OpenRoot()
 {
@@ -315,48 +302,14 @@ void CGlobalSearchResultsList::OnContextMenu(CPoint point)
 void CGlobalSearchResultsList::DrawCell(int nColumn, int nRow, const RECT& rect, CDC* pDC)
 {
     CTreeNode* pItem = nColumn == 0 ? GetRowItem(nRow) : nullptr;
-    if (pItem == nullptr || GetSkinPtr() == nullptr)
+    CSkin* pSkin = GetSkinPtr();
+    if (pItem == nullptr || pSkin == nullptr)
     {
         CSimpleTextList::DrawCell(nColumn, nRow, rect, pDC);
         return;
     }
-    const bool bMirrored = IsMirroredLayout(false);
-    const int nIconsWidth = DrawItemIcons(pItem, rect, pDC, bMirrored);
-    RECT text = rect;
-    if (bMirrored)
-    {
-        text.right -= nIconsWidth;
-    }
-    else
-    {
-        text.left += nIconsWidth;
-    }
-    if (text.left < text.right)
-    {
-        CSimpleTextList::DrawCell(nColumn, nRow, text, pDC);
-    }
-}
-
-// The tree icon and every attribute icon from the cell's leading edge; the
-// width they take with the gap before the text.
-int CGlobalSearchResultsList::DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored)
-{
-    CSkin* pSkin = GetSkinPtr();
-    const int nWidth = pSkin->GetTreeIconSize().cx;
-    std::vector<int> icons{TreeIconOf(pNode)};
-    const int nCount = std::max(0, pNode->GetIconCount());
-    for (int k = 0; k < nCount; ++k)
-    {
-        icons.push_back(pNode->GetIcon(k));
-    }
-    const int y = rect.top + kIconTop;
-    for (size_t i = 0; i < icons.size(); ++i)
-    {
-        const int nOffset = kIconLeft + static_cast<int>(i) * nWidth;
-        const int x = bMirrored ? rect.right - nOffset - nWidth : rect.left + nOffset;
-        pSkin->DrawTreeIcon(pDC, POINT{x, y}, icons[i]);
-    }
-    return kIconLeft + static_cast<int>(icons.size()) * nWidth + kTextGap;
+    CItemCellPainter::Draw(*pSkin, pItem, rect, pDC, IsMirroredLayout(false), -1,
+                           [&](const RECT& text) { CSimpleTextList::DrawCell(nColumn, nRow, text, pDC); });
 }
 
 // ---- events ----

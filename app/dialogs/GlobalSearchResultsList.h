@@ -56,7 +56,6 @@ private:
     void OnItemDeleted(const CRecordId& id);
     void RemoveAllRows();
     void UpdateOwnerStatus();
-    int DrawItemIcons(CTreeNode* pNode, const RECT& rect, CDC* pDC, bool bMirrored);
 
     CGlobalSearchDlg* m_pOwner = nullptr;
     CLanguage* m_pLanguage;

@@ -1,4 +1,5 @@
 #include "app/dialogs/ItemPropsDlg.h"
+#include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/StaticImage.h"
@@ -259,20 +260,12 @@ void CItemPropsDlg::RecalcLayout(bool bRefreshMetrics)
     CSkin* pSkin = GetSkin();
     if (bRefreshMetrics)
     {
-        const int s = DialogSpacing(pSkin);
-        pRoot->SetSpacing(s, DialogMargin(pSkin), false);
-        m_pColumn->SetSpacing(s, 0, true);
+        const CDialogSpacing spacing(pSkin);
+        const int s = spacing.Between();
+        pRoot->SetSpacing(s, spacing.Border(), false);
+        spacing.Apart({m_pColumn, m_pPathRow, m_pBottomRow, m_pPasswordRow}, true);
         m_pGrid->SetSpacingAndMargins(s, 0, 0, s, 0, false);
-        m_pPathRow->SetSpacing(s, 0, true);
-        m_pBottomRow->SetSpacing(s, 0, true);
-        if (m_pPasswordRow != nullptr)
-        {
-            m_pPasswordRow->SetSpacing(s, 0, true);
-        }
-        if (pSkin != nullptr)
-        {
-            m_pIcon->SetSkinImage(pSkin->GetIconRect(m_nIcon));
-        }
+        spacing.SetIcon(m_pIcon, m_nIcon);
     }
     FitToRootLayout();
 }

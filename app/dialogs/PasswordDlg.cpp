@@ -1,4 +1,5 @@
 #include "app/dialogs/PasswordDlg.h"
+#include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/MsgBoxes.h"
 #include "Shared/controls/SButton.h"
@@ -343,19 +344,13 @@ void CPasswordDlg::RecalcLayout(bool bRefreshMetrics)
     CSkin* pSkin = GetSkin();
     if (bRefreshMetrics)
     {
-        const int s = DialogSpacing(pSkin);
-        const int m = DialogMargin(pSkin);
+        const CDialogSpacing spacing(pSkin);
         pRoot->SetSpacing(0, 0, false);
-        m_pUpper->SetSpacingAndMargins(s, 0, m, m, m, false);
-        m_pText->SetSpacing(s, 0, false);
-        m_pGrid->SetSpacing(s, 0, false);
-        m_pButtons->SetSpacing(s, 0, false);
-        m_pButtonRow->SetSpacingAndMargins(s, m, m, 0, m, false);
+        spacing.Framed(m_pUpper, false, true, true, true);
+        spacing.Apart({m_pText, m_pGrid, m_pButtons}, false);
+        spacing.Framed(m_pButtonRow, true, true, false, true);
         m_pHeading->m_nWrapWidth = ScaleX(kHeadingWrapWidth);
-        if (pSkin != nullptr)
-        {
-            m_pIcon->SetSkinImage(pSkin->GetIconRect(kSecurityIcon));
-        }
+        spacing.SetIcon(m_pIcon, kSecurityIcon);
     }
     FitToRootLayout();
 }

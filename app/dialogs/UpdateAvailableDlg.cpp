@@ -118,16 +118,14 @@ public:
         const int nValue = std::max(ScaleX(kMinValueWidth), kMinValueWidth * s);
         const int nGrid = std::max(ScaleX(kMinGridWidth), nLabel + nGap + nValue);
         const int nIgnore = std::max<int>(nRow, m_ignore.GetIdealSize(nGrid).cy);
-        const int nButton = std::max(kButtonWidth * s, std::max(m_getNew.GetPreferredWidth(), m_cancel.GetPreferredWidth()));
+        const int nButton = CUpdateDlgLayout::ButtonWidth(kButtonWidth, m_getNew, m_cancel);
         const int nContent = kRows * nLine + (kRows - 1) * nGap / 2 + nGap + nIgnore;
         FitToContent(SIZE{icon.cx + nGrid + 3 * nGap, std::max<int>(icon.cy, nContent) + nRow + 3 * nGap}, true, true,
                      true);
         const RECT area = GetClientArea();
         const CUpdateDlgLayout layout(area);
-        const int x = area.left + nGap;
+        const int xGrid = layout.PlaceIcon(m_icon, icon);
         int y = area.top + nGap;
-        layout.Place(m_icon, x, y, icon.cx, icon.cy);
-        const int xGrid = x + icon.cx + nGap;
         CWnd* values[kRows] = {&m_running, &m_available, &m_type, &m_download, &m_whatsNew};
         for (int i = 0; i < kRows; ++i)
         {
@@ -137,10 +135,7 @@ public:
         }
         y += nGap / 2;
         layout.Place(m_ignore, xGrid, y, nGrid, nIgnore);
-        const int yButtons = area.bottom - nGap - nRow;
-        const int xCancel = area.right - nGap - nButton;
-        layout.Place(m_cancel, xCancel, yButtons, nButton, nRow);
-        layout.Place(m_getNew, xCancel - nGap - nButton, yButtons, nButton, nRow);
+        layout.PlaceButtons(m_getNew, m_cancel, nButton);
     }
 
     // The controls' own notifications (lParam the control) are reflected to

@@ -178,7 +178,7 @@ bool CMainCommandTable::IsEnabled(int nRule, const CommandContext& c)
     case StateEditorScan:
         return bEditorWritable && c.m_bScannerReady;
     case StatePaste:
-        return !(c.m_bEditorActive && c.m_bEditorReadOnly);
+        return c.m_bClipboardHasData && !(c.m_bEditorActive && c.m_bEditorReadOnly);
     case StateFindNext:
         return c.m_bEditorActive && c.m_bHasSearchText;
     case StateUndo:

@@ -123,7 +123,7 @@ enum CommandStateRule
     StateEditorWritable,  // E and not R
     StateEditorInsert,    // E, not R, full mode
     StateEditorScan,      // E, not R, scanner with a data source
-    StatePaste,           // not (E and R)
+    StatePaste,           // clipboard data and not (E and R)
     StateFindNext,        // E and a remembered search text
     StateUndo,            // E and something to undo
     StateRedo,            // E and something to redo
@@ -152,6 +152,7 @@ struct CommandContext
     bool m_bHasCurrentItem = false;
     bool m_bCanGoBack = false;
     bool m_bCanGoForward = false;
+    bool m_bClipboardHasData = false; // any format on the clipboard (true when not asked)
 };
 
 // Where a pane-following command goes.

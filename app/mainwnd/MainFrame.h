@@ -116,7 +116,9 @@ public:
     // note stays open and modified and the user was told); a No to the
     // prompt drops the changes and answers true.
     bool SaveEditorNote(bool bNoPrompt);
-    void SaveAndBackup();
+    // Stores the open note, then a backup; false when either could not be
+    // stored (the user was told, every time with bAlwaysTell).
+    bool SaveAndBackup(bool bAlwaysTell = false);
     void OnTreeSelectionChanged();
     void OnEditorStructureChanged();
     // Loads the current note again (a change from elsewhere).

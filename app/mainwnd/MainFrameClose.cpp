@@ -69,15 +69,14 @@ void CMainFrame::EndWindow(int nResult)
 {
     try
     {
-        if (!CommitEditorText(false))
+        CPrefs* pPrefs = GetAppPrefs();
+        const bool bBackup =
+            pPrefs != nullptr && pPrefs->m_bBackupPrefsEnableAutobackup && pPrefs->m_bBackupPrefsBackupOnExit;
+        // A failed backup is told even when the timed backup told it before.
+        if (!CommitEditorText(false) || (bBackup && !SaveAndBackup(true)))
         {
             m_bExiting = false;
             return;
-        }
-        CPrefs* pPrefs = GetAppPrefs();
-        if (pPrefs != nullptr && pPrefs->m_bBackupPrefsEnableAutobackup && pPrefs->m_bBackupPrefsBackupOnExit)
-        {
-            SaveAndBackup();
         }
         if (IsRealExit())
         {

@@ -354,17 +354,14 @@ bool CommitEditorText(bool bNoPrompt)
     }
 }
 
-void CMainFrame::SaveAndBackup()
+bool CMainFrame::SaveAndBackup(bool bAlwaysTell)
 {
     CDataCenter* pDataCenter = CDataCenter::GetInstance();
     if (pDataCenter == nullptr || !pDataCenter->IsDataLoaded())
     {
-        return;
+        return true;
     }
-    if (CommitEditorText(false))
-    {
-        pDataCenter->BackupFile(this, false);
-    }
+    return CommitEditorText(false) && pDataCenter->BackupFile(this, false, bAlwaysTell);
 }
 
 // Alarm objects typed or removed: the scheduler sees the note's list at

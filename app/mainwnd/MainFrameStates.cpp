@@ -110,6 +110,9 @@ CommandContext CMainFrame::GetCommandContext()
     context.m_bEditorReadOnly = bEditorShown && pEditor->IsReadOnly();
     context.m_bEditorFullMode = pEditor != nullptr && pEditor->GetMode() == 0 && !pEditor->IsReadOnly();
     context.m_bScannerReady = IsScannerReady();
+    // Asking the clipboard is slow under some window systems: it is asked
+    // when the Edit menu opens (OnMenuBarSubmenu).
+    context.m_bClipboardHasData = true;
     if (context.m_bEditorActive)
     {
         context.m_bEditorModified = pEditor->IsModified() != 0;
@@ -312,6 +315,10 @@ void CMainFrame::OnMenuBarSubmenu(UINT nTopLevelId)
         {
             return;
         }
+        // Paste follows the clipboard, which other programs change.
+        CommandContext context = GetCommandContext();
+        context.m_bClipboardHasData = ::CountClipboardFormats() > 0;
+        ApplyRules(pEdit, context, {StatePaste});
         const bool bSort = IsShown(m_pEditor) && m_nActivePane == PaneEditor && m_pEditor->CanSort();
         pEdit->EnableItem(IDM_EDIT_SORT, bSort);
         CSMenu* pSort = SubMenuOf(pEdit, IDM_EDIT_SORT);
@@ -355,6 +362,13 @@ void CMainFrame::FillSkinsMenu(CSMenu* pMenu, const CStringArray& names, const C
     pMenu->RemoveAll();
     for (int i = 0; i < static_cast<int>(names.GetSize()); ++i)
     {
-        pMenu->AppendItem(names[i], IDM_SKIN_FIRST + i, names[i] == strCurrent ? 0 : -1, true);
+        const bool bCurrent = names[i] == strCurrent;
+        pMenu->AppendItem(names[i], IDM_SKIN_FIRST + i, bCurrent ? 0 : -1, true);
+        // The image shows it; the flag tells it to whoever reads the menu.
+        CSMenuItem* pItem = pMenu->FindItem(IDM_SKIN_FIRST + i);
+        if (pItem != nullptr)
+        {
+            pItem->m_bChecked = bCurrent;
+        }
     }
 }

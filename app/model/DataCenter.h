@@ -108,8 +108,10 @@ public:
     bool OnAppEvent(const CAppEvent& event) override;
 
     // Backups. strBaseName is the data file's name with its extension; the
-    // folders end with a separator.
-    void BackupFile(CWnd* pParent, bool bInteractive);
+    // folders end with a separator. BackupFile is false when a backup was
+    // due and could not be stored; the failure is told once until a backup
+    // succeeds, or every time with bAlwaysTell.
+    bool BackupFile(CWnd* pParent, bool bInteractive, bool bAlwaysTell = false);
     void MoveOldBackups(const CString& strOldFolder, const CString& strFolder, const CString& strBaseName);
     // Deletes the data file's backups last written at or before midnight
     // nDays days ago.
@@ -223,11 +225,11 @@ private:
                        const CString& strInitialFolder, CWnd* pParent, CString& strPath);
     int AttachLostItems(WORD nType);
     void PrepareRoot(bool bNotify, bool bKeepNamedRoot);
-    bool CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace);
+    bool CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace, bool bAlwaysTell = false);
     // SaveFileCopy without the message box: strMessage tells the failure.
     bool WriteFileCopy(const CString& strPath, bool bBackup, CString& strMessage);
     // An automatic backup that keeps failing is told once until one succeeds.
-    void ReportBackupFailure(const CString& strMessage);
+    void ReportBackupFailure(const CString& strMessage, bool bAlwaysTell);
     bool ChangeSubtreeExpansion(CFolderItem* pFolder, int nView, bool bExpand);
     void DeleteContentsForGood(CFolderItem* pFolder, bool bToBin, int nView);
     int AskDeleteQuestion(CTreeNodeArray& items, bool bContentsMeant);

@@ -137,7 +137,7 @@ CString CDataCenter::MakeBackupFileName(const CString& strFolder, const CString&
     return strPath;
 }
 
-void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
+bool CDataCenter::BackupFile(CWnd* pParent, bool bInteractive, bool bAlwaysTell)
 {
     try
     {
@@ -145,16 +145,16 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
         CString strPath = GetFilePath();
         if (pPrefs == nullptr || strPath.IsEmpty())
         {
-            return;
+            return true;
         }
         CString strFolder = pPrefs->GetBackupFolder(strPath, false);
         CString strLegacyFolder = pPrefs->GetBackupFolder(strPath, true);
         bool bMoveOld = !bInteractive && pPrefs->m_strBackupPrefsBackupFolder.IsEmpty() && strFolder != strLegacyFolder;
         CString strBaseName = ExtractFileName(strPath);
         CStatusMessageScope status(MainStatusPane, GetBusyStatusText(L"MAIN_WND_STATUS_SAVING"), CString());
-        if (!CreateBackupFolder(strFolder, L"1"))
+        if (!CreateBackupFolder(strFolder, L"1", bAlwaysTell))
         {
-            return;
+            return false;
         }
         if (bMoveOld)
         {
@@ -164,7 +164,7 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
         if (bInteractive)
         {
             SaveAsDialog(pParent, true, strBackupPath);
-            return;
+            return true;
         }
         FILETIME created = {};
         FILETIME written = {};
@@ -176,43 +176,45 @@ void CDataCenter::BackupFile(CWnd* pParent, bool bInteractive)
         }
         if (!(lastWrite > pPrefs->GetDate(CPrefsBase::DateLastBackup)))
         {
-            return;
+            return true;
         }
         BroadcastAppEvent(APPEVT_BEFORE_BACKUP, nullptr);
         CString strMessage;
         if (!WriteFileCopy(strBackupPath, true, strMessage))
         {
-            ReportBackupFailure(strMessage);
-            return;
+            ReportBackupFailure(strMessage, bAlwaysTell);
+            return false;
         }
         m_bBackupFailureShown = false;
         if (pPrefs->m_nBackupPrefsDelOldBackupDays != 0)
         {
             DeleteOldBackups(strFolder, strBaseName, static_cast<int>(pPrefs->m_nBackupPrefsDelOldBackupDays));
         }
+        return true;
     }
     catch (...)
     {
         LogPrintf(L"Error: Generic exception caught on saving backup file");
+        return false;
     }
 }
 
 // Creates the folder (one level) when it is missing. A failure is logged
 // and told to the user once until a backup succeeds.
-bool CDataCenter::CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace)
+bool CDataCenter::CreateBackupFolder(const CString& strFolder, LPCWSTR pszPlace, bool bAlwaysTell)
 {
     if (GetFileAttributesW(strFolder) != INVALID_FILE_ATTRIBUTES || CreateDirectoryW(strFolder, nullptr))
     {
         return true;
     }
     LogPrintf(L"Error: Cannot create Backups directory - %s [%s]", strFolder.GetString(), pszPlace);
-    ReportBackupFailure(MessageText(L"ERR_CANNOT_SAVE_FILE", strFolder));
+    ReportBackupFailure(MessageText(L"ERR_CANNOT_SAVE_FILE", strFolder), bAlwaysTell);
     return false;
 }
 
-void CDataCenter::ReportBackupFailure(const CString& strMessage)
+void CDataCenter::ReportBackupFailure(const CString& strMessage, bool bAlwaysTell)
 {
-    if (!m_bBackupFailureShown)
+    if (bAlwaysTell || !m_bBackupFailureShown)
     {
         m_bBackupFailureShown = true;
         ShowError(strMessage);

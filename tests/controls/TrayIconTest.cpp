@@ -55,7 +55,9 @@ int CountInLog(const TestLogHost& host, LPCWSTR pszLine)
 }
 } // namespace
 
-TEST(TrayIconTest, EachCallIsTriedTenTimesAndEveryFailureLogged)
+// A call is tried up to ten times; only a call that failed them all leaves
+// one line in the log, however many attempts it took.
+TEST(TrayIconTest, EachCallIsTriedTenTimesAndAFailedCallLoggedOnce)
 {
     TestLogHost host;
     CShellRecorder shell;
@@ -65,8 +67,9 @@ TEST(TrayIconTest, EachCallIsTriedTenTimesAndEveryFailureLogged)
         int nFailures;
         size_t nCalls;
         int nLogLines;
+        bool bAdded;
     };
-    for (const Case& c : {Case{3, 4, 3}, Case{10, 10, 10}, Case{25, 10, 10}})
+    for (const Case& c : {Case{3, 4, 0, true}, Case{10, 10, 1, false}, Case{25, 10, 1, false}})
     {
         shell.m_trayCalls.clear();
         shell.m_nTrayFailures = c.nFailures;
@@ -74,6 +77,7 @@ TEST(TrayIconTest, EachCallIsTriedTenTimesAndEveryFailureLogged)
         auto pIcon = std::make_unique<CTrayIcon>(nullptr, L"tip");
         EXPECT_EQ(c.nCalls, shell.m_trayCalls.size()) << c.nFailures;
         EXPECT_EQ(c.nLogLines, CountInLog(host, pszAddFailed) - nBefore) << c.nFailures;
+        EXPECT_EQ(c.bAdded, pIcon->IsAdded()) << c.nFailures;
         shell.m_nTrayFailures = 0;
     }
     shell.m_trayCalls.clear();
@@ -85,8 +89,25 @@ TEST(TrayIconTest, EachCallIsTriedTenTimesAndEveryFailureLogged)
         shell.m_nTrayFailures = 10;
     }
     EXPECT_EQ(21u, shell.m_trayCalls.size());
-    EXPECT_EQ(10, CountInLog(host, L"Error: Cannot update system tray icon. Error code: 1400"));
-    EXPECT_EQ(10, CountInLog(host, L"Error: Cannot remove system tray icon. Error code: 1400"));
+    EXPECT_EQ(1, CountInLog(host, L"Error: Cannot update system tray icon. Error code: 1400"));
+    EXPECT_EQ(1, CountInLog(host, L"Error: Cannot remove system tray icon. Error code: 1400"));
+}
+
+// A desktop without a notification area: the icon's whole life leaves one
+// line, and what the shell never took is neither changed nor removed.
+TEST(TrayIconTest, AnIconTheShellRefusedIsLoggedOnceForItsWholeLife)
+{
+    TestLogHost host;
+    CShellRecorder shell;
+    shell.m_nTrayFailures = 1000;
+    {
+        CTrayIcon icon(nullptr, L"tip");
+        icon.SetTooltip(L"other tip");
+        icon.SetTooltip(L"third tip");
+        EXPECT_EQ(CString(L"third tip"), CString(icon.GetData().szTip));
+    }
+    EXPECT_EQ(10u, shell.m_trayCalls.size());
+    EXPECT_EQ(1, CountInLog(host, L"system tray icon")) << host.ReadLog().GetString();
 }
 
 TEST(TrayIconTest, RealShellTakesAddModifyAndDelete)

@@ -1,6 +1,9 @@
 #include "DataFileBuilder.h"
 
+#include "Shared/core/ChunkedBuffer.h"
+#include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
 #include "Shared/tree/AlarmInfoArray.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
@@ -42,6 +45,23 @@ CNoteItem* DataFileBuilder::AddNote(CFolderItem* pParent, const CString& strTitl
     pNote->SetTitle(strTitle, false);
     CRichTextDocument document;
     SetDocumentPlainText(document, strText);
+    pNote->SetDocument(document, false);
+    return pNote;
+}
+
+CNoteItem* DataFileBuilder::AddNoteWithAttachment(CFolderItem* pParent, const CString& strTitle,
+                                                  const CString& strFileName, const std::string& content)
+{
+    auto* pNote = static_cast<CNoteItem*>(pParent->AddChildNote(false, CRecordId(), -1, 0, false));
+    pNote->SetTitle(strTitle, false);
+    auto* pData = new CChunkedBuffer();
+    pData->AppendBlock(content.data(), static_cast<UINT32>(content.size()));
+    CRichTextAttachment object(AttachmentTypeFile);
+    object.SetFileData(pData, strFileName);
+    CRichTextLine line;
+    line.InsertAttachment(0, object);
+    CRichTextDocument document;
+    document.InsertLine(line);
     pNote->SetDocument(document, false);
     return pNote;
 }

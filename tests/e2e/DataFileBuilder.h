@@ -4,6 +4,7 @@
 #include "Shared/framework/CString.h"
 
 #include <memory>
+#include <string>
 
 class CDataCenter;
 class CFolderItem;
@@ -25,6 +26,9 @@ public:
     CFolderItem* Root();
     CFolderItem* AddFolder(CFolderItem* pParent, const CString& strTitle);
     CNoteItem* AddNote(CFolderItem* pParent, const CString& strTitle, const CString& strText);
+    // A note whose one line holds only a file attachment with the content.
+    CNoteItem* AddNoteWithAttachment(CFolderItem* pParent, const CString& strTitle, const CString& strFileName,
+                                     const std::string& content);
     // Expanded in the normal tree.
     void Expand(CFolderItem* pFolder);
     // The folder's password and hint, as the password dialog stores them.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 
 namespace
@@ -856,4 +857,93 @@ CString ProgramDriver::ReadPref(LPCWSTR pszKey) const
     int nEnd = text.Find(L'\n', nStart);
     CString value = nEnd < 0 ? text.Mid(nStart) : text.Mid(nStart, nEnd - nStart);
     return value.TrimRight(L'\r');
+}
+
+HWND ProgramDriver::OpenBarMenu(int nIndex)
+{
+    BringToFront();
+    CloseMenus();
+    PressKey(VK_F9);
+    for (int i = 0; i < nIndex; ++i)
+    {
+        PressKey(VK_RIGHT);
+    }
+    PressKey(VK_DOWN);
+    return WaitForTopLevel(L"QmSkinnedMenu", 5000);
+}
+
+CString ProgramDriver::MenuText(HWND hMenu)
+{
+    wchar_t szText[8192] = {};
+    DWORD_PTR nCopied = 0;
+    if (hMenu == nullptr || !SendMessageTimeoutW(hMenu, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(szText),
+                                                 SMTO_NORMAL, 5000, &nCopied))
+    {
+        return CString();
+    }
+    return CString(szText);
+}
+
+HWND ProgramDriver::OpenSubMenu(HWND hMenu, const CString& strItemStart)
+{
+    std::vector<HWND> before;
+    for (HWND hWnd : FindProcessWindows(m_run.ProcessId(), L"QmSkinnedMenu"))
+    {
+        if (IsWindowVisible(hWnd))
+        {
+            before.push_back(hWnd);
+        }
+    }
+    // The menu's type-ahead reads key presses, not typed characters.
+    for (int i = 0; i < strItemStart.GetLength(); ++i)
+    {
+        PressKey(static_cast<WORD>(towupper(strItemStart[i])));
+    }
+    PressKey(VK_RIGHT);
+    for (DWORD nStart = GetTickCount(); GetTickCount() - nStart < 5000; Sleep(50))
+    {
+        for (HWND hWnd : FindProcessWindows(m_run.ProcessId(), L"QmSkinnedMenu"))
+        {
+            if (hWnd != hMenu && IsWindowVisible(hWnd) &&
+                std::find(before.begin(), before.end(), hWnd) == before.end())
+            {
+                return hWnd;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ProgramDriver::CloseMenus()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bool bOpen = false;
+        for (HWND hWnd : FindProcessWindows(m_run.ProcessId(), L"QmSkinnedMenu"))
+        {
+            bOpen = bOpen || IsWindowVisible(hWnd);
+        }
+        if (!bOpen)
+        {
+            break;
+        }
+        PressKey(VK_ESCAPE);
+    }
+    HWND hBar = FindChild(L"QmMenuBar");
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (hBar != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(m_hMain, nullptr), &info) &&
+        info.hwndFocus == hBar)
+    {
+        PressKey(VK_ESCAPE);
+    }
+}
+
+CString ProgramDriver::TestsBuildFile(const CString& strRelative)
+{
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    CString strPath = szPath;
+    strPath = strPath.Left(strPath.ReverseFind(L'\\'));
+    return strPath.Left(strPath.ReverseFind(L'\\')) + L"\\" + strRelative;
 }

@@ -111,6 +111,23 @@ public:
     // its pixels: bands of lines with ink beside the background.
     std::vector<int> FindRowCenters(HWND hTree) const;
 
+    // A file the build wrote below its tests folder, by its path there
+    // ("app\\standin_dsm\\TWAINDSM.dll").
+    static CString TestsBuildFile(const CString& strRelative);
+
+    // ---- menus ----
+    // Opens the menu bar's menu at nIndex (0 File, 1 Edit, ...) from the
+    // keyboard (F9, Right, Down); the open menu's window, null when none came.
+    HWND OpenBarMenu(int nIndex);
+    // A skinned menu's items as it tells them (its window text): one a line,
+    // "-" a separator, "\t(disabled)" and "\t(checked)" after the text.
+    static CString MenuText(HWND hMenu);
+    // A sub-menu of the open menu hMenu, chosen by pressing the keys of the
+    // start of its item's text (letters and digits); null when none opened.
+    HWND OpenSubMenu(HWND hMenu, const CString& strItemStart);
+    // Escape until no menu is open and the menu bar gave the keyboard back.
+    void CloseMenus();
+
     // ---- pixels ----
     // The window's pixels as seen on screen (0x00RRGGBB, rows top down);
     // empty when the window is hidden.

@@ -21,11 +21,7 @@ const UINT kScanImage = 2207;
 
 CString StandInManager()
 {
-    wchar_t szPath[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
-    CString strPath = szPath;
-    strPath = strPath.Left(strPath.ReverseFind(L'\\'));
-    return strPath.Left(strPath.ReverseFind(L'\\')) + L"\\app\\standin_dsm\\TWAINDSM.dll";
+    return ProgramDriver::TestsBuildFile(L"app\\standin_dsm\\TWAINDSM.dll");
 }
 
 int CountPictures(const CString& strFile, const CRecordId& id)

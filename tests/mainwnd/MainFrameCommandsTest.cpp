@@ -167,10 +167,14 @@ TEST(MainCommandTableTest, StateRulesFollowTheActivePaneAndTheEditor)
     CommandContext tree;
     tree.m_bCanUndo = true;
     tree.m_bHasSearchText = true;
+    tree.m_bClipboardHasData = true;
+    CommandContext emptyClipboard = tree;
+    emptyClipboard.m_bClipboardHasData = false;
     CommandContext readOnly;
     readOnly.m_bEditorActive = true;
     readOnly.m_bEditorReadOnly = true;
     readOnly.m_bHasSearchText = true;
+    readOnly.m_bClipboardHasData = true;
     CommandContext editor;
     editor.m_bEditorActive = true;
     editor.m_bEditorFullMode = true;
@@ -194,6 +198,10 @@ TEST(MainCommandTableTest, StateRulesFollowTheActivePaneAndTheEditor)
         {&tree, IDM_EDIT_FIND, false},
         {&tree, IDM_EDIT_FIND_NEXT, false},
         {&tree, IDM_EDIT_REPLACE, false},
+        // Nothing to paste.
+        {&emptyClipboard, IDM_EDIT_PASTE, false},
+        {&emptyClipboard, IDM_EDIT_PASTE_SPECIAL, false},
+        {&emptyClipboard, IDM_EDIT_CUT, true},
         // A read-only note: no paste, Find stays, Replace goes.
         {&readOnly, IDM_EDIT_PASTE, false},
         {&readOnly, IDM_EDIT_PASTE_SPECIAL, false},

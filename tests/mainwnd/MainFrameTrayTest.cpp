@@ -203,6 +203,48 @@ TEST_F(MainFrameTrayTest, CloseEndsTheProgramUnlessTheNoteCannotBeStored)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strCopy));
 }
 
+// The backup on exit cannot be stored (its folder's name is taken by a
+// file): the exit stops, the window stays and the box names the place, on
+// every attempt; once the backup can be stored the program ends.
+TEST_F(MainFrameTrayTest, AFailedBackupAtExitStopsTheExit)
+{
+    m_prefs.m_bBackupPrefsEnableAutobackup = true;
+    m_prefs.m_bBackupPrefsBackupOnExit = true;
+    const CString strBlocked = m_folder.File(L"taken");
+    std::ofstream(strBlocked.GetString()) << "a file, not a folder";
+    m_prefs.m_strBackupPrefsBackupFolder = strBlocked + L"\\inner";
+    OpenFrame();
+    const CString strCopy = AddTempCopy();
+    Select(Note(0));
+    Type(L" more");
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
+    {
+        ScriptedBoxes::Reset(IDOK);
+        m_pFrame->RunCommand(1090);
+        EXPECT_FALSE(TakePosted(WM_QUIT)) << nAttempt;
+        EXPECT_TRUE(::IsWindowVisible(m_pFrame->GetSafeHwnd())) << nAttempt;
+        EXPECT_FALSE(m_pFrame->IsHiddenToTray()) << nAttempt;
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strCopy)) << nAttempt;
+        ASSERT_EQ(1u, ScriptedBoxes::s_texts.size()) << nAttempt;
+        EXPECT_GE(ScriptedBoxes::s_texts[0].Find(L"taken"), 0) << CStringA(ScriptedBoxes::s_texts[0]).GetString();
+    }
+    EXPECT_EQ(CString(L"one more"), StoredText(Note(0))) << "the note is stored before the backup";
+
+    const CString strBackups = m_folder.File(L"backups");
+    m_prefs.m_strBackupPrefsBackupFolder = strBackups;
+    ScriptedBoxes::Reset(IDOK);
+    m_pFrame->RunCommand(1090);
+    EXPECT_TRUE(TakePosted(WM_QUIT));
+    EXPECT_TRUE(ScriptedBoxes::s_texts.empty());
+    WIN32_FIND_DATAW data = {};
+    HANDLE hFind = ::FindFirstFileW(strBackups + L"\\*.ddb", &data);
+    EXPECT_NE(INVALID_HANDLE_VALUE, hFind) << "no backup written";
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        ::FindClose(hFind);
+    }
+}
+
 // The icon's mouse messages: the menu (posted) or a show/hide toggle.
 TEST_F(MainFrameTrayTest, IconClicksOpenTheMenuOrToggleTheWindow)
 {
