@@ -146,6 +146,9 @@ private:
     bool OpenCachedFile(LPCWSTR pszPath, UINT nFlags, CFileException* pError);
     void CloseStaleFile(LPCWSTR pszAction);
     bool OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer* pKey, CFileException* pError);
+    void GuardNamedSnapshot();
+    void WithdrawSnapshot();
+    bool HasChangedSinceOpen() const { return m_file.GetWriteCount() != m_nWritesAtOpen; }
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
@@ -245,6 +248,7 @@ private:
     CString m_strCreator;
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
+    ULONGLONG m_nWritesAtOpen = 0; // the cached file's write count when the file was opened or created
     std::vector<CString> m_repairChanges;
     std::vector<BYTE> m_tailBuffer; // reused by WriteRecordTail
     std::vector<BYTE> m_readBuffer; // reused by ReadRecord
