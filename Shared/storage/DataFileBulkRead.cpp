@@ -10,7 +10,7 @@ namespace
 
 // Records closer than this share one system read: reading over the gap costs
 // less than another call.
-const ULONGLONG kBulkGapBytes = 65536;
+const ULONGLONG kBulkGapBytes = 4096;
 // One system read spans at most this much (unless one record is larger).
 const ULONGLONG kBulkRunBytes = 1048576;
 
