@@ -130,6 +130,7 @@ ULONGLONG CCachedFile::GetLength() const
 
 void CCachedFile::SetLength(ULONGLONG dwNewLen)
 {
+    RunWriteGuard();
     if (!RunWithRetry([&] { m_pSystem->SetLength(dwNewLen); }, false))
     {
         ResetWindow();
@@ -238,13 +239,14 @@ void CCachedFile::Write(const void* lpBuf, UINT nCount, bool bCompareFirst)
         return;
     }
     const BYTE* pData = static_cast<const BYTE*>(lpBuf);
-    bool bOverlapsWindow = m_nWindowLength != 0 && m_nPosition < WindowEnd() && m_nWindowStart < m_nPosition + nCount;
     if (bCompareFirst && IsOnDisk(pData, nCount))
     {
         m_nPosition += nCount;
         m_bReseek = true;
         return;
     }
+    RunWriteGuard();
+    const bool bOverlapsWindow = m_nWindowLength != 0 && m_nPosition < WindowEnd() && m_nWindowStart < m_nPosition + nCount;
     if (!RunWithRetry([&] { m_pSystem->Write(pData, nCount); }, true))
     {
         // Part of the bytes may have reached the disk: the window may be stale.
@@ -302,6 +304,20 @@ bool CCachedFile::IsOnDisk(const BYTE* pData, UINT nCount)
     return bEqual;
 }
 
+void CCachedFile::RunWriteGuard()
+{
+    if (!m_writeGuard)
+    {
+        return;
+    }
+    WriteGuard guard = std::move(m_writeGuard);
+    m_writeGuard = nullptr;
+    const ULONGLONG nPosition = m_nPosition;
+    guard();
+    m_nPosition = nPosition;
+    m_bReseek = true;
+}
+
 void CCachedFile::Flush()
 {
     LARGE_INTEGER start;
@@ -332,6 +348,7 @@ void CCachedFile::Close()
         LogPrintf(L"Data writing operations: %llu, %llu bytes of data", m_nWriteCount, m_nBytesWritten);
     }
     ResetWindow();
+    m_writeGuard = nullptr;
     m_nHits = 0;
     m_nMisses = 0;
 }
@@ -340,6 +357,7 @@ void CCachedFile::Abort()
 {
     m_pSystem->Abort();
     ResetWindow();
+    m_writeGuard = nullptr;
 }
 
 void CCachedFile::ResetWindow()

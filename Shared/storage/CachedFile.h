@@ -57,6 +57,12 @@ public:
     CString GetFilePath() const override;
 
     void ResetWindow();
+    // Runs once before the next write or length change that reaches the
+    // system file, then is dropped; it may write itself (the position is
+    // kept) and throws to stop that write.
+    typedef std::function<void()> WriteGuard;
+    void SetWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
+    bool HasWriteGuard() const { return static_cast<bool>(m_writeGuard); }
     // Called by the retry loop; nAttempt counts from 0 and is incremented.
     // Returns true when the operation should be tried again.
     bool RecoverAccess(int& nAttempt, LONG lOsError);
@@ -81,6 +87,7 @@ private:
     UINT ReadDirect(BYTE* pBuffer, UINT nCount);
     bool IsOnDisk(const BYTE* pData, UINT nCount);
     bool ReopenSystemFile();
+    void RunWriteGuard();
     ULONGLONG WindowEnd() const { return m_nWindowStart + m_nWindowLength; }
 
     std::unique_ptr<CFile> m_pSystem;
@@ -102,4 +109,5 @@ private:
     double m_dLastPrompt; // OLE date of the last retry prompt
     int m_nLastCause;     // of the last failure the retry loop saw
     LONG m_lLastOsError;
+    WriteGuard m_writeGuard;
 };

@@ -161,6 +161,7 @@ bool CDataFile::OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer*
 {
     ClearCache();
     m_nHeaderReads = 0;
+    m_nWritesAtOpen = m_file.GetWriteCount();
     m_repairChanges.clear();
     if (!OpenCachedFile(pszPath, nFlags, pError))
     {
@@ -268,14 +269,14 @@ void CDataFile::Close(bool bQuickDefragmentAllowed)
     {
         try
         {
-            if (bQuickDefragmentAllowed && m_file.GetWriteCount() != 0)
+            if (bQuickDefragmentAllowed && HasChangedSinceOpen())
             {
                 DefragmentUnlocked(kQuickDefragmentBudgetMs);
             }
             if (IsOpen())
             {
                 SaveRecordsCache();
-                if (m_file.GetWriteCount() != 0)
+                if (HasChangedSinceOpen())
                 {
                     m_file.Flush();
                 }
@@ -350,13 +351,16 @@ bool CDataFile::SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorTex
     }
     if (OpenCachedFile(pszNewPath, kOpenFlags, nullptr))
     {
+        GuardNamedSnapshot();
         return true;
     }
     if (!OpenCachedFile(strOldPath, kOpenFlags, nullptr))
     {
         DropKey();
         ClearCache();
+        return false;
     }
+    GuardNamedSnapshot();
     return false;
 }
 
@@ -615,6 +619,31 @@ bool CDataFile::ValidateHeader()
         m_header.SetCacheRecordId(CRecordId());
     }
     return true;
+}
+
+// While the header names a snapshot, the first change withdraws it on the
+// disk before that change is written, so a file left open or killed with
+// changes never names a stale one.
+void CDataFile::GuardNamedSnapshot()
+{
+    if (m_header.m_nCachePosition != 0)
+    {
+        m_file.SetWriteGuard([this] { WithdrawSnapshot(); });
+    }
+}
+
+// Throws when the header cannot be written: the change must not follow.
+void CDataFile::WithdrawSnapshot()
+{
+    m_header.m_nCachePosition = 0;
+    m_header.SetCacheRecordId(CRecordId());
+    if (!SaveHeader())
+    {
+        LogPrintf(L"Error: Cannot withdraw the records cache snapshot of %s data file.",
+                  static_cast<LPCWSTR>(LogPath()));
+        m_file.SetWriteGuard([this] { WithdrawSnapshot(); }); // maybe still named on the disk: try again
+        AfxThrowFileException(CFileException::genericException, -1, LogPath());
+    }
 }
 
 CRecordId CDataFile::GenerateRecordId()

@@ -74,6 +74,12 @@ public:
     bool DeleteRecord(const CRecordId& id);
     // pData and pType are optional; without pData nothing is read from disk.
     bool ReadRecord(const CRecordId& id, CByteBuffer* pData = nullptr, WORD* pType = nullptr);
+    // Reads the records in file order, neighbours in shared system reads,
+    // and hands each one's data to visit (held data without a read). Ids the
+    // store lacks or cannot read are left out; false on a file error, after
+    // some records may have been visited. visit must not read records.
+    typedef std::function<void(const CRecordId&, const CByteBuffer&)> RecordVisitor;
+    bool ReadRecords(const std::vector<CRecordId>& ids, const RecordVisitor& visit);
     WORD GetRecordType(const CRecordId& id); // 0xFFFF when unknown
     void GetRecordSizes(const CRecordId& id, UINT32* pTotalLength, UINT32* pDataSize);
     UINT32 GetRecordCount(WORD nType, bool bInternal);
@@ -146,6 +152,9 @@ private:
     bool OpenCachedFile(LPCWSTR pszPath, UINT nFlags, CFileException* pError);
     void CloseStaleFile(LPCWSTR pszAction);
     bool OpenFileWithKey(LPCWSTR pszPath, UINT nFlags, const CByteBuffer* pKey, CFileException* pError);
+    void GuardNamedSnapshot();
+    void WithdrawSnapshot();
+    bool HasChangedSinceOpen() const { return m_file.GetWriteCount() != m_nWritesAtOpen; }
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
@@ -183,6 +192,10 @@ private:
     bool HeaderMatchesCache(const RecordHeader& header, const RecordCacheEntry& entry) const;
     void ExtendFileTo(ULONGLONG nLength);
     void RecoverAfterFailedWrite();
+
+    // Bulk reads (DataFileBulkRead.cpp).
+    struct BulkItem;
+    void ReadRun(const BulkItem* pRun, size_t nCount, ULONGLONG nRunEnd, const RecordVisitor& visit);
 
     // Records cache (DataFileCache.cpp).
     RecordCacheEntry* CacheRecord(const RecordHeader& header, ULONGLONG nPosition, const BYTE* pData, UINT32 nSize);
@@ -245,6 +258,7 @@ private:
     CString m_strCreator;
     FileFactory m_fileFactory;
     ULONGLONG m_nHeaderReads;
+    ULONGLONG m_nWritesAtOpen = 0; // the cached file's write count when the file was opened or created
     std::vector<CString> m_repairChanges;
     std::vector<BYTE> m_tailBuffer; // reused by WriteRecordTail
     std::vector<BYTE> m_readBuffer; // reused by ReadRecord

@@ -151,12 +151,13 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     m_nCacheTotalLimit = nTotalBytes;
 }
 
-// At open: restore the snapshot or scan (repairing when the scan fails), then
-// withdraw the header's reference to the snapshot, so that a crash before the
-// next clean close makes the next open scan.
+// At open: restore the snapshot or scan (repairing when the scan fails). A
+// restored snapshot stays named until the first change; after a scan the
+// header names none, and the next clean close stores one.
 bool CDataFile::LoadRecordsCache()
 {
     bool bLoaded = false;
+    bool bRestored = false;
     if (IsRepairRequested())
     {
         Repair();
@@ -165,11 +166,17 @@ bool CDataFile::LoadRecordsCache()
     else
     {
         bool bNamed = m_header.m_nCachePosition != 0 && m_header.GetCacheRecordId().CompareInt(0) != 0;
-        bLoaded = (bNamed && RestoreRecordsCache()) || ScanWithRepair();
+        bRestored = bNamed && RestoreRecordsCache();
+        bLoaded = bRestored || ScanWithRepair();
     }
     if (!bLoaded)
     {
         return false; // a partial cache would be stored as complete at the next close
+    }
+    if (bRestored)
+    {
+        GuardNamedSnapshot(); // withdrawn by the first change; unchanged, the file needs no write at close
+        return true;
     }
     m_header.m_nCachePosition = 0;
     m_header.SetCacheRecordId(CRecordId());
@@ -476,7 +483,7 @@ bool CDataFile::LoadFreeList(CArchive& ar)
 // but only when the stored bytes describe the snapshot record where it ended up.
 void CDataFile::SaveRecordsCache()
 {
-    if (m_file.GetWriteCount() == 0)
+    if (!HasChangedSinceOpen())
     {
         return;
     }

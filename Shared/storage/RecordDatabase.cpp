@@ -2,6 +2,7 @@
 
 #include "Shared/core/Logger.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -208,6 +209,8 @@ bool CRecordDatabase::BuildCache()
     try
     {
         const UINT32 nHeads = m_dataFile.GetHeadRecordCount();
+        std::vector<CRecordId> ids;
+        ids.reserve(nHeads);
         for (UINT32 i = 0; i < nHeads; ++i)
         {
             const CRecordId id = m_dataFile.GetHeadRecordId(i);
@@ -216,8 +219,9 @@ bool CRecordDatabase::BuildCache()
                 LogPrintf(L"Error: Cannot get record ID on building DB records cache");
                 continue;
             }
-            LoadHead(id);
+            ids.push_back(id);
         }
+        LoadHeads(ids);
         return true;
     }
     catch (...)
@@ -228,6 +232,62 @@ bool CRecordDatabase::BuildCache()
     m_cache.Clear();
     m_dataFile.Close(false);
     return false;
+}
+
+// Reads the heads (ids ascending) in file order and enters them in id order;
+// a head the bulk read left out is read alone, which logs why it fails.
+void CRecordDatabase::LoadHeads(const std::vector<CRecordId>& ids)
+{
+    std::vector<std::unique_ptr<DatabaseRecordEntry>> entries(ids.size());
+    size_t nNext = 0; // ids usually lie in file order too
+    m_dataFile.ReadRecords(ids,
+                           [&](const CRecordId& id, const CByteBuffer& data)
+                           {
+                               if (nNext >= ids.size() || ids[nNext] != id)
+                               {
+                                   nNext = static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), id) -
+                                                               ids.begin());
+                               }
+                               if (nNext < ids.size() && ids[nNext] == id)
+                               {
+                                   entries[nNext] = DecodeEntry(id, data);
+                               }
+                               ++nNext;
+                           });
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (entries[i] != nullptr)
+        {
+            EnterHead(std::move(entries[i]));
+        }
+        else
+        {
+            LoadHead(ids[i]);
+        }
+    }
+}
+
+// Null when the data is no head.
+std::unique_ptr<DatabaseRecordEntry> CRecordDatabase::DecodeEntry(const CRecordId& id, const CByteBuffer& data)
+{
+    if (data.GetSize() < kHeadFixedSize || data.GetSize() != ExpectedHeadSize(data))
+    {
+        return nullptr;
+    }
+    auto pEntry = std::make_unique<DatabaseRecordEntry>();
+    pEntry->m_id = id;
+    DecodeHead(data, *pEntry);
+    return pEntry;
+}
+
+// References to records that are not field records are dropped (the head
+// on disk keeps them until saved).
+DatabaseRecordEntry* CRecordDatabase::EnterHead(std::unique_ptr<DatabaseRecordEntry> pEntry)
+{
+    FieldRefArray& fields = pEntry->m_fields;
+    std::erase_if(fields,
+                  [this](const FieldRef& field) { return m_dataFile.GetRecordType(field.m_id) != STOREREC_DB_FIELD; });
+    return m_cache.Insert(std::move(pEntry));
 }
 
 // Reads one head from the store into the cache. References to records that
@@ -247,13 +307,7 @@ DatabaseRecordEntry* CRecordDatabase::LoadHead(const CRecordId& id)
                   nExpected, data.GetSize());
         return nullptr;
     }
-    auto pEntry = std::make_unique<DatabaseRecordEntry>();
-    pEntry->m_id = id;
-    DecodeHead(data, *pEntry);
-    FieldRefArray& fields = pEntry->m_fields;
-    std::erase_if(fields,
-                  [this](const FieldRef& field) { return m_dataFile.GetRecordType(field.m_id) != STOREREC_DB_FIELD; });
-    return m_cache.Insert(std::move(pEntry));
+    return EnterHead(DecodeEntry(id, data));
 }
 
 // On a miss, a head the store holds but the cache lacks is loaded; anything

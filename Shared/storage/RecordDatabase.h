@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
 // What GetRecordInfo reports of one database record. The sizes are summed
 // over the head and all field records and filled only when asked for.
 struct DatabaseRecordInfo
@@ -89,6 +92,9 @@ public:
 
 private:
     bool BuildCache();
+    void LoadHeads(const std::vector<CRecordId>& ids);
+    std::unique_ptr<DatabaseRecordEntry> DecodeEntry(const CRecordId& id, const CByteBuffer& data);
+    DatabaseRecordEntry* EnterHead(std::unique_ptr<DatabaseRecordEntry> pEntry);
     DatabaseRecordEntry* LoadHead(const CRecordId& id);
     DatabaseRecordEntry* LookupHead(const CRecordId& id);
     bool SaveHead(DatabaseRecordEntry& entry, bool bTouch);

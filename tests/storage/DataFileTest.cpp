@@ -70,8 +70,10 @@ TEST_F(DataFileTest, SnapshotAndHeaderReachTheDiskInOrderAtClose)
     CDataFile store;
     store.SetFileFactory([&events]() { return new RecordingFile(&events); });
     ASSERT_TRUE(store.Open(Path()));
-    EXPECT_EQ("WF", events) << "withdrawing the snapshot reference is flushed at once";
+    EXPECT_EQ("", events) << "an open that changes nothing writes nothing";
     Add(store, MakeData(100, 1));
+    ASSERT_LE(2u, events.size());
+    EXPECT_EQ("WF", events.substr(0, 2)) << "withdrawing the snapshot reference is flushed before the change";
     Add(store, MakeData(100, 2));
     events.clear();
     store.Close(false);

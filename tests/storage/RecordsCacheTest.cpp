@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(RecordsCacheTest, CleanCloseLeavesASnapshotThatTheNextOpenWithdraws)
+TEST_F(RecordsCacheTest, CleanCloseLeavesASnapshotThatTheFirstChangeWithdraws)
 {
     CByteBuffer key = MakeKey(64, 3);
     std::vector<CRecordId> ids = CreateFile(3, &key);
@@ -46,7 +46,7 @@ TEST_F(RecordsCacheTest, CleanCloseLeavesASnapshotThatTheNextOpenWithdraws)
     CDataFile store;
     ASSERT_TRUE(store.Open(Path(), &key));
     EXPECT_TRUE(LogContains(kRestored));
-    EXPECT_FALSE(NamesSnapshot(ReadFileBytes(Path()))) << "no snapshot may be named while the file is open";
+    EXPECT_TRUE(NamesSnapshot(ReadFileBytes(Path()))) << "an unchanged file keeps its snapshot named";
     EXPECT_EQ(1u, store.GetRecordCount(STOREREC_CACHE, true));
 
     const ULONGLONG nReads = store.GetCachedFile().GetSystemReadCount();
@@ -54,6 +54,7 @@ TEST_F(RecordsCacheTest, CleanCloseLeavesASnapshotThatTheNextOpenWithdraws)
     EXPECT_EQ(nReads, store.GetCachedFile().GetSystemReadCount()) << "small data comes with the snapshot";
 
     ASSERT_TRUE(Modify(store, ids[1], MakeData(30, 9), 10));
+    EXPECT_FALSE(NamesSnapshot(ReadFileBytes(Path()))) << "no stale snapshot may be named while the file is open";
     store.Close();
     EXPECT_TRUE(NamesSnapshot(ReadFileBytes(Path())));
     ASSERT_TRUE(store.Open(Path(), &key));
@@ -115,6 +116,39 @@ TEST_F(RecordsCacheTest, OpenAfterACrashScansAndSeesEveryRecord)
     EXPECT_EQ(1, CountInLog(kRestored)) << "only the first open restored a snapshot";
     EXPECT_EQ(MakeData(70, 2), ReadData(crashed, added));
     EXPECT_FALSE(crashed.ReadRecord(kept));
+}
+
+TEST_F(RecordsCacheTest, UnchangedSessionLeavesTheFileAsItWas)
+{
+    std::vector<CRecordId> ids = CreateFile(40);
+    const std::vector<BYTE> before = ReadFileBytes(Path());
+    for (int i = 0; i < 2; ++i)
+    {
+        CDataFile store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_EQ(MakeData(20 + 7 % 50, 7), ReadData(store, ids[7]));
+        store.Close(true);
+        EXPECT_EQ(0u, store.GetCachedFile().GetWriteCount());
+        EXPECT_TRUE(before == ReadFileBytes(Path())) << "open and close " << i;
+    }
+    EXPECT_EQ(2, CountInLog(kRestored));
+}
+
+TEST_F(RecordsCacheTest, CopyMadeBySaveAsWithdrawsItsSnapshotBeforeItsFirstChange)
+{
+    CreateFile(5);
+    CDataFile store;
+    ASSERT_TRUE(store.Open(Path()));
+    ASSERT_TRUE(store.SaveAs(Path(L"copy.ddb"), false));
+    EXPECT_TRUE(NamesSnapshot(ReadFileBytes(Path(L"copy.ddb")))) << "an unchanged copy keeps the valid snapshot";
+    CRecordId added = Add(store, MakeData(90, 5));
+    WriteFileBytes(Path(L"crashed.ddb"), ReadFileBytes(Path(L"copy.ddb")));
+    store.Close();
+
+    CDataFile crashed;
+    ASSERT_TRUE(crashed.Open(Path(L"crashed.ddb")));
+    EXPECT_EQ(1, CountInLog(kRestored)) << "the copy left after a crash is scanned";
+    EXPECT_EQ(MakeData(90, 5), ReadData(crashed, added));
 }
 
 TEST_F(RecordsCacheTest, SnapshotRecordThatHadToMoveStillDescribesItself)
