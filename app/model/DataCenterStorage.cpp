@@ -250,14 +250,11 @@ bool CDataCenter::SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates,
         }
         else
         {
-            CMemFile file;
-            {
-                CArchive ar(&file, CArchive::store, kArchiveBufferSize);
-                pFolder->GetSyncManagers().Serialize(ar);
-                ar.Close();
-            }
-            UINT32 nSize = static_cast<UINT32>(file.GetLength());
-            bOk = m_database.SetField(id, CFolderItem::kPartSyncInfo, file.GetBuffer(), nSize, 0, bTouchDates) && bOk;
+            CByteBuffer syncData;
+            bOk = pFolder->GetSyncManagers().SaveToBuffer(syncData) &&
+                  m_database.SetField(id, CFolderItem::kPartSyncInfo, syncData.GetData(),
+                                      static_cast<UINT32>(syncData.GetSize()), 0, bTouchDates) &&
+                  bOk;
         }
     }
     if (nParts & CFolderItem::kPartHint)
@@ -486,19 +483,12 @@ void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, st
         pAlarms->LoadFromBuffer(data);
     }
     pFolder->GetSyncManagers().RemoveAll();
-    if (m_database.GetField(id, CFolderItem::kPartSyncInfo, data) && data.GetSize() > 0)
+    if (m_database.GetField(id, CFolderItem::kPartSyncInfo, data) &&
+        !pFolder->GetSyncManagers().LoadFromBuffer(data))
     {
-        try
-        {
-            CMemFile file(data.GetData(), static_cast<UINT>(data.GetSize()));
-            CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-            pFolder->GetSyncManagers().Serialize(ar);
-        }
-        catch (...)
-        {
-            LogPrintf(L"Error: General exception caught on loading folder synchronization information");
-            pFolder->GetSyncManagers().RemoveAll();
-        }
+        // Damaged: the folder has no relationship (the load logged why).
+        LogPrintf(L"Error: The synchronization information of folder %s is damaged and was left out",
+                  static_cast<LPCWSTR>(pFolder->GetTitle(false)));
     }
     LoadFolderAttributes(pFolder, id);
     CString strHint;

@@ -513,7 +513,7 @@ bool CFolderItem::FindSyncRelationship(const CRecordId& relationshipId, CRecordI
             stack.pop_back();
             for (int i = 0; i < pFolder->m_syncManagers.GetCount(); ++i)
             {
-                if (pFolder->m_syncManagers.GetAt(i)->m_id == relationshipId)
+                if (pFolder->m_syncManagers.GetAt(i)->GetOwnRelationshipId() == relationshipId)
                 {
                     folderId = pFolder->GetId();
                     nIndex = i;

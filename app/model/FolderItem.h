@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/outline/TreeFolderNode.h"
-#include "app/model/SyncMarks.h"
+#include "app/model/SyncManagers.h"
 
 class CDataCenter;
 class CItemExtAttributes;

@@ -6,7 +6,7 @@
 #include "Shared/tree/AlarmInfoArray.h"
 #include "app/model/DataCenter.h"
 #include "app/model/ItemExtAttributes.h"
-#include "app/model/SyncMarks.h"
+#include "app/model/SyncManagers.h"
 
 namespace
 {

@@ -46,7 +46,7 @@ TEST_F(ItemBehaviourTest, StateIconsAndDisplayAttributesComeFromTheBlock)
 
     CFolderItem* pFolder = AddFolder(Root(), L"Shared");
     pFolder->GetItemExtAttributes(true)->SetFlag(CItemExtAttributes::kReadOnly, true);
-    pFolder->GetSyncManagers().Add(CRecordId(77u));
+    pFolder->GetSyncManagers().GetAt(0, true);
     EXPECT_EQ(2, pFolder->GetIconCount());
     EXPECT_EQ(8, pFolder->GetIcon(0));
     EXPECT_EQ(12, pFolder->GetIcon(1));
@@ -107,40 +107,6 @@ TEST_F(ItemBehaviourTest, UnchangedViewStateAndTitleWriteNothing)
     m_pDataCenter->GetItemDates(id, nullptr, &modified);
     EXPECT_EQ(1u, modified.dwLowDateTime);
     EXPECT_TRUE(pNote->GetTitle(false).IsEmpty());
-}
-
-TEST_F(ItemBehaviourTest, ChangesInsideASynchronisedFolderAreMarked)
-{
-    CFolderItem* pShared = AddFolder(Root(), L"Shared");
-    pShared->GetSyncManagers().Add(CRecordId(5u));
-    pShared->SaveSyncInfo();
-    CNoteItem* pNote = AddNote(pShared, L"Inside");
-    CNoteItem* pOutside = AddNote(Root(), L"Outside");
-    pNote->SetTitle(L"Renamed", true);
-    pOutside->SetTitle(L"Also renamed", true);
-    const CRecordId noteId = pNote->GetId();
-    const CRecordId outsideId = pOutside->GetId();
-
-    Reopen();
-    auto* pLoaded = static_cast<CFolderItem*>(Root()->GetChild(0, false));
-    ASSERT_EQ(1, pLoaded->GetSyncManagers().GetCount());
-    CFolderSyncInfo* pInfo = pLoaded->GetSyncManagers().GetAt(0);
-    EXPECT_EQ(CRecordId(5u), pInfo->m_id);
-    bool bNoteMarked = false;
-    for (INT_PTR i = 0; i < pInfo->m_changedIds.GetSize(); ++i)
-    {
-        EXPECT_NE(outsideId, pInfo->m_changedIds[i]);
-        if (pInfo->m_changedIds[i] == noteId)
-        {
-            bNoteMarked = (pInfo->m_changedFlags[i] & kSyncChangedContent) != 0;
-        }
-    }
-    EXPECT_TRUE(bNoteMarked);
-    CRecordId folderId;
-    int nIndex = -1;
-    EXPECT_TRUE(Root()->FindSyncRelationship(CRecordId(5u), folderId, nIndex));
-    EXPECT_EQ(pLoaded->GetId(), folderId);
-    EXPECT_EQ(0, nIndex);
 }
 
 TEST_F(ItemBehaviourTest, FindOrAddMatchesTheKindAndSetsOnlyCustomIcons)

@@ -1,0 +1,6 @@
+#include "SyncRelationshipRun.h"
+
+SyncRunResult RunSyncRelationship(CDataCenter&, const CRecordId&, CWnd*)
+{
+    return SyncRunResult();
+}
