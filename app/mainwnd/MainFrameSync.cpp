@@ -2,6 +2,8 @@
 // relationship list (2752), both for the current folder.
 #include "MainFrame.h"
 
+#include "MainCommandTable.h"
+#include "Shared/outline/TreeNode.h"
 #include "app/dialogs/SyncConfigureDlg.h"
 #include "app/dialogs/SyncProgressDlg.h"
 

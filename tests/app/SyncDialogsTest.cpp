@@ -12,6 +12,7 @@
 #include "Shared/controls/SDropButtonEx.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/outline/TreeCtl.h"
+#include "Shared/themes/Skin.h"
 #include "app/model/FolderItem.h"
 #include "app/model/SyncManagers.h"
 #include "app/sync/SyncRelationshipRun.h"
