@@ -22,7 +22,7 @@ const int kTitleIcon = 6;
 const int kAddImage = 16;
 const int kEditImage = 18;
 const int kDeleteImage = 17;
-const int kMinListWidth = 250;  // at 96 DPI
+const int kMinListWidth = 360;  // at 96 DPI
 const int kMinListHeight = 200; // at 96 DPI
 
 CLayoutCell ButtonCell(CObject* pControl, int nAlign)

@@ -29,7 +29,8 @@ const int kTitleIcon = 6;
 const int kFolderStatusIcon = 4;
 const int kBrowseImage = 6;
 const int kNewImage = 16;
-const int kMinFieldWidth = 250; // at 96 DPI
+const int kMinFieldWidth = 250; // at 96 DPI, a field with its buttons
+const int kMinTextWidth = 120;  // at 96 DPI, the text field of such a row
 const int kCloseBoxResult = 2;
 const wchar_t kSharedFileDefaultName[] = L"SharedDataFile";
 
@@ -242,13 +243,14 @@ CUILayout* CSyncFolderConfigurationDlg::MakeFieldRow(CFxEdit* pField, CSButton* 
     CUILayout* pRow = new CUILayout();
     GetOwnedControls().Add(pRow);
     pRow->SetMirrorable(true);
-    pRow->AddCell(NaturalCell(pFirst, LayoutAlignLeft, true));
+    // Docked at the right, the last button first; the field, added last,
+    // takes the width the buttons leave.
     if (pSecond != nullptr)
     {
-        pRow->AddCell(NaturalCell(pSecond, LayoutAlignLeft, true));
+        pRow->AddCell(NaturalCell(pSecond, LayoutAlignRight, true));
     }
-    // The field takes the width the buttons leave.
-    pRow->AddCell(CLayoutCell(pField, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural));
+    pRow->AddCell(NaturalCell(pFirst, LayoutAlignRight, true));
+    pRow->AddCell(CLayoutCell(pField, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural, ScaleX(kMinTextWidth)));
     return pRow;
 }
 
@@ -268,11 +270,16 @@ void CSyncFolderConfigurationDlg::BuildLayout()
         return CLayoutCell(pControl, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural, dFieldWidth);
     };
     m_pGrid->SetCell(0, 0, labelCell(m_pFolderLabel));
-    m_pGrid->SetCell(1, 0, fieldCell(m_pFolderRow));
+    // A row's text field claims the room it is offered: the rows get none
+    // beyond their own minimum, and the password field sets the width.
+    const auto rowCell = [](CObject* pRow) {
+        return CLayoutCell(pRow, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural);
+    };
+    m_pGrid->SetCell(1, 0, rowCell(m_pFolderRow));
     m_pGrid->SetCell(0, 2, labelCell(m_pTypeLabel));
     m_pGrid->SetCell(1, 2, NaturalCell(m_pTypeChoice, LayoutAlignLeft, true));
     m_pGrid->SetCell(0, 4, labelCell(m_pAddressLabel));
-    m_pGrid->SetCell(1, 4, fieldCell(m_pAddressRow));
+    m_pGrid->SetCell(1, 4, rowCell(m_pAddressRow));
     m_pGrid->SetCell(0, 5, labelCell(m_pPasswordLabel));
     m_pGrid->SetCell(1, 5, fieldCell(m_pPasswordField));
 

@@ -18,8 +18,8 @@ namespace
 {
 const wchar_t kClassName[] = L"SyncProgressDlg";
 const int kTitleIcon = 5;
-const int kMinListWidth = 250;  // at 96 DPI
-const int kMinListHeight = 300; // at 96 DPI
+const int kMinListWidth = 440;  // at 96 DPI: four columns
+const int kMinListHeight = 240; // at 96 DPI
 const wchar_t kCountTag[] = L"^count";
 const wchar_t kReasonTag[] = L"^reason";
 

@@ -38,9 +38,9 @@ bool CSyncRelationshipList::CreateList(CWnd* pParent, CLanguage* pLanguage, LPCW
     if (bOutcome)
     {
         SetColumnTitle(kColumnOutcome, DialogText(pLanguage, L"SYNC_PROGRESS_DLG_RESULT_HDR"));
-        SetColumnWidth(kColumnFolder, true, 25);
-        SetColumnWidth(kColumnName, true, 40);
-        SetColumnWidth(kColumnOutcome, true, 35);
+        SetColumnWidth(kColumnFolder, true, 20);
+        SetColumnWidth(kColumnName, true, 35);
+        SetColumnWidth(kColumnOutcome, true, 45);
     }
     else
     {
