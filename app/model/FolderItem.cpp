@@ -220,8 +220,14 @@ bool CFolderItem::SaveBatchedChildren()
     return Save(kPartChildren, true, true);
 }
 
-CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool)
+CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, bool bMarkForSync)
 {
+    // A new child is marked, not this folder: the folder's own place did not
+    // change. Only a child that comes back with its old id has a record.
+    if (bMarkForSync && pChild != nullptr && !id.IsZero())
+    {
+        MarkItemChangedForSync(pChild, kSyncChangedChildren);
+    }
     if (!id.IsZero() || m_pDataCenter == nullptr)
     {
         return pChild;
@@ -256,10 +262,6 @@ CTreeNode* CFolderItem::FinishNewChild(CTreeNode* pChild, const CRecordId& id, b
 CTreeNode* CFolderItem::AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
                                        bool bMarkForSync)
 {
-    if (bMarkForSync)
-    {
-        MarkItemChangedForSync(this, kSyncChangedChildren);
-    }
     CTreeNode* pChild = CTreeFolderNode::AddChildFolder(bVisibleIndexing, id, nIndex, nUnused, false);
     return FinishNewChild(pChild, id, bMarkForSync);
 }
@@ -267,10 +269,6 @@ CTreeNode* CFolderItem::AddChildFolder(bool bVisibleIndexing, const CRecordId& i
 CTreeNode* CFolderItem::AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
                                      bool bMarkForSync)
 {
-    if (bMarkForSync)
-    {
-        MarkItemChangedForSync(this, kSyncChangedChildren);
-    }
     CTreeNode* pChild = CTreeFolderNode::AddChildNote(bVisibleIndexing, id, nIndex, nUnused, false);
     return FinishNewChild(pChild, id, bMarkForSync);
 }
@@ -443,12 +441,8 @@ bool CFolderItem::ToggleExpand(int nMode, bool bAsk)
     return bResult;
 }
 
-CTreeNode* CFolderItem::PrepareNewChild(CTreeNode* pChild, bool bRoot, bool bMarkForSync)
+CTreeNode* CFolderItem::PrepareNewChild(CTreeNode* pChild, bool bRoot, bool)
 {
-    if (bMarkForSync)
-    {
-        MarkItemChangedForSync(this, kSyncChangedChildren);
-    }
     if (pChild->GetId().IsZero() && m_pDataCenter != nullptr)
     {
         CRecordId newId;
@@ -473,6 +467,16 @@ bool CFolderItem::SaveAttributes()
 {
     MarkItemChangedForSync(this, kSyncChangedContent);
     return Save(kPartAttributes, true, true);
+}
+
+bool CFolderItem::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify, bool* pbFailed)
+{
+    bool bMoved = CTreeFolderNode::MoveTo(pNewParent, nIndex, bVisibleIndexing, bNotify, pbFailed);
+    if (bMoved)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    return bMoved;
 }
 
 bool CFolderItem::SaveSyncInfo()

@@ -54,6 +54,9 @@ public:
     int GetIcon(int nIndex) override;
     int GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pBold, bool* pCompleted) override;
     bool CopyFrom(CTreeNode& other) override;
+    // A move marks the folder's place for sync.
+    bool MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify,
+                bool* pbFailed = nullptr) override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;
     bool SaveToStorage() override;

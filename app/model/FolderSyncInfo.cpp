@@ -104,6 +104,7 @@ void CFolderSyncInfo::CopyFields(const CFolderSyncInfo& src)
     m_ownRelationshipId = src.m_ownRelationshipId;
     m_byOwn = src.m_byOwn;
     m_byPartner = src.m_byPartner;
+    m_deletedSet = src.m_deletedSet;
 }
 
 CString CFolderSyncInfo::GetDisplayName() const
@@ -155,11 +156,13 @@ void CFolderSyncInfo::Serialize(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::badIndex);
     }
     m_deletedIds.clear();
+    m_deletedSet.clear();
     for (int i = 0; i < nDeleted; ++i)
     {
         CRecordId id;
         id.Serialize(ar);
         m_deletedIds.push_back(id);
+        m_deletedSet.insert(id);
     }
     SerializeRecords(ar);
     for (CString& strText : m_reservedTexts)
@@ -203,6 +206,22 @@ void CFolderSyncInfo::SerializeRecords(CArchive& ar)
 
 int CFolderSyncInfo::FindDeletedId(const CRecordId& id) const
 {
+    if (m_deletedSet.count(id) == 0)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < m_deletedIds.size(); ++i)
+    {
+        if (m_deletedIds[i] == id)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CFolderSyncInfo::FindDeletedIdInList(const CRecordId& id) const
+{
     for (size_t i = 0; i < m_deletedIds.size(); ++i)
     {
         if (m_deletedIds[i] == id)
@@ -225,6 +244,7 @@ bool CFolderSyncInfo::AddDeletedId(const CRecordId& id)
         return false;
     }
     m_deletedIds.push_back(id);
+    m_deletedSet.insert(id);
     return true;
 }
 
@@ -236,6 +256,10 @@ bool CFolderSyncInfo::RemoveDeletedId(const CRecordId& id)
         return false;
     }
     m_deletedIds.erase(m_deletedIds.begin() + nIndex);
+    if (FindDeletedIdInList(id) < 0)
+    {
+        m_deletedSet.erase(id);
+    }
     return true;
 }
 

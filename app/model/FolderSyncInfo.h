@@ -5,6 +5,7 @@
 #include "app/model/SyncInfo.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CArchive;
@@ -101,6 +102,7 @@ private:
     typedef std::unordered_map<CRecordId, int, IdHash> IdIndex;
 
     void CopyFields(const CFolderSyncInfo& src);
+    int FindDeletedIdInList(const CRecordId& id) const;
     void RebuildIndexes();
     void IndexRecord(int nIndex);
     void UnindexId(IdIndex& index, const CRecordId& id, int nIndex, bool bByPartner);
@@ -122,6 +124,7 @@ private:
     // First index of each own and partner id (zero ids not indexed).
     IdIndex m_byOwn;
     IdIndex m_byPartner;
+    std::unordered_set<CRecordId, IdHash> m_deletedSet; // the deleted ids again, for quick misses
 };
 
 // Records that a (on relA's side) and b (on relB's side) are counterparts

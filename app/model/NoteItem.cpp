@@ -100,6 +100,16 @@ bool CNoteItem::CopyFrom(CTreeNode& other)
     return bSaved;
 }
 
+bool CNoteItem::MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify, bool* pbFailed)
+{
+    bool bMoved = CTreeNoteNode::MoveTo(pNewParent, nIndex, bVisibleIndexing, bNotify, pbFailed);
+    if (bMoved)
+    {
+        MarkItemChangedForSync(this, kSyncChangedChildren);
+    }
+    return bMoved;
+}
+
 LONGLONG CNoteItem::GetSizeEstimate()
 {
     return m_pDataCenter != nullptr ? m_pDataCenter->GetItemRecordSize(GetId()) : 0;

@@ -53,6 +53,9 @@ public:
     int GetIcon(int nIndex) override;
     int GetDisplayAttributes(int* pTextColor, int* pBackColor, bool* pBold, bool* pCompleted) override;
     bool CopyFrom(CTreeNode& other) override;
+    // A move marks the note's place for sync.
+    bool MoveTo(CTreeFolderNode* pNewParent, int nIndex, bool bVisibleIndexing, bool bNotify,
+                bool* pbFailed = nullptr) override;
     LONGLONG GetSizeEstimate() override;
     void GetDates(FILETIME* pCreated, FILETIME* pModified) override;
     void SetDates(const FILETIME* pCreated, const FILETIME* pModified) override;

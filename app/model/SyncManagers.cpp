@@ -4,17 +4,66 @@
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
+#include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
 const UINT kLoadBufferSize = 4096;
 const UINT kSaveGrowBytes = 1024;
+
+// Folders marked while saves are deferred: data center and folder id.
+std::vector<std::pair<CDataCenter*, CRecordId>>& DeferredFolders()
+{
+    static std::vector<std::pair<CDataCenter*, CRecordId>> s_folders;
+    return s_folders;
+}
+
+void DeferFolderSave(CFolderItem* pFolder)
+{
+    auto entry = std::make_pair(pFolder->GetDataCenter(), pFolder->GetId());
+    for (const auto& existing : DeferredFolders())
+    {
+        if (existing == entry)
+        {
+            return;
+        }
+    }
+    DeferredFolders().push_back(entry);
+}
 } // namespace
 
 int CSyncManagers::s_nInProcess = 0;
+int CSyncManagers::s_nDeferred = 0;
+
+void CSyncManagers::BeginDeferredSaves()
+{
+    ++s_nDeferred;
+}
+
+bool CSyncManagers::FlushDeferredSaves()
+{
+    if (s_nDeferred > 0 && --s_nDeferred > 0)
+    {
+        return true;
+    }
+    bool bOk = true;
+    std::vector<std::pair<CDataCenter*, CRecordId>> folders;
+    folders.swap(DeferredFolders());
+    for (const auto& entry : folders)
+    {
+        CTreeNode* pNode = entry.first != nullptr ? entry.first->GetRootFolder()->FindById(entry.second, true) : nullptr;
+        if (pNode != nullptr && pNode->IsKind(kTreeKindFolderItem))
+        {
+            bOk = static_cast<CFolderItem*>(pNode)->SaveSyncInfo() && bOk;
+        }
+    }
+    return bOk;
+}
 
 CSyncManagers::~CSyncManagers()
 {
@@ -211,7 +260,11 @@ void MarkItemChangedForSync(CTreeNode* pItem, int nFlags)
         {
             bChanged = managers.MarkContentChanged(pItem) || bChanged;
         }
-        if (bChanged)
+        if (bChanged && CSyncManagers::AreSavesDeferred())
+        {
+            DeferFolderSave(pFolder);
+        }
+        else if (bChanged)
         {
             pFolder->SaveSyncInfo();
         }

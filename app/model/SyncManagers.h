@@ -43,6 +43,15 @@ public:
     bool LoadFromBuffer(const CByteBuffer& data);
     bool SaveToBuffer(CByteBuffer& data);
 
+    // While a sync run is under way, marks leave the saves of field 8 to the
+    // run, which saves every folder marked (FlushDeferredSaves) at its end:
+    // a field per mark would make the run quadratic. UI thread only.
+    static void BeginDeferredSaves();
+    // Ends the deferral and saves the folders marked meanwhile that are still
+    // in their data center; false when a save failed.
+    static bool FlushDeferredSaves();
+    static bool AreSavesDeferred() { return s_nDeferred > 0; }
+
     // Whether any folder in the process holds a relationship (UI thread).
     static bool AnyInProcess() { return s_nInProcess > 0; }
 
@@ -52,6 +61,7 @@ public:
 private:
     CFolderSyncInfoArray* m_pArray = nullptr;
     static int s_nInProcess; // relationships of all folders
+    static int s_nDeferred;  // nesting of BeginDeferredSaves
 };
 
 // Walks from the item up through its ancestors; every folder item's

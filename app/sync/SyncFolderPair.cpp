@@ -10,6 +10,7 @@ bool SyncFolderPair(CFolderSyncInfo& R, CDataCenter& shared, CFolderItem* F, Syn
     {
         pStats->m_nChanges = merge.GetChangeCount();
         pStats->m_bStoppedEarly = merge.IsStoppedEarly();
+        pStats->m_bPartnerMissing = merge.IsPartnerMissing();
     }
     return bOk;
 }

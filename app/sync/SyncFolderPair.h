@@ -9,6 +9,7 @@ struct SyncPairStats
 {
     int m_nChanges = 0; // actions taken
     bool m_bStoppedEarly = false;
+    bool m_bPartnerMissing = false; // the shared file has no partner relationship
 };
 
 // Merges the local folder F of relationship R with the shared file's partner
