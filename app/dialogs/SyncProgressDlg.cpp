@@ -249,6 +249,11 @@ CString CSyncProgressDlg::DescribeResult(const SyncRunResult& result) const
     {
     case SyncRunResult::kDone:
     {
+        if (result.m_nChanges <= 1)
+        {
+            return DialogText(m_pLanguage,
+                              result.m_nChanges == 1 ? L"SYNC_PROGRESS_DLG_DONE_ONE" : L"SYNC_PROGRESS_DLG_DONE_NONE");
+        }
         CString strCount;
         strCount.Format(L"%d", result.m_nChanges);
         return FillTag(DialogText(m_pLanguage, L"SYNC_PROGRESS_DLG_DONE"), kCountTag, strCount);

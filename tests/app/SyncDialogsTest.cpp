@@ -475,9 +475,10 @@ TEST_F(SyncDialogsTest, ProgressWithoutRelationshipsCannotStart)
 }
 
 // The whole way through the real merge: a relationship to a new shared file
-// made in the folder dialog, run from the progress dialog, and the shared
-// file's root then holds the folder's note.
-TEST_F(SyncDialogsTest, ARelationshipToANewSharedFileRunsThroughTheRealMerge)
+// made in the folder dialog, run from the progress dialog beside a server
+// relationship and one whose file is gone; the shared file's root then holds
+// the folder's note, and a second run finds nothing to change.
+TEST_F(SyncDialogsTest, RealRunsShowDoneSkippedAndFailedRows)
 {
     const CString strShared = m_folder.File(L"shared.ddb");
     m_dialogs.m_strFileAnswer = strShared;
@@ -486,18 +487,37 @@ TEST_F(SyncDialogsTest, ARelationshipToANewSharedFileRunsThroughTheRealMerge)
                                   Press(kFolderDialogClass, CSyncFolderConfigurationDlg::kSaveId)}));
     ASSERT_EQ(1, m_pWork->GetSyncManagers().GetCount());
     EXPECT_EQ(strShared, m_pWork->GetSyncManagers().GetAt(0)->GetAddress());
-    const CRecordId id = m_pWork->GetSyncManagers().GetAt(0)->GetOwnRelationshipId();
+    const CRecordId sharedId = m_pWork->GetSyncManagers().GetAt(0)->GetOwnRelationshipId();
+    CFolderSyncInfo* pServer = AddRelationship(m_pHome, L"https://sync.example/home");
+    pServer->SetSyncType(CFolderSyncInfo::kSyncTypeHttp);
+    const CRecordId serverId = pServer->GetOwnRelationshipId();
+    const CString strGone = m_folder.File(L"gone.ddb");
+    const CRecordId goneId = AddRelationship(m_pHome, strGone)->GetOwnRelationshipId();
 
     CSyncProgressDlg dialog(&m_language, CRecordId());
     ASSERT_TRUE(dialog.Build(nullptr, nullptr));
-    dialog.RunSyncRelationships();
     CSyncRelationshipList* pList = dialog.GetList();
-    const CString strOutcome = pList->GetCellText(pList->FindRowById(id), CSyncRelationshipList::kColumnOutcome);
-    EXPECT_EQ(0, strOutcome.Find(L"Done: ")) << CStringA(strOutcome).GetString();
+    const auto outcome = [pList](const CRecordId& id) {
+        return pList->GetCellText(pList->FindRowById(id), CSyncRelationshipList::kColumnOutcome);
+    };
+    m_dialogs.m_messages.clear();
+    dialog.RunSyncRelationships();
+    EXPECT_EQ(0, outcome(sharedId).Find(L"Done: ")) << CStringA(outcome(sharedId)).GetString();
+    CString strServer = Text(L"SYNC_PROGRESS_DLG_SKIPPED");
+    strServer.Replace(L"^reason", Text(L"SYNC_RESULT_SERVER_TYPE"));
+    EXPECT_EQ(strServer, outcome(serverId));
+    CString strMissing = Text(L"SYNC_RESULT_FILE_MISSING");
+    strMissing.Replace(L"^filename", strGone);
+    EXPECT_EQ(L"Failed: " + strMissing, outcome(goneId));
+    EXPECT_EQ(1u, m_dialogs.m_messages.size()) << "the missing file is also reported at once";
 
     CDataCenter shared(&m_language, true);
     ASSERT_EQ(CDataCenter::kLoadOk, shared.LoadFile(strShared, nullptr));
     std::wstring tree;
     DumpTree(shared.GetRootFolder(), 0, tree);
     EXPECT_NE(std::wstring::npos, tree.find(L"N Plans")) << tree;
+    shared.CloseFile();
+
+    dialog.RunSyncRelationships();
+    EXPECT_EQ(Text(L"SYNC_PROGRESS_DLG_DONE_NONE"), outcome(sharedId)) << "nothing changed since";
 }
