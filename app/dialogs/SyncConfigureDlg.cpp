@@ -42,10 +42,10 @@ void EnableControl(CWnd* pWnd, bool bEnable)
 IMPLEMENT_DYNAMIC(CSyncConfigureDlg, CBaseWnd)
 
 BEGIN_MESSAGE_MAP(CSyncConfigureDlg, CBaseWnd)
-    ON_COMMAND(CSyncConfigureDlg::kAddId, OnAdd)
-    ON_COMMAND(CSyncConfigureDlg::kEditId, OnEdit)
-    ON_COMMAND(CSyncConfigureDlg::kDeleteId, OnDelete)
-    ON_MESSAGE(UWM_ITEM_ACTIVATED, OnItemActivated)
+ON_COMMAND(CSyncConfigureDlg::kAddId, OnAdd)
+ON_COMMAND(CSyncConfigureDlg::kEditId, OnEdit)
+ON_COMMAND(CSyncConfigureDlg::kDeleteId, OnDelete)
+ON_MESSAGE(UWM_ITEM_ACTIVATED, OnItemActivated)
 END_MESSAGE_MAP()
 
 CSyncConfigureDlg::CSyncConfigureDlg(CWnd* pParent, const CRecordId& preselectedFolder, CLanguage* pLanguage,
@@ -81,8 +81,8 @@ bool CSyncConfigureDlg::Open(CWnd* pParent)
     CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
     const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
     const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
+                  DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
     {
         return false;
     }
@@ -96,7 +96,8 @@ bool CSyncConfigureDlg::Open(CWnd* pParent)
 void CSyncConfigureDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
+    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId)
+    {
         CSButton* pButton = new CSButton();
         owned.Add(pButton);
         pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
@@ -187,8 +188,7 @@ void CSyncConfigureDlg::UpdateButtons()
 
 bool CSyncConfigureDlg::OnDialogKey(UINT nKey, LPARAM)
 {
-    if (nKey != VK_RETURN || m_pList == nullptr || ::GetFocus() != m_pList->GetSafeHwnd() ||
-        m_pList->GetCurRow() < 0)
+    if (nKey != VK_RETURN || m_pList == nullptr || ::GetFocus() != m_pList->GetSafeHwnd() || m_pList->GetCurRow() < 0)
     {
         return false;
     }
@@ -243,8 +243,8 @@ void CSyncConfigureDlg::OnDelete()
     {
         CRecordId id;
         m_pList->GetCurRowId(id);
-        CFolderItem* pRoot = m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() ? m_pDataCenter->GetRootFolder()
-                                                                                        : nullptr;
+        CFolderItem* pRoot =
+            m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() ? m_pDataCenter->GetRootFolder() : nullptr;
         CRecordId folderId;
         int nIndex = -1;
         if (id.IsZero() || pRoot == nullptr || !pRoot->FindSyncRelationship(id, folderId, nIndex))
@@ -256,8 +256,8 @@ void CSyncConfigureDlg::OnDelete()
         {
             return;
         }
-        const int nAnswer = GetModelDialogs().ShowMessage(
-            DialogText(m_pLanguage, L"MSG_MULTIPLE_ITEMS_DELETE_CONFIRM"), MB_YESNO | MB_ICONQUESTION, CString());
+        const int nAnswer = GetModelDialogs().ShowMessage(DialogText(m_pLanguage, L"MSG_MULTIPLE_ITEMS_DELETE_CONFIRM"),
+                                                          MB_YESNO | MB_ICONQUESTION, CString());
         if (nAnswer != IDYES)
         {
             return;

@@ -43,11 +43,11 @@ CLayoutCell NaturalCell(CObject* pControl, int nAlign, bool bTabStop)
 IMPLEMENT_DYNAMIC(CSyncFolderConfigurationDlg, CBaseWnd)
 
 BEGIN_MESSAGE_MAP(CSyncFolderConfigurationDlg, CBaseWnd)
-    ON_COMMAND(CSyncFolderConfigurationDlg::kFolderBrowseId, OnFolderBrowse)
-    ON_COMMAND(CSyncFolderConfigurationDlg::kAddressBrowseId, OnAddressBrowse)
-    ON_COMMAND(CSyncFolderConfigurationDlg::kNewFileId, OnNewFile)
-    ON_COMMAND(CSyncFolderConfigurationDlg::kSaveId, OnSave)
-    ON_COMMAND(CSyncFolderConfigurationDlg::kTestConnectionId, OnTestConnection)
+ON_COMMAND(CSyncFolderConfigurationDlg::kFolderBrowseId, OnFolderBrowse)
+ON_COMMAND(CSyncFolderConfigurationDlg::kAddressBrowseId, OnAddressBrowse)
+ON_COMMAND(CSyncFolderConfigurationDlg::kNewFileId, OnNewFile)
+ON_COMMAND(CSyncFolderConfigurationDlg::kSaveId, OnSave)
+ON_COMMAND(CSyncFolderConfigurationDlg::kTestConnectionId, OnTestConnection)
 END_MESSAGE_MAP()
 
 CSyncFolderConfigurationDlg::CSyncFolderConfigurationDlg(CLanguage* pLanguage, const CRecordId* pRelationshipId,
@@ -219,8 +219,7 @@ void CSyncFolderConfigurationDlg::CreateControls()
     m_pTypeChoice->Create(L"", this);
     m_pTypeChoice->AddChoice(DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SYNC_TYPE_LAN"), kTypeLanChoice);
     m_pTypeChoice->AddChoice(DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SYNC_TYPE_HTTP"), kTypeHttpChoice);
-    m_pTypeChoice->SelectItemById(m_nInitialType == CFolderSyncInfo::kSyncTypeHttp ? kTypeHttpChoice
-                                                                                   : kTypeLanChoice);
+    m_pTypeChoice->SelectItemById(m_nInitialType == CFolderSyncInfo::kSyncTypeHttp ? kTypeHttpChoice : kTypeLanChoice);
 
     m_pAddressLabel = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_SERVER_ADDR_LABEL");
     m_pAddressField = MakeField(false, false);
@@ -266,15 +265,13 @@ void CSyncFolderConfigurationDlg::BuildLayout()
     m_pGrid->SetStretchColumn(1);
     const double dFieldWidth = ScaleX(kMinFieldWidth);
     const auto labelCell = [](CStaticText* pLabel) { return NaturalCell(pLabel, LayoutAlignLeft, false); };
-    const auto fieldCell = [dFieldWidth](CObject* pControl) {
-        return CLayoutCell(pControl, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural, dFieldWidth);
-    };
+    const auto fieldCell = [dFieldWidth](CObject* pControl)
+    { return CLayoutCell(pControl, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural, dFieldWidth); };
     m_pGrid->SetCell(0, 0, labelCell(m_pFolderLabel));
     // A row's text field claims the room it is offered: the rows get none
     // beyond their own minimum, and the password field sets the width.
-    const auto rowCell = [](CObject* pRow) {
-        return CLayoutCell(pRow, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural);
-    };
+    const auto rowCell = [](CObject* pRow)
+    { return CLayoutCell(pRow, LayoutAlignLeft, true, LayoutSizeFill, LayoutSizeNatural); };
     m_pGrid->SetCell(1, 0, rowCell(m_pFolderRow));
     m_pGrid->SetCell(0, 2, labelCell(m_pTypeLabel));
     m_pGrid->SetCell(1, 2, NaturalCell(m_pTypeChoice, LayoutAlignLeft, true));

@@ -52,9 +52,9 @@ CString FillTag(const CString& strTemplate, LPCWSTR pszTag, const CString& strVa
 IMPLEMENT_DYNAMIC(CSyncProgressDlg, CBaseWnd)
 
 BEGIN_MESSAGE_MAP(CSyncProgressDlg, CBaseWnd)
-    ON_COMMAND(CSyncProgressDlg::kStartId, OnStart)
-    ON_COMMAND(CSyncProgressDlg::kStopId, OnStop)
-    ON_COMMAND(CSyncProgressDlg::kConfigureId, OnConfigure)
+ON_COMMAND(CSyncProgressDlg::kStartId, OnStart)
+ON_COMMAND(CSyncProgressDlg::kStopId, OnStop)
+ON_COMMAND(CSyncProgressDlg::kConfigureId, OnConfigure)
 END_MESSAGE_MAP()
 
 CSyncProgressDlg::CSyncProgressDlg(CLanguage* pLanguage, const CRecordId& preselectedFolder, CDataCenter* pDataCenter)
@@ -123,7 +123,8 @@ bool CSyncProgressDlg::Open(CWnd* pParent)
 void CSyncProgressDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nId) {
+    const auto makeButton = [&](LPCWSTR pszKey, int nId)
+    {
         CSButton* pButton = new CSButton();
         owned.Add(pButton);
         pButton->Create(DialogText(m_pLanguage, pszKey), -2, this, nId, 1);

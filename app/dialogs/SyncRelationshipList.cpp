@@ -20,8 +20,8 @@ const wchar_t kConfiguredHereMark[] = L"-";
 IMPLEMENT_DYNAMIC(CSyncRelationshipList, CSimpleTextList)
 
 BEGIN_MESSAGE_MAP(CSyncRelationshipList, CSimpleTextList)
-    ON_MESSAGE(WM_GETTEXT, OnGetText)
-    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
 bool CSyncRelationshipList::CreateList(CWnd* pParent, CLanguage* pLanguage, LPCWSTR pszNameTitleKey, bool bOutcome)

@@ -80,7 +80,8 @@ CString FieldText(CFxEdit* pField)
 // Fills the folder dialog's fields and presses Save.
 ScriptStep FillAndSave(const CString& strAddress, const CString& strPassword, int nTypeChoice)
 {
-    return ScriptStep{kFolderDialogClass, [=](HWND hWnd) {
+    return ScriptStep{kFolderDialogClass, [=](HWND hWnd)
+                      {
                           auto* pDialog = WindowObject<CSyncFolderConfigurationDlg>(hWnd);
                           pDialog->GetAddressField()->SetText(strAddress, true);
                           pDialog->GetPasswordField()->SetText(strPassword, true);
@@ -226,10 +227,10 @@ TEST_F(SyncDialogsTest, SaveRefusesAMissingFolderOrAddressAndTheOpenFileItself)
     {
         SCOPED_TRACE(CStringA(c.pszMessage).GetString());
         m_dialogs.m_messages.clear();
-        const int nResult = RunFolderDialog(
-            nullptr, c.bFolder ? m_pHome->GetId() : CRecordId(),
-            {FillAndSave(c.strAddress, L"", CSyncFolderConfigurationDlg::kTypeLanChoice),
-             ScriptStep{kFolderDialogClass, [](HWND hWnd) { ::PostMessageW(hWnd, WM_CLOSE, 0, 0); }}});
+        const int nResult =
+            RunFolderDialog(nullptr, c.bFolder ? m_pHome->GetId() : CRecordId(),
+                            {FillAndSave(c.strAddress, L"", CSyncFolderConfigurationDlg::kTypeLanChoice),
+                             ScriptStep{kFolderDialogClass, [](HWND hWnd) { ::PostMessageW(hWnd, WM_CLOSE, 0, 0); }}});
         EXPECT_EQ(2, nResult);
         ASSERT_EQ(1u, m_dialogs.m_messages.size());
         EXPECT_EQ(Text(c.pszMessage), m_dialogs.m_messages[0]);
@@ -263,12 +264,14 @@ TEST_F(SyncDialogsTest, EditingInPlaceKeepsThePairingAndMovingStartsAfresh)
     EXPECT_EQ(1, RunFolderDialog(&ownId, CRecordId(),
                                  {Press(kFolderDialogClass, CSyncFolderConfigurationDlg::kFolderBrowseId),
                                   ScriptStep{kLinkDialogClass,
-                                             [homeId](HWND hWnd) {
+                                             [homeId](HWND hWnd)
+                                             {
                                                  auto* pLink = WindowObject<CInsertInternalLinkDlg>(hWnd);
                                                  pLink->GetTree()->SelectNodeById(homeId, false, true);
                                                  Post(hWnd, CInsertInternalLinkDlg::kButtonId);
                                              }},
-                                  ScriptStep{kFolderDialogClass, [](HWND hWnd) {
+                                  ScriptStep{kFolderDialogClass, [](HWND hWnd)
+                                             {
                                                  auto* pDialog = WindowObject<CSyncFolderConfigurationDlg>(hWnd);
                                                  EXPECT_NE(-1, FieldText(pDialog->GetFolderField()).Find(L"Home"));
                                                  Post(hWnd, CSyncFolderConfigurationDlg::kSaveId);
@@ -300,7 +303,8 @@ TEST_F(SyncDialogsTest, NewMakesAnEmptySharedFileAndNeverReplacesTheOpenFile)
         CString strShown;
         RunFolderDialog(nullptr, m_pWork->GetId(),
                         {Press(kFolderDialogClass, CSyncFolderConfigurationDlg::kNewFileId),
-                         ScriptStep{kFolderDialogClass, [&strShown](HWND hWnd) {
+                         ScriptStep{kFolderDialogClass, [&strShown](HWND hWnd)
+                                    {
                                         strShown = FieldText(
                                             WindowObject<CSyncFolderConfigurationDlg>(hWnd)->GetAddressField());
                                         Post(hWnd, CSyncFolderConfigurationDlg::kCancelId);
@@ -387,7 +391,8 @@ TEST_F(SyncDialogsTest, AddAndEditFromTheListRefillIt)
     g_steps.assign({Press(kListDialogClass, CSyncConfigureDlg::kAddId),
                     FillAndSave(L"second.ddb", L"", CSyncFolderConfigurationDlg::kTypeLanChoice),
                     ScriptStep{kListDialogClass,
-                               [&](HWND) {
+                               [&](HWND)
+                               {
                                    EXPECT_EQ(2, pDialog->GetList()->GetRowCount());
                                    pDialog->GetList()->SelectRowById(firstId);
                                    MSG msg = {};
@@ -398,7 +403,8 @@ TEST_F(SyncDialogsTest, AddAndEditFromTheListRefillIt)
                                    pDialog->PreTranslateMessage(&msg);
                                }},
                     ScriptStep{kFolderDialogClass,
-                               [&](HWND hWnd) {
+                               [&](HWND hWnd)
+                               {
                                    auto* pFolderDialog = WindowObject<CSyncFolderConfigurationDlg>(hWnd);
                                    bEditing = pFolderDialog->IsEditing();
                                    EXPECT_EQ(CString(L"first.ddb"), FieldText(pFolderDialog->GetAddressField()));
@@ -450,10 +456,9 @@ TEST_F(SyncDialogsTest, ProgressRowsShowDoneSkippedAndFailedWithTheirReasons)
         listed.push_back(id);
     }
     EXPECT_EQ(listed, g_runOrder) << "every row, in list order, other folders too";
-    const std::pair<CRecordId, CString> expected[] = {
-        {doneId, L"Done: 4 changes"},
-        {skippedId, L"Skipped: server addresses are not synchronised"},
-        {failedId, L"Failed: the file is held by another program"}};
+    const std::pair<CRecordId, CString> expected[] = {{doneId, L"Done: 4 changes"},
+                                                      {skippedId, L"Skipped: server addresses are not synchronised"},
+                                                      {failedId, L"Failed: the file is held by another program"}};
     for (const auto& e : expected)
     {
         EXPECT_EQ(e.second, pList->GetCellText(pList->FindRowById(e.first), CSyncRelationshipList::kColumnOutcome));
@@ -497,9 +502,8 @@ TEST_F(SyncDialogsTest, RealRunsShowDoneSkippedAndFailedRows)
     CSyncProgressDlg dialog(&m_language, CRecordId());
     ASSERT_TRUE(dialog.Build(nullptr, nullptr));
     CSyncRelationshipList* pList = dialog.GetList();
-    const auto outcome = [pList](const CRecordId& id) {
-        return pList->GetCellText(pList->FindRowById(id), CSyncRelationshipList::kColumnOutcome);
-    };
+    const auto outcome = [pList](const CRecordId& id)
+    { return pList->GetCellText(pList->FindRowById(id), CSyncRelationshipList::kColumnOutcome); };
     m_dialogs.m_messages.clear();
     dialog.RunSyncRelationships();
     EXPECT_EQ(0, outcome(sharedId).Find(L"Done: ")) << CStringA(outcome(sharedId)).GetString();

@@ -26,7 +26,8 @@ SIZE PlaceOverHost(CWnd* pDialog, CWnd* pHost)
     ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
     RECT rect;
     pDialog->GetWindowRect(&rect);
-    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    pDialog->SetWindowPos(nullptr, origin.x, origin.y, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
 }
 
@@ -53,12 +54,12 @@ public:
         AddNote(m_pTeam, L"Minutes");
         m_pFamily = AddFolder(pRoot, L"Family");
         AddNote(m_pFamily, L"Recipes");
-        m_lanId = AddRelationship(m_pTeam, L"\\\\nas\\shared\\team.ddb", CFolderSyncInfo::kSyncTypeLan, L"",
-                                  true, L"team-secret");
-        m_httpId = AddRelationship(m_pTeam, L"https://sync.example.org/team", CFolderSyncInfo::kSyncTypeHttp, L"",
-                                   true, L"");
-        m_partnerId = AddRelationship(m_pFamily, L"C:\\Users\\Ann\\Documents\\notes.ddb",
-                                      CFolderSyncInfo::kSyncTypeLan, L"Laptop", false, L"");
+        m_lanId = AddRelationship(m_pTeam, L"\\\\nas\\shared\\team.ddb", CFolderSyncInfo::kSyncTypeLan, L"", true,
+                                  L"team-secret");
+        m_httpId =
+            AddRelationship(m_pTeam, L"https://sync.example.org/team", CFolderSyncInfo::kSyncTypeHttp, L"", true, L"");
+        m_partnerId = AddRelationship(m_pFamily, L"C:\\Users\\Ann\\Documents\\notes.ddb", CFolderSyncInfo::kSyncTypeLan,
+                                      L"Laptop", false, L"");
         return true;
     }
 
@@ -94,8 +95,8 @@ private:
         pParent->AddChildNote(false, CRecordId(), -1, 0, false)->SetTitle(pszTitle, false);
     }
 
-    static CRecordId AddRelationship(CFolderItem* pFolder, LPCWSTR pszAddress, int nType, LPCWSTR pszName,
-                                     bool bHere, LPCWSTR pszPassword)
+    static CRecordId AddRelationship(CFolderItem* pFolder, LPCWSTR pszAddress, int nType, LPCWSTR pszName, bool bHere,
+                                     LPCWSTR pszPassword)
     {
         CSyncManagers& managers = pFolder->GetSyncManagers();
         CFolderSyncInfo* pInfo = managers.GetAt(managers.GetCount(), true);
@@ -129,8 +130,8 @@ public:
         {
             return SIZE{100, 100};
         }
-        m_pDialog = std::make_unique<CSyncConfigureDlg>(pHost, m_sample.Team()->GetId(), nullptr,
-                                                        m_sample.DataCenter());
+        m_pDialog =
+            std::make_unique<CSyncConfigureDlg>(pHost, m_sample.Team()->GetId(), nullptr, m_sample.DataCenter());
         if (m_pDialog->GetSafeHwnd() == nullptr)
         {
             return SIZE{100, 100};
