@@ -124,6 +124,11 @@ public:
     CRecordId& CreateRecord(CRecordId& id, int nItemType, bool bRoot);
     bool SaveFolder(CFolderItem* pFolder, int nParts, bool bTouchDates, bool bShowStatus);
     bool SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument* pDocument, bool bShowStatus);
+    // Many items change at once (a sync run): until the end the alarm
+    // schedule is not searched for every changed item, and is marked stale
+    // once at the end.
+    void BeginBulkChange() { m_bInsertingImport = true; }
+    void EndBulkChange();
     // Saves of folders and notes and record creations that failed so far
     // (a step compares the count before and after to know it landed whole).
     UINT GetFailedSaves() const { return m_nFailedSaves; }

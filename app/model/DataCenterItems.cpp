@@ -6,6 +6,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CWnd.h"
 #include "Shared/tree/AlarmInfoArray.h"
+#include "app/model/AlarmScheduler.h"
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
@@ -165,6 +166,15 @@ bool CDataCenter::IsInRecycleBin(CTreeNode* pItem)
 {
     CFolderItem* pBin = GetRecycleBin(false);
     return pBin != nullptr && pItem != nullptr && (pItem == pBin || pItem->IsAncestor(pBin));
+}
+
+void CDataCenter::EndBulkChange()
+{
+    m_bInsertingImport = false;
+    if (m_pScheduler != nullptr)
+    {
+        m_pScheduler->InvalidateForItem(CRecordId());
+    }
 }
 
 void CDataCenter::MoveToRecycleBin(CTreeNodeArray& items)

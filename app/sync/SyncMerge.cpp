@@ -18,6 +18,18 @@ std::function<void(int)>& ActionHook()
     return s_hook;
 }
 
+// Keeps the data centers' alarm schedules from searching the tree for
+// every item the merge changes; marks them stale once at the end.
+class BulkChangeScope
+{
+public:
+    explicit BulkChangeScope(CDataCenter* pData) : m_pData(pData) { m_pData->BeginBulkChange(); }
+    ~BulkChangeScope() { m_pData->EndBulkChange(); }
+
+private:
+    CDataCenter* m_pData;
+};
+
 // Ends the deferral of field-8 saves however the merge ends.
 class DeferredSaveScope
 {
@@ -67,6 +79,8 @@ bool CSyncMerge::Run()
         return false;
     }
     DeferredSaveScope deferred;
+    BulkChangeScope localBulk(m_local.m_pData);
+    BulkChangeScope sharedBulk(m_shared.m_pData);
     bool bOk = false;
     bool bBroadcast = false;
     try
@@ -225,6 +239,7 @@ void CSyncMerge::Gather(Side& side, bool bHonourLocks)
 {
     side.m_list.clear();
     side.m_nodes.clear();
+    side.m_unpaired.clear();
     side.m_nBaseDepth = side.m_pFolder->GetDepth();
     CFolderItem* pBin = side.m_pData->GetRecycleBin(false);
     // Depth first, a folder before its children. Locked folders and their
@@ -240,6 +255,10 @@ void CSyncMerge::Gather(Side& side, bool bHonourLocks)
             continue;
         }
         side.m_nodes[pNode->GetId()] = pNode;
+        if (pNode != side.m_pFolder && side.m_pRel->FindItemInfo(pNode->GetId(), false) < 0)
+        {
+            side.m_unpaired.emplace(TwinKey(pNode->GetParent()->GetId(), pNode->GetTitle(false)), pNode->GetId());
+        }
         bool bLocked = bHonourLocks && pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsLocked();
         if (pNode != side.m_pFolder && !bHidden && !bLocked)
         {
@@ -764,18 +783,14 @@ CTreeNode* CSyncMerge::FindUnpairedTwin(CTreeNode* pItem, Side& target, Side& so
     {
         return nullptr;
     }
-    CTreeNodeArray& children = pTargetParent->GetChildren();
-    if (children.GetSize() == 0)
-    {
-        return nullptr;
-    }
     const CString strTitle = pItem->GetTitle(false);
+    auto range = target.m_unpaired.equal_range(TwinKey(pTargetParent->GetId(), strTitle));
     CString strText;
     bool bTextRead = false;
-    for (INT_PTR i = 0; i < children.GetSize(); ++i)
+    for (auto it = range.first; it != range.second; ++it)
     {
-        CTreeNode* C = children[i];
-        if (C->IsFolder() != pItem->IsFolder() || C->GetTitle(false) != strTitle ||
+        CTreeNode* C = Find(target, it->second);
+        if (C == nullptr || C->GetParent() != pTargetParent || C->IsFolder() != pItem->IsFolder() ||
             target.m_processed.count(C->GetId()) > 0 || target.m_pRel->FindItemInfo(C->GetId(), false) >= 0)
         {
             continue;
@@ -797,6 +812,13 @@ CTreeNode* CSyncMerge::FindUnpairedTwin(CTreeNode* pItem, Side& target, Side& so
         }
     }
     return nullptr;
+}
+
+std::wstring CSyncMerge::TwinKey(const CRecordId& parentId, const CString& strTitle)
+{
+    CString strId;
+    parentId.ToString(strId);
+    return std::wstring(static_cast<LPCWSTR>(strId)) + L"|" + static_cast<LPCWSTR>(strTitle);
 }
 
 bool CSyncMerge::CopyData(CTreeNode* pTarget, CTreeNode* pSource)

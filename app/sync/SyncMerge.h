@@ -4,6 +4,7 @@
 #include "app/sync/RecordIdHash.h"
 
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +45,8 @@ private:
         std::vector<CRecordId> m_list; // descendants in tree order, locked content left out
         std::unordered_map<CRecordId, CTreeNode*, RecordIdHash> m_nodes; // the folder's tree, folder included
         std::unordered_set<CRecordId, RecordIdHash> m_processed;
+        // Items without a record at the start, by parent id and caption.
+        std::unordered_multimap<std::wstring, CRecordId> m_unpaired;
         int m_nBaseDepth = 0;
     };
     // The decision for one entry.
@@ -58,6 +61,7 @@ private:
     bool PairRelationships();
     void Gather(Side& side, bool bHonourLocks);
     CTreeNode* Find(Side& side, const CRecordId& id);
+    static std::wstring TwinKey(const CRecordId& parentId, const CString& strTitle);
     void ForgetSubtree(Side& side, CTreeNode* pNode);
     bool ProcessEntry(int nIndex, int nLevel, int& nMaxLevel);
     void Resolve(Entry& e);

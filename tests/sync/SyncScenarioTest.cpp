@@ -213,3 +213,27 @@ TEST_F(SyncScenarioTest, RelationshipsThatCannotRunAreReported)
     EXPECT_EQ(1, result.m_nChanges);
     EXPECT_EQ(L"N Waiting: w\n", SharedOutline());
 }
+
+// A large flat folder arrives whole and in order on the other computer, and
+// a run over it with nothing to do changes nothing (the run's lookups are by
+// map, its placements without rescans).
+TEST_F(SyncScenarioTest, LargeFolderArrivesInOrder)
+{
+    const int kNotes = 1000;
+    CFolderItem* pFlat = AddFolder(SyncFolder(0), L"Flat");
+    for (int i = 0; i < kNotes; ++i)
+    {
+        CString strTitle;
+        strTitle.Format(L"Note %04d", i);
+        CTreeNode* pNote = pFlat->AddChildNote(false, CRecordId(), -1, 0, true);
+        pNote->SetTitle(strTitle, false);
+    }
+    EXPECT_EQ(kNotes + 1, RunDone(0));
+    EXPECT_EQ(kNotes + 1, RunDone(1));
+    const std::wstring expected = Outline(SyncFolder(0));
+    EXPECT_EQ(expected, Outline(SyncFolder(1)));
+    EXPECT_EQ(expected, SharedOutline());
+    EXPECT_EQ(0, RunDone(0));
+    EXPECT_EQ(0, RunDone(1));
+    EXPECT_EQ(expected, StoredOutline(1));
+}
