@@ -69,12 +69,12 @@ const MainCommand kCommands[] = {
     {IDM_TOOLS_REMINDERS, IDM_TOOLS_REMINDERS, &F::OnShowReminders, StateAlways, false},
     {IDM_SKIN_FIRST, IDM_SKIN_LAST, &F::OnSkinCommand, StateAlways, false},
 
-    // Tools: global search, password generator and synchronisation come later.
+    // Tools: global search, password generator, options and synchronisation.
     {IDM_TOOLS_SEARCH, IDM_TOOLS_SEARCH, &F::OnToolsSearch, StateAlways, false},
     {IDM_TOOLS_SHOWFILTERED, IDM_TOOLS_SHOWFILTERED, &F::OnShowFiltered, StateAlways, false},
     {IDM_TOOLS_PWD_GENERATOR, IDM_TOOLS_PWD_GENERATOR, &F::OnToolsPasswordGenerator, StateAlways, false},
     {IDM_TOOLS_OPTIONS, IDM_TOOLS_OPTIONS, &F::OnToolsOptions, StateAlways, false},
-    {IDM_SYNC_PROGRESS, IDM_SYNC_CONFIGURE, &F::OnNotBuiltCommand, StateNotBuilt, false},
+    {IDM_SYNC_PROGRESS, IDM_SYNC_CONFIGURE, &F::OnSyncCommand, StateAlways, false},
 
     // Help: the update check and the about box come later.
     {IDM_HELP_CONTENTS, IDM_HELP_KEYB_USAGE_IDEAS, &F::OnHelpTopic, StateAlways, false},

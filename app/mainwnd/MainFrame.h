@@ -193,6 +193,11 @@ public:
     // its "link://" text.
     void OnInsertInternalLinkCommand(UINT nId);
 
+    // ---- synchronisation: MainFrameSync.cpp ----
+    // 2751 the sync progress dialog, 2752 the sync configuration dialog, both
+    // for the current item when it is a folder.
+    void OnSyncCommand(UINT nId);
+
     // ---- command states: MainFrameStates.cpp ----
     void UpdateFileCommandStates();
     void UpdateEditCommandStates();

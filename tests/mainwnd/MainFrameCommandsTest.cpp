@@ -113,8 +113,8 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
     return nullptr;
 }
 
-// The commands whose dialog or function comes later.
-const UINT kNotBuilt[] = {2751, 2752};
+// The synchronisation commands: live, but in no menu.
+const UINT kSyncCommands[] = {2751, 2752};
 } // namespace
 
 TEST(MainCommandTableTest, PaneCommandsGoToTheActivePane)
@@ -230,18 +230,17 @@ TEST(MainCommandTableTest, StateRulesFollowTheActivePaneAndTheEditor)
     }
 }
 
-TEST(MainCommandTableTest, CommandsNotBuiltYetAreMarkedAndTheLiveOnesAreNot)
+TEST(MainCommandTableTest, EveryCommandIsLiveAndTheSyncCommandsAreAlwaysEnabled)
 {
-    for (UINT nId : kNotBuilt)
+    for (UINT nId : kSyncCommands)
     {
         SCOPED_TRACE(nId);
         ASSERT_NE(nullptr, CMainCommandTable::Find(nId)) << "every command has a row";
-        EXPECT_FALSE(CMainCommandTable::IsBuilt(nId));
-        EXPECT_FALSE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
+        EXPECT_TRUE(CMainCommandTable::IsEnabled(CMainCommandTable::Find(nId)->m_nStateRule, CommandContext()));
     }
     const UINT live[] = {1001, 1002, 1004, 1020, 1050, 1051, 1052, 1053, 1054, 1070, 1071, 1072, 1080, 1081, 1090,
-                         2023, 2030, 2031, 2207, 2208, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2800, 2816, 2830,
-                         2832, 2833, 2840, 25001, 26001};
+                         2023, 2030, 2031, 2207, 2208, 2210, 2600, 2700, 2701, 2702, 2703, 2704, 2751, 2752, 2800,
+                         2816, 2830, 2832, 2833, 2840, 25001, 26001};
     for (UINT nId : live)
     {
         SCOPED_TRACE(nId);
@@ -323,14 +322,12 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
             EXPECT_FALSE(pItem->m_bEnabled) << pItem->m_nId;
         }
     }
-    // At least every listed unbuilt command that the menus show was seen
-    // (the synchronisation commands are in no menu yet).
-    int nListed = 0;
-    for (UINT nId : kNotBuilt)
+    EXPECT_EQ(0, nFound) << "every command of the menus is built";
+    // The menu bar offers no synchronisation item.
+    for (UINT nId : kSyncCommands)
     {
-        nListed += FindItem(Bar(), nId) != nullptr ? 1 : 0;
+        EXPECT_EQ(nullptr, FindItem(Bar(), nId)) << nId;
     }
-    EXPECT_GE(nFound, nListed);
     CSToolBar* pBar = m_pFrame->GetMainToolBar();
     for (int nButton = 1; nButton <= 34; ++nButton)
     {
