@@ -39,6 +39,17 @@ CFxEdit::FlashPreference& FlashSource()
     static CFxEdit::FlashPreference s_pfn = nullptr;
     return s_pfn;
 }
+
+// The table's last paragraph (0-based), -1 without the table.
+int LastLineOfTable(const CEditorLayout& layout, int nTable)
+{
+    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
+    if (pTable == nullptr)
+    {
+        return -1;
+    }
+    return std::min(layout.GetParagraphCount(), pTable->GetFirstLine() + pTable->GetLineCount()) - 1;
+}
 } // namespace
 
 // What one paint pass knows about the selection.
@@ -245,6 +256,13 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
         {
             nTableDrawn = cell.table;
             PaintTableCells(pDC, cell.table, selection);
+        }
+        if (cell.IsInTable() && nTop >= m_viewRect.bottom && (i == 0 || GetCellAddress(i - 1, false, true) != cell))
+        {
+            // A cell's first paragraph sits at its row's top and rows run
+            // down in paragraph order: the rest of the table is below too.
+            i = std::max(i, LastLineOfTable(m_layout, cell.table));
+            continue;
         }
         if (nTop >= m_viewRect.bottom && !cell.IsInTable())
         {
