@@ -268,6 +268,13 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
         {
             break;
         }
+        // A table's paragraphs above the view are passed by, not drawn.
+        const bool bAboveView =
+            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
+        if (nTop >= m_viewRect.bottom || bAboveView)
+        {
+            continue;
+        }
         const RECT extent = GetParagraphRect(i, true, true);
         args.origin = POINT{extent.left - m_nHorizontalOffset, nTop + (cell.IsInTable() ? nInset : 0)};
         args.clip = RECT{extent.left, m_viewRect.top, extent.right, m_viewRect.bottom};
@@ -276,13 +283,7 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
             args.bSelectionPresent && i >= selection.start.paragraph && i <= selection.end.paragraph;
         args.nSelStart = i == selection.start.paragraph ? selection.start.position : -1;
         args.nSelEnd = i == selection.end.paragraph ? selection.end.position : -1;
-        // A table's paragraphs above the view are passed by, not drawn.
-        const bool bAboveView =
-            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
-        if (nTop < m_viewRect.bottom && !bAboveView)
-        {
-            m_layout.GetParagraph(i).Draw(pDC, args);
-        }
+        m_layout.GetParagraph(i).Draw(pDC, args);
     }
     ::SelectObject(pDC->GetSafeHdc(), hOldFont);
 }
