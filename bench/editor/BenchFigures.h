@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // Samples in milliseconds with their median and worst value.
@@ -22,6 +23,14 @@ struct Figures
 inline void Report(const char* pszName, const Figures& figures)
 {
     std::printf("%-42s median %8.1f ms   worst %8.1f ms\n", pszName, figures.Median(), figures.Worst());
+    if (std::getenv("QM_BENCH_SAMPLES") != nullptr)
+    {
+        for (double d : figures.samples)
+        {
+            std::printf(" %.1f", d);
+        }
+        std::printf("\n");
+    }
     // Shown as it comes: the runs are long.
     std::fflush(stdout);
 }

@@ -79,3 +79,13 @@ void RunTableKeystrokeBench(int nKeys)
 {
     TypeInTable(nKeys);
 }
+
+void RunMiddleKeystrokeBench(const CRichTextDocument& document, int nKeys)
+{
+    CBenchEditor editor;
+    if (editor.Open(document))
+    {
+        const int nLast = editor.GetEdit().GetParagraphCount() - 1;
+        Report("typing in the middle", editor.TypeAt(EditPosition(nLast / 2, 0), nKeys));
+    }
+}

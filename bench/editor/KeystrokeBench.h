@@ -11,3 +11,6 @@ void RunKeystrokeBench(const CRichTextDocument& document, int nKeys);
 
 // Only the table case, with nKeys characters (for profiling).
 void RunTableKeystrokeBench(int nKeys);
+
+// Only the middle of the note, with nKeys characters (for profiling).
+void RunMiddleKeystrokeBench(const CRichTextDocument& document, int nKeys);

@@ -146,9 +146,25 @@ void LayOut(CEditorLayout& layout, CDC& dc, int nWidth, int* pHeight, double* pL
 
 // "commands" as the argument runs only the command timings (sorting, "="),
 // with the repeat count that may follow it; "table" only the typing in the
-// large table, with the number of keys that may follow it.
+// large table, with the number of keys that may follow it; "keys" only the
+// keystroke timings, with the number of keys that may follow it; "middle"
+// only the typing in the note's middle.
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && wcscmp(argv[1], L"keys") == 0)
+    {
+        CRichTextDocument note;
+        BuildNote(note);
+        RunKeystrokeBench(note, argc > 2 ? std::max(1, _wtoi(argv[2])) : kKeystrokes);
+        return 0;
+    }
+    if (argc > 1 && wcscmp(argv[1], L"middle") == 0)
+    {
+        CRichTextDocument note;
+        BuildNote(note);
+        RunMiddleKeystrokeBench(note, argc > 2 ? std::max(1, _wtoi(argv[2])) : kKeystrokes);
+        return 0;
+    }
     if (argc > 1 && wcscmp(argv[1], L"table") == 0)
     {
         RunTableKeystrokeBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 40);

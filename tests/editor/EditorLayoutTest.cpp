@@ -286,6 +286,123 @@ TEST_F(EditorLayoutTest, EditsAndRelayoutKeepTopsAndRowHeightsInStep)
     EXPECT_EQ(m_layout.GetParagraphTop(5) + H, m_layout.GetDocumentHeight());
 }
 
+// Tops, heights, rows and hits as a complete walk gives them.
+struct WalkFigures
+{
+    std::vector<int> tops;
+    int height = 0;
+    std::vector<std::vector<int>> rows;
+    std::vector<int> hits;
+
+    bool operator==(const WalkFigures& other) const
+    {
+        return tops == other.tops && height == other.height && rows == other.rows && hits == other.hits;
+    }
+};
+
+WalkFigures ReadWalk(CEditorLayout& layout)
+{
+    WalkFigures figures;
+    for (int p = 0; p < layout.GetParagraphCount(); ++p)
+    {
+        figures.tops.push_back(layout.GetParagraphTop(p));
+    }
+    figures.height = layout.GetDocumentHeight();
+    for (int t = 0; t < layout.GetTables().GetTableCount(); ++t)
+    {
+        std::vector<int> rows;
+        layout.GetRowHeights(t, rows);
+        figures.rows.push_back(rows);
+    }
+    for (int y = 0; y < figures.height + 2 * H; y += H / 2)
+    {
+        for (int x : {10, kViewWidth - 10})
+        {
+            int nParagraph = -1;
+            int nLine = -1;
+            layout.ParagraphFromY(x, y, &nParagraph, &nLine, nullptr);
+            figures.hits.push_back(nParagraph * 100 + nLine);
+        }
+    }
+    return figures;
+}
+
+// The walk kept through relayouts of some paragraphs matches the one built
+// from scratch: paragraphs above, between, inside and below two tables (one
+// with a vertical merge) grow and shrink by wrapped lines.
+TEST_F(EditorLayoutTest, RelayoutOfSomeParagraphsKeepsTheWalkAsACompleteOneGivesIt)
+{
+    CTableStructure plain = MakeTable(2);
+    CTableStructure merged;
+    merged.Create(2, 2, 100, true, DefaultColor, DefaultColor);
+    merged.MergeCells(0, 0, 0, 1);
+    merged.SetCellLineCount(0, 0, 2);
+    merged.SetFirstLine(7);
+    ASSERT_EQ(4, merged.GetLineCount());
+    CRichTextDocument document;
+    const wchar_t* texts[] = {L"intro", kWrapped.c_str(), L"a", L"b", L"c", L"d", L"between",
+                              L"m1", L"m2", L"r", L"s", L"end", kWrapped.c_str()};
+    for (const wchar_t* text : texts)
+    {
+        CRichTextLine line;
+        line.SetText(CString(text));
+        document.InsertLine(line);
+    }
+    document.GetTables().AddTable(plain);
+    document.GetTables().AddTable(merged);
+    ASSERT_TRUE(m_layout.LoadDocument(document));
+    m_layout.Relayout(m_dc.Get(), 0, -1, nullptr, nullptr);
+
+    const std::wstring kLong = L" gggg hhhh iiii jjjj kkkk llll mmmm";
+    struct
+    {
+        int first, last;
+        bool grow; // append kLong, else cut the paragraph to one character
+    } const cases[] = {
+        {0, 0, true},  {1, 1, false}, {3, 3, true},  {3, 3, false}, {6, 6, true},   {8, 8, true},
+        {7, 7, true},  {10, 10, true}, {8, 8, false}, {12, 12, true}, {12, 12, false}, {5, 7, true},
+        {0, 12, false}, {4, 4, true}, {11, 12, true},
+    };
+    for (const auto& c : cases)
+    {
+        for (int p = c.first; p <= c.last; ++p)
+        {
+            CEditorParagraph& paragraph = m_layout.GetParagraph(p);
+            if (c.grow)
+            {
+                paragraph.InsertText(paragraph.GetLength(), CString(kLong.c_str()));
+            }
+            else
+            {
+                paragraph.DeleteText(1, paragraph.GetLength() - 1);
+            }
+        }
+        m_layout.Relayout(m_dc.Get(), c.first, c.last, nullptr, nullptr);
+        const WalkFigures kept = ReadWalk(m_layout);
+        m_layout.InvalidateCaches();
+        const WalkFigures built = ReadWalk(m_layout);
+        EXPECT_TRUE(kept == built) << c.first << ".." << c.last;
+        EXPECT_EQ(built.tops, kept.tops) << c.first << ".." << c.last;
+    }
+
+    // A table changed behind the layout's back (its lines now in the other
+    // cells) and a relayout of a paragraph elsewhere: the walk is rebuilt.
+    CTableStructure* pMerged = m_layout.GetTables().GetTable(1);
+    pMerged->SetCellLineCount(0, 0, 1);
+    pMerged->SetCellLineCount(1, 1, 2);
+    m_layout.Relayout(m_dc.Get(), 7, 10, nullptr, nullptr);
+    const WalkFigures kept = ReadWalk(m_layout);
+    m_layout.InvalidateCaches();
+    EXPECT_TRUE(kept == ReadWalk(m_layout));
+    m_layout.GetParagraph(9).InsertText(0, CString(kLong.c_str()));
+    pMerged->SetCellLineCount(0, 0, 2);
+    pMerged->SetCellLineCount(1, 1, 1);
+    m_layout.Relayout(m_dc.Get(), 0, 0, nullptr, nullptr);
+    const WalkFigures afterShape = ReadWalk(m_layout);
+    m_layout.InvalidateCaches();
+    EXPECT_TRUE(afterShape == ReadWalk(m_layout));
+}
+
 TEST_F(EditorLayoutTest, ALayoutStoppedByAnExceptionLeavesEveryQuerySafe)
 {
     Load({L"one", kWrapped, L"three", L"four"});

@@ -437,3 +437,48 @@ TEST_F(UndoTest, StepsAfterTheMarkBecomeOneStepWithTheTablesAroundThemAll)
     EXPECT_EQ(2, undo.GetStepCount());
     EXPECT_EQ(0, undo.GetCurrentIndex());
 }
+
+// Typing records no tables: undo and redo through typed characters around
+// table commands give back each earlier and later state byte for byte.
+TEST_F(UndoTest, TypingAroundTableCommandsUndoesAndRedoesToEveryState)
+{
+    CFxEdit* pEdit = SampleEditor();
+    ASSERT_NE(nullptr, pEdit);
+    const int nCell = SampleTableFirst + 1;
+    std::vector<doctest::Bytes> states = {Archive(*pEdit)};
+    auto typeAt = [&](int p, LPCWSTR pszText)
+    {
+        pEdit->SetCaretPosition(EditPosition(p, 0), EditPosition(p, 0));
+        for (LPCWSTR pch = pszText; *pch != 0; ++pch)
+        {
+            ASSERT_EQ(1, pEdit->OnChar(*pch));
+            states.push_back(Archive(*pEdit));
+        }
+    };
+    typeAt(nCell, L"ab");
+    pEdit->SetCaretPosition(EditPosition(nCell, 0), EditPosition(nCell, 0));
+    pEdit->InsertTableRow(true);
+    states.push_back(Archive(*pEdit));
+    ASSERT_NE(states[states.size() - 2], states.back());
+    const int nRowStep = static_cast<int>(states.size()) - 2;
+    typeAt(nCell + 3, L"cd");
+    typeAt(0, L"e");
+    typeAt(pEdit->GetParagraphCount() - 1, L"f");
+    const int nSteps = static_cast<int>(states.size()) - 1;
+    ASSERT_EQ(nSteps, pEdit->GetUndoStack().GetStepCount());
+    for (int i = 0; i < nSteps; ++i)
+    {
+        EXPECT_EQ(i == nRowStep, pEdit->GetUndoStack().GetStep(i)->tablesChanged) << i;
+    }
+
+    for (int i = nSteps - 1; i >= 0; --i)
+    {
+        ASSERT_TRUE(pEdit->Undo()) << i;
+        EXPECT_EQ(states[static_cast<size_t>(i)], Archive(*pEdit)) << i;
+    }
+    for (int i = 1; i <= nSteps; ++i)
+    {
+        ASSERT_TRUE(pEdit->Redo()) << i;
+        EXPECT_EQ(states[static_cast<size_t>(i)], Archive(*pEdit)) << i;
+    }
+}

@@ -143,7 +143,7 @@ int CFxEdit::TypeCharacters(const CString& strChars)
     CEditorParagraph& paragraph = m_layout.GetParagraph(p);
     const CRichTextLine before(paragraph);
     m_caret = m_anchor;
-    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TYPING"));
+    m_undo.OpenTextStep(LocalText(L"EDITCTL_UNDO_TYPING"));
     paragraph.CaretsToTextIndices(&m_anchor.position, &m_caret.position, nullptr);
     const int nAt = m_anchor.position;
     for (int i = 0; i < strChars.GetLength(); ++i)
@@ -189,7 +189,7 @@ void CFxEdit::CompleteFromHistory()
             continue;
         }
         const CRichTextLine before(paragraph);
-        m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TYPING"));
+        m_undo.OpenTextStep(LocalText(L"EDITCTL_UNDO_TYPING"));
         paragraph.InsertText(nLength, strEntry.Mid(nLength));
         paragraph.ResetLayout();
         m_undo.AddChange(0, before, paragraph);
@@ -216,7 +216,7 @@ bool CFxEdit::ReplaceSymbol()
     const CRichTextLine before(paragraph);
     const LOGFONTW* pFont = before.GetFontAt(nStart);
     const LOGFONTW font = pFont != nullptr ? *pFont : LOGFONTW{};
-    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TYPING"));
+    m_undo.OpenTextStep(LocalText(L"EDITCTL_UNDO_TYPING"));
     paragraph.CaretsToTextIndices(nullptr, nullptr, nullptr);
     paragraph.DeleteText(nStart, nLength);
     paragraph.InsertText(nStart, CString(pRow->chSymbol));
@@ -294,7 +294,7 @@ void CFxEdit::InsertPlainAtCaret(const CString& strText)
     const int p = m_caret.paragraph;
     CEditorParagraph& paragraph = m_layout.GetParagraph(p);
     const CRichTextLine before(paragraph);
-    m_undo.OpenStep(LocalText(L"EDITCTL_UNDO_TXT_INSERT"));
+    m_undo.OpenTextStep(LocalText(L"EDITCTL_UNDO_TXT_INSERT"));
     paragraph.CaretsToTextIndices(&m_caret.position, nullptr, nullptr);
     const int nAt = m_caret.position;
     paragraph.InsertText(nAt, strText);

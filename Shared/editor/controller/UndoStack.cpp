@@ -65,7 +65,7 @@ CUndoStack& CUndoStack::operator=(const CUndoStack& other)
     {
         if (this != &other)
         {
-            std::vector<UndoStep> steps(other.m_steps);
+            std::deque<UndoStep> steps(other.m_steps);
             m_steps.swap(steps);
             m_nCurrent = other.m_nCurrent;
             m_nOpened = other.m_nOpened;
@@ -152,15 +152,26 @@ UndoStep* CUndoStack::GetOpenStep()
 
 void CUndoStack::OpenStep(const CString& strLabel)
 {
+    OpenNewStep(strLabel, false);
+}
+
+void CUndoStack::OpenTextStep(const CString& strLabel)
+{
+    OpenNewStep(strLabel, true);
+}
+
+void CUndoStack::OpenNewStep(const CString& strLabel, bool bTextOnly)
+{
     try
     {
         UndoStep step;
         step.label = strLabel;
         step.before = GetOwnerSelection();
-        if (m_pOwner != nullptr)
+        if (m_pOwner != nullptr && !bTextOnly)
         {
             step.tablesBefore = m_pOwner->GetTables();
         }
+        step.textOnly = bTextOnly;
         step.open = true;
         step.serial = ++m_nOpened;
         // Opening a step discards every redo step, even when it stays empty.
@@ -254,7 +265,8 @@ void CUndoStack::CloseStep()
             return;
         }
         pStep->open = false;
-        pStep->tablesChanged = m_pOwner != nullptr && !m_pOwner->GetTables().IsEqual(pStep->tablesBefore);
+        pStep->tablesChanged =
+            !pStep->textOnly && m_pOwner != nullptr && !m_pOwner->GetTables().IsEqual(pStep->tablesBefore);
         if (pStep->records.empty() && !pStep->tablesChanged)
         {
             m_steps.erase(m_steps.begin() + m_nCurrent);
@@ -310,6 +322,7 @@ void CUndoStack::JoinStepsSince(unsigned nOpenCount)
                 joined.tablesAfter = step.tablesAfter;
             }
             joined.structureChanged = joined.structureChanged || step.structureChanged;
+            joined.memorySize = -1;
             joined.after = step.after;
             joined.label = step.label;
         }
@@ -476,6 +489,21 @@ void CUndoStack::FinishReplay(const UndoStep& step, bool bForward, ReplayRange& 
 
 // ---- limits ----
 
+// Records of a closed step no longer change: its size is counted once.
+ULONGLONG CUndoStack::GetClosedStepSize(UndoStep& step)
+{
+    if (step.open || step.memorySize < 0)
+    {
+        const LONGLONG nSize = GetStepMemorySize(step);
+        if (step.open)
+        {
+            return static_cast<ULONGLONG>(nSize);
+        }
+        step.memorySize = nSize;
+    }
+    return static_cast<ULONGLONG>(step.memorySize);
+}
+
 void CUndoStack::Trim(bool bEditing, ULONGLONG* pTotal)
 {
     try
@@ -489,7 +517,7 @@ void CUndoStack::Trim(bool bEditing, ULONGLONG* pTotal)
         {
             // Undo steps from the newest back, then the redo steps in order.
             const int nStep = (m_nCurrent >= 0 && i <= m_nCurrent) ? m_nCurrent - i : i;
-            const ULONGLONG nSize = static_cast<ULONGLONG>(GetStepMemorySize(m_steps[static_cast<size_t>(nStep)]));
+            const ULONGLONG nSize = GetClosedStepSize(m_steps[static_cast<size_t>(nStep)]);
             nSum += nSize;
             if (pTotal != nullptr)
             {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <vector>
 
 class CFxEdit;
@@ -36,6 +37,10 @@ struct UndoStep
     bool tablesChanged = false;
     // Between OpenStep and CloseStep; only an open step takes records.
     bool open = false;
+    // Opened by OpenTextStep: the tables are neither copied nor compared.
+    bool textOnly = false;
+    // GetStepMemorySize of a closed step, -1 until known.
+    LONGLONG memorySize = -1;
     // Counts the steps opened by the stack (see CUndoStack::GetOpenCount).
     unsigned serial = 0;
     CTableManager tablesBefore;
@@ -71,6 +76,10 @@ public:
 
     // Recording. strLabel is the translated step name.
     void OpenStep(const CString& strLabel);
+    // A step of a command that changes paragraphs and never the tables (typing
+    // in one paragraph): no snapshot of the tables, so a keystroke costs the
+    // same in a note with large tables.
+    void OpenTextStep(const CString& strLabel);
     void AddChange(int nParagraph, const CRichTextLine& before, const CRichTextLine& after);
     // Call before removing the paragraph: the owner's paragraph is copied.
     void AddRemoval(int nParagraph);
@@ -107,7 +116,9 @@ public:
 private:
     struct ReplayRange;
 
+    void OpenNewStep(const CString& strLabel, bool bTextOnly);
     UndoStep* GetOpenStep();
+    static ULONGLONG GetClosedStepSize(UndoStep& step);
     UndoSelection GetOwnerSelection() const;
     bool BuildLabel(LPCWSTR pszVerbKey, int nStep, CString* pLabel) const;
     bool Replay(bool bForward);
@@ -118,7 +129,8 @@ private:
     void FinishReplay(const UndoStep& step, bool bForward, ReplayRange& range);
 
     CFxEdit* m_pOwner = nullptr;
-    std::vector<UndoStep> m_steps;
+    // A deque: trimming the oldest step and growing move no other step.
+    std::deque<UndoStep> m_steps;
     int m_nCurrent = -1;
     unsigned m_nOpened = 0;
 };

@@ -123,6 +123,9 @@ void CEditorLayout::InvalidateCaches()
     m_blocks.clear();
     m_nDocumentHeight = 0;
     m_rowHeights.clear();
+    m_nRelaidFirst = -1;
+    m_nRelaidLast = -1;
+    m_walkTableShape.clear();
 }
 
 ParagraphLayoutContext CEditorLayout::MakeContext(CDC* pDC) const
@@ -153,7 +156,6 @@ bool CEditorLayout::Relayout(CDC* pDC, int nFirst, int nLast, EditPosition* pAnc
         nLast = nCount - 1;
     }
     nFirst = std::max(nFirst, 0);
-    InvalidateCaches();
     bool bChanged = false;
     try
     {
@@ -174,7 +176,7 @@ bool CEditorLayout::Relayout(CDC* pDC, int nFirst, int nLast, EditPosition* pAnc
     {
         // The paragraphs not reached keep their previous layout.
     }
-    InvalidateCaches();
+    MarkRelaid(nFirst, nLast);
     return bChanged;
 }
 

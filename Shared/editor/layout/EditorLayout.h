@@ -30,8 +30,9 @@ enum VisualMove
 // edge, document y from the top of the text. The view rectangle (client
 // coordinates of whoever shows the text) gives the width paragraphs wrap
 // in; measuring goes through any DC, so printing can reuse the object.
-// Caches (paragraph tops, row heights) are emptied by every relayout, view
-// change and paragraph insertion or removal.
+// Caches (paragraph tops, row heights) are emptied by every view change,
+// paragraph insertion or removal and table change; a relayout of some
+// paragraphs updates them from the first block it touched.
 class CEditorLayout
 {
 public:
@@ -127,6 +128,14 @@ private:
     int GetParagraphHeight(int nParagraph) const;
     bool IsWalkValid() const;
     void BuildWalk();
+    // After a relayout of nFirst..nLast: keeps the walk to update it later,
+    // or empties the caches when the tables' shape changed.
+    void MarkRelaid(int nFirst, int nLast);
+    void GetTableShape(std::vector<int>& shape) const;
+    int FindBlockOfParagraph(int nParagraph) const;
+    void ForgetRowHeights(int nTable);
+    // Re-walks the blocks of the relaid paragraphs and moves those below.
+    void UpdateWalk();
     int WalkTable(int nParagraph, int nTop);
     int FindBlock(LONGLONG y) const;
     bool HitInParagraph(int nParagraph, int nTop, LONGLONG y, int* pLine, LONGLONG* pLineTop) const;
@@ -152,4 +161,9 @@ private:
     int m_nDocumentHeight = 0;
     bool m_bWalkValid = false;
     std::vector<RowHeights> m_rowHeights;
+    // Paragraphs relaid since the walk (-1: none) and the tables' shape the
+    // walk was built on.
+    int m_nRelaidFirst = -1;
+    int m_nRelaidLast = -1;
+    std::vector<int> m_walkTableShape;
 };

@@ -22,10 +22,16 @@ bool CEditorLayout::IsWalkValid() const
 
 void CEditorLayout::BuildWalk()
 {
+    if (IsWalkValid() && m_nRelaidFirst >= 0)
+    {
+        UpdateWalk();
+    }
     if (IsWalkValid())
     {
         return;
     }
+    m_nRelaidFirst = -1;
+    m_nRelaidLast = -1;
     const int nCount = GetParagraphCount();
     m_tops.assign(static_cast<size_t>(nCount), 0);
     m_blocks.clear();
@@ -55,6 +61,7 @@ void CEditorLayout::BuildWalk()
             y += nHeight;
             ++i;
         }
+        GetTableShape(m_walkTableShape);
         m_bWalkValid = true;
     }
     catch (...)

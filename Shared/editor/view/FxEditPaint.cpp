@@ -39,6 +39,17 @@ CFxEdit::FlashPreference& FlashSource()
     static CFxEdit::FlashPreference s_pfn = nullptr;
     return s_pfn;
 }
+
+// The table's last paragraph (0-based), -1 without the table.
+int LastLineOfTable(const CEditorLayout& layout, int nTable)
+{
+    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
+    if (pTable == nullptr)
+    {
+        return -1;
+    }
+    return std::min(layout.GetParagraphCount(), pTable->GetFirstLine() + pTable->GetLineCount()) - 1;
+}
 } // namespace
 
 // What one paint pass knows about the selection.
@@ -246,9 +257,23 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
             nTableDrawn = cell.table;
             PaintTableCells(pDC, cell.table, selection);
         }
+        if (cell.IsInTable() && nTop >= m_viewRect.bottom && (i == 0 || GetCellAddress(i - 1, false, true) != cell))
+        {
+            // A cell's first paragraph sits at its row's top and rows run
+            // down in paragraph order: the rest of the table is below too.
+            i = std::max(i, LastLineOfTable(m_layout, cell.table));
+            continue;
+        }
         if (nTop >= m_viewRect.bottom && !cell.IsInTable())
         {
             break;
+        }
+        // A table's paragraphs above the view are passed by, not drawn.
+        const bool bAboveView =
+            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
+        if (nTop >= m_viewRect.bottom || bAboveView)
+        {
+            continue;
         }
         const RECT extent = GetParagraphRect(i, true, true);
         args.origin = POINT{extent.left - m_nHorizontalOffset, nTop + (cell.IsInTable() ? nInset : 0)};
@@ -258,13 +283,7 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
             args.bSelectionPresent && i >= selection.start.paragraph && i <= selection.end.paragraph;
         args.nSelStart = i == selection.start.paragraph ? selection.start.position : -1;
         args.nSelEnd = i == selection.end.paragraph ? selection.end.position : -1;
-        // A table's paragraphs above the view are passed by, not drawn.
-        const bool bAboveView =
-            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
-        if (nTop < m_viewRect.bottom && !bAboveView)
-        {
-            m_layout.GetParagraph(i).Draw(pDC, args);
-        }
+        m_layout.GetParagraph(i).Draw(pDC, args);
     }
     ::SelectObject(pDC->GetSafeHdc(), hOldFont);
 }
