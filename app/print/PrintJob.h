@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CDC;
 class CEditorLayout;
@@ -17,6 +18,7 @@ class CFontCache;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
+class CTableStructure;
 class CTreeNode;
 
 // The printable page of a device: size in device pixels and resolution.
@@ -89,8 +91,17 @@ private:
     bool PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& column);
     bool PrintParagraph(CEditorLayout& layout, int nParagraph, CPrintPosition& pos, const RECT& column);
     bool PrintTable(CEditorLayout& layout, int nTable, CPrintPosition& pos, const RECT& column);
-    int LayoutCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& cell);
-    void DrawCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& frame);
+    void ComputeRowHeights(CEditorLayout& layout, const CTableStructure& table, const CPrintPosition& pos,
+                           const RECT& column, std::vector<int>& heights);
+    void GetCellSpan(const CTableStructure& table, int nCol, int nRow, const RECT& column, LONG* pLeft,
+                     LONG* pRight);
+    int RemainingCellHeight(CEditorLayout& layout, const CTableStructure& table, int nCol, int nRow,
+                            const PrintTableCellState& state, const RECT& inner);
+    // Prints the cell's text from its resume point down to inner.bottom;
+    // true when all of it is printed.
+    bool PrintCellText(CEditorLayout& layout, const CTableStructure& table, int nCol, PrintTableCellState& state,
+                       const RECT& inner, bool bAtColumnTop);
+    void DrawCellFrame(const CTableStructure& table, int nCol, int nRow, const RECT& frame);
     void LayoutParagraph(CEditorLayout& layout, int nParagraph, const RECT& rect);
     // Draws lines nFirstLine..nLastLine-1 with the first line's top at origin,
     // clipped to [left, right) of the paragraph's layout.
