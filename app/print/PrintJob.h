@@ -30,6 +30,15 @@ struct PrintPageMetrics
     int nDpiY = 96;
 };
 
+// The spooler calls a job makes on the printer's DC; tests replace them.
+struct PrintSpoolerCalls
+{
+    int(WINAPI* pfnStartPage)(HDC) = ::StartPage;
+    int(WINAPI* pfnEndPage)(HDC) = ::EndPage;
+    int(WINAPI* pfnEndDoc)(HDC) = ::EndDoc;
+    int(WINAPI* pfnAbortDoc)(HDC) = ::AbortDoc;
+};
+
 // One print or preview run: the items of the settings laid out into one
 // enhanced metafile per page, measured against the printer's DC, then sent
 // page by page or played by the preview. Lengths are device pixels.
@@ -50,6 +59,7 @@ public:
     // every page. False leaves nothing spooled and nothing to print.
     // The spooler's name of the document (DocumentName unless set).
     void SetDocumentName(const CString& strName) { m_strDocumentName = strName; }
+    void SetSpoolerCalls(const PrintSpoolerCalls& calls) { m_spooler = calls; }
     bool Begin(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, bool bPreview);
     // Preview-mode layout against a DC given the page metrics (the DC is not
     // owned and stays alive while the job does).
@@ -63,8 +73,8 @@ public:
     // To paper: one printer page (the rectangle is ignored). Preview: the
     // page played into rect of hTarget.
     bool OutputPage(int nPage, HDC hTarget, const RECT& rect);
-    // Sends every page; the first failure abandons the document. Ends the
-    // job either way.
+    // Sends every page; the first failure abandons the document and frees
+    // every page. Ends the job either way.
     bool PrintAllPages();
     // Ends the document (abandons it when a page failed) and closes the DC.
     bool End();
@@ -142,6 +152,7 @@ private:
     bool m_bFailed = false;
     CString m_strDateLine;
     CString m_strDocumentName = DocumentName;
+    PrintSpoolerCalls m_spooler;
     // The body being printed, fonts scaled to the printer.
     std::unique_ptr<CEditorLayout> m_pBody;
     CTreeNode* m_pBodyNode = nullptr;

@@ -117,6 +117,7 @@ void CPrintJob::LayoutParagraph(CEditorLayout& layout, int nParagraph, const REC
     context.pDC = m_pPrinterDC.get();
     context.pMeasure = &measure;
     context.pSkin = m_pSkin;
+    context.dObjectZoom = m_dScale;
     GetObjectW(m_pFonts->hNormal, sizeof(context.editFont), &context.editFont);
     paragraph.Layout(context, nParagraph, rect, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "app/core/MainAppConnector.h"
 #include "app/print/PrintJob.h"
 
+#include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
@@ -100,6 +101,14 @@ public:
     using CTreeDefaultFolder::CTreeDefaultFolder;
     int GetIconCount() override { return 2; }
     int GetIcon(int nIndex) override { return nIndex + 1; }
+};
+
+// A folder with a password; expanded or collapsed as the test sets it.
+class CProtectedFolder : public CTreeDefaultFolder
+{
+public:
+    using CTreeDefaultFolder::CTreeDefaultFolder;
+    bool HasPassword(CString*) override { return true; }
 };
 
 class PrintJobTest : public ::testing::Test
@@ -525,4 +534,69 @@ TEST_F(PrintJobTest, CellMergedOverRowsFramesAllItsRows)
     EXPECT_GE(pBorder->nBottom, pRow2->y + nLine);
     EXPECT_GE(pBorder->nBottom, pC->y + nLine);
     EXPECT_GT(pAfter->y, pBorder->nBottom);
+}
+
+// An embedded object grows and shrinks with the print scale like the text
+// around it: the distance from the text before it to the text after it
+// follows the scale.
+TEST_F(PrintJobTest, EmbeddedObjectFollowsThePrintScale)
+{
+    auto span = [this](int nScale)
+    {
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        auto* pNote = static_cast<CTreeNoteNode*>(m_root->AddChildNote(false, CRecordId(m_nNextId++), -1, 0, false));
+        pNote->SetTitle(L"Boxes", false);
+        CRichTextDocument document;
+        CRichTextLine line;
+        line.SetText(L"Ab Cd");
+        CRichTextAttachment box(AttachmentTypeCheckBox);
+        line.InsertAttachment(2, box);
+        document.InsertLine(line);
+        pNote->SetDocument(document, false);
+        m_settings.nScale = nScale;
+        CPrintJob& job = Run({pNote});
+        const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+        const PageText* pBefore = FindText(texts, L"Ab");
+        const PageText* pAfter = FindText(texts, L"Cd");
+        EXPECT_TRUE(pBefore != nullptr && pAfter != nullptr) << nScale;
+        return pBefore != nullptr && pAfter != nullptr ? pAfter->x - pBefore->x : 0;
+    };
+    const int nAt100 = span(100);
+    ASSERT_GT(nAt100, 20);
+    EXPECT_NEAR(2 * nAt100, span(200), 4);
+    EXPECT_NEAR(nAt100 / 2, span(50), 4);
+}
+
+// The whole tree leaves out a folder that has a password and is collapsed,
+// with everything under it; opened, it prints. Only-visible or not.
+TEST_F(PrintJobTest, WholeTreeLeavesOutLockedFolders)
+{
+    struct Case
+    {
+        bool bExpanded;
+        bool bOnlyVisible;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "expanded " << c.bExpanded << ", only visible " << c.bOnlyVisible);
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        m_root->SetExpandedFlag(0, true);
+        m_root->SetExpandedFlag(1, true);
+        AddNote(m_root.get(), L"Open note", {L"Open text"});
+        auto* pSecret = new CProtectedFolder(m_root.get(), false, CRecordId(m_nNextId++));
+        pSecret->SetTitle(L"Secret folder", false);
+        m_root->InsertChild(pSecret, false, -1);
+        pSecret->SetExpandedFlag(0, c.bExpanded);
+        pSecret->SetExpandedFlag(1, c.bExpanded);
+        AddNote(pSecret, L"Hidden note", {L"Hidden text"});
+        m_settings.nRange = PrintRangeWholeTree;
+        m_settings.bOnlyVisible = c.bOnlyVisible;
+        CPrintJob& job = Run({m_root.get()});
+        const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+        EXPECT_NE(nullptr, FindText(texts, L"Open text"));
+        EXPECT_EQ(c.bExpanded, FindText(texts, L"Secret folder") != nullptr);
+        EXPECT_EQ(c.bExpanded, FindText(texts, L"Hidden text") != nullptr);
+        EXPECT_EQ(c.bExpanded ? 4 : 2, job.GetItemCount());
+    }
 }
