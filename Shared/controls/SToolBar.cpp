@@ -228,9 +228,9 @@ bool CSToolBar::GetLayoutEdges(int nIndex, int* pNear, int* pFar) const
     int nOffset = 0;
     for (int i = m_nFirstShown; i < nIndex; ++i)
     {
-        nOffset += m_pSkin->GetToolbarButtonSize(IsSmall(), ImageOf(m_buttons[i].m_nId), false).cx;
+        nOffset += m_pSkin->GetToolbarButtonSize(IsSmall(), m_buttons[i].m_nId, false).cx;
     }
-    const int nWidth = m_pSkin->GetToolbarButtonSize(IsSmall(), ImageOf(m_buttons[nIndex].m_nId), false).cx;
+    const int nWidth = m_pSkin->GetToolbarButtonSize(IsSmall(), m_buttons[nIndex].m_nId, false).cx;
     if (bMirrored)
     {
         *pNear = m_buttonsArea.right + 1 - nOffset;
@@ -316,7 +316,7 @@ void CSToolBar::MakeSkinButtons(SkinButtons& buttons, int nContextId) const
     {
         const CSToolBarButton& from = m_buttons[i];
         SkinToolbarButton& to = buttons[i];
-        to.id = ImageOf(from.m_nId);
+        to.id = from.m_nId;
         to.text = from.m_strText;
         to.color = from.m_crColor;
         to.enabled = from.m_bEnabled && IsWindowEnabled();
@@ -359,7 +359,7 @@ void CSToolBar::UpdateTooltips()
             }
             continue;
         }
-        const int nWidth = m_pSkin != nullptr ? m_pSkin->GetToolbarButtonSize(IsSmall(), ImageOf(nId), false).cx : 0;
+        const int nWidth = m_pSkin != nullptr ? m_pSkin->GetToolbarButtonSize(IsSmall(), nId, false).cx : 0;
         if (nId > 0)
         {
             const RECT button = {x, area.top, x + nWidth, area.bottom};

@@ -78,10 +78,6 @@ public:
     bool IsShown() const { return m_bShown; }
 
     int GetStyle() const { return m_nStyle; }
-    // The skin draws a button with the image of its id plus nOffset, so that
-    // a bar may number its buttons apart from the images (separators stay).
-    void SetImageOffset(int nOffset) { m_nImageOffset = nOffset; }
-    int ImageOf(int nId) const { return nId > 0 ? nId + m_nImageOffset : nId; }
     int GetFirstShown() const { return m_nFirstShown; }
     int GetHotId() const { return m_nHotId; }
     int GetLeftArrowState() const { return m_nLeftArrow; }
@@ -134,7 +130,6 @@ private:
     int m_nLeftArrow;
     int m_nRightArrow;
     int m_nStyle;
-    int m_nImageOffset = 0;
     bool m_bCustomizable;
     CSMenu* m_pMenu;
     int m_nContextId;

@@ -16,7 +16,6 @@ namespace
 const wchar_t kClassName[] = L"PrintPreviewDlg";
 const int kTitleIcon = 8;
 const UINT64 kStatusPane = 1;
-const int kFirstImage = 35;
 } // namespace
 
 CPrintPreviewDlg::CPrintPreviewDlg(CPrintJob* pJob, CLanguage* pLanguage)
@@ -46,8 +45,6 @@ void CPrintPreviewDlg::CreateControls()
     m_pToolbar = new CSToolBar(m_pLanguage, 0);
     GetOwnedControls().Add(m_pToolbar);
     m_pToolbar->Create(this, false, nullptr);
-    // The skin's preview images follow the main bar's: print is image 35.
-    m_pToolbar->SetImageOffset(kFirstImage - kPrintId);
     const struct
     {
         int nId;

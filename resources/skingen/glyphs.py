@@ -131,24 +131,6 @@ def magnifier(g):
     g.line(0.62, 0.62, 0.86, 0.86, g.ink, g.w * 2.2)
 
 
-def zoom(g, mark):
-    """A magnifier with "+", "-" or "1" (actual size) in its lens."""
-    magnifier(g)
-    if mark in ("+", "-"):
-        g.line(0.3, 0.42, 0.54, 0.42, g.accent, g.w * 1.3)
-    if mark == "+":
-        g.line(0.42, 0.3, 0.42, 0.54, g.accent, g.w * 1.3)
-    if mark == "1":
-        g.line(0.42, 0.3, 0.42, 0.55, g.accent, g.w * 1.3)
-        g.line(0.36, 0.35, 0.42, 0.3, g.accent, g.w * 1.1)
-
-
-def page_turn(g, direction):
-    """A page with a chevron: previous or next page."""
-    page(g)
-    chevron(g, direction, g.accent)
-
-
 def scissors(g):
     g.ring(0.3, 0.76, 0.14)
     g.ring(0.7, 0.76, 0.14)

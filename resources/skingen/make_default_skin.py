@@ -145,8 +145,6 @@ BIG_TOOLBAR = [
     "Find", "Global search", "Back", "Forward", "Move up", "Move down", "Properties", "Password", "Reminder",
     "Task", "Options", "Synchronise", "Export", "Import", "Send by e-mail", "Insert picture", "Insert table",
     "Insert attachment", "Insert link", "Spelling", "Password generator", "Home", "Help",
-    # The print preview's bar, images 35 to 41.
-    "Preview print", "Previous page", "Next page", "Zoom in", "Zoom out", "Actual size", "Whole page",
 ]
 
 SMALL_TOOLBAR = [
@@ -159,9 +157,6 @@ SMALL_TOOLBAR = [
 TOOL_GLYPHS = {
     "New note": lambda g: (G.note(g), G.plus_badge(g)), "New folder": lambda g: (G.folder(g), G.plus_badge(g)),
     "Open file": lambda g: G.folder(g, open_=True), "Save": G.floppy, "Print": G.printer, "Cut": G.scissors,
-    "Preview print": G.printer, "Previous page": lambda g: G.page_turn(g, "left"),
-    "Next page": lambda g: G.page_turn(g, "right"), "Zoom in": lambda g: G.zoom(g, "+"),
-    "Zoom out": lambda g: G.zoom(g, "-"), "Actual size": lambda g: G.zoom(g, "1"), "Whole page": G.page,
     "Copy": G.copy_pages, "Paste": G.clipboard, "Delete": G.trash, "Undo": lambda g: G.curved_arrow(g, True),
     "Redo": lambda g: G.curved_arrow(g, False), "Find": G.magnifier, "Global search": lambda g: (G.globe(g),),
     "Back": lambda g: G.arrow(g, "left"), "Forward": lambda g: G.arrow(g, "right"),
