@@ -85,6 +85,7 @@ void CPrintDlgWnd::CreateControls()
     m_onlyFiltered.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_PRINT_ONLY_FILTERED"), this, kOnlyFilteredId, false);
     m_onlyVisible.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_PRINT_ONLY_VISIBLE"), this, kOnlyVisibleId, false);
     m_pageFooters.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_PRINT_PAGE_FOOTERS"), this, kPageFootersId, false);
+    m_separator.Create(this, 1);
     m_whole.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_WHOLE_TREE_RADIOBTN"), this, kWholeTreeId, false);
     m_items.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_SEL_ITEM_RADIOBTN"), this, kSelectedItemsId, false);
     m_text.Create(DialogText(m_pLanguage, L"PRINTDLG_OPT_SEL_TXT_RADIOBTN"), this, kSelectedTextId, false);
@@ -115,73 +116,109 @@ void CPrintDlgWnd::CreateControls()
     m_print.SetFocus();
 }
 
-// Two columns over the button row: on the left the printer section and the
-// range, on the right the options.
+// Top to bottom: the printer grid (three columns, five rows), the options
+// (range column, vertical separator, option column) and the button row.
 void CPrintDlgWnd::RecalcLayout(bool)
 {
-    const int s = GetSkin() != nullptr ? GetSkin()->GetScale() : 1;
-    const int nGap = 6 * s;
+    CSkin* pSkin = GetSkin();
+    const int s = pSkin != nullptr ? pSkin->GetScale() : 1;
+    const int g = (pSkin != nullptr ? pSkin->GetDistBetweenControls() : 6) * s;
+    const int m = (pSkin != nullptr ? pSkin->GetDistBetweenCtlAndBorder() : 8) * s;
     const int nRow = CSButton::GetHeight();
-    const int nLabel = 80 * s;
-    const int nValue = 180 * s;
-    const int nLeft = nLabel + nValue;
-    const int nRight = 250 * s;
-    FitToContent(SIZE{nLeft + nRight + 5 * nGap, 10 * nRow + 6 * nGap}, true, true, true);
+    const int nLabel = 90 * s;
+    const int nValue = 200 * s;
+    const int nButton = 120 * s;
+    const int nWidth = nLabel + nValue + nButton + 2 * g;
+    const int nOptionRows = 7;
+    const int nHeight = 5 * nRow + 4 * g + g + nRow + g + nOptionRows * (nRow + g) + g + nRow;
+    FitToContent(SIZE{nWidth + 2 * m, nHeight + 2 * m}, true, true, true);
     if (m_print.GetSafeHwnd() == nullptr)
     {
         return;
     }
     const RECT area = GetClientArea();
-    const int x = area.left + nGap;
-    int y = area.top + nGap;
-    m_printerHeader.MoveWindow(x, y, nLeft, nRow);
-    y += nRow;
+    const int x = area.left + m;
+    int y = area.top + m;
+    LayoutPrinterGrid(x, y, nLabel, nValue, nButton, g);
+    y += 5 * nRow + 4 * g + 2 * g;
+    m_optionsHeader.MoveWindow(x, y, nWidth, nRow);
+    y += nRow + g;
+    LayoutOptions(x, y, nWidth, g);
+    const int yButtons = area.bottom - m - nRow;
+    const int nPush = 90 * s;
+    int xb = area.right - m - nPush;
+    m_close.MoveWindow(xb, yButtons, nPush, nRow);
+    xb -= nPush + 3 * g;
+    m_preview.MoveWindow(xb, yButtons, nPush, nRow);
+    xb -= nPush + g;
+    m_print.MoveWindow(xb, yButtons, nPush, nRow);
+}
+
+// Row 0 the header; row 1 name label, printer choice, preferences button;
+// rows 2 to 4 the labels with their values over the last two columns.
+void CPrintDlgWnd::LayoutPrinterGrid(int x, int y, int nLabel, int nValue, int nButton, int g)
+{
+    const int nRow = CSButton::GetHeight();
+    const int xValue = x + nLabel + g;
+    const int xButton = xValue + nValue + g;
+    m_printerHeader.MoveWindow(x, y, nLabel + nValue + nButton + 2 * g, nRow);
+    y += nRow + g;
     m_nameLabel.MoveWindow(x, y, nLabel, nRow);
-    m_printer.MoveWindow(x + nLabel, y, nValue, nRow);
-    y += nRow;
-    m_preferences.MoveWindow(x + nLabel, y, nValue, nRow);
+    m_printer.MoveWindow(xValue, y, nValue, nRow);
+    m_preferences.MoveWindow(xButton, y, nButton, nRow);
     CStaticText* labels[] = {&m_typeLabel, &m_placeLabel, &m_commentLabel};
     CStaticText* values[] = {&m_typeValue, &m_placeValue, &m_commentValue};
     for (int i = 0; i < 3; ++i)
     {
-        y += nRow;
+        y += nRow + g;
         labels[i]->MoveWindow(x, y, nLabel, nRow);
-        values[i]->MoveWindow(x + nLabel, y, nValue, nRow);
+        values[i]->MoveWindow(xValue, y, nValue + g + nButton, nRow);
     }
-    y += nRow + nGap;
+}
+
+// The range buttons on the left, the separator over the block's height, the
+// columns choice, the scale row and the check boxes on the right.
+void CPrintDlgWnd::LayoutOptions(int x, int y, int nWidth, int g)
+{
+    const int nRow = CSButton::GetHeight();
+    const int nStep = nRow + g;
+    const int nLine = std::max<int>(1, m_separator.GetSize().cx);
+    const int nRange = (nWidth - nLine - 2 * g) * 2 / 5;
+    const int xOption = x + nRange + g + nLine + g;
+    const int nOption = x + nWidth - xOption;
+    int yRange = y;
     for (CCheckBox* pRadio : {&m_whole, &m_items, &m_text})
     {
-        pRadio->MoveWindow(x, y, nLeft, nRow);
-        y += nRow;
+        pRadio->MoveWindow(x, yRange, nRange, nRow);
+        yRange += nStep;
     }
-    const int xo = x + nLeft + 3 * nGap;
-    y = area.top + nGap;
-    m_optionsHeader.MoveWindow(xo, y, nRight, nRow);
-    y += nRow;
-    m_columns.MoveWindow(xo, y, nRight, nRow);
-    y += nRow + nGap / 2;
-    m_scaleLabel.MoveWindow(xo, y, nRight - ScaleX(50) - 30 * s, nRow);
-    m_scale.MoveWindow(xo + nRight - ScaleX(50) - 30 * s, y, ScaleX(50), nRow);
-    m_percent.MoveWindow(xo + nRight - 25 * s, y, 25 * s, nRow);
-    y += nRow + nGap / 2;
+    m_separator.MoveWindow(x + nRange + g, y, nLine, 7 * nStep - g);
+    int yOption = y;
+    m_columns.MoveWindow(xOption, yOption, nOption, nRow);
+    yOption += nStep;
+    const int nField = ScaleX(50);
+    const int nPercent = CSButton::GetHeight();
+    const int nScaleLabel = std::max(1, nOption - nField - nPercent - 2 * g);
+    m_scaleLabel.MoveWindow(xOption, yOption, nScaleLabel, nRow);
+    m_scale.MoveWindow(xOption + nScaleLabel + g, yOption, nField, nRow);
+    m_percent.MoveWindow(xOption + nScaleLabel + g + nField + g, yOption, nPercent, nRow);
+    yOption += nStep;
     for (CCheckBox* pBox : {&m_printCaptions, &m_onlyCaptions, &m_onlyFiltered, &m_onlyVisible, &m_pageFooters})
     {
-        pBox->MoveWindow(xo, y, nRight, nRow);
-        y += nRow;
+        pBox->MoveWindow(xOption, yOption, nOption, nRow);
+        yOption += nStep;
     }
-    const int nButton = 90 * s;
-    const int yButtons = area.bottom - nGap - nRow;
-    int xb = area.right - nGap - nButton;
-    m_close.MoveWindow(xb, yButtons, nButton, nRow);
-    xb -= nButton + 2 * nGap;
-    m_preview.MoveWindow(xb, yButtons, nButton, nRow);
-    xb -= nButton + nGap;
-    m_print.MoveWindow(xb, yButtons, nButton, nRow);
 }
 
 BOOL CPrintDlgWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int nId = LOWORD(wParam);
+    if (lParam != 0 && nId >= kWholeTreeId && nId <= kPrintCaptionsId)
+    {
+        // A check box's own click goes back to it (it checks itself), and it
+        // then sends the command again without a window.
+        return CBaseWnd::OnCommand(wParam, lParam);
+    }
     switch (nId)
     {
     case kPreferencesId:

@@ -4,6 +4,7 @@
 #include "Shared/controls/CheckBox.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/SDropButtonEx.h"
+#include "Shared/controls/StaticLine.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/editor/win32/FxEdit.h"
 
@@ -52,6 +53,8 @@ private:
     void UpdateOptions();
     void ReadScale();
     void ShowPrinterValues();
+    void LayoutPrinterGrid(int x, int y, int nLabel, int nValue, int nButton, int g);
+    void LayoutOptions(int x, int y, int nWidth, int g);
 
     CPrintDlg& m_dialog;
     CLanguage* m_pLanguage;
@@ -73,6 +76,7 @@ private:
     CCheckBox m_onlyFiltered;
     CCheckBox m_onlyVisible;
     CCheckBox m_pageFooters;
+    CStaticLine m_separator;
     CCheckBox m_whole;
     CCheckBox m_items;
     CCheckBox m_text;

@@ -26,6 +26,22 @@ CPrintJob::~CPrintJob()
     m_pages.RemoveAll();
 }
 
+namespace
+{
+// The node or a folder above it has a password and is collapsed.
+bool IsInLockedFolder(CTreeNode* pNode)
+{
+    for (; pNode != nullptr; pNode = pNode->GetParent())
+    {
+        if (pNode->IsFolder() && static_cast<CTreeFolderNode*>(pNode)->IsLocked())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 void CPrintJob::BuildItemList()
 {
     m_items.RemoveAll();
@@ -43,8 +59,17 @@ void CPrintJob::BuildItemList()
         }
         if (m_pSettings->bOnlyVisible)
         {
-            // Only what the tree shows: children of collapsed folders stay out.
-            pTop->CollectDisplayedRows(m_items, m_pSettings->bOnlyFiltered ? 1 : 0, true, false);
+            // Only what the tree shows: children of collapsed folders stay out,
+            // a locked folder too.
+            CTreeNodeArray rows;
+            pTop->CollectDisplayedRows(rows, m_pSettings->bOnlyFiltered ? 1 : 0, true, false);
+            for (int i = 0; i < rows.GetSize(); ++i)
+            {
+                if (!IsInLockedFolder(rows[i]))
+                {
+                    m_items.Add(rows[i]);
+                }
+            }
         }
         else
         {
@@ -142,6 +167,7 @@ bool CPrintJob::Prepare()
     ComputeUnits();
     CreateFonts();
     Paginate();
+    LogPrintf(L"Info: Print job laid out %d page(s).", m_pages.GetCount());
     if (m_pages.GetCount() == 0)
     {
         End();
@@ -185,7 +211,7 @@ bool CPrintJob::OutputPage(int nPage, HDC hTarget, const RECT& rect)
     {
         return false;
     }
-    if (StartPage(m_hPrinterDC) <= 0)
+    if (m_spooler.pfnStartPage(m_hPrinterDC) <= 0)
     {
         LogPrintf(L"Error: Cannot start a new page.");
         Report(L"PRINTDLG_ERR_CANNOT_START_NEWPAGE");
@@ -194,7 +220,7 @@ bool CPrintJob::OutputPage(int nPage, HDC hTarget, const RECT& rect)
     }
     const RECT page = {0, 0, m_metrics.nWidth, m_metrics.nHeight};
     const bool bPlayed = PlayEnhMetaFile(m_hPrinterDC, hPage, &page) != FALSE;
-    if (EndPage(m_hPrinterDC) <= 0 || !bPlayed)
+    if (m_spooler.pfnEndPage(m_hPrinterDC) <= 0 || !bPlayed)
     {
         LogPrintf(L"Error: Cannot print page %d.", nPage + 1);
         Report(L"PRINTDLG_ERR_CANNOT_START_NEWPAGE");
@@ -212,7 +238,13 @@ bool CPrintJob::PrintAllPages()
         bAll = OutputPage(i, nullptr, RECT{});
     }
     m_bFailed = m_bFailed || !bAll;
-    return End() && bAll;
+    const bool bEnded = End();
+    if (!bAll)
+    {
+        // Nothing of a failed run is kept for a second try.
+        m_pages.RemoveAll();
+    }
+    return bEnded && bAll;
 }
 
 bool CPrintJob::End()
@@ -223,9 +255,9 @@ bool CPrintJob::End()
         // A run that failed part-way is abandoned: nothing stays spooled half.
         if (m_bFailed)
         {
-            AbortDoc(m_hPrinterDC);
+            m_spooler.pfnAbortDoc(m_hPrinterDC);
         }
-        else if (EndDoc(m_hPrinterDC) <= 0)
+        else if (m_spooler.pfnEndDoc(m_hPrinterDC) <= 0)
         {
             LogPrintf(L"Error: Cannot properly close printer device context.");
             bOk = false;

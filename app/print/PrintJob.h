@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CDC;
 class CEditorLayout;
@@ -17,6 +18,7 @@ class CFontCache;
 class CLanguage;
 class CRichTextDocument;
 class CSkin;
+class CTableStructure;
 class CTreeNode;
 
 // The printable page of a device: size in device pixels and resolution.
@@ -26,6 +28,15 @@ struct PrintPageMetrics
     int nHeight = 1;
     int nDpiX = 96;
     int nDpiY = 96;
+};
+
+// The spooler calls a job makes on the printer's DC; tests replace them.
+struct PrintSpoolerCalls
+{
+    int(WINAPI* pfnStartPage)(HDC) = ::StartPage;
+    int(WINAPI* pfnEndPage)(HDC) = ::EndPage;
+    int(WINAPI* pfnEndDoc)(HDC) = ::EndDoc;
+    int(WINAPI* pfnAbortDoc)(HDC) = ::AbortDoc;
 };
 
 // One print or preview run: the items of the settings laid out into one
@@ -48,6 +59,7 @@ public:
     // every page. False leaves nothing spooled and nothing to print.
     // The spooler's name of the document (DocumentName unless set).
     void SetDocumentName(const CString& strName) { m_strDocumentName = strName; }
+    void SetSpoolerCalls(const PrintSpoolerCalls& calls) { m_spooler = calls; }
     bool Begin(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, bool bPreview);
     // Preview-mode layout against a DC given the page metrics (the DC is not
     // owned and stays alive while the job does).
@@ -61,8 +73,8 @@ public:
     // To paper: one printer page (the rectangle is ignored). Preview: the
     // page played into rect of hTarget.
     bool OutputPage(int nPage, HDC hTarget, const RECT& rect);
-    // Sends every page; the first failure abandons the document. Ends the
-    // job either way.
+    // Sends every page; the first failure abandons the document and frees
+    // every page. Ends the job either way.
     bool PrintAllPages();
     // Ends the document (abandons it when a page failed) and closes the DC.
     bool End();
@@ -89,8 +101,17 @@ private:
     bool PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& column);
     bool PrintParagraph(CEditorLayout& layout, int nParagraph, CPrintPosition& pos, const RECT& column);
     bool PrintTable(CEditorLayout& layout, int nTable, CPrintPosition& pos, const RECT& column);
-    int LayoutCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& cell);
-    void DrawCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& frame);
+    void ComputeRowHeights(CEditorLayout& layout, const CTableStructure& table, const CPrintPosition& pos,
+                           const RECT& column, std::vector<int>& heights);
+    void GetCellSpan(const CTableStructure& table, int nCol, int nRow, const RECT& column, LONG* pLeft,
+                     LONG* pRight);
+    int RemainingCellHeight(CEditorLayout& layout, const CTableStructure& table, int nCol, int nRow,
+                            const PrintTableCellState& state, const RECT& inner);
+    // Prints the cell's text from its resume point down to inner.bottom;
+    // true when all of it is printed.
+    bool PrintCellText(CEditorLayout& layout, const CTableStructure& table, int nCol, PrintTableCellState& state,
+                       const RECT& inner, bool bAtColumnTop);
+    void DrawCellFrame(const CTableStructure& table, int nCol, int nRow, const RECT& frame);
     void LayoutParagraph(CEditorLayout& layout, int nParagraph, const RECT& rect);
     // Draws lines nFirstLine..nLastLine-1 with the first line's top at origin,
     // clipped to [left, right) of the paragraph's layout.
@@ -131,6 +152,7 @@ private:
     bool m_bFailed = false;
     CString m_strDateLine;
     CString m_strDocumentName = DocumentName;
+    PrintSpoolerCalls m_spooler;
     // The body being printed, fonts scaled to the printer.
     std::unique_ptr<CEditorLayout> m_pBody;
     CTreeNode* m_pBodyNode = nullptr;

@@ -13,24 +13,6 @@
 
 #include <algorithm>
 
-namespace
-{
-const COLORREF kDefaultColor = 0xFEFFFF;
-const COLORREF kFrameColor = RGB(0xA0, 0xA0, 0xA0);
-
-bool IsNoColor(COLORREF cr)
-{
-    return cr == 0xFEFFFF || cr == 0xFFFEFF;
-}
-
-void FillSolid(HDC hDC, const RECT& rect, COLORREF cr)
-{
-    const COLORREF crOld = SetBkColor(hDC, cr);
-    ExtTextOutW(hDC, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    SetBkColor(hDC, crOld);
-}
-} // namespace
-
 // Fonts of every paragraph grow to the printer: |height| x dpi / 96 x 1.5 x scale.
 bool CPrintJob::LoadBody(CTreeNode* pNode, CEditorLayout& layout)
 {
@@ -93,6 +75,7 @@ bool CPrintJob::PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& col
             if (pos.nTableRow < 0)
             {
                 pos.nTableRow = 0;
+                pos.cells.clear();
                 pos.y += pos.y != column.top ? m_nGapY : 0;
             }
             if (!PrintTable(layout, nTable, pos, column))
@@ -101,6 +84,7 @@ bool CPrintJob::PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& col
             }
             pos.y += m_nGapY;
             pos.nTableRow = -1;
+            pos.cells.clear();
             pos.nParagraph = std::max(pos.nParagraph + 1, pTable->GetFirstLine() + pTable->GetLineCount());
             pos.nLine = 0;
             continue;
@@ -115,6 +99,7 @@ bool CPrintJob::PrintBody(CTreeNode* pNode, CPrintPosition& pos, const RECT& col
     pos.nParagraph = 0;
     pos.nLine = 0;
     pos.nTableRow = -1;
+    pos.cells.clear();
     m_pBody.reset();
     m_pBodyNode = nullptr;
     return true;
@@ -132,6 +117,7 @@ void CPrintJob::LayoutParagraph(CEditorLayout& layout, int nParagraph, const REC
     context.pDC = m_pPrinterDC.get();
     context.pMeasure = &measure;
     context.pSkin = m_pSkin;
+    context.dObjectZoom = m_dScale;
     GetObjectW(m_pFonts->hNormal, sizeof(context.editFont), &context.editFont);
     paragraph.Layout(context, nParagraph, rect, nullptr, nullptr);
 }
@@ -204,132 +190,4 @@ void CPrintJob::DrawLines(CEditorLayout& layout, int nParagraph, int nFirstLine,
     SelectObject(m_hPageDC, m_pFonts->hNormal);
     SetBkMode(m_hPageDC, TRANSPARENT);
     SetTextColor(m_hPageDC, RGB(0, 0, 0));
-}
-
-// Rows go down the column whole; a row that does not fit below the column's
-// top moves to the next column, a row taller than a column is cut there.
-bool CPrintJob::PrintTable(CEditorLayout& layout, int nTable, CPrintPosition& pos, const RECT& column)
-{
-    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
-    const int nInsetY = MmY(0.5);
-    const int nInsetX = MmX(0.5);
-    const RECT area = {column.left, 0, column.right, column.bottom - column.top};
-    // A table wider than the column shrinks to it.
-    const int nAvailable = std::max(1L, column.right - column.left);
-    const int nTableWidth = std::max(1, pTable->GetTableWidthPx(area));
-    for (int nRow = pos.nTableRow; nRow < pTable->GetRowCount(); ++nRow)
-    {
-        int nRowHeight = 0;
-        std::vector<RECT> cells(static_cast<size_t>(pTable->GetColumnCount()), RECT{0, 0, 0, 0});
-        for (int nCol = 0; nCol < pTable->GetColumnCount(); ++nCol)
-        {
-            bool bMergedLeft = false;
-            bool bMergedUp = false;
-            pTable->GetMergeFlags(nCol, nRow, &bMergedLeft, nullptr, &bMergedUp, nullptr);
-            if (bMergedLeft || bMergedUp)
-            {
-                continue;
-            }
-            int x = 0;
-            int w = 0;
-            pTable->GetCellExtentX(nCol, nRow, area, &x, &w);
-            if (nTableWidth > nAvailable)
-            {
-                x = column.left + MulDiv(x - column.left, nAvailable, nTableWidth);
-                w = MulDiv(w, nAvailable, nTableWidth);
-            }
-            RECT& cell = cells[static_cast<size_t>(nCol)];
-            cell = RECT{std::max<LONG>(x, column.left), 0, std::min<LONG>(x + w, column.right), 0};
-            const RECT inner = {cell.left + nInsetX, column.top, std::max<LONG>(cell.left + nInsetX + 1, cell.right - nInsetX),
-                                column.bottom};
-            const int nContent = LayoutCell(layout, nTable, nCol, nRow, inner);
-            nRowHeight = std::max(nRowHeight, nContent > 0 ? nContent + 2 * nInsetY : nContent);
-        }
-        nRowHeight = std::max(nRowHeight, m_nTextHeight);
-        if (pos.y + nRowHeight > column.bottom && pos.y != column.top)
-        {
-            pos.nTableRow = nRow;
-            return false;
-        }
-        for (int nCol = 0; nCol < pTable->GetColumnCount(); ++nCol)
-        {
-            RECT frame = cells[static_cast<size_t>(nCol)];
-            if (frame.right <= frame.left)
-            {
-                continue;
-            }
-            frame.top = pos.y;
-            frame.bottom = std::min<LONG>(pos.y + nRowHeight, column.bottom);
-            DrawCell(layout, nTable, nCol, nRow, frame);
-        }
-        pos.y += nRowHeight;
-    }
-    return true;
-}
-
-int CPrintJob::LayoutCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& inner)
-{
-    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
-    int nFirst = 0;
-    int nCount = 0;
-    pTable->GetCellLines(nCol, nRow, &nFirst, &nCount);
-    int nHeight = 0;
-    for (int p = nFirst; p < nFirst + nCount && p < layout.GetParagraphCount(); ++p)
-    {
-        LayoutParagraph(layout, p, inner);
-        nHeight += layout.GetParagraph(p).GetHeight();
-    }
-    return nHeight;
-}
-
-void CPrintJob::DrawCell(CEditorLayout& layout, int nTable, int nCol, int nRow, const RECT& frame)
-{
-    const CTableStructure* pTable = layout.GetTables().GetTable(nTable);
-    const COLORREF crBack = pTable->GetCellBackColor(nCol, nRow);
-    if (!IsNoColor(crBack) && crBack != RGB(255, 255, 255))
-    {
-        FillSolid(m_hPageDC, frame, crBack);
-    }
-    COLORREF borders[4] = {kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor};
-    pTable->GetCellBorderColors(nCol, nRow, &borders[0], &borders[1], &borders[2], &borders[3]);
-    const COLORREF crTable = pTable->GetBorderColor();
-    const RECT edges[4] = {{frame.left, frame.top, frame.left + m_nLineX, frame.bottom},
-                           {frame.right - m_nLineX, frame.top, frame.right, frame.bottom},
-                           {frame.left, frame.top, frame.right, frame.top + m_nLineY},
-                           {frame.left, frame.bottom - m_nLineY, frame.right, frame.bottom}};
-    for (int i = 0; i < 4; ++i)
-    {
-        COLORREF cr = borders[i] == kDefaultColor ? crTable : borders[i];
-        cr = cr == kDefaultColor ? kFrameColor : cr;
-        if (!IsNoColor(cr))
-        {
-            FillSolid(m_hPageDC, edges[i], cr);
-        }
-    }
-    int nFirst = 0;
-    int nCount = 0;
-    pTable->GetCellLines(nCol, nRow, &nFirst, &nCount);
-    const int nInsetX = MmX(0.5);
-    int y = frame.top + MmY(0.5);
-    for (int p = nFirst; p < nFirst + nCount && p < layout.GetParagraphCount(); ++p)
-    {
-        const CEditorParagraph& paragraph = layout.GetParagraph(p);
-        int nLast = 0;
-        int yEnd = y;
-        while (nLast < paragraph.GetLineCount() && (yEnd + paragraph.GetLineHeight(nLast) <= frame.bottom || yEnd == y))
-        {
-            yEnd += paragraph.GetLineHeight(nLast);
-            ++nLast;
-            if (yEnd > frame.bottom)
-            {
-                break;
-            }
-        }
-        DrawLines(layout, p, 0, nLast, POINT{frame.left + nInsetX, y}, frame.right - nInsetX);
-        if (nLast < paragraph.GetLineCount())
-        {
-            break;
-        }
-        y = yEnd;
-    }
 }

@@ -210,7 +210,18 @@ void CPrintPreviewCanvas::OnPaint()
         dc.FillSolidRect(&sheet, crFrame);
         InflateRect(&sheet, -1, -1);
         dc.FillSolidRect(&sheet, RGB(255, 255, 255));
+        // A mirrored window still shows the page as printed: the page is
+        // played left to right into the mirrored sheet's device rectangle.
+        const DWORD dwLayout = GetLayout(hDC);
+        if ((dwLayout & LAYOUT_RTL) != 0)
+        {
+            RECT client = {};
+            GetClientRect(&client);
+            SetLayout(hDC, dwLayout & ~LAYOUT_RTL);
+            sheet = RECT{client.right - sheet.right, sheet.top, client.right - sheet.left, sheet.bottom};
+        }
         m_pJob->OutputPage(m_nPage, hDC, sheet);
+        SetLayout(hDC, dwLayout);
         RestoreDC(hDC, nSaved);
     }
     if (m_nPage > m_nHighestPainted)

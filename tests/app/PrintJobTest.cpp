@@ -1,6 +1,7 @@
 #include "app/core/MainAppConnector.h"
 #include "app/print/PrintJob.h"
 
+#include "Shared/document/RichTextAttachment.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/RichTextLine.h"
 #include "Shared/document/TableManager.h"
@@ -34,6 +35,8 @@ struct PageText
     int x;
     int y;
     std::wstring text;
+    int nRight = 0; // filled rectangles (empty text) only
+    int nBottom = 0;
 };
 
 int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* pRecord, int, LPARAM lParam)
@@ -48,6 +51,13 @@ int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* pRecord, int,
         {
             pOut->first.push_back(PageText{pText->emrtext.ptlReference.x, pText->emrtext.ptlReference.y,
                                            std::wstring(pch, pText->emrtext.nChars)});
+        }
+        else if ((pText->emrtext.fOptions & ETO_OPAQUE) != 0)
+        {
+            // A filled rectangle: rules, frames, backgrounds.
+            const RECTL& r = pText->emrtext.rcl;
+            pOut->first.push_back(PageText{static_cast<int>(r.left), static_cast<int>(r.top), std::wstring(),
+                                           static_cast<int>(r.right), static_cast<int>(r.bottom)});
         }
     }
     else if (pRecord->iType == EMR_STRETCHDIBITS || pRecord->iType == EMR_BITBLT ||
@@ -91,6 +101,14 @@ public:
     using CTreeDefaultFolder::CTreeDefaultFolder;
     int GetIconCount() override { return 2; }
     int GetIcon(int nIndex) override { return nIndex + 1; }
+};
+
+// A folder with a password; expanded or collapsed as the test sets it.
+class CProtectedFolder : public CTreeDefaultFolder
+{
+public:
+    using CTreeDefaultFolder::CTreeDefaultFolder;
+    bool HasPassword(CString*) override { return true; }
 };
 
 class PrintJobTest : public ::testing::Test
@@ -376,4 +394,209 @@ TEST_F(PrintJobTest, EmptyItemListBeginsNothing)
     CPrintJob job(nullptr, &m_settings, nullptr, &m_skin);
     EXPECT_FALSE(job.BeginOnReference(m_hReference, kPage));
     EXPECT_EQ(0, job.GetPageCount());
+}
+
+namespace
+{
+// The footer rule: the full-width filled line above the footer.
+const PageText* FindRule(const std::vector<PageText>& texts)
+{
+    for (const PageText& t : texts)
+    {
+        if (t.text.empty() && t.x == Margin(1) && t.nRight == kPage.nWidth - Margin(1) && t.nBottom - t.y == 1)
+        {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+// A row taller than a page splits inside its cells: every line of the tall
+// cell is printed once, in order, above the footer rule, each page
+// continuing at the top; its neighbour's text shows once, merged or not.
+TEST_F(PrintJobTest, RowTallerThanAPageSplitsInsideItsCells)
+{
+    struct Case
+    {
+        const wchar_t* pszName;
+        int nRows;
+        bool bMerged; // column 0 merged over all rows
+    };
+    const Case cases[] = {{L"one tall row", 1, false}, {L"merged over three rows", 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        CTableStructure table;
+        table.Create(2, c.nRows, 100, true, 0xFEFFFF, 0xFEFFFF);
+        table.SetFirstLine(1);
+        if (c.bMerged)
+        {
+            table.MergeCells(0, 0, 0, c.nRows - 1);
+        }
+        const int nTall = 150;
+        table.SetCellLineCount(0, 0, nTall);
+        ASSERT_TRUE(table.IsValid());
+        std::vector<std::wstring> lines = {L"Before the table"};
+        for (int i = 0; i < nTall; ++i)
+        {
+            lines.push_back(L"Tall " + std::to_wstring(i));
+        }
+        for (int r = 0; r < c.nRows; ++r)
+        {
+            lines.push_back(L"Side " + std::to_wstring(r));
+        }
+        lines.push_back(L"After the table");
+        CTreeNode* pNote = AddNote(m_root.get(), L"Table note", lines, &table);
+        CPrintJob& job = Run({pNote});
+        ASSERT_GE(job.GetPageCount(), 3);
+        int nExpected = 0;
+        int nSides = 0;
+        int nLineHeight = 0;
+        for (int p = 0; p < job.GetPageCount(); ++p)
+        {
+            const std::vector<PageText> texts = ReadPage(job.GetPage(p));
+            const PageText* pRule = FindRule(texts);
+            ASSERT_NE(nullptr, pRule) << p;
+            bool bFirstOnPage = true;
+            int nLastY = 0;
+            for (const PageText& t : texts)
+            {
+                nSides += t.text.rfind(L"Side ", 0) == 0 ? 1 : 0;
+                if (t.text.rfind(L"Tall ", 0) != 0)
+                {
+                    continue;
+                }
+                EXPECT_EQ(nExpected, std::stoi(t.text.substr(5))) << "page " << p;
+                if (nExpected == 1)
+                {
+                    nLineHeight = t.y - nLastY;
+                }
+                if (bFirstOnPage && p > 0)
+                {
+                    // Continued at the top: margin, then the cell's inset.
+                    EXPECT_GE(t.y, Margin(1));
+                    EXPECT_LE(t.y, Margin(1) + 4) << "page " << p;
+                }
+                EXPECT_LE(t.y + nLineHeight, pRule->y) << t.text.c_str() << " runs into the footer";
+                bFirstOnPage = false;
+                nLastY = t.y;
+                ++nExpected;
+            }
+        }
+        EXPECT_EQ(nTall, nExpected);
+        EXPECT_EQ(c.nRows, nSides);
+        EXPECT_NE(nullptr, FindText(ReadPage(job.GetPage(job.GetPageCount() - 1)), L"After the table"));
+    }
+}
+
+// A cell merged over three rows: its frame runs down all of them while the
+// rows beside it keep their own heights.
+TEST_F(PrintJobTest, CellMergedOverRowsFramesAllItsRows)
+{
+    CTableStructure table;
+    table.Create(2, 3, 100, true, 0xFEFFFF, 0xFEFFFF);
+    table.SetFirstLine(1);
+    table.MergeCells(0, 0, 0, 2);
+    ASSERT_TRUE(table.IsValid());
+    // The master holds the three lines of its rows.
+    CTreeNode* pNote = AddNote(m_root.get(), L"Table note",
+                               {L"Before", L"Merged A", L"Merged B", L"Merged C", L"Row 0", L"Row 1", L"Row 2",
+                                L"After"},
+                               &table);
+    CPrintJob& job = Run({pNote});
+    ASSERT_EQ(1, job.GetPageCount());
+    const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+    const PageText* pA = FindText(texts, L"Merged A");
+    const PageText* pC = FindText(texts, L"Merged C");
+    const PageText* pRow0 = FindText(texts, L"Row 0");
+    const PageText* pRow1 = FindText(texts, L"Row 1");
+    const PageText* pRow2 = FindText(texts, L"Row 2");
+    const PageText* pAfter = FindText(texts, L"After");
+    ASSERT_TRUE(pA && pC && pRow0 && pRow1 && pRow2 && pAfter);
+    EXPECT_EQ(pA->y, pRow0->y);
+    const int nLine = FindText(texts, L"Merged B")->y - pA->y;
+    ASSERT_GT(nLine, 0);
+    // Row 0 is one line high (plus insets), not the merged cell's three.
+    EXPECT_LT(pRow1->y - pRow0->y, 2 * nLine);
+    EXPECT_LT(pRow2->y - pRow1->y, 2 * nLine);
+    // The merged cell's left border: from row 0's top past row 2's text.
+    const PageText* pBorder = nullptr;
+    for (const PageText& t : texts)
+    {
+        if (t.text.empty() && t.x == Margin(1) && t.nRight == Margin(1) + 1 && t.y <= pA->y)
+        {
+            pBorder = pBorder == nullptr || t.nBottom > pBorder->nBottom ? &t : pBorder;
+        }
+    }
+    ASSERT_NE(nullptr, pBorder);
+    EXPECT_GE(pBorder->nBottom, pRow2->y + nLine);
+    EXPECT_GE(pBorder->nBottom, pC->y + nLine);
+    EXPECT_GT(pAfter->y, pBorder->nBottom);
+}
+
+// An embedded object grows and shrinks with the print scale like the text
+// around it: the distance from the text before it to the text after it
+// follows the scale.
+TEST_F(PrintJobTest, EmbeddedObjectFollowsThePrintScale)
+{
+    auto span = [this](int nScale)
+    {
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        auto* pNote = static_cast<CTreeNoteNode*>(m_root->AddChildNote(false, CRecordId(m_nNextId++), -1, 0, false));
+        pNote->SetTitle(L"Boxes", false);
+        CRichTextDocument document;
+        CRichTextLine line;
+        line.SetText(L"Ab Cd");
+        CRichTextAttachment box(AttachmentTypeCheckBox);
+        line.InsertAttachment(2, box);
+        document.InsertLine(line);
+        pNote->SetDocument(document, false);
+        m_settings.nScale = nScale;
+        CPrintJob& job = Run({pNote});
+        const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+        const PageText* pBefore = FindText(texts, L"Ab");
+        const PageText* pAfter = FindText(texts, L"Cd");
+        EXPECT_TRUE(pBefore != nullptr && pAfter != nullptr) << nScale;
+        return pBefore != nullptr && pAfter != nullptr ? pAfter->x - pBefore->x : 0;
+    };
+    const int nAt100 = span(100);
+    ASSERT_GT(nAt100, 20);
+    EXPECT_NEAR(2 * nAt100, span(200), 4);
+    EXPECT_NEAR(nAt100 / 2, span(50), 4);
+}
+
+// The whole tree leaves out a folder that has a password and is collapsed,
+// with everything under it; opened, it prints. Only-visible or not.
+TEST_F(PrintJobTest, WholeTreeLeavesOutLockedFolders)
+{
+    struct Case
+    {
+        bool bExpanded;
+        bool bOnlyVisible;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "expanded " << c.bExpanded << ", only visible " << c.bOnlyVisible);
+        m_root = std::make_unique<CIconFolder>(nullptr, false, CRecordId(1));
+        m_root->SetExpandedFlag(0, true);
+        m_root->SetExpandedFlag(1, true);
+        AddNote(m_root.get(), L"Open note", {L"Open text"});
+        auto* pSecret = new CProtectedFolder(m_root.get(), false, CRecordId(m_nNextId++));
+        pSecret->SetTitle(L"Secret folder", false);
+        m_root->InsertChild(pSecret, false, -1);
+        pSecret->SetExpandedFlag(0, c.bExpanded);
+        pSecret->SetExpandedFlag(1, c.bExpanded);
+        AddNote(pSecret, L"Hidden note", {L"Hidden text"});
+        m_settings.nRange = PrintRangeWholeTree;
+        m_settings.bOnlyVisible = c.bOnlyVisible;
+        CPrintJob& job = Run({m_root.get()});
+        const std::vector<PageText> texts = ReadPage(job.GetPage(0));
+        EXPECT_NE(nullptr, FindText(texts, L"Open text"));
+        EXPECT_EQ(c.bExpanded, FindText(texts, L"Secret folder") != nullptr);
+        EXPECT_EQ(c.bExpanded, FindText(texts, L"Hidden text") != nullptr);
+        EXPECT_EQ(c.bExpanded ? 4 : 2, job.GetItemCount());
+    }
 }

@@ -201,7 +201,7 @@ SIZE CEditorParagraph::MeasureOne(const ParagraphLayoutContext& context, const R
             const int nDpiX = context.pDC->GetDeviceCaps(LOGPIXELSX);
             const int nDpiY = context.pDC->GetDeviceCaps(LOGPIXELSY);
             pObject->GetDisplaySize(size, context.pSkin, rect.right - rect.left, rect.bottom - rect.top, nDpiX, nDpiY,
-                                    1.0);
+                                    context.dObjectZoom);
             size.cy = std::max<LONG>(size.cy, nHeightOfA);
         }
         return size;

@@ -31,6 +31,8 @@ struct ParagraphLayoutContext
     // edit font; 0 in mode 0.
     int nFixedGlyphWidth = 0;
     int nFixedGlyphHeight = 0;
+    // Embedded objects grow by this factor on top of the DC's resolution.
+    double dObjectZoom = 1.0;
     bool bWrap = true;
     bool bMasked = false;
     int nMode = FxEditModeRich;
