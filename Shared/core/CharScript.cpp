@@ -1,5 +1,7 @@
 #include "Shared/core/CharScript.h"
 
+#include <vector>
+
 namespace
 {
 inline bool In(UINT n, UINT nFirst, UINT nLast)
@@ -89,4 +91,18 @@ wchar_t FoldCase(wchar_t ch)
     }
     CharLowerBuffW(&ch, 1);
     return ch;
+}
+
+const wchar_t* FoldCaseTable()
+{
+    static const std::vector<wchar_t> table = []()
+    {
+        std::vector<wchar_t> folded(0x10000);
+        for (size_t ch = 0; ch < folded.size(); ++ch)
+        {
+            folded[ch] = FoldCase(static_cast<wchar_t>(ch));
+        }
+        return folded;
+    }();
+    return table.data();
 }

@@ -172,10 +172,15 @@ class HitCounter : public CAppEventSink
 public:
     bool OnAppEvent(const CAppEvent&) override
     {
-        ++m_nHits;
+        if (m_nHits++ == 0 && m_pWatch != nullptr)
+        {
+            m_dFirstMs = m_pWatch->Milliseconds();
+        }
         return false;
     }
     int m_nHits = 0;
+    const Stopwatch* m_pWatch = nullptr; // times the first hit
+    double m_dFirstMs = -1;
 };
 
 // What the store read while the file opened: record headers read from the
@@ -360,9 +365,11 @@ int wmain(int argc, wchar_t** argv)
     CProgressStatus progress;
     HitCounter hits;
     Stopwatch search;
+    hits.m_pWatch = &search;
     dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
     double dSearchMs = search.Milliseconds();
-    wprintf(L"search one word     %10.1f ms  (%d hits)\n", dSearchMs, hits.m_nHits);
+    wprintf(L"search one word     %10.1f ms  (%d hits; first hit after %.1f ms, target 100 ms)\n", dSearchMs,
+            hits.m_nHits, hits.m_dFirstMs);
     wprintf(L"search_ms=%.1f\n", dSearchMs);
     dataCenter.CloseFile();
     if (!options.m_bKeep)
