@@ -32,10 +32,15 @@ void CTreeSearchWalk::Run(CTreeFolderNode* pTop, CTreeBodyMatcher& matcher)
         return;
     }
     const UINT nStamp = CTreeNode::GetStructureStamp();
-    Collect(pTop);
+    Enter(pTop);
     size_t nBatch = kFirstBatch;
-    for (size_t nFirst = 0; nFirst < m_nodes.size();)
+    for (size_t nFirst = 0;;)
     {
+        CollectUpTo(nFirst + nBatch);
+        if (nFirst >= m_nodes.size())
+        {
+            return;
+        }
         const size_t nEnd = std::min(m_nodes.size(), nFirst + nBatch);
         const double dStart = NowMs();
         RunBatch(nFirst, nEnd, matcher);
@@ -57,29 +62,28 @@ void CTreeSearchWalk::Run(CTreeFolderNode* pTop, CTreeBodyMatcher& matcher)
     }
 }
 
-void CTreeSearchWalk::Collect(CTreeFolderNode* pTop)
+void CTreeSearchWalk::Enter(CTreeFolderNode* pFolder)
 {
-    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
-    auto enter = [&](CTreeFolderNode* pFolder)
+    m_nodes.push_back(pFolder);
+    const bool bOpen = pFolder->IsExpanded(kTreeViewFull) || !pFolder->HasPassword(nullptr);
+    m_stack.emplace_back(pFolder, bOpen ? 0 : pFolder->GetChildren().GetSize());
+}
+
+void CTreeSearchWalk::CollectUpTo(size_t nCount)
+{
+    while (m_nodes.size() < nCount && !m_stack.empty())
     {
-        m_nodes.push_back(pFolder);
-        const bool bOpen = pFolder->IsExpanded(kTreeViewFull) || !pFolder->HasPassword(nullptr);
-        stack.emplace_back(pFolder, bOpen ? 0 : pFolder->GetChildren().GetSize());
-    };
-    enter(pTop);
-    while (!stack.empty())
-    {
-        CTreeFolderNode* pFolder = stack.back().first;
-        INT_PTR& nNext = stack.back().second;
+        CTreeFolderNode* pFolder = m_stack.back().first;
+        INT_PTR& nNext = m_stack.back().second;
         if (nNext >= pFolder->GetChildren().GetSize())
         {
-            stack.pop_back();
+            m_stack.pop_back();
             continue;
         }
         CTreeNode* pChild = pFolder->GetChildren()[nNext++];
         if (pChild->IsFolder())
         {
-            enter(static_cast<CTreeFolderNode*>(pChild));
+            Enter(static_cast<CTreeFolderNode*>(pChild));
         }
         else
         {

@@ -3,6 +3,7 @@
 #include "Shared/framework/CString.h"
 #include "Shared/outline/TreeBodyMatcher.h"
 
+#include <utility>
 #include <vector>
 
 class CAppEventListener;
@@ -12,10 +13,9 @@ class CTreeFolderNode;
 class CTreeNode;
 
 // The search over a folder's subtree: the items in depth-first order (the
-// children of a locked, collapsed folder left out) are taken first, without
-// pumping; then, a batch at a time, captions and alarms are matched here and
-// note bodies through the body matcher, and the hits are reported in walk
-// order. Messages are pumped between batches only; a change of the tree's
+// children of a locked, collapsed folder left out) are taken a batch at a
+// time; captions and alarms are matched here and note bodies through the
+// body matcher, and the hits are reported in walk order. Messages are pumped between batches only; a change of the tree's
 // structure there cancels the walk, as its node pointers may have gone.
 // A batch is sized to take about kBatchMs, the first one small, so the first
 // hits show early.
@@ -39,7 +39,9 @@ private:
         CString m_strSnippet;
     };
 
-    void Collect(CTreeFolderNode* pTop);
+    void Enter(CTreeFolderNode* pFolder);
+    // Walks on until nCount items are taken or the walk is done.
+    void CollectUpTo(size_t nCount);
     void RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& matcher);
     bool NeedsBody(const Item& item) const;
     bool IsHit(Item& item, const std::vector<TreeBodyJob>& jobs) const;
@@ -48,5 +50,6 @@ private:
     CProgressStatus& m_progress;
     CAppEventListener& m_receiver;
     std::vector<CTreeNode*> m_nodes;
+    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> m_stack; // folder, next child
     std::vector<Item> m_batch;
 };

@@ -11,6 +11,10 @@
 namespace
 {
 const size_t kMaxWorkers = 15;
+const size_t kChunk = 16; // tasks located under one hold of the store's lock
+const DWORD kReadUnit = 4096;
+const DWORD kMaxGuess = 65536;
+const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 
 // The stored text up to its first NUL, as the data model reads it.
 void TextFromBytes(const BYTE* pData, size_t nBytes, CString& strText)
@@ -42,6 +46,7 @@ CNoteBodyMatcher::CNoteBodyMatcher(CDataCenter* pDataCenter, int nThreads) : m_p
     const size_t nWorkers = WorkerCount(nThreads);
     m_files.assign(nWorkers + 1, INVALID_HANDLE_VALUE);
     m_buffers.resize(nWorkers + 1);
+    m_guesses.assign(nWorkers + 1, kReadUnit * 2);
     try
     {
         for (size_t i = 1; i <= nWorkers; ++i)
@@ -138,33 +143,48 @@ void CNoteBodyMatcher::WorkerLoop(size_t nWorker)
 void CNoteBodyMatcher::RunTasks(size_t nWorker)
 {
     CString strText;
-    for (size_t i = m_nNext++; i < m_tasks.size(); i = m_nNext++)
+    std::vector<CRecordId> ids;
+    std::vector<size_t> indexes;
+    std::vector<DatabaseFieldSpot> spots;
+    for (size_t nFirst = m_nNext.fetch_add(kChunk); nFirst < m_tasks.size(); nFirst = m_nNext.fetch_add(kChunk))
     {
-        if (m_tasks[i].m_bEmpty)
+        const size_t nEnd = std::min(m_tasks.size(), nFirst + kChunk);
+        ids.clear();
+        indexes.clear();
+        for (size_t i = nFirst; i < nEnd; ++i)
         {
-            continue;
-        }
-        TreeBodyJob& job = (*m_pJobs)[i];
-        try
-        {
-            bool bFound = false;
-            if (!ReadDirect(nWorker, m_tasks[i].m_id, strText, bFound))
+            if (!m_tasks[i].m_bEmpty)
             {
-                ReadThroughStore(m_tasks[i].m_id, strText);
+                ids.push_back(m_tasks[i].m_id);
+                indexes.push_back(i);
             }
-            job.m_nResult = m_pQuery->Match(strText, &job.m_strSnippet);
         }
-        catch (...)
+        spots.resize(ids.size());
+        m_pDataCenter->GetDatabase().LocateFields(ids.data(), ids.size(), CNoteItem::kPartText, spots.data());
+        for (size_t k = 0; k < ids.size(); ++k)
         {
-            job.m_nResult = CSearchQuery::NotMatched;
+            TreeBodyJob& job = (*m_pJobs)[indexes[k]];
+            try
+            {
+                if (!ReadDirect(nWorker, spots[k], strText))
+                {
+                    ReadThroughStore(ids[k], strText);
+                }
+                job.m_nResult = m_pQuery->Match(strText, &job.m_strSnippet);
+            }
+            catch (...)
+            {
+                job.m_nResult = CSearchQuery::NotMatched;
+            }
         }
     }
 }
 
 bool CNoteBodyMatcher::ReadNoteText(const CRecordId& id, CString& strText)
 {
-    bool bFound = false;
-    if (ReadDirect(0, id, strText, bFound))
+    DatabaseFieldSpot spot;
+    m_pDataCenter->GetDatabase().LocateFields(&id, 1, CNoteItem::kPartText, &spot);
+    if (ReadDirect(0, spot, strText))
     {
         return true;
     }
@@ -174,12 +194,10 @@ bool CNoteBodyMatcher::ReadNoteText(const CRecordId& id, CString& strText)
 
 // False when the file does not hold what the store says (the caller then
 // asks the store); a note without the field reads as empty.
-bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const CRecordId& id, CString& strText, bool& bFound)
+bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText)
 {
     strText.Empty();
-    DatabaseFieldSpot spot;
-    bFound = m_pDataCenter->GetDatabase().LocateField(id, CNoteItem::kPartText, spot);
-    if (!bFound)
+    if (spot.m_nPosition == 0)
     {
         return true;
     }
@@ -188,39 +206,48 @@ bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const CRecordId& id, CString& 
     {
         return false;
     }
+    // The header and a guess of the data at once (the last size read), the
+    // rest when the header asks for more. Each worker has its own handle, so
+    // its own file position (a read at an OVERLAPPED offset would also queue
+    // a completion: a server call each under Wine).
     std::vector<BYTE>& buffer = m_buffers[nWorker];
-    const DWORD nTotal = kRecordHeaderSize + spot.m_nDataSize;
-    if (nTotal < spot.m_nDataSize)
-    {
-        return false;
-    }
-    buffer.resize(nTotal);
-    // Each worker's own handle, so its own file position. (A read at an
-    // OVERLAPPED offset would also queue a completion: a server call each
-    // under Wine.)
+    DWORD& nGuess = m_guesses[nWorker];
+    buffer.resize(std::max<size_t>(buffer.size(), nGuess));
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(spot.m_nPosition);
     DWORD nRead = 0;
     if (!::SetFilePointerEx(hFile, position, nullptr, FILE_BEGIN) ||
-        !::ReadFile(hFile, buffer.data(), nTotal, &nRead, nullptr) || nRead != nTotal)
+        !::ReadFile(hFile, buffer.data(), nGuess, &nRead, nullptr) ||
+        nRead < kRecordHeaderSize)
     {
         return false;
     }
     RecordHeader header;
     memcpy(&header, buffer.data(), kRecordHeaderSize);
-    if (header.GetId() != spot.m_fieldId || header.m_nState != RECSTATE_LIVE ||
-        header.m_nDataSize != spot.m_nDataSize)
+    if (header.GetId() != spot.m_fieldId || header.m_nState != RECSTATE_LIVE || header.m_nDataSize > kMaxText)
     {
         return false;
     }
+    const DWORD nTotal = kRecordHeaderSize + header.m_nDataSize;
+    if (nRead < nTotal)
+    {
+        const DWORD nHave = nRead;
+        buffer.resize(nTotal);
+        if (!::ReadFile(hFile, buffer.data() + nHave, nTotal - nHave, &nRead, nullptr) || nRead != nTotal - nHave)
+        {
+            return false;
+        }
+    }
+    const UINT32 nSize = header.m_nDataSize;
+    nGuess = std::clamp<DWORD>((nTotal + kReadUnit - 1) / kReadUnit * kReadUnit, kReadUnit, kMaxGuess);
     BYTE* pData = buffer.data() + kRecordHeaderSize;
     const CByteBuffer& key = CDataCenter::GetDatabaseKeyBlock();
     if ((header.m_nFlags & kRecordFlagClearData) == 0 && key.GetSize() > 0)
     {
-        ScrambleBuffer(pData, spot.m_nDataSize, spot.m_nPosition + kRecordHeaderSize, key.GetData(),
+        ScrambleBuffer(pData, nSize, spot.m_nPosition + kRecordHeaderSize, key.GetData(),
                        static_cast<UINT32>(key.GetSize()));
     }
-    TextFromBytes(pData, spot.m_nDataSize, strText);
+    TextFromBytes(pData, nSize, strText);
     return true;
 }
 

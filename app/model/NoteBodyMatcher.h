@@ -2,6 +2,7 @@
 
 #include "Shared/core/RecordId.h"
 #include "Shared/outline/TreeBodyMatcher.h"
+#include "Shared/storage/RecordDatabase.h"
 
 #include <windows.h>
 
@@ -15,7 +16,7 @@ class CDataCenter;
 
 // Matches the bodies of the open data file's notes on worker threads: each
 // job's stored plain text is located through the record store (under its
-// lock), read with the worker's own handle of the file, unscrambled and
+// lock, a few at a time), read with the worker's own handle of the file, unscrambled and
 // matched there. A record that does not read back as expected is read
 // through the store instead. The calling thread works along and returns when
 // the batch is done, so the store changes only between batches. Notes of
@@ -42,7 +43,7 @@ private:
 
     void WorkerLoop(size_t nWorker);
     void RunTasks(size_t nWorker);
-    bool ReadDirect(size_t nWorker, const CRecordId& id, CString& strText, bool& bFound);
+    bool ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText);
     void ReadThroughStore(const CRecordId& id, CString& strText);
     HANDLE FileOf(size_t nWorker);
 
@@ -50,6 +51,7 @@ private:
     CString m_strPath;
     std::vector<HANDLE> m_files; // per worker, 0 = the calling thread
     std::vector<std::vector<BYTE>> m_buffers;
+    std::vector<DWORD> m_guesses; // bytes a worker reads first
     std::vector<std::thread> m_threads;
 
     std::mutex m_mutex;
