@@ -107,13 +107,16 @@ void CNoteBodyMatcher::MatchBodies(const CSearchQuery& query, std::vector<TreeBo
         m_pQuery = &query;
         m_pJobs = &jobs;
         m_nNext = 0;
-        m_nIdle = 0;
+        m_bOpen = true;
         ++m_nGeneration;
     }
     m_wake.notify_all();
     RunTasks(0);
+    // Every task is taken; wait for the workers still on theirs. A worker not
+    // yet awake stays out of this batch.
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [&]() { return m_nIdle == m_threads.size(); });
+    m_bOpen = false;
+    m_done.wait(lock, [&]() { return m_nActive == 0; });
     m_pQuery = nullptr;
     m_pJobs = nullptr;
 }
@@ -124,16 +127,17 @@ void CNoteBodyMatcher::WorkerLoop(size_t nWorker)
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;)
     {
-        m_wake.wait(lock, [&]() { return m_bStop || m_nGeneration != nSeen; });
+        m_wake.wait(lock, [&]() { return m_bStop || (m_bOpen && m_nGeneration != nSeen); });
         if (m_bStop)
         {
             return;
         }
         nSeen = m_nGeneration;
+        ++m_nActive;
         lock.unlock();
         RunTasks(nWorker);
         lock.lock();
-        if (++m_nIdle == m_threads.size())
+        if (--m_nActive == 0)
         {
             m_done.notify_one();
         }

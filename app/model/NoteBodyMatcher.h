@@ -19,7 +19,8 @@ class CDataCenter;
 // lock, a few at a time), read with the worker's own handle of the file, unscrambled and
 // matched there. A record that does not read back as expected is read
 // through the store instead. The calling thread works along and returns when
-// the batch is done, so the store changes only between batches. Notes of
+// the batch is done, so the store changes only between batches; a worker
+// that wakes late joins the next batch. Notes of
 // other kinds are read on the calling thread.
 class CNoteBodyMatcher : public CTreeBodyMatcher
 {
@@ -57,8 +58,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    unsigned m_nGeneration = 0;
-    size_t m_nIdle = 0;
+    unsigned m_nGeneration = 0; // of the batch
+    size_t m_nActive = 0;       // workers inside the batch
+    bool m_bOpen = false;       // workers may join the batch
     bool m_bStop = false;
 
     const CSearchQuery* m_pQuery = nullptr;

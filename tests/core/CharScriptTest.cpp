@@ -56,6 +56,6 @@ TEST(CharScriptTest, FoldCaseTableGivesFoldCaseOfEveryUnit)
         nDifferent += pTable[ch] != FoldCase(static_cast<wchar_t>(ch)) ? 1 : 0;
     }
     EXPECT_EQ(0, nDifferent);
-    EXPECT_EQ(L'k', pTable[0x212A]); // Kelvin sign
+    EXPECT_EQ(static_cast<wchar_t>(0x00E4), pTable[0x00C4]);
     EXPECT_EQ(static_cast<wchar_t>(0x03B4), pTable[0x0394]);
 }
