@@ -1,5 +1,7 @@
 #include "Shared/core/CharScript.h"
 
+#include <vector>
+
 namespace
 {
 inline bool In(UINT n, UINT nFirst, UINT nLast)
@@ -89,4 +91,35 @@ wchar_t FoldCase(wchar_t ch)
     }
     CharLowerBuffW(&ch, 1);
     return ch;
+}
+
+const wchar_t* FoldCaseTable()
+{
+    // The units the system lowers, in one call: unit by unit they give what
+    // FoldCase gives, and a surrogate (which could pair) is lowered alone.
+    static const std::vector<wchar_t> table = []()
+    {
+        std::vector<wchar_t> folded(0x10000);
+        std::vector<wchar_t> system;
+        for (size_t ch = 0; ch < folded.size(); ++ch)
+        {
+            const auto unit = static_cast<wchar_t>(ch);
+            if (unit <= 0x007E || IsCjkChar(unit) || (unit >= 0xD800 && unit <= 0xDFFF))
+            {
+                folded[ch] = FoldCase(unit);
+            }
+            else
+            {
+                system.push_back(unit);
+            }
+        }
+        std::vector<wchar_t> lowered(system);
+        CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
+        for (size_t i = 0; i < system.size(); ++i)
+        {
+            folded[system[i]] = lowered[i];
+        }
+        return folded;
+    }();
+    return table.data();
 }

@@ -20,3 +20,6 @@ bool IsCjkChar(UINT nCodePoint);
 // Case folding of one unit for searching: ASCII letters directly, CJK
 // unchanged, anything else through the system's lower-casing.
 wchar_t FoldCase(wchar_t ch);
+// FoldCase of every unit, indexed by the unit (65,536 entries); built at the
+// first call, safe from any thread.
+const wchar_t* FoldCaseTable();

@@ -23,7 +23,8 @@ bool KeyCharMatches(wchar_t chKey, wchar_t chText, bool bFoldCase, bool bWildcar
     }
     if (bFoldCase)
     {
-        return FoldCase(chKey) == FoldCase(chText);
+        const wchar_t* pFold = FoldCaseTable();
+        return pFold[chKey] == pFold[chText];
     }
     return chKey == chText;
 }
@@ -65,9 +66,25 @@ int FindSubstring(const CString& strText, const CString& strKey, int nStart, int
     int nEnd = nLength - nKeyLength < nLastStart ? nLength - nKeyLength : nLastStart;
     LPCWSTR pchText = strText;
     LPCWSTR pchKey = strKey;
+    if (bWildcard && pchKey[0] == L'?')
+    {
+        for (int i = nStart; i <= nEnd; ++i)
+        {
+            if (MatchesAt(pchText + i, pchKey, nKeyLength, bFoldCase, bWildcard))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // Candidates by the first character, then the whole key.
+    const wchar_t* pFold = bFoldCase ? FoldCaseTable() : nullptr;
+    const wchar_t chFirst = pFold != nullptr ? pFold[pchKey[0]] : pchKey[0];
     for (int i = nStart; i <= nEnd; ++i)
     {
-        if (MatchesAt(pchText + i, pchKey, nKeyLength, bFoldCase, bWildcard))
+        const wchar_t ch = pchText[i];
+        if ((pFold != nullptr ? pFold[ch] : ch) == chFirst &&
+            MatchesAt(pchText + i + 1, pchKey + 1, nKeyLength - 1, bFoldCase, bWildcard))
         {
             return i;
         }

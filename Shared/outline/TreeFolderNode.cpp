@@ -4,7 +4,9 @@
 #include "Shared/core/SearchQuery.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/tree/AlarmInfoArray.h"
+#include "Shared/outline/TreeBodyMatcher.h"
 #include "Shared/outline/TreeNoteNode.h"
+#include "Shared/outline/TreeSearchWalk.h"
 
 #include <utility>
 #include <vector>
@@ -334,63 +336,13 @@ int CTreeFolderNode::GetExpandState(int nMode, bool bFoldersOnly)
 
 void CTreeFolderNode::Search(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver)
 {
-    // Each folder: its own match, its children in order, then a message pump.
-    // The stack holds pointers: a pump that changed the tree (a deletion, a
-    // move, another file) ends the walk as cancelled.
-    const UINT nStamp = GetStructureStamp();
-    auto treeChanged = [&]()
-    {
-        if (GetStructureStamp() == nStamp)
-        {
-            return false;
-        }
-        progress.Cancel();
-        return true;
-    };
-    std::vector<std::pair<CTreeFolderNode*, INT_PTR>> stack;
-    auto enter = [&](CTreeFolderNode* pFolder)
-    {
-        if (progress.IsCancelled())
-        {
-            return;
-        }
-        CString strSnippet;
-        if (query.Match(pFolder->m_strTitle, &strSnippet) == 0 || pFolder->AlarmsMatch(query, &strSnippet))
-        {
-            pFolder->ReportSearchHit(receiver, strSnippet);
-        }
-        bool bOpen = pFolder->IsExpanded(kTreeViewFull) || !pFolder->HasPassword(nullptr);
-        stack.emplace_back(pFolder, bOpen ? 0 : pFolder->m_children.GetSize());
-    };
-    enter(this);
-    while (!stack.empty())
-    {
-        CTreeFolderNode* pFolder = stack.back().first;
-        INT_PTR& nNext = stack.back().second;
-        if (nNext >= pFolder->m_children.GetSize() || progress.IsCancelled())
-        {
-            stack.pop_back();
-            progress.PumpMessages();
-            if (treeChanged())
-            {
-                return;
-            }
-            continue;
-        }
-        CTreeNode* pChild = pFolder->m_children[nNext++];
-        if (pChild->IsFolder())
-        {
-            enter(static_cast<CTreeFolderNode*>(pChild));
-        }
-        else
-        {
-            pChild->Search(query, progress, receiver);
-            if (treeChanged())
-            {
-                return;
-            }
-        }
-    }
+    std::unique_ptr<CTreeBodyMatcher> pMatcher = NewBodyMatcher();
+    CTreeSearchWalk(query, progress, receiver).Run(this, *pMatcher);
+}
+
+std::unique_ptr<CTreeBodyMatcher> CTreeFolderNode::NewBodyMatcher()
+{
+    return std::make_unique<CTreeBodyMatcher>();
 }
 
 void CTreeFolderNode::Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords)

@@ -2,7 +2,10 @@
 
 #include "Shared/outline/TreeNode.h"
 
+#include <memory>
+
 class CRichTextDocument;
+class CTreeBodyMatcher;
 class CTreeNoteNode;
 class CWnd;
 
@@ -34,6 +37,8 @@ public:
     void SetTitle(const CString& strTitle, bool bNotify) override;
     int GetExpandState(int nMode, bool bFoldersOnly) override;
     void Search(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver) override;
+    // What matches the note bodies of a search from this folder.
+    virtual std::unique_ptr<CTreeBodyMatcher> NewBodyMatcher();
     // Common part, expanded flag of the full view, category, the children
     // (int32 0 folder / 1 note, then its archive) and the end mark 2.
     void Serialize(CArchive& ar, bool bVisibleOnly, bool bFreshIds, bool bAskPasswords) override;

@@ -122,6 +122,8 @@ public:
     CTreeNode& operator=(const CTreeNode&) = delete;
 
 protected:
+    friend class CTreeSearchWalk; // matches captions and alarms, reports hits
+
     static void BumpStructureStamp() { ++s_nStructureStamp; }
 
     void SerializeCommon(CArchive& ar, bool bFreshIds);

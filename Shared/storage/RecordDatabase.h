@@ -23,6 +23,14 @@ struct DatabaseRecordInfo
     UINT32 m_nDiskSize = 0; // allocated sizes + 40 per store record
 };
 
+// Where a field's store record lies in the file (its header's offset; the
+// header gives the data size), for readers with their own file handle.
+struct DatabaseFieldSpot
+{
+    CRecordId m_fieldId;
+    ULONGLONG m_nPosition = 0;
+};
+
 // A database of records made of typed fields on top of the record store.
 // A record is a head (store record of type STOREREC_DB_HEAD: its type, dates
 // and field list) plus one store record of type STOREREC_DB_FIELD per field.
@@ -73,6 +81,10 @@ public:
 
     // False when the record or the field is missing.
     bool GetField(const CRecordId& id, WORD nFieldType, CByteBuffer& data);
+    // The field's store record of each of n records, without reading them,
+    // under one hold of the lock; a spot's position is 0 when GetField would
+    // fail. Valid until the next change of the database.
+    void LocateFields(const CRecordId* pIds, size_t n, WORD nFieldType, DatabaseFieldSpot* pSpots);
     // Rewrites the field (in place when it fits) or adds it; pData may be
     // null only when nSize is 0.
     bool SetField(const CRecordId& id, WORD nFieldType, const void* pData, UINT32 nSize, int nReservePercent,

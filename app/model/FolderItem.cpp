@@ -8,6 +8,7 @@
 #include "app/model/DataCenter.h"
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
+#include "app/model/NoteBodyMatcher.h"
 #include "app/model/NoteItem.h"
 #include "app/model/PasswordHash.h"
 
@@ -88,6 +89,15 @@ bool CFolderItem::IsPasswordProtected(bool bIncludeSelf, bool bCountFilePassword
 bool CFolderItem::IsInProtectedFile()
 {
     return m_pDataCenter != nullptr && m_pDataCenter->IsDataLoaded() && m_pDataCenter->HasPassword(nullptr);
+}
+
+std::unique_ptr<CTreeBodyMatcher> CFolderItem::NewBodyMatcher()
+{
+    if (m_pDataCenter == nullptr || !m_pDataCenter->IsDataLoaded())
+    {
+        return CTreeFolderNode::NewBodyMatcher();
+    }
+    return std::make_unique<CNoteBodyMatcher>(m_pDataCenter);
 }
 
 void CFolderItem::SetTitle(const CString& strTitle, bool bNotify)

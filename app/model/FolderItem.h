@@ -62,6 +62,8 @@ public:
     bool SaveToStorage() override;
     CTreeAttributeBlock* NewExtAttributes() override;
     bool IsInProtectedFile() override;
+    // Note bodies of the open file matched on worker threads.
+    std::unique_ptr<CTreeBodyMatcher> NewBodyMatcher() override;
     CTreeNode* AddChildFolder(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,
                               bool bMarkForSync) override;
     CTreeNode* AddChildNote(bool bVisibleIndexing, const CRecordId& id, int nIndex, int nUnused,

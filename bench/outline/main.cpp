@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -27,6 +28,7 @@ const wchar_t kSearchWord[] = L"quillmarker";
 const int kSearchWordEvery = 97; // one note in so many holds the word
 const LONG kCachePositionOffset = 464;
 const int kTextsPerFolder = 500;
+const int kSearchRuns = 3;
 
 struct Options
 {
@@ -172,10 +174,15 @@ class HitCounter : public CAppEventSink
 public:
     bool OnAppEvent(const CAppEvent&) override
     {
-        ++m_nHits;
+        if (m_nHits++ == 0 && m_pWatch != nullptr)
+        {
+            m_dFirstMs = m_pWatch->Milliseconds();
+        }
         return false;
     }
     int m_nHits = 0;
+    const Stopwatch* m_pWatch = nullptr; // times the first hit
+    double m_dFirstMs = -1;
 };
 
 // What the store read while the file opened: record headers read from the
@@ -356,13 +363,22 @@ int wmain(int argc, wchar_t** argv)
         wprintf(L"save one note       %10.2f ms  (%ls)\n", save.Milliseconds(), bSaved ? L"saved" : L"FAILED");
     }
 
+    // Three runs, the median reported: the machine may be shared.
     CSearchQuery query(kSearchWord, false, false, false);
-    CProgressStatus progress;
-    HitCounter hits;
-    Stopwatch search;
-    dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
-    double dSearchMs = search.Milliseconds();
-    wprintf(L"search one word     %10.1f ms  (%d hits)\n", dSearchMs, hits.m_nHits);
+    double runs[kSearchRuns] = {};
+    for (int nRun = 0; nRun < kSearchRuns; ++nRun)
+    {
+        CProgressStatus progress;
+        HitCounter hits;
+        Stopwatch search;
+        hits.m_pWatch = &search;
+        dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
+        runs[nRun] = search.Milliseconds();
+        wprintf(L"search one word     %10.1f ms  (%d hits; first hit after %.1f ms, target 100 ms)\n", runs[nRun],
+                hits.m_nHits, hits.m_dFirstMs);
+    }
+    std::sort(runs, runs + kSearchRuns);
+    const double dSearchMs = runs[kSearchRuns / 2];
     wprintf(L"search_ms=%.1f\n", dSearchMs);
     dataCenter.CloseFile();
     if (!options.m_bKeep)

@@ -46,3 +46,16 @@ TEST(CharScriptTest, FoldCase)
     EXPECT_EQ(L'\x4E00', FoldCase(L'\x4E00'));
     EXPECT_EQ(L'\xFF41', FoldCase(L'\xFF21'));   // full-width A
 }
+
+TEST(CharScriptTest, FoldCaseTableGivesFoldCaseOfEveryUnit)
+{
+    const wchar_t* pTable = FoldCaseTable();
+    int nDifferent = 0;
+    for (UINT ch = 0; ch <= 0xFFFF; ++ch)
+    {
+        nDifferent += pTable[ch] != FoldCase(static_cast<wchar_t>(ch)) ? 1 : 0;
+    }
+    EXPECT_EQ(0, nDifferent);
+    EXPECT_EQ(static_cast<wchar_t>(0x00E4), pTable[0x00C4]);
+    EXPECT_EQ(static_cast<wchar_t>(0x03B4), pTable[0x0394]);
+}

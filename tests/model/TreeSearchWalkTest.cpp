@@ -5,6 +5,7 @@
 #include "Shared/core/SearchQuery.h"
 #include "Shared/outline/TreeDefaultFolder.h"
 #include "Shared/outline/TreeNodeEvent.h"
+#include "Shared/outline/TreeSearchWalk.h"
 #include "tests/core/TestLogHost.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST_F(TreeSearchWalkTest, UntouchedTreeIsWalkedWhole)
     EXPECT_FALSE(progress.IsCancelled());
 }
 
-// The first pump comes after the note "hit a1", inside folder A.
+// The first pump comes after the first batch, inside folder A: root, A and
+// the first notes of A.
 TEST_F(TreeSearchWalkTest, ChangeDuringAPumpEndsTheWalkCancelled)
 {
     struct Case
@@ -109,18 +111,30 @@ TEST_F(TreeSearchWalkTest, ChangeDuringAPumpEndsTheWalkCancelled)
         {"the walked folder moved", [](TreeSearchWalkTest& t) { t.m_pA->MoveTo(t.m_pB, 0, false, false); }},
         {"a note inserted before", [](TreeSearchWalkTest& t) { t.m_pA->AddChildNote(false, CRecordId(), 0, 0, false); }},
     };
+    const int nInA = static_cast<int>(CTreeSearchWalk::kFirstBatch) + 8;
+    std::vector<CString> expected;
+    for (int i = 0; i < static_cast<int>(CTreeSearchWalk::kFirstBatch) - 2; ++i)
+    {
+        CString strTitle;
+        strTitle.Format(L"hit a%d", i);
+        expected.push_back(strTitle);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszName);
         m_root.DeleteAllChildren(false);
         m_pA = AddFolder(m_root, L"A");
-        AddNote(*m_pA, L"hit a1");
-        AddNote(*m_pA, L"hit a2");
+        for (int i = 0; i < nInA; ++i)
+        {
+            CString strTitle;
+            strTitle.Format(L"hit a%d", i);
+            AddNote(*m_pA, strTitle);
+        }
         m_pB = AddFolder(m_root, L"B");
         AddNote(*m_pB, L"hit b1");
         ActingProgress progress([this, &c] { c.change(*this); });
         const std::vector<CString> titles = Walk(progress);
-        EXPECT_EQ((std::vector<CString>{L"hit a1"}), titles);
+        EXPECT_EQ(expected, titles);
         EXPECT_TRUE(progress.IsCancelled());
     }
 }
