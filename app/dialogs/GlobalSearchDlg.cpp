@@ -383,6 +383,10 @@ void CGlobalSearchDlg::RunSearch()
         RequestSearchLater();
     }
     UpdateStatus();
+    if (m_bFilterPending && !bCancelled)
+    {
+        OnFilter();
+    }
 }
 
 void CGlobalSearchDlg::OnRetryTimer()
@@ -511,6 +515,13 @@ void CGlobalSearchDlg::OnGoTo()
 
 void CGlobalSearchDlg::OnFilter()
 {
+    if (m_progress.IsRunning())
+    {
+        // The rows are not all there yet (the list may even be empty).
+        m_bFilterPending = true;
+        return;
+    }
+    m_bFilterPending = false;
     if (m_pList != nullptr)
     {
         m_pList->ApplyFilter();

@@ -103,6 +103,7 @@ private:
     CProgressStatus m_progress;
     bool m_bSearchPending = true;
     bool m_bClosing = false;
+    bool m_bFilterPending = false; // Filter pressed while a search ran: applied to its whole result
     bool m_bLayoutReady = false;
     int m_nDots = 0;
     UINT_PTR m_nRetryTimer = 0;

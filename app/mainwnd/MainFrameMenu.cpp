@@ -193,6 +193,10 @@ void FillToolsMenu(CSMenu* pMenu, CLanguage* pLanguage)
     pMenu->AppendSeparator();
     AddItem(pMenu, pLanguage, L"MENU_TOOLS_PWD_GENERATOR", IDM_TOOLS_PWD_GENERATOR, 27);
     pMenu->AppendSeparator();
+    // Without these two items synchronisation could not be reached at all.
+    AddItem(pMenu, pLanguage, L"MENU_TOOLS_SYNC", IDM_SYNC_PROGRESS, -1);
+    AddItem(pMenu, pLanguage, L"MENU_TOOLS_SYNC_CONFIGURE", IDM_SYNC_CONFIGURE, -1);
+    pMenu->AppendSeparator();
     AddItem(pMenu, pLanguage, L"MENU_TOOLS_OPTIONS", IDM_TOOLS_OPTIONS, 12);
 }
 

@@ -3,6 +3,7 @@
 #include "app/print/PrintDlg.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/core/Language.h"
+#include "Shared/core/MirroredLayout.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/outline/TreeNode.h"
 #include "Shared/editor/dialogs/DialogText.h"
@@ -141,17 +142,17 @@ void CPrintDlgWnd::RecalcLayout(bool)
     int y = area.top + m;
     LayoutPrinterGrid(x, y, nLabel, nValue, nButton, g);
     y += 5 * nRow + 4 * g + 2 * g;
-    m_optionsHeader.MoveWindow(x, y, nWidth, nRow);
+    Place(m_optionsHeader, x, y, nWidth, nRow);
     y += nRow + g;
     LayoutOptions(x, y, nWidth, g);
     const int yButtons = area.bottom - m - nRow;
     const int nPush = 90 * s;
     int xb = area.right - m - nPush;
-    m_close.MoveWindow(xb, yButtons, nPush, nRow);
+    Place(m_close, xb, yButtons, nPush, nRow);
     xb -= nPush + 3 * g;
-    m_preview.MoveWindow(xb, yButtons, nPush, nRow);
+    Place(m_preview, xb, yButtons, nPush, nRow);
     xb -= nPush + g;
-    m_print.MoveWindow(xb, yButtons, nPush, nRow);
+    Place(m_print, xb, yButtons, nPush, nRow);
 }
 
 // Row 0 the header; row 1 name label, printer choice, preferences button;
@@ -161,18 +162,18 @@ void CPrintDlgWnd::LayoutPrinterGrid(int x, int y, int nLabel, int nValue, int n
     const int nRow = CSButton::GetHeight();
     const int xValue = x + nLabel + g;
     const int xButton = xValue + nValue + g;
-    m_printerHeader.MoveWindow(x, y, nLabel + nValue + nButton + 2 * g, nRow);
+    Place(m_printerHeader, x, y, nLabel + nValue + nButton + 2 * g, nRow);
     y += nRow + g;
-    m_nameLabel.MoveWindow(x, y, nLabel, nRow);
-    m_printer.MoveWindow(xValue, y, nValue, nRow);
-    m_preferences.MoveWindow(xButton, y, nButton, nRow);
+    Place(m_nameLabel, x, y, nLabel, nRow);
+    Place(m_printer, xValue, y, nValue, nRow);
+    Place(m_preferences, xButton, y, nButton, nRow);
     CStaticText* labels[] = {&m_typeLabel, &m_placeLabel, &m_commentLabel};
     CStaticText* values[] = {&m_typeValue, &m_placeValue, &m_commentValue};
     for (int i = 0; i < 3; ++i)
     {
         y += nRow + g;
-        labels[i]->MoveWindow(x, y, nLabel, nRow);
-        values[i]->MoveWindow(xValue, y, nValue + g + nButton, nRow);
+        Place(*labels[i], x, y, nLabel, nRow);
+        Place(*values[i], xValue, y, nValue + g + nButton, nRow);
     }
 }
 
@@ -189,25 +190,35 @@ void CPrintDlgWnd::LayoutOptions(int x, int y, int nWidth, int g)
     int yRange = y;
     for (CCheckBox* pRadio : {&m_whole, &m_items, &m_text})
     {
-        pRadio->MoveWindow(x, yRange, nRange, nRow);
+        Place(*pRadio, x, yRange, nRange, nRow);
         yRange += nStep;
     }
-    m_separator.MoveWindow(x + nRange + g, y, nLine, 7 * nStep - g);
+    Place(m_separator, x + nRange + g, y, nLine, 7 * nStep - g);
     int yOption = y;
-    m_columns.MoveWindow(xOption, yOption, nOption, nRow);
+    Place(m_columns, xOption, yOption, nOption, nRow);
     yOption += nStep;
     const int nField = ScaleX(50);
     const int nPercent = CSButton::GetHeight();
     const int nScaleLabel = std::max(1, nOption - nField - nPercent - 2 * g);
-    m_scaleLabel.MoveWindow(xOption, yOption, nScaleLabel, nRow);
-    m_scale.MoveWindow(xOption + nScaleLabel + g, yOption, nField, nRow);
-    m_percent.MoveWindow(xOption + nScaleLabel + g + nField + g, yOption, nPercent, nRow);
+    Place(m_scaleLabel, xOption, yOption, nScaleLabel, nRow);
+    Place(m_scale, xOption + nScaleLabel + g, yOption, nField, nRow);
+    Place(m_percent, xOption + nScaleLabel + g + nField + g, yOption, nPercent, nRow);
     yOption += nStep;
     for (CCheckBox* pBox : {&m_printCaptions, &m_onlyCaptions, &m_onlyFiltered, &m_onlyVisible, &m_pageFooters})
     {
-        pBox->MoveWindow(xOption, yOption, nOption, nRow);
+        Place(*pBox, xOption, yOption, nOption, nRow);
         yOption += nStep;
     }
+}
+
+void CPrintDlgWnd::Place(CWnd& wnd, int x, int y, int cx, int cy)
+{
+    if (IsMirroredLayout(false))
+    {
+        const RECT area = GetClientArea();
+        x = area.left + area.right - x - cx;
+    }
+    wnd.MoveWindow(x, y, cx, cy);
 }
 
 BOOL CPrintDlgWnd::OnCommand(WPARAM wParam, LPARAM lParam)

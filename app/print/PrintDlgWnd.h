@@ -55,6 +55,8 @@ private:
     void ShowPrinterValues();
     void LayoutPrinterGrid(int x, int y, int nLabel, int nValue, int nButton, int g);
     void LayoutOptions(int x, int y, int nWidth, int g);
+    // MoveWindow in left-to-right coordinates; mirrored in a right-to-left layout.
+    void Place(CWnd& wnd, int x, int y, int cx, int cy);
 
     CPrintDlg& m_dialog;
     CLanguage* m_pLanguage;

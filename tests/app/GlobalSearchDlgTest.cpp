@@ -384,6 +384,28 @@ TEST_F(GlobalSearchDlgTest, ClosingDuringAWalkWaitsForItAndSavesTheQuery)
     m_pDialog = nullptr;
 }
 
+// Filter pressed while the rows are still coming filters the whole result
+// once the walk ends (not the rows found so far), then closes.
+TEST_F(GlobalSearchDlgTest, FilterDuringAWalkFiltersItsWholeResult)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        AddNote(Root(), L"entry", L"common words");
+    }
+    AddNote(Root(), L"other", L"nothing here");
+    Dialog().SetQueryText(L"common");
+    ::Sleep(150);
+    // The filter arrives at the walk's first pump.
+    ::PostMessageW(Dialog().GetSafeHwnd(), WM_COMMAND, CGlobalSearchDlg::kFilterId, 0);
+    Dialog().RunSearch();
+    CTreeNodeArray visible;
+    Root()->CollectNodes(visible, true, false, false);
+    EXPECT_EQ(300, visible.GetSize());
+    PumpFor(50);
+    EXPECT_EQ(nullptr, m_pOwnerPtr);
+    m_pDialog = nullptr;
+}
+
 TEST_F(GlobalSearchDlgTest, HistoryKeepsModifiedQueriesNewestFirst)
 {
     m_pPrefs->m_globalSrchOld.Add(L"older");

@@ -675,6 +675,9 @@ int ProgramDriver::AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CStrin
     int nAnswered = 0;
     DWORD nStart = GetTickCount();
     DWORD nLastBox = nStart;
+    // A box answered but slow to close under load is still visible on the
+    // next look: it is counted (and clicked) once.
+    std::vector<HWND> answered;
     // Until the time is up, or no box came for a while after the first.
     while (GetTickCount() - nStart < nMilliseconds && IsRunning() &&
            (nAnswered == 0 || GetTickCount() - nLastBox < kQuietMs))
@@ -686,10 +689,11 @@ int ProgramDriver::AnswerMessageBoxes(int nButtonId, DWORD nMilliseconds, CStrin
         }
         for (HWND hBox : boxes)
         {
-            if (!IsWindowVisible(hBox))
+            if (!IsWindowVisible(hBox) || std::find(answered.begin(), answered.end(), hBox) != answered.end())
             {
                 continue;
             }
+            answered.push_back(hBox);
             if (pTexts != nullptr)
             {
                 EnumChildWindows(hBox, &AppendText, reinterpret_cast<LPARAM>(pTexts));

@@ -68,7 +68,7 @@ TEST_F(SearchJourney, TypingWhileTheFolderOfHitsIsDeletedThenFilter)
     m_driver.Send(kFocusTree, 0, 0);
     m_driver.PressKey(VK_DELETE, {VK_SHIFT});
     CString strAsked;
-    EXPECT_EQ(1, m_driver.AnswerMessageBoxes(IDYES, 5000, &strAsked));
+    EXPECT_EQ(1, m_driver.AnswerMessageBoxes(IDYES, 5000, &strAsked)) << CStringA(strAsked).GetString();
     EXPECT_NE(-1, strAsked.Find(L"folder")) << CStringA(strAsked).GetString();
     m_driver.Settle();
     ASSERT_TRUE(m_driver.IsRunning());
@@ -89,7 +89,7 @@ TEST_F(SearchJourney, TypingWhileTheFolderOfHitsIsDeletedThenFilter)
         ::Sleep(50);
     }
     m_driver.Settle();
-    EXPECT_FALSE(::IsWindow(hDialog));
+    EXPECT_FALSE(::IsWindow(hDialog)) << CStringA(m_driver.ReadLog()).GetString();
     // The filtered tree: its notice (two lines), the root, Keep and Kept.
     EXPECT_EQ(5u, m_driver.FindRowCenters(m_driver.FindChild(kTreeClass)).size());
 

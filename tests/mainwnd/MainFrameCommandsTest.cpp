@@ -113,7 +113,7 @@ CSMenuItem* FindItem(CMenuBar* pBar, int nId)
     return nullptr;
 }
 
-// The synchronisation commands: live, but in no menu.
+// The synchronisation commands: live, in the Tools menu.
 const UINT kSyncCommands[] = {2751, 2752};
 } // namespace
 
@@ -323,10 +323,10 @@ TEST_F(MainFrameCommandsTest, TheMenuBarHasSixMenusFromLanguageKeysAndNothingUnb
         }
     }
     EXPECT_EQ(0, nFound) << "every command of the menus is built";
-    // The menu bar offers no synchronisation item.
     for (UINT nId : kSyncCommands)
     {
-        EXPECT_EQ(nullptr, FindItem(Bar(), nId)) << nId;
+        ASSERT_NE(nullptr, FindItem(Bar(), nId)) << nId;
+        EXPECT_TRUE(FindItem(Bar(), nId)->m_bEnabled) << nId;
     }
     CSToolBar* pBar = m_pFrame->GetMainToolBar();
     for (int nButton = 1; nButton <= 34; ++nButton)

@@ -12,30 +12,12 @@
 #include "Shared/outline/TreeNoteNode.h"
 #include "Shared/themes/Skin.h"
 #include "tools/skingallery/GalleryPage.h"
+#include "tools/skingallery/GalleryPlacement.h"
 
 #include <memory>
 
 namespace
 {
-int SkinScale()
-{
-    CSkin* pSkin = CSkin::GetSkin();
-    return pSkin != nullptr ? pSkin->GetScale() : 1;
-}
-
-// The window at the host's client origin (plus a gap); the size to capture.
-SIZE PlaceOverHost(CWnd* pHost, CWnd* pWnd)
-{
-    const int nGap = 10 * SkinScale();
-    POINT origin = {nGap, nGap};
-    ::ClientToScreen(pHost->GetSafeHwnd(), &origin);
-    ::SetWindowLongPtrW(pWnd->GetSafeHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(pHost->GetSafeHwnd()));
-    RECT rect;
-    pWnd->GetWindowRect(&rect);
-    pWnd->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return SIZE{rect.right - rect.left + 2 * nGap, rect.bottom - rect.top + 2 * nGap};
-}
-
 class CPrintDialogPage : public CGalleryPage
 {
 public:
@@ -56,7 +38,7 @@ public:
             return SIZE{100, 100};
         }
         m_pWnd->CreateControls();
-        return PlaceOverHost(pHost, m_pWnd.get());
+        return PlaceOwnedOverHost(m_pWnd.get(), pHost);
     }
 
     void Destroy() override
@@ -113,8 +95,8 @@ public:
         {
             return SIZE{100, 100};
         }
-        m_pPreview->MoveWindow(0, 0, 520 * SkinScale(), 380 * SkinScale());
-        return PlaceOverHost(pHost, m_pPreview.get());
+        m_pPreview->MoveWindow(0, 0, 520 * GallerySkinScale(), 380 * GallerySkinScale());
+        return PlaceOwnedOverHost(m_pPreview.get(), pHost);
     }
 
     void Destroy() override
