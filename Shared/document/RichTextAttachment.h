@@ -72,6 +72,8 @@ public:
     // Ownership of the buffer passes to the shared-buffer registry.
     void SetFileData(CChunkedBuffer* pData, LPCWSTR pszPath);
     const CString& GetFileName() const { return m_strFileName; }
+    // Renames a file object; its data stays.
+    void SetFileName(const CString& strName) { m_strFileName = strName; }
     LONGLONG GetFileSize() const;
     CChunkedBuffer* GetFileData() const;
 

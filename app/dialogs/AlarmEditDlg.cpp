@@ -1,4 +1,5 @@
 #include "app/dialogs/AlarmEditDlg.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/CalendarCtl.h"
@@ -138,10 +139,7 @@ bool CAlarmEditDlg::Build(CWnd* pParent)
 
 CStaticText* CAlarmEditDlg::MakeLabel(LPCWSTR pszKey)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-    return pLabel;
+    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
 }
 
 CTimeDateEdit* CAlarmEditDlg::MakeDateTimeField(bool bDate)

@@ -1,4 +1,5 @@
 #include "app/dialogs/GlobalSearchDlg.h"
+#include "app/dialogs/DialogControls.h"
 
 #include "Shared/controls/CheckBox.h"
 #include "Shared/controls/LayoutCell.h"
@@ -28,7 +29,6 @@ const int kNoImage = -2;
 const int kGoToImage = 9;
 const int kFilterImage = 8;
 const int kHelpImage = 0;
-const int kCentredCaption = 1;
 const int kMinWidth = 250;      // at 96 DPI
 const int kMinListHeight = 150; // at 96 DPI
 const UINT kRetryMs = 50;
@@ -114,10 +114,7 @@ void CGlobalSearchDlg::OnInitFrame()
 
 CSButton* CGlobalSearchDlg::CreateButton(LPCWSTR pszKey, int nImage, int nId)
 {
-    CSButton* pButton = new CSButton();
-    GetOwnedControls().Add(pButton);
-    pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, kCentredCaption);
-    return pButton;
+    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 CCheckBox* CGlobalSearchDlg::CreateOption(LPCWSTR pszKey, int nId)

@@ -1,4 +1,5 @@
 #include "app/dialogs/ItemPropsDlg.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/SButton.h"
@@ -143,10 +144,7 @@ bool CItemPropsDlg::Build(CWnd* pParent)
 
 CStaticText* CItemPropsDlg::MakeLabel(LPCWSTR pszKey)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-    return pLabel;
+    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
 }
 
 CFxEdit* CItemPropsDlg::MakeValue(int nRow)
@@ -163,10 +161,7 @@ CFxEdit* CItemPropsDlg::MakeValue(int nRow)
 
 CSButton* CItemPropsDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
 {
-    CSButton* pButton = new CSButton();
-    GetOwnedControls().Add(pButton);
-    pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-    return pButton;
+    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 void CItemPropsDlg::CreateControls()

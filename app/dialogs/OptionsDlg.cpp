@@ -1,6 +1,7 @@
 // The options dialog's frame: window, page list, page switching, buttons,
 // the apply sequence and the layout. The pages are in OptionsDlg*Page.cpp.
 #include "app/dialogs/OptionsDlg.h"
+#include "app/dialogs/DialogControls.h"
 
 #include "app/core/Prefs.h"
 #include "app/dialogs/OptionsToolbarPage.h"
@@ -180,10 +181,7 @@ CUIGridLayout* COptionsDlg::NewGrid(int nColumns, int nRows)
 
 CStaticText* COptionsDlg::MakeLabel(const CString& strText)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(strText, this);
-    return pLabel;
+    return AddDialogLabel(this, strText);
 }
 
 CCheckBox* COptionsDlg::MakeCheck(LPCWSTR pszKey, UINT nId, bool bMultiLine, int nKind)
@@ -196,10 +194,7 @@ CCheckBox* COptionsDlg::MakeCheck(LPCWSTR pszKey, UINT nId, bool bMultiLine, int
 
 CSButton* COptionsDlg::MakeButton(LPCWSTR pszKey, int nImage, UINT nId)
 {
-    CSButton* pButton = new CSButton();
-    GetOwnedControls().Add(pButton);
-    pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, static_cast<int>(nId), 1);
-    return pButton;
+    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, static_cast<int>(nId));
 }
 
 CSDropButtonEx* COptionsDlg::MakeChoice()

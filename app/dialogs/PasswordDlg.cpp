@@ -1,4 +1,5 @@
 #include "app/dialogs/PasswordDlg.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
 
 #include "Shared/controls/MsgBoxes.h"
@@ -187,36 +188,17 @@ CString CPasswordDlg::BuildHeading() const
 
 CStaticText* CPasswordDlg::MakeLabel(LPCWSTR pszKey)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-    return pLabel;
+    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
 }
 
 CFxEdit* CPasswordDlg::MakeField(bool bMasked, bool bReadOnly)
 {
-    CFxEdit* pField = new CFxEdit(m_pLanguage);
-    GetOwnedControls().Add(pField);
-    pField->Create(this, FxEditModeSingleLine, !bReadOnly, true, false);
-    pField->m_bTabsAllowed = false;
-    if (bMasked)
-    {
-        pField->Lock();
-    }
-    if (bReadOnly)
-    {
-        pField->SetBackgroundMode(2);
-        pField->SetReadOnly(true);
-    }
-    return pField;
+    return AddDialogField(this, m_pLanguage, bMasked, bReadOnly);
 }
 
 CSButton* CPasswordDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
 {
-    CSButton* pButton = new CSButton();
-    GetOwnedControls().Add(pButton);
-    pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-    return pButton;
+    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 void CPasswordDlg::CreateControls()

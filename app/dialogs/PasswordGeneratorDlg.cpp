@@ -1,4 +1,5 @@
 #include "app/dialogs/PasswordGeneratorDlg.h"
+#include "app/dialogs/DialogControls.h"
 
 #include "app/core/Prefs.h"
 #include "app/dialogs/PasswordCharsets.h"
@@ -144,10 +145,7 @@ bool CPasswordGeneratorDlg::Open(CWnd* pParent)
 
 CStaticText* CPasswordGeneratorDlg::MakeLabel(LPCWSTR pszKey)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(pszKey != nullptr ? DialogText(m_pLanguage, pszKey) : CString(), this);
-    return pLabel;
+    return AddDialogLabel(this, pszKey != nullptr ? DialogText(m_pLanguage, pszKey) : CString());
 }
 
 CFxEdit* CPasswordGeneratorDlg::MakeField(int nMode)

@@ -1,4 +1,5 @@
 #include "app/dialogs/SyncFolderConfigurationDlg.h"
+#include "app/dialogs/DialogControls.h"
 
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/SDropButtonEx.h"
@@ -168,36 +169,17 @@ bool CSyncFolderConfigurationDlg::Build(CWnd* pParent)
 
 CStaticText* CSyncFolderConfigurationDlg::MakeLabel(LPCWSTR pszKey)
 {
-    CStaticText* pLabel = new CStaticText();
-    GetOwnedControls().Add(pLabel);
-    pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-    return pLabel;
+    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
 }
 
 CFxEdit* CSyncFolderConfigurationDlg::MakeField(bool bMasked, bool bReadOnly)
 {
-    CFxEdit* pField = new CFxEdit(m_pLanguage);
-    GetOwnedControls().Add(pField);
-    pField->Create(this, FxEditModeSingleLine, !bReadOnly, true, false);
-    pField->m_bTabsAllowed = false;
-    if (bMasked)
-    {
-        pField->Lock();
-    }
-    if (bReadOnly)
-    {
-        pField->SetBackgroundMode(2);
-        pField->SetReadOnly(true);
-    }
-    return pField;
+    return AddDialogField(this, m_pLanguage, bMasked, bReadOnly);
 }
 
 CSButton* CSyncFolderConfigurationDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
 {
-    CSButton* pButton = new CSButton();
-    GetOwnedControls().Add(pButton);
-    pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-    return pButton;
+    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 void CSyncFolderConfigurationDlg::CreateControls()

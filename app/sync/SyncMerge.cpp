@@ -1,6 +1,10 @@
 #include "SyncMerge.h"
 
 #include "Shared/core/AppEvents.h"
+#include "Shared/core/FileUtils.h"
+#include "Shared/document/RichTextAttachment.h"
+#include "Shared/document/RichTextDocument.h"
+#include "Shared/document/RichTextLine.h"
 #include "Shared/core/Logger.h"
 #include "app/core/Prefs.h"
 #include "app/model/DataCenter.h"
@@ -834,6 +838,10 @@ bool CSyncMerge::CopyData(CTreeNode* pTarget, CTreeNode* pSource)
     {
         return false;
     }
+    if (!pTarget->IsFolder() && IsLocal(pTarget) && !MakeAttachmentNamesPlain(pTarget))
+    {
+        return false;
+    }
     // CopyFrom leaves the target's attributes when the source has none.
     CItemExtAttributes* pSourceBlock = static_cast<CItemExtAttributes*>(pSource->GetExtAttributes(false));
     CItemExtAttributes* pTargetBlock = static_cast<CItemExtAttributes*>(pTarget->GetExtAttributes(false));
@@ -845,6 +853,52 @@ bool CSyncMerge::CopyData(CTreeNode* pTarget, CTreeNode* pSource)
                                    : static_cast<CNoteItem*>(pTarget)->SaveAttributes();
     }
     return true;
+}
+
+bool CSyncMerge::IsLocal(const CTreeNode* pItem) const
+{
+    const CTreeNode* pTop = pItem;
+    while (pTop->GetParent() != nullptr)
+    {
+        pTop = pTop->GetParent();
+    }
+    return pTop == m_local.m_pData->GetRootFolder();
+}
+
+// Content from the shared file is data: file objects get plain names, as the
+// importer gives them (a name is used later to write the file somewhere).
+bool CSyncMerge::MakeAttachmentNamesPlain(CTreeNode* pItem)
+{
+    auto* pNote = static_cast<CNoteItem*>(pItem);
+    CRichTextDocument document;
+    if (!pNote->GetDocument(document))
+    {
+        return true;
+    }
+    bool bChanged = false;
+    for (int nLine = 0; nLine < document.GetLineCount(); ++nLine)
+    {
+        CRichTextLine* pLine = document.GetLine(nLine);
+        for (int k = 0; pLine != nullptr && k < pLine->GetAttachmentCount(); ++k)
+        {
+            CRichTextAttachment* pObject = pLine->GetAttachment(k);
+            if (pObject == nullptr || pObject->GetType() != AttachmentTypeFile)
+            {
+                continue;
+            }
+            const CString strPlain = MakePlainFileName(pObject->GetFileName(), L"unnamed file");
+            if (strPlain != pObject->GetFileName())
+            {
+                pObject->SetFileName(strPlain);
+                bChanged = true;
+            }
+        }
+    }
+    if (bChanged)
+    {
+        LogPrintf(L"Sync: file object names of a note from the shared file made plain");
+    }
+    return !bChanged || pNote->SetDocument(document, false);
 }
 
 void CSyncMerge::CountAction()

@@ -79,6 +79,8 @@ private:
     CTreeNode* CopyNodeInto(CTreeNode* pItem, Side& target, Side& source, bool& bOriginal);
     CFolderItem* CounterpartParent(CTreeNode* pItem, Side& target, Side& source);
     CTreeNode* FindUnpairedTwin(CTreeNode* pItem, Side& target, Side& source);
+    bool IsLocal(const CTreeNode* pItem) const;
+    bool MakeAttachmentNamesPlain(CTreeNode* pItem);
     bool CopyData(CTreeNode* pTarget, CTreeNode* pSource);
     void CountAction();
     UINT FailedSaves() const;

@@ -1,6 +1,9 @@
 #include "tests/sync/SyncTestSupport.h"
 
+#include "Shared/core/ChunkedBuffer.h"
 #include "Shared/core/FileUtils.h"
+#include "Shared/document/RichTextAttachment.h"
+#include "Shared/document/RichTextLine.h"
 #include "tests/framework/ConsoleRun.h"
 
 #include <functional>
@@ -236,4 +239,42 @@ TEST_F(SyncScenarioTest, LargeFolderArrivesInOrder)
     EXPECT_EQ(0, RunDone(0));
     EXPECT_EQ(0, RunDone(1));
     EXPECT_EQ(expected, StoredOutline(1));
+}
+
+namespace
+{
+CString FirstFileObjectName(CTreeNode* pNote)
+{
+    CRichTextDocument document;
+    if (pNote == nullptr || !static_cast<CNoteItem*>(pNote)->GetDocument(document) || document.GetLineCount() == 0 ||
+        document.GetLine(0)->GetAttachmentCount() == 0)
+    {
+        return L"<none>";
+    }
+    return document.GetLine(0)->GetAttachment(0)->GetFileName();
+}
+} // namespace
+
+// A file object's name that comes from the shared file is made a plain file
+// name on arrival, as the importer makes it; the runs then settle.
+TEST_F(SyncScenarioTest, FileObjectNamesFromTheSharedFileArrivePlain)
+{
+    CNoteItem* pNote = AddNote(SyncFolder(0), L"Report", L"");
+    auto* pData = new CChunkedBuffer();
+    pData->AppendBlock("data", 4);
+    CRichTextAttachment object(AttachmentTypeFile);
+    object.SetFileData(pData, L"x");
+    object.SetFileName(L"draft*\x01?.txt ..");
+    CRichTextLine line;
+    line.InsertAttachment(0, object);
+    CRichTextDocument document;
+    document.InsertLine(line);
+    ASSERT_TRUE(pNote->SetDocument(document, true));
+    EXPECT_EQ(1, RunDone(0));
+    EXPECT_EQ(1, RunDone(1));
+    EXPECT_EQ(CString(L"draft___.txt"), FirstFileObjectName(Item(1, L"Report")));
+    RunDone(1);
+    RunDone(0);
+    EXPECT_EQ(0, RunDone(0));
+    EXPECT_EQ(0, RunDone(1));
 }
