@@ -133,12 +133,12 @@ def magnifier(g):
 
 def zoom(g, mark):
     """A magnifier with "+" or "-" in its lens."""
-    g.disc(0.4, 0.4, 0.27, rgb("#EEF4FD"))
-    g.ring(0.4, 0.4, 0.29, g.ink, g.w * 1.3)
-    g.line(0.62, 0.62, 0.88, 0.88, g.ink, g.w * 2.4)
-    g.line(0.26, 0.4, 0.54, 0.4, g.accent, g.w * 1.4)
+    g.disc(0.4, 0.4, 0.3, rgb("#EEF4FD"))
+    g.ring(0.4, 0.4, 0.32, g.ink, g.w * 1.3)
+    g.line(0.64, 0.64, 0.9, 0.9, g.ink, g.w * 2.4)
+    g.line(0.24, 0.4, 0.56, 0.4, g.accent, g.w * 1.6)
     if mark == "+":
-        g.line(0.4, 0.26, 0.4, 0.54, g.accent, g.w * 1.4)
+        g.line(0.4, 0.24, 0.4, 0.56, g.accent, g.w * 1.6)
 
 
 def page_turn(g, direction):
