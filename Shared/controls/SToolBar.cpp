@@ -188,6 +188,12 @@ void CSToolBar::SetButtonColor(int nId, COLORREF crColor)
     SetButtonField(nId, &CSToolBarButton::m_crColor, crColor);
 }
 
+void CSToolBar::SetButtonImage(int nId, int nImage)
+{
+    SetButtonField(nId, &CSToolBarButton::m_nImage, nImage);
+    RecalcLayout();
+}
+
 void CSToolBar::SetToggleButton(int nId)
 {
     SetButtonField(nId, &CSToolBarButton::m_bToggle, true);
@@ -218,6 +224,19 @@ void CSToolBar::PressButton(int nId)
     Notify(nId);
 }
 
+// Scaled width of the image the button shows; 0 without a skin.
+int CSToolBar::ButtonWidth(int nIndex) const
+{
+    if (m_pSkin == nullptr)
+    {
+        return 0;
+    }
+    const CSToolBarButton& button = m_buttons[nIndex];
+    return m_pSkin
+        ->GetToolbarButtonSize(IsSmall(), m_pSkin->GetToolbarImage(IsSmall(), button.m_nId, button.m_nImage), false)
+        .cx;
+}
+
 bool CSToolBar::GetLayoutEdges(int nIndex, int* pNear, int* pFar) const
 {
     if (nIndex < m_nFirstShown)
@@ -228,9 +247,9 @@ bool CSToolBar::GetLayoutEdges(int nIndex, int* pNear, int* pFar) const
     int nOffset = 0;
     for (int i = m_nFirstShown; i < nIndex; ++i)
     {
-        nOffset += m_pSkin->GetToolbarButtonSize(IsSmall(), m_buttons[i].m_nId, false).cx;
+        nOffset += ButtonWidth(i);
     }
-    const int nWidth = m_pSkin->GetToolbarButtonSize(IsSmall(), m_buttons[nIndex].m_nId, false).cx;
+    const int nWidth = ButtonWidth(nIndex);
     if (bMirrored)
     {
         *pNear = m_buttonsArea.right + 1 - nOffset;
@@ -317,6 +336,7 @@ void CSToolBar::MakeSkinButtons(SkinButtons& buttons, int nContextId) const
         const CSToolBarButton& from = m_buttons[i];
         SkinToolbarButton& to = buttons[i];
         to.id = from.m_nId;
+        to.image = from.m_nImage;
         to.text = from.m_strText;
         to.color = from.m_crColor;
         to.enabled = from.m_bEnabled && IsWindowEnabled();
@@ -359,7 +379,7 @@ void CSToolBar::UpdateTooltips()
             }
             continue;
         }
-        const int nWidth = m_pSkin != nullptr ? m_pSkin->GetToolbarButtonSize(IsSmall(), nId, false).cx : 0;
+        const int nWidth = ButtonWidth(i);
         if (nId > 0)
         {
             const RECT button = {x, area.top, x + nWidth, area.bottom};

@@ -20,6 +20,7 @@ struct CSToolBarButton
     int m_nId = -1; // -1 separator
     bool m_bEnabled = true;
     CString m_strText;            // what a wide button shows
+    int m_nImage = 0;             // skin strip image; 0 the id's own
     COLORREF m_crColor = 0xFEFFFF; // colour bar; 0xFEFFFF none
     bool m_bToggle = false;
     bool m_bChecked = false;
@@ -64,6 +65,9 @@ public:
     void EnableButton(int nId, bool bEnable);
     void SetButtonText(int nId, const CString& strText);
     void SetButtonColor(int nId, COLORREF crColor);
+    // Shows strip image nImage on button nId when the skin's strip holds it,
+    // so a bar may number its buttons apart from the images.
+    void SetButtonImage(int nId, int nImage);
     void SetToggleButton(int nId);
     void CheckButton(int nId, bool bChecked);
     bool IsButtonChecked(int nId) const;
@@ -102,6 +106,7 @@ protected:
 
 private:
     bool IsSmall() const { return m_nStyle != 0; }
+    int ButtonWidth(int nIndex) const;
     // Stores the value and redraws when it changed; nothing for an unknown id.
     template <class T> void SetButtonField(int nId, T CSToolBarButton::*pField, const T& value);
     RECT BarRect() const;

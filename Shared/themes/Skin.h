@@ -102,7 +102,8 @@ using SkinPixelFunction = void (*)(COLORREF* pColor, void* pUserData);
 // these records.
 struct SkinToolbarButton
 {
-    int id = 0; // -1 separator; ids start at 1
+    int id = 0;    // -1 separator; ids start at 1
+    int image = 0; // strip image drawn and measured; 0 or one the strip lacks: the id's
     CString text;
     COLORREF color = 0xFEFFFF; // colour bar; 0xFEFFFF none
     bool enabled = true;
@@ -267,6 +268,8 @@ public:
     void DrawStatusBar(CDC* pDC, const RECT& rect, SkinStatusPane* const* pPanes, int nCount, bool bGrip);
 
     int GetToolbarHeight(bool bSmallBar) const;
+    // The strip image a button shows: nImage when the strip holds it, else nId.
+    int GetToolbarImage(bool bSmallBar, int nId, int nImage) const;
     RECT GetToolbarButtonsArea(bool bSmallBar, const RECT& barRect) const;
     void GetToolbarArrowStates(bool bSmallBar, bool bPressed, int nMouseX, int nCount, int nFirst,
                                const RECT& barRect, const SkinToolbarButton* pButtons, int* pLeft, int* pRight,

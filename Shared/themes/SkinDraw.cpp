@@ -367,6 +367,12 @@ int CSkin::GetToolbarHeight(bool bSmallBar) const
     return m_nScale * (bSmallBar ? m_pData->pieces.smallBar : m_pData->pieces.bigBar).height;
 }
 
+int CSkin::GetToolbarImage(bool bSmallBar, int nId, int nImage) const
+{
+    const SkinToolbarPieces& bar = bSmallBar ? m_pData->pieces.smallBar : m_pData->pieces.bigBar;
+    return nId > 0 && nImage > 0 && nImage <= bar.buttonCount ? nImage : nId;
+}
+
 bool CSkin::IsWideToolbarButton(bool bSmallBar, int nButtonId) const
 {
     return bSmallBar && (nButtonId == 22 || nButtonId == 23);
@@ -400,6 +406,15 @@ RECT CSkin::GetToolbarButtonsArea(bool bSmallBar, const RECT& barRect) const
                 barRect.right - s * (bar.rightWidth + bar.rightArrowWidth) - 1, barRect.bottom};
 }
 
+namespace
+{
+// Scaled width of a button: the size of the image it shows.
+int ButtonWidth(const CSkin& skin, bool bSmallBar, const SkinToolbarButton& button)
+{
+    return skin.GetToolbarButtonSize(bSmallBar, skin.GetToolbarImage(bSmallBar, button.id, button.image), false).cx;
+}
+} // namespace
+
 void CSkin::GetToolbarArrowStates(bool bSmallBar, bool bPressed, int nMouseX, int nCount, int nFirst,
                                   const RECT& barRect, const SkinToolbarButton* pButtons, int* pLeft, int* pRight,
                                   bool bRightAligned) const
@@ -408,7 +423,7 @@ void CSkin::GetToolbarArrowStates(bool bSmallBar, bool bPressed, int nMouseX, in
     int nSum = 0;
     for (int i = std::max(nFirst, 0); i < nCount; ++i)
     {
-        nSum += GetToolbarButtonSize(bSmallBar, pButtons[i].id, false).cx;
+        nSum += ButtonWidth(*this, bSmallBar, pButtons[i]);
     }
     const int nAreaWidth = area.right - area.left + 1;
     const int nPressed = bPressed ? 1 : 0;
@@ -454,7 +469,7 @@ void CSkin::DrawToolbarButtons(bool bSmallBar, CDC* pDC, const RECT& barRect, co
     int nShown = 0;
     for (int i = std::max(nFirst, 0); i < nCount; ++i)
     {
-        nShown += GetToolbarButtonSize(bSmallBar, pButtons[i].id, false).cx;
+        nShown += ButtonWidth(*this, bSmallBar, pButtons[i]);
     }
     int x = FirstButtonX(area, nShown, bRightAligned);
     for (int i = std::max(nFirst, 0); i < nCount; ++i)
@@ -466,10 +481,11 @@ void CSkin::DrawToolbarButtons(bool bSmallBar, CDC* pDC, const RECT& barRect, co
         }
         else
         {
-            DrawToolbarButton(bSmallBar, pDC, POINT{x, m_nScale * bar.buttonsTop}, button.id, button.text,
-                              button.color, button.enabled, button.hot, button.checked, bMouseDown);
+            DrawToolbarButton(bSmallBar, pDC, POINT{x, m_nScale * bar.buttonsTop},
+                              GetToolbarImage(bSmallBar, button.id, button.image), button.text, button.color,
+                              button.enabled, button.hot, button.checked, bMouseDown);
         }
-        x += GetToolbarButtonSize(bSmallBar, button.id, false).cx;
+        x += ButtonWidth(*this, bSmallBar, button);
     }
     pDC->RestoreDC(nSaved);
 }
@@ -566,12 +582,12 @@ int CSkin::ToolbarButtonFromPoint(bool bSmallBar, const RECT& barRect, const Ski
     int nShown = 0;
     for (int i = std::max(nFirst, 0); i < nCount; ++i)
     {
-        nShown += GetToolbarButtonSize(bSmallBar, pButtons[i].id, false).cx;
+        nShown += ButtonWidth(*this, bSmallBar, pButtons[i]);
     }
     int x = FirstButtonX(area, nShown, bRightAligned);
     for (int i = std::max(nFirst, 0); i < nCount; ++i)
     {
-        const int nWidth = GetToolbarButtonSize(bSmallBar, pButtons[i].id, false).cx;
+        const int nWidth = ButtonWidth(*this, bSmallBar, pButtons[i]);
         if (point.x >= x && point.x < x + nWidth)
         {
             return pButtons[i].id;
@@ -589,13 +605,14 @@ RECT CSkin::GetToolbarButtonRect(const RECT& barRect, bool bSmallBar, const Skin
     int nShown = 0;
     for (int i = std::max(nStart, 0); i < nEnd; ++i)
     {
-        nShown += GetToolbarButtonSize(bSmallBar, pButtons[i].id, false).cx;
+        nShown += ButtonWidth(*this, bSmallBar, pButtons[i]);
     }
     int x = FirstButtonX(area, nShown, bRightAligned);
     const int nTop = m_nScale * bar.buttonsTop;
     for (int i = std::max(nStart, 0); i < nEnd; ++i)
     {
-        const SIZE size = GetToolbarButtonSize(bSmallBar, pButtons[i].id, false);
+        const SIZE size =
+            GetToolbarButtonSize(bSmallBar, GetToolbarImage(bSmallBar, pButtons[i].id, pButtons[i].image), false);
         if (pButtons[i].id == nId)
         {
             return RECT{x, nTop, x + size.cx, nTop + size.cy};

@@ -111,6 +111,7 @@ struct SkinToolbarPieces
     SIZE buttonSize = {};
     POINT buttonsCoord = {};
     int buttonsTop = 0;
+    int buttonCount = 0; // images in the strip, ids 1..buttonCount
     POINT colorOffset = {};
     SIZE colorSize = {};
     // Small bar only.

@@ -5,6 +5,10 @@
 
 namespace
 {
+// Images of a strip whose description does not count them.
+const int kBigBarImages = 34;
+const int kSmallBarImages = 23;
+
 // Lays pieces side by side (or one below the other) from a start point.
 class CStrip
 {
@@ -120,6 +124,10 @@ void ReadToolbar(CSkinReader& r, bool bSmall, SkinToolbarPieces& t)
     t.buttonSize = r.Size(p + L"ButtonSize");
     t.buttonsCoord = r.Point(p + L"ButtonsCoord");
     t.buttonsTop = r.Int(p + L"ButtonsTopCoord");
+    // Optional: a strip without the key holds the program's own buttons only.
+    int nCount = bSmall ? kSmallBarImages : kBigBarImages;
+    r.GetConfig().GetInt(p + L"ButtonCount", nCount);
+    t.buttonCount = ClampSkinLength(nCount);
     if (bSmall)
     {
         const LPCWSTR names[2] = {L"FontSize", L"FontName"};

@@ -2,6 +2,7 @@
 
 #include "app/print/PrintJob.h"
 #include "Shared/controls/PrivateMessages.h"
+#include "Shared/core/MirroredLayout.h"
 #include "Shared/framework/CClientDC.h"
 #include "Shared/themes/BufferedPaintDC.h"
 #include "Shared/themes/Skin.h"
@@ -129,7 +130,9 @@ void CPrintPreviewCanvas::ApplyZoom()
     Invalidate(FALSE);
 }
 
-// Two passes: one bar may take the room that makes the other necessary.
+// Two passes: one bar may take the room that makes the other necessary. A
+// mirrored canvas keeps the vertical bar at its left edge; the sheet is
+// paper and is placed in the room beside the bar as it would be unmirrored.
 void CPrintPreviewCanvas::PlaceBars(const RECT& client, int w, int h)
 {
     const int nThickness = CSScrollBar::GetThickness();
@@ -150,20 +153,22 @@ void CPrintPreviewCanvas::PlaceBars(const RECT& client, int w, int h)
             cx -= nThickness + 1;
         }
     }
-    m_sheet = RECT{bHorizontal ? 0 : (cx - w) / 2, bVertical ? 0 : (cy - h) / 2, 0, 0};
+    m_bBarLeft = bVertical && IsMirroredLayout(false);
+    const int nLeft = m_bBarLeft ? nThickness + 1 : 0;
+    m_sheet = RECT{nLeft + (bHorizontal ? 0 : (cx - w) / 2), bVertical ? 0 : (cy - h) / 2, 0, 0};
     m_sheet.right = m_sheet.left + w;
     m_sheet.bottom = m_sheet.top + h;
     if (bHorizontal)
     {
         const INT64 nPos = std::min<INT64>(m_horizontal.GetPos(), std::max(0, w - cx + 1));
         m_horizontal.SetScrollInfo(cx, std::max(1, cx / 10), 0, w, nPos);
-        m_horizontal.MoveWindow(0, client.bottom - nThickness, cx, nThickness);
+        m_horizontal.MoveWindow(nLeft, client.bottom - nThickness, cx, nThickness);
     }
     if (bVertical)
     {
         const INT64 nPos = std::min<INT64>(m_vertical.GetPos(), std::max(0, h - cy + 1));
         m_vertical.SetScrollInfo(cy, std::max(1, cy / 10), 0, h, nPos);
-        m_vertical.MoveWindow(client.right - nThickness, 0, nThickness, cy);
+        m_vertical.MoveWindow(m_bBarLeft ? client.left : client.right - nThickness, 0, nThickness, cy);
     }
     m_horizontal.ShowWindow(bHorizontal ? SW_SHOW : SW_HIDE);
     m_vertical.ShowWindow(bVertical ? SW_SHOW : SW_HIDE);
@@ -194,7 +199,11 @@ void CPrintPreviewCanvas::OnPaint()
     if (m_pJob != nullptr && sheet.right > sheet.left && sheet.bottom > sheet.top)
     {
         RECT clip = client;
-        if (m_vertical.IsWindowVisible())
+        if (m_vertical.IsWindowVisible() && m_bBarLeft)
+        {
+            clip.left += CSScrollBar::GetThickness() + 1;
+        }
+        else if (m_vertical.IsWindowVisible())
         {
             clip.right -= CSScrollBar::GetThickness() + 1;
         }
@@ -210,18 +219,7 @@ void CPrintPreviewCanvas::OnPaint()
         dc.FillSolidRect(&sheet, crFrame);
         InflateRect(&sheet, -1, -1);
         dc.FillSolidRect(&sheet, RGB(255, 255, 255));
-        // A mirrored window still shows the page as printed: the page is
-        // played left to right into the mirrored sheet's device rectangle.
-        const DWORD dwLayout = GetLayout(hDC);
-        if ((dwLayout & LAYOUT_RTL) != 0)
-        {
-            RECT client = {};
-            GetClientRect(&client);
-            SetLayout(hDC, dwLayout & ~LAYOUT_RTL);
-            sheet = RECT{client.right - sheet.right, sheet.top, client.right - sheet.left, sheet.bottom};
-        }
         m_pJob->OutputPage(m_nPage, hDC, sheet);
-        SetLayout(hDC, dwLayout);
         RestoreDC(hDC, nSaved);
     }
     if (m_nPage > m_nHighestPainted)

@@ -56,6 +56,7 @@ private:
     int m_nScreenDpiX = 0;
     int m_nScreenDpiY = 0;
     RECT m_sheet = {0, 0, 0, 0};
+    bool m_bBarLeft = false; // the vertical bar at the left edge (mirrored)
     CSScrollBar m_vertical;
     CSScrollBar m_horizontal;
 };

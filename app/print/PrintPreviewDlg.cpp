@@ -16,6 +16,9 @@ namespace
 const wchar_t kClassName[] = L"PrintPreviewDlg";
 const int kTitleIcon = 8;
 const UINT64 kStatusPane = 1;
+// The big bar's strip holds the preview's images after the main bar's:
+// print is image 35, the other buttons follow in id order.
+const int kFirstImage = 35;
 } // namespace
 
 CPrintPreviewDlg::CPrintPreviewDlg(CPrintJob* pJob, CLanguage* pLanguage)
@@ -62,6 +65,7 @@ void CPrintPreviewDlg::CreateControls()
     for (const auto& b : buttons)
     {
         m_pToolbar->AddButton(b.nId, DialogText(m_pLanguage, b.pszKey), false);
+        m_pToolbar->SetButtonImage(b.nId, kFirstImage + b.nId - kPrintId);
         if (b.bSeparatorAfter)
         {
             m_pToolbar->AddSeparator();

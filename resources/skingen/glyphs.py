@@ -131,6 +131,59 @@ def magnifier(g):
     g.line(0.62, 0.62, 0.86, 0.86, g.ink, g.w * 2.2)
 
 
+def zoom(g, mark):
+    """A magnifier with "+" or "-" in its lens."""
+    g.disc(0.4, 0.4, 0.3, rgb("#EEF4FD"))
+    g.ring(0.4, 0.4, 0.32, g.ink, g.w * 1.3)
+    g.line(0.64, 0.64, 0.9, 0.9, g.ink, g.w * 2.4)
+    g.line(0.24, 0.4, 0.56, 0.4, g.accent, g.w * 1.6)
+    if mark == "+":
+        g.line(0.4, 0.24, 0.4, 0.56, g.accent, g.w * 1.6)
+
+
+def page_turn(g, direction):
+    """A sheet with a bold arrow in front: previous or next page."""
+    left = direction == "left"
+    u = 0.3 if left else 0.1
+    g.box(u, 0.08, u + 0.6, 0.92, PAPER)
+    for v in (0.26, 0.4):
+        g.line(u + 0.14, v, u + 0.46, v, mix(g.ink, PAPER, 40))
+    sgn = -1 if left else 1
+    tip = 0.5 + sgn * 0.44
+    base = 0.5 + sgn * 0.06
+    tail = 0.5 - sgn * 0.3
+    g.poly([(tip, 0.7), (base, 0.44), (base, 0.6), (tail, 0.6), (tail, 0.8), (base, 0.8), (base, 0.96)], g.accent)
+
+
+def print_sheet(g):
+    """A printer with a printed sheet coming out of it, lines on it."""
+    g.rect(0.08, 0.3, 0.92, 0.66, g.ink)
+    g.rect(0.2, 0.22, 0.8, 0.32, mix(g.ink, PAPER, 30))
+    g.box(0.24, 0.5, 0.76, 0.96, PAPER)
+    for v in (0.64, 0.74, 0.84):
+        g.line(0.34, v, 0.66, v, g.accent)
+    g.disc(0.8, 0.4, 0.05, GREEN)
+
+
+def actual_size(g):
+    """A sheet marked 1:1."""
+    g.box(0.14, 0.06, 0.86, 0.94, PAPER)
+    for u in (0.32, 0.68):
+        g.line(u, 0.3, u, 0.72, g.accent, g.w * 1.5)
+        g.line(u - 0.08, 0.36, u, 0.3, g.accent, g.w * 1.2)
+    g.disc(0.5, 0.42, 0.045, g.ink)
+    g.disc(0.5, 0.62, 0.045, g.ink)
+
+
+def whole_page(g):
+    """A small sheet inside four corner marks: the page fitted."""
+    g.box(0.3, 0.2, 0.7, 0.8, PAPER)
+    for v in (0.36, 0.48, 0.6):
+        g.line(0.38, v, 0.62, v, mix(g.ink, PAPER, 40))
+    for (u, v, du, dv) in ((0.08, 0.08, 1, 1), (0.92, 0.08, -1, 1), (0.08, 0.92, 1, -1), (0.92, 0.92, -1, -1)):
+        g.lines([(u + du * 0.22, v), (u, v), (u, v + dv * 0.22)], g.accent, g.w * 1.4)
+
+
 def scissors(g):
     g.ring(0.3, 0.76, 0.14)
     g.ring(0.7, 0.76, 0.14)

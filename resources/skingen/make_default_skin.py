@@ -14,7 +14,7 @@ import sys
 import glyphs as G
 from raster import Raster, mix, rgb, with_alpha
 
-IMAGE_WIDTH = 1184
+IMAGE_WIDTH = 1400
 IMAGE_HEIGHT = 512
 
 # ---- palette ------------------------------------------------------------------
@@ -145,6 +145,8 @@ BIG_TOOLBAR = [
     "Find", "Global search", "Back", "Forward", "Move up", "Move down", "Properties", "Password", "Reminder",
     "Task", "Options", "Synchronise", "Export", "Import", "Send by e-mail", "Insert picture", "Insert table",
     "Insert attachment", "Insert link", "Spelling", "Password generator", "Home", "Help",
+    # Images 35 to 41: the print preview's bar.
+    "Print from preview", "Previous page", "Next page", "Zoom in", "Zoom out", "Actual size", "Whole page",
 ]
 
 SMALL_TOOLBAR = [
@@ -173,7 +175,10 @@ TOOL_GLYPHS = {
     "Align right": lambda g: G.align(g, "right"), "Bullet list": G.bullets,
     "Numbered list": lambda g: G.bullets(g, True), "Indent": lambda g: G.indent(g, True),
     "Outdent": lambda g: G.indent(g, False), "Insert check box": lambda g: G.checkbox(g, True),
-    "Insert date": G.calendar,
+    "Insert date": G.calendar, "Print from preview": G.print_sheet,
+    "Previous page": lambda g: G.page_turn(g, "left"), "Next page": lambda g: G.page_turn(g, "right"),
+    "Zoom in": lambda g: G.zoom(g, "+"), "Zoom out": lambda g: G.zoom(g, "-"), "Actual size": G.actual_size,
+    "Whole page": G.whole_page,
 }
 
 BUTTON_IMAGES = [
@@ -210,6 +215,8 @@ class Sheet:
         self.shelf = 0
 
     def alloc(self, w, h):
+        if w > IMAGE_WIDTH:
+            raise SystemExit("skin image too narrow for a piece %d wide" % w)
         if self.x + w > IMAGE_WIDTH:
             self.x = 0
             self.y += self.shelf + 2
@@ -443,6 +450,7 @@ def toolbar(s, small):
     s.key(prefix + "ButtonSize", (btn, btn))
     s.key(prefix + "ButtonsCoord", (bx, by))
     s.key(prefix + "ButtonsTopCoord", top)
+    s.key(prefix + "ButtonCount", len(names))
     if small:
         for name, (lw, cw, rw) in (("FontSize", (4, 30, 14)), ("FontName", (4, 102, 14))):
             s.key(prefix + name + "ButtonLeftPieceWidth", lw)

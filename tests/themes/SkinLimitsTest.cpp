@@ -119,3 +119,37 @@ TEST(SkinLimitsTest, DefaultSkinIsWithinTheLimits)
     EXPECT_EQ(100, skin.GetFontSize(SkinSpecEdit));
     EXPECT_FALSE(host.LogContains(L"Error:"));
 }
+
+// A button may show another image of its bar's strip than its id's; an image
+// the strip does not hold (past the counted images, or past the program's own
+// buttons when a description does not count them) falls back to the id's.
+TEST(SkinLimitsTest, ToolbarImagesPastTheStripShowTheIdsImage)
+{
+    SkinTestHost host;
+    const std::vector<std::wstring> counts = {L"SB_BigToolBarButtonCount", L"SB_SmallToolBarButtonCount"};
+    const struct
+    {
+        const wchar_t* pszOverride;
+        bool bRemoveCounts;
+        int nBigImages;
+        int nSmallImages;
+    } cases[] = {
+        {L"", false, 41, 23},
+        {L"", true, 34, 23},
+        {L"SB_BigToolBarButtonCount=36\r\nSB_SmallToolBarButtonCount=30\r\n", false, 36, 30},
+    };
+    for (const auto& c : cases)
+    {
+        EditedDefaultSkin edited(c.pszOverride, c.bRemoveCounts ? counts : std::vector<std::wstring>());
+        CSkin skin;
+        ASSERT_TRUE(skin.LoadFromFile(edited.IniPath(), CString(), false)) << c.nBigImages;
+        for (bool bSmall : {false, true})
+        {
+            const int nImages = bSmall ? c.nSmallImages : c.nBigImages;
+            EXPECT_EQ(nImages, skin.GetToolbarImage(bSmall, 18, nImages));
+            EXPECT_EQ(18, skin.GetToolbarImage(bSmall, 18, nImages + 1));
+            EXPECT_EQ(18, skin.GetToolbarImage(bSmall, 18, 0));
+            EXPECT_EQ(-1, skin.GetToolbarImage(bSmall, -1, 5));
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A host of the program's build: it accepts the default skin's header.
 class SkinTestHost : public TestLogHost
@@ -25,11 +26,11 @@ inline CString DefaultSkinInfoPath()
 
 // A copy of the default skin in a temporary folder whose description starts
 // with the given "key=value\r\n" lines; the first of repeated keys wins, so
-// they replace the default values.
+// they replace the default values. The removed keys' lines are left out.
 class EditedDefaultSkin
 {
 public:
-    explicit EditedDefaultSkin(const std::wstring& overrides)
+    explicit EditedDefaultSkin(const std::wstring& overrides, const std::vector<std::wstring>& removedKeys = {})
     {
         ::CopyFileW(GetDefaultResourceFolder(ResourceFolderSkins) + L"Skin.png", m_folder.File(L"Skin.png"), FALSE);
         CConfigFile original;
@@ -38,6 +39,14 @@ public:
         if (!text.empty() && text[0] == 0xFEFF)
         {
             text.erase(0, 1);
+        }
+        for (const std::wstring& key : removedKeys)
+        {
+            const size_t nAt = text.find(L"\n" + key + L"=");
+            if (nAt != std::wstring::npos)
+            {
+                text.erase(nAt + 1, text.find(L"\n", nAt + 1) - nAt);
+            }
         }
         text = L"\xFEFF" + overrides + text;
         HANDLE hFile = ::CreateFileW(IniPath(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

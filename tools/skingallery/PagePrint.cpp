@@ -96,6 +96,8 @@ public:
             return SIZE{100, 100};
         }
         m_pPreview->MoveWindow(0, 0, 520 * GallerySkinScale(), 380 * GallerySkinScale());
+        // A hidden window is not laid out when it is sized.
+        m_pPreview->RecalcLayout(false);
         return PlaceOwnedOverHost(m_pPreview.get(), pHost);
     }
 
