@@ -4,85 +4,105 @@
 #include "Shared/storage/DataFileFormat.h"
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
+#include "app/model/SearchWorkers.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-const size_t kMaxWorkers = 15;
-const size_t kChunk = 16; // tasks located under one hold of the store's lock
+const size_t kChunk = 16;       // jobs a worker takes at once
+const size_t kLocateRun = 256;  // jobs located under one hold of the store's lock
+const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 const DWORD kReadUnit = 4096;
 const DWORD kMaxGuess = 65536;
-const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 
-// The stored text up to its first NUL, as the data model reads it.
-void TextFromBytes(const BYTE* pData, size_t nBytes, CString& strText)
+// Empties the text and keeps its buffer for the next one.
+void ClearText(CString& strText)
 {
-    const size_t nUnits = nBytes / sizeof(WCHAR);
-    const auto* pText = reinterpret_cast<const WCHAR*>(pData);
-    size_t nLength = 0;
-    while (nLength < nUnits && pText[nLength] != 0)
-    {
-        ++nLength;
-    }
-    strText = nLength > 0 ? CString(pText, static_cast<int>(nLength)) : CString();
+    strText.GetBuffer(0);
+    strText.ReleaseBuffer(0);
 }
 
-size_t WorkerCount(int nThreads)
+// The stored text up to its first NUL, as the data model reads it, from
+// data in place (unscrambled here when pKey is given). Reuses the string's
+// buffer: workers allocating per note wait on the heap's lock.
+void TextFromData(const BYTE* pData, UINT32 nBytes, ULONGLONG nOffset, const CByteBuffer* pKey, CString& strText)
 {
-    if (nThreads >= 0)
+    const size_t nUnits = nBytes / sizeof(WCHAR);
+    ClearText(strText);
+    if (nUnits == 0)
     {
-        return std::min(static_cast<size_t>(nThreads), kMaxWorkers);
+        return;
     }
-    const unsigned nProcessors = std::thread::hardware_concurrency();
-    return nProcessors > 1 ? std::min(static_cast<size_t>(nProcessors - 1), kMaxWorkers) : 0;
+    // Room for an odd last byte: the scrambling runs over all nBytes.
+    WCHAR* pText = strText.GetBuffer(static_cast<int>((nBytes + 1) / sizeof(WCHAR)));
+    memcpy(pText, pData, nBytes);
+    if (pKey != nullptr)
+    {
+        ScrambleBuffer(reinterpret_cast<BYTE*>(pText), nBytes, nOffset, pKey->GetData(),
+                       static_cast<UINT32>(pKey->GetSize()));
+    }
+    const size_t nLength = static_cast<size_t>(std::find(pText, pText + nUnits, L'\0') - pText);
+    strText.ReleaseBuffer(static_cast<int>(nLength));
+}
+
+void TextFromBytes(const BYTE* pData, size_t nBytes, CString& strText)
+{
+    TextFromData(pData, static_cast<UINT32>(std::min<size_t>(nBytes, kMaxText)), 0, nullptr, strText);
 }
 } // namespace
 
 CNoteBodyMatcher::CNoteBodyMatcher(CDataCenter* pDataCenter, int nThreads) : m_pDataCenter(pDataCenter)
 {
     m_strPath = m_pDataCenter->GetDatabase().GetDataFile().GetFilePath();
-    const size_t nWorkers = WorkerCount(nThreads);
-    m_files.assign(nWorkers + 1, INVALID_HANDLE_VALUE);
-    m_buffers.resize(nWorkers + 1);
-    m_guesses.assign(nWorkers + 1, kReadUnit * 2);
-    try
+    if (nThreads >= 0)
     {
-        for (size_t i = 1; i <= nWorkers; ++i)
-        {
-            m_threads.emplace_back(&CNoteBodyMatcher::WorkerLoop, this, i);
-        }
+        m_pOwnWorkers = std::make_unique<CSearchWorkers>(static_cast<size_t>(nThreads));
     }
-    catch (...)
-    {
-        // Fewer workers; the caller does the rest.
-    }
+    m_pWorkers = m_pOwnWorkers != nullptr ? m_pOwnWorkers.get() : &CSearchWorkers::Shared();
+    m_files.resize(m_pWorkers->GetCount() + 1);
 }
 
 CNoteBodyMatcher::~CNoteBodyMatcher()
 {
+    for (WorkerFile& file : m_files)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStop = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-    {
-        thread.join();
-    }
-    for (HANDLE hFile : m_files)
-    {
-        if (hFile != INVALID_HANDLE_VALUE)
+        if (file.m_hFile != INVALID_HANDLE_VALUE)
         {
-            ::CloseHandle(hFile);
+            ::CloseHandle(file.m_hFile);
         }
     }
 }
 
 void CNoteBodyMatcher::MatchBodies(const CSearchQuery& query, std::vector<TreeBodyJob>& jobs)
 {
-    m_tasks.assign(jobs.size(), Task());
+    m_pQuery = &query;
+    m_pJobs = &jobs;
+    TakeJobs(query, jobs);
+    if (!m_order.empty())
+    {
+        m_nNext = 0;
+        m_nLocated = 0;
+        m_pWorkers->Run(
+            [this](size_t nWorker)
+            {
+                if (nWorker == 0)
+                {
+                    LocateAll();
+                }
+                RunTasks(nWorker);
+            });
+    }
+    m_pQuery = nullptr;
+    m_pJobs = nullptr;
+}
+
+// Matches here what needs no store and lists the rest in id order: the
+// store's lookups then walk its index forwards.
+void CNoteBodyMatcher::TakeJobs(const CSearchQuery& query, std::vector<TreeBodyJob>& jobs)
+{
+    m_order.clear();
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         CTreeNoteNode* pNote = jobs[i].m_pNote;
@@ -92,87 +112,75 @@ void CNoteBodyMatcher::MatchBodies(const CSearchQuery& query, std::vector<TreeBo
             CString strText;
             pNote->GetPlainText(strText);
             jobs[i].m_nResult = query.Match(strText, &jobs[i].m_strSnippet);
-            m_tasks[i].m_bEmpty = true;
-            continue;
         }
-        m_tasks[i].m_id = pNote->GetId();
-        m_tasks[i].m_bEmpty = static_cast<CNoteItem*>(pNote)->GetBodyState() == CNoteItem::kBodyEmpty;
-        if (m_tasks[i].m_bEmpty)
+        else if (static_cast<CNoteItem*>(pNote)->GetBodyState() == CNoteItem::kBodyEmpty)
         {
             jobs[i].m_nResult = query.Match(CString(), &jobs[i].m_strSnippet);
         }
+        else
+        {
+            m_order.push_back(i);
+        }
     }
+    std::sort(m_order.begin(), m_order.end(),
+              [&jobs](size_t a, size_t b) { return jobs[a].m_pNote->GetId() < jobs[b].m_pNote->GetId(); });
+    m_ids.resize(m_order.size());
+    for (size_t k = 0; k < m_order.size(); ++k)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pQuery = &query;
-        m_pJobs = &jobs;
-        m_nNext = 0;
-        m_bOpen = true;
-        ++m_nGeneration;
+        m_ids[k] = jobs[m_order[k]].m_pNote->GetId();
     }
-    m_wake.notify_all();
-    RunTasks(0);
-    // Every task is taken; wait for the workers still on theirs. A worker not
-    // yet awake stays out of this batch.
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_bOpen = false;
-    m_done.wait(lock, [&]() { return m_nActive == 0; });
-    m_pQuery = nullptr;
-    m_pJobs = nullptr;
+    m_spots.assign(m_order.size(), DatabaseFieldSpot());
 }
 
-void CNoteBodyMatcher::WorkerLoop(size_t nWorker)
+// On the calling thread: a run at a time, each published to the workers.
+void CNoteBodyMatcher::LocateAll()
 {
-    unsigned nSeen = 0;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;)
+    for (size_t nFirst = 0; nFirst < m_order.size(); nFirst += kLocateRun)
     {
-        m_wake.wait(lock, [&]() { return m_bStop || (m_bOpen && m_nGeneration != nSeen); });
-        if (m_bStop)
+        const size_t n = std::min(kLocateRun, m_order.size() - nFirst);
+        try
         {
-            return;
+            m_pDataCenter->GetDatabase().LocateFields(m_ids.data() + nFirst, n, CNoteItem::kPartText,
+                                                      m_spots.data() + nFirst);
         }
-        nSeen = m_nGeneration;
-        ++m_nActive;
-        lock.unlock();
-        RunTasks(nWorker);
-        lock.lock();
-        if (--m_nActive == 0)
+        catch (...)
         {
-            m_done.notify_one();
+            // Zero spots: each is read through the store.
         }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nLocated = nFirst + n;
+        }
+        m_located.notify_all();
     }
+}
+
+bool CNoteBodyMatcher::WaitLocated(size_t nEnd)
+{
+    if (m_nLocated >= nEnd)
+    {
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_located.wait(lock, [&]() { return m_nLocated >= nEnd; });
+    return true;
 }
 
 void CNoteBodyMatcher::RunTasks(size_t nWorker)
 {
     CString strText;
-    std::vector<CRecordId> ids;
-    std::vector<size_t> indexes;
-    std::vector<DatabaseFieldSpot> spots;
-    for (size_t nFirst = m_nNext.fetch_add(kChunk); nFirst < m_tasks.size(); nFirst = m_nNext.fetch_add(kChunk))
+    for (size_t nFirst = m_nNext.fetch_add(kChunk); nFirst < m_order.size(); nFirst = m_nNext.fetch_add(kChunk))
     {
-        const size_t nEnd = std::min(m_tasks.size(), nFirst + kChunk);
-        ids.clear();
-        indexes.clear();
-        for (size_t i = nFirst; i < nEnd; ++i)
+        const size_t nEnd = std::min(m_order.size(), nFirst + kChunk);
+        WaitLocated(nEnd);
+        for (size_t k = nFirst; k < nEnd; ++k)
         {
-            if (!m_tasks[i].m_bEmpty)
-            {
-                ids.push_back(m_tasks[i].m_id);
-                indexes.push_back(i);
-            }
-        }
-        spots.resize(ids.size());
-        m_pDataCenter->GetDatabase().LocateFields(ids.data(), ids.size(), CNoteItem::kPartText, spots.data());
-        for (size_t k = 0; k < ids.size(); ++k)
-        {
-            TreeBodyJob& job = (*m_pJobs)[indexes[k]];
+            TreeBodyJob& job = (*m_pJobs)[m_order[k]];
             try
             {
-                if (!ReadDirect(nWorker, spots[k], strText))
+                if (!ReadDirect(nWorker, m_spots[k], strText))
                 {
-                    ReadThroughStore(ids[k], strText);
+                    ReadThroughStore(m_ids[k], strText);
                 }
                 job.m_nResult = m_pQuery->Match(strText, &job.m_strSnippet);
             }
@@ -200,13 +208,18 @@ bool CNoteBodyMatcher::ReadNoteText(const CRecordId& id, CString& strText)
 // asks the store); a note without the field reads as empty.
 bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText)
 {
-    strText.Empty();
+    ClearText(strText);
     if (spot.m_nPosition == 0)
     {
         return true;
     }
-    HANDLE hFile = FileOf(nWorker);
-    if (hFile == INVALID_HANDLE_VALUE)
+    WorkerFile& file = m_files[nWorker];
+    if (file.m_hFile == INVALID_HANDLE_VALUE && !m_strPath.IsEmpty())
+    {
+        file.m_hFile = ::CreateFileW(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (file.m_hFile == INVALID_HANDLE_VALUE)
     {
         return false;
     }
@@ -214,15 +227,13 @@ bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot,
     // rest when the header asks for more. Each worker has its own handle, so
     // its own file position (a read at an OVERLAPPED offset would also queue
     // a completion: a server call each under Wine).
-    std::vector<BYTE>& buffer = m_buffers[nWorker];
-    DWORD& nGuess = m_guesses[nWorker];
-    buffer.resize(std::max<size_t>(buffer.size(), nGuess));
+    std::vector<BYTE>& buffer = file.m_buffer;
+    buffer.resize(std::max<size_t>(buffer.size(), file.m_nGuess));
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(spot.m_nPosition);
     DWORD nRead = 0;
-    if (!::SetFilePointerEx(hFile, position, nullptr, FILE_BEGIN) ||
-        !::ReadFile(hFile, buffer.data(), nGuess, &nRead, nullptr) ||
-        nRead < kRecordHeaderSize)
+    if (!::SetFilePointerEx(file.m_hFile, position, nullptr, FILE_BEGIN) ||
+        !::ReadFile(file.m_hFile, buffer.data(), file.m_nGuess, &nRead, nullptr) || nRead < kRecordHeaderSize)
     {
         return false;
     }
@@ -237,21 +248,17 @@ bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot,
     {
         const DWORD nHave = nRead;
         buffer.resize(nTotal);
-        if (!::ReadFile(hFile, buffer.data() + nHave, nTotal - nHave, &nRead, nullptr) || nRead != nTotal - nHave)
+        if (!::ReadFile(file.m_hFile, buffer.data() + nHave, nTotal - nHave, &nRead, nullptr) ||
+            nRead != nTotal - nHave)
         {
             return false;
         }
     }
-    const UINT32 nSize = header.m_nDataSize;
-    nGuess = std::clamp<DWORD>((nTotal + kReadUnit - 1) / kReadUnit * kReadUnit, kReadUnit, kMaxGuess);
-    BYTE* pData = buffer.data() + kRecordHeaderSize;
+    file.m_nGuess = std::clamp<DWORD>((nTotal + kReadUnit - 1) / kReadUnit * kReadUnit, kReadUnit, kMaxGuess);
     const CByteBuffer& key = CDataCenter::GetDatabaseKeyBlock();
-    if ((header.m_nFlags & kRecordFlagClearData) == 0 && key.GetSize() > 0)
-    {
-        ScrambleBuffer(pData, nSize, spot.m_nPosition + kRecordHeaderSize, key.GetData(),
-                       static_cast<UINT32>(key.GetSize()));
-    }
-    TextFromBytes(pData, nSize, strText);
+    const bool bScrambled = (header.m_nFlags & kRecordFlagClearData) == 0 && key.GetSize() > 0;
+    TextFromData(buffer.data() + kRecordHeaderSize, header.m_nDataSize, spot.m_nPosition + kRecordHeaderSize,
+                 bScrambled ? &key : nullptr, strText);
     return true;
 }
 
@@ -263,14 +270,4 @@ void CNoteBodyMatcher::ReadThroughStore(const CRecordId& id, CString& strText)
     {
         TextFromBytes(data.GetData(), static_cast<size_t>(data.GetSize()), strText);
     }
-}
-
-HANDLE CNoteBodyMatcher::FileOf(size_t nWorker)
-{
-    if (m_files[nWorker] == INVALID_HANDLE_VALUE && !m_strPath.IsEmpty())
-    {
-        m_files[nWorker] = ::CreateFileW(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    return m_files[nWorker];
 }
