@@ -2,6 +2,7 @@
 
 #include "Shared/core/SearchQuery.h"
 #include "Shared/storage/DataFileFormat.h"
+#include "Shared/storage/ScrambleRuns.h"
 #include "app/model/DataCenter.h"
 #include "app/model/NoteItem.h"
 #include "app/model/SearchWorkers.h"
@@ -40,8 +41,8 @@ void TextFromData(const BYTE* pData, UINT32 nBytes, ULONGLONG nOffset, const CBy
     memcpy(pText, pData, nBytes);
     if (pKey != nullptr)
     {
-        ScrambleBuffer(reinterpret_cast<BYTE*>(pText), nBytes, nOffset, pKey->GetData(),
-                       static_cast<UINT32>(pKey->GetSize()));
+        ScrambleBufferRuns(reinterpret_cast<BYTE*>(pText), nBytes, nOffset, pKey->GetData(),
+                           static_cast<UINT32>(pKey->GetSize()));
     }
     const size_t nLength = static_cast<size_t>(std::find(pText, pText + nUnits, L'\0') - pText);
     strText.ReleaseBuffer(static_cast<int>(nLength));
