@@ -14,6 +14,7 @@ namespace
 {
 const size_t kChunk = 16;       // jobs a worker takes at once
 const size_t kLocateRun = 256;  // jobs located under one hold of the store's lock
+const size_t kCallerOnly = 64;  // a batch this small is quicker than waking workers
 const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 const DWORD kReadUnit = 4096;
 const DWORD kMaxGuess = 65536;
@@ -85,15 +86,23 @@ void CNoteBodyMatcher::MatchBodies(const CSearchQuery& query, std::vector<TreeBo
     {
         m_nNext = 0;
         m_nLocated = 0;
-        m_pWorkers->Run(
-            [this](size_t nWorker)
-            {
-                if (nWorker == 0)
+        if (m_order.size() <= kCallerOnly)
+        {
+            LocateAll();
+            RunTasks(0);
+        }
+        else
+        {
+            m_pWorkers->Run(
+                [this](size_t nWorker)
                 {
-                    LocateAll();
-                }
-                RunTasks(nWorker);
-            });
+                    if (nWorker == 0)
+                    {
+                        LocateAll();
+                    }
+                    RunTasks(nWorker);
+                });
+        }
     }
     m_pQuery = nullptr;
     m_pJobs = nullptr;

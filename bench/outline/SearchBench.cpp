@@ -3,6 +3,7 @@
 #include "Shared/controls/ProgressStatus.h"
 #include "Shared/core/SearchQuery.h"
 #include "app/model/DataCenter.h"
+#include "app/model/SearchWorkers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,8 @@ const int kSearchRuns = 3;
 
 double RunSearchBench(CDataCenter& dataCenter, const wchar_t* pszWord)
 {
+    // The search dialog starts the workers as it opens.
+    CSearchWorkers::Shared();
     // Three runs, the median reported: the machine may be shared.
     CSearchQuery query(pszWord, false, false, false);
     double runs[kSearchRuns] = {};
