@@ -18,6 +18,7 @@ const size_t kCallerOnly = 64;  // a batch this small is quicker than waking wor
 const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 const DWORD kReadUnit = 4096;
 const DWORD kMaxGuess = 65536;
+const ULONGLONG kAskStore = ~0ull; // a spot's position when the store could not locate it
 
 // Empties the text and keeps its buffer for the next one.
 void ClearText(CString& strText)
@@ -155,7 +156,10 @@ void CNoteBodyMatcher::LocateAll()
         }
         catch (...)
         {
-            // Zero spots: each is read through the store.
+            for (size_t k = nFirst; k < nFirst + n; ++k)
+            {
+                m_spots[k].m_nPosition = kAskStore;
+            }
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -165,15 +169,13 @@ void CNoteBodyMatcher::LocateAll()
     }
 }
 
-bool CNoteBodyMatcher::WaitLocated(size_t nEnd)
+void CNoteBodyMatcher::WaitLocated(size_t nEnd)
 {
-    if (m_nLocated >= nEnd)
+    if (m_nLocated < nEnd)
     {
-        return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_located.wait(lock, [&]() { return m_nLocated >= nEnd; });
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_located.wait(lock, [&]() { return m_nLocated >= nEnd; });
-    return true;
 }
 
 void CNoteBodyMatcher::RunTasks(size_t nWorker)
@@ -188,7 +190,7 @@ void CNoteBodyMatcher::RunTasks(size_t nWorker)
             TreeBodyJob& job = (*m_pJobs)[m_order[k]];
             try
             {
-                if (!ReadDirect(nWorker, m_spots[k], strText))
+                if (m_spots[k].m_nPosition == kAskStore || !ReadDirect(nWorker, m_spots[k], strText))
                 {
                     ReadThroughStore(m_ids[k], strText);
                 }

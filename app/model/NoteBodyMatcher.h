@@ -40,7 +40,7 @@ private:
     void TakeJobs(const CSearchQuery& query, std::vector<TreeBodyJob>& jobs);
     void LocateAll();
     void RunTasks(size_t nWorker);
-    bool WaitLocated(size_t nEnd);
+    void WaitLocated(size_t nEnd);
     bool ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText);
     void ReadThroughStore(const CRecordId& id, CString& strText);
 

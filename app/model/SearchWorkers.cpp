@@ -47,6 +47,8 @@ CSearchWorkers& CSearchWorkers::Shared()
 
 void CSearchWorkers::Run(const std::function<void(size_t)>& task)
 {
+    // Runs from other threads wait their turn.
+    std::lock_guard<std::mutex> run(m_runMutex);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pTask = &task;

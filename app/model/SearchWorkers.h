@@ -25,8 +25,9 @@ public:
 
     // Runs task(0) on the calling thread and task(n) on each worker n (1 ..
     // GetCount()) that wakes while it runs; returns when all that joined have
-    // returned. The task shares its work out itself and must not throw.
-    // One Run at a time; a late worker joins the next one.
+    // returned. The task shares its work out itself, must not throw and
+    // must not call Run. Runs from several threads take turns; a late worker
+    // joins the next one.
     void Run(const std::function<void(size_t)>& task);
 
     CSearchWorkers(const CSearchWorkers&) = delete;
@@ -36,6 +37,7 @@ private:
     void WorkerLoop(size_t nWorker);
 
     std::vector<std::thread> m_threads;
+    std::mutex m_runMutex; // held through a Run
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
