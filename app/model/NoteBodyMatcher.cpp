@@ -19,6 +19,8 @@ const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
 const DWORD kReadUnit = 4096;
 const DWORD kMaxGuess = 65536;
 const ULONGLONG kAskStore = ~0ull; // a spot's position when the store could not locate it
+const ULONGLONG kMaxGap = 65536;   // bytes between records read at once
+const ULONGLONG kMaxSpan = 1 << 20; // bytes of one read of several records
 
 // Empties the text and keeps its buffer for the next one.
 void ClearText(CString& strText)
@@ -180,27 +182,82 @@ void CNoteBodyMatcher::WaitLocated(size_t nEnd)
 
 void CNoteBodyMatcher::RunTasks(size_t nWorker)
 {
-    CString strText;
     for (size_t nFirst = m_nNext.fetch_add(kChunk); nFirst < m_order.size(); nFirst = m_nNext.fetch_add(kChunk))
     {
         const size_t nEnd = std::min(m_order.size(), nFirst + kChunk);
         WaitLocated(nEnd);
-        for (size_t k = nFirst; k < nEnd; ++k)
+        RunChunk(nWorker, nFirst, nEnd);
+    }
+}
+
+// Records near each other in the file (in order, as written together) are
+// read at once: a read costs more than the bytes between them.
+void CNoteBodyMatcher::RunChunk(size_t nWorker, size_t nFirst, size_t nEnd)
+{
+    WorkerFile& file = m_files[nWorker];
+    std::vector<size_t>& byPosition = file.m_byPosition;
+    byPosition.clear();
+    for (size_t k = nFirst; k < nEnd; ++k)
+    {
+        const ULONGLONG nPosition = m_spots[k].m_nPosition;
+        if (nPosition != 0 && nPosition != kAskStore)
         {
-            TreeBodyJob& job = (*m_pJobs)[m_order[k]];
-            try
+            byPosition.push_back(k);
+        }
+        else
+        {
+            MatchOne(nWorker, k, nullptr, 0);
+        }
+    }
+    std::sort(byPosition.begin(), byPosition.end(),
+              [this](size_t a, size_t b) { return m_spots[a].m_nPosition < m_spots[b].m_nPosition; });
+    auto position = [this, &byPosition](size_t i) { return m_spots[byPosition[i]].m_nPosition; };
+    for (size_t a = 0; a < byPosition.size();)
+    {
+        const ULONGLONG nStart = position(a);
+        size_t b = a + 1;
+        while (b < byPosition.size() && position(b) - position(b - 1) <= kMaxGap &&
+               position(b) + file.m_nGuess - nStart <= kMaxSpan)
+        {
+            ++b;
+        }
+        DWORD nRead = 0;
+        const BYTE* pSpan = nullptr;
+        if (b - a > 1)
+        {
+            pSpan = ReadSpan(file, nStart, static_cast<DWORD>(position(b - 1) + file.m_nGuess - nStart), nRead);
+        }
+        for (size_t i = a; i < b; ++i)
+        {
+            const ULONGLONG nOffset = position(i) - nStart;
+            const bool bHave = pSpan != nullptr && nOffset < nRead;
+            MatchOne(nWorker, byPosition[i], bHave ? pSpan + nOffset : nullptr, bHave ? nRead - nOffset : 0);
+        }
+        a = b;
+    }
+}
+
+// pRecord: the record's bytes when read with others (nHave of them), else
+// null. Never throws.
+void CNoteBodyMatcher::MatchOne(size_t nWorker, size_t k, const BYTE* pRecord, size_t nHave)
+{
+    TreeBodyJob& job = (*m_pJobs)[m_order[k]];
+    CString& strText = m_files[nWorker].m_strText;
+    const DatabaseFieldSpot& spot = m_spots[k];
+    try
+    {
+        if (pRecord == nullptr || !DecodeRecord(pRecord, nHave, spot, strText))
+        {
+            if (spot.m_nPosition == kAskStore || !ReadDirect(nWorker, spot, strText))
             {
-                if (m_spots[k].m_nPosition == kAskStore || !ReadDirect(nWorker, m_spots[k], strText))
-                {
-                    ReadThroughStore(m_ids[k], strText);
-                }
-                job.m_nResult = m_pQuery->Match(strText, &job.m_strSnippet);
-            }
-            catch (...)
-            {
-                job.m_nResult = CSearchQuery::NotMatched;
+                ReadThroughStore(m_ids[k], strText);
             }
         }
+        job.m_nResult = m_pQuery->Match(strText, &job.m_strSnippet);
+    }
+    catch (...)
+    {
+        job.m_nResult = CSearchQuery::NotMatched;
     }
 }
 
@@ -226,12 +283,7 @@ bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot,
         return true;
     }
     WorkerFile& file = m_files[nWorker];
-    if (file.m_hFile == INVALID_HANDLE_VALUE && !m_strPath.IsEmpty())
-    {
-        file.m_hFile = ::CreateFileW(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    if (file.m_hFile == INVALID_HANDLE_VALUE)
+    if (!OpenFile(file))
     {
         return false;
     }
@@ -267,11 +319,60 @@ bool CNoteBodyMatcher::ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot,
         }
     }
     file.m_nGuess = std::clamp<DWORD>((nTotal + kReadUnit - 1) / kReadUnit * kReadUnit, kReadUnit, kMaxGuess);
+    return DecodeRecord(buffer.data(), nTotal, spot, strText);
+}
+
+// False when the bytes do not hold the whole record the spot names.
+bool CNoteBodyMatcher::DecodeRecord(const BYTE* pRecord, size_t nHave, const DatabaseFieldSpot& spot,
+                                    CString& strText)
+{
+    if (nHave < kRecordHeaderSize)
+    {
+        return false;
+    }
+    RecordHeader header;
+    memcpy(&header, pRecord, kRecordHeaderSize);
+    if (header.GetId() != spot.m_fieldId || header.m_nState != RECSTATE_LIVE || header.m_nDataSize > kMaxText ||
+        nHave - kRecordHeaderSize < header.m_nDataSize)
+    {
+        return false;
+    }
     const CByteBuffer& key = CDataCenter::GetDatabaseKeyBlock();
     const bool bScrambled = (header.m_nFlags & kRecordFlagClearData) == 0 && key.GetSize() > 0;
-    TextFromData(buffer.data() + kRecordHeaderSize, header.m_nDataSize, spot.m_nPosition + kRecordHeaderSize,
+    TextFromData(pRecord + kRecordHeaderSize, header.m_nDataSize, spot.m_nPosition + kRecordHeaderSize,
                  bScrambled ? &key : nullptr, strText);
     return true;
+}
+
+// nBytes from nStart into the worker's span buffer; null when nothing could
+// be read (nRead may be short at the end of the file).
+const BYTE* CNoteBodyMatcher::ReadSpan(WorkerFile& file, ULONGLONG nStart, DWORD nBytes, DWORD& nRead)
+{
+    nRead = 0;
+    if (!OpenFile(file))
+    {
+        return nullptr;
+    }
+    file.m_span.resize(std::max<size_t>(file.m_span.size(), nBytes));
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(nStart);
+    if (!::SetFilePointerEx(file.m_hFile, position, nullptr, FILE_BEGIN) ||
+        !::ReadFile(file.m_hFile, file.m_span.data(), nBytes, &nRead, nullptr))
+    {
+        nRead = 0;
+        return nullptr;
+    }
+    return file.m_span.data();
+}
+
+bool CNoteBodyMatcher::OpenFile(WorkerFile& file) const
+{
+    if (file.m_hFile == INVALID_HANDLE_VALUE && !m_strPath.IsEmpty())
+    {
+        file.m_hFile = ::CreateFileW(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    return file.m_hFile != INVALID_HANDLE_VALUE;
 }
 
 void CNoteBodyMatcher::ReadThroughStore(const CRecordId& id, CString& strText)

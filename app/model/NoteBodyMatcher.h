@@ -39,18 +39,27 @@ public:
 private:
     void TakeJobs(const CSearchQuery& query, std::vector<TreeBodyJob>& jobs);
     void LocateAll();
-    void RunTasks(size_t nWorker);
-    void WaitLocated(size_t nEnd);
-    bool ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText);
-    void ReadThroughStore(const CRecordId& id, CString& strText);
-
-    // A worker's own handle of the file (its own file position) and buffer.
+    // A worker's own handle of the file (its own file position), buffers
+    // and text.
     struct WorkerFile
     {
         HANDLE m_hFile = INVALID_HANDLE_VALUE;
         std::vector<BYTE> m_buffer;
+        std::vector<BYTE> m_span;  // records read at once
+        std::vector<size_t> m_byPosition; // of a chunk
+        CString m_strText;
         DWORD m_nGuess = 8192; // bytes read first: the last record's size
     };
+
+    void RunTasks(size_t nWorker);
+    void RunChunk(size_t nWorker, size_t nFirst, size_t nEnd);
+    void MatchOne(size_t nWorker, size_t k, const BYTE* pRecord, size_t nHave);
+    void WaitLocated(size_t nEnd);
+    bool ReadDirect(size_t nWorker, const DatabaseFieldSpot& spot, CString& strText);
+    static bool DecodeRecord(const BYTE* pRecord, size_t nHave, const DatabaseFieldSpot& spot, CString& strText);
+    const BYTE* ReadSpan(WorkerFile& file, ULONGLONG nStart, DWORD nBytes, DWORD& nRead);
+    bool OpenFile(WorkerFile& file) const;
+    void ReadThroughStore(const CRecordId& id, CString& strText);
 
     CDataCenter* m_pDataCenter;
     CString m_strPath;
