@@ -12,7 +12,7 @@
 
 namespace
 {
-const size_t kChunk = 16;       // jobs a worker takes at once
+const size_t kChunk = 32;       // jobs a worker takes at once
 const size_t kLocateRun = 256;  // jobs located under one hold of the store's lock
 const size_t kCallerOnly = 64;  // a batch this small is quicker than waking workers
 const UINT32 kMaxText = 0x7FFFFFF0u; // bytes; a CString holds less
