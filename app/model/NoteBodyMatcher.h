@@ -19,10 +19,11 @@ class CSearchWorkers;
 // calling thread locates the batch's stored plain texts through the record
 // store in id order (a part at a time, under one hold of its lock each),
 // while the workers read the located ones with their own handles of the
-// file, unscramble and match them. A record that does not read back as
-// expected is read through the store instead. The batch returns when all are
-// done, so the store changes only between batches.
-// Notes of other kinds are read on the calling thread.
+// file (records close together in one read), unscramble and match them. A
+// record that does not read back as expected is read through the store
+// instead. The batch returns when all are done, so the store changes only
+// between batches. A small batch is done on the calling thread alone; notes
+// of other kinds are read there too.
 class CNoteBodyMatcher : public CTreeBodyMatcher
 {
 public:
