@@ -34,6 +34,8 @@ void CTreeSearchWalk::Run(CTreeFolderNode* pTop, CTreeBodyMatcher& matcher)
     const UINT nStamp = CTreeNode::GetStructureStamp();
     Enter(pTop);
     size_t nBatch = kFirstBatch;
+    bool bHit = false;
+    const double dBegin = NowMs();
     for (size_t nFirst = 0;;)
     {
         CollectUpTo(nFirst + nBatch);
@@ -43,7 +45,7 @@ void CTreeSearchWalk::Run(CTreeFolderNode* pTop, CTreeBodyMatcher& matcher)
         }
         const size_t nEnd = std::min(m_nodes.size(), nFirst + nBatch);
         const double dStart = NowMs();
-        RunBatch(nFirst, nEnd, matcher);
+        bHit = RunBatch(nFirst, nEnd, matcher) || bHit;
         const double dMs = std::max(NowMs() - dStart, 1.0);
         nFirst = nEnd;
         m_progress.PumpMessages();
@@ -56,9 +58,13 @@ void CTreeSearchWalk::Run(CTreeFolderNode* pTop, CTreeBodyMatcher& matcher)
         {
             return;
         }
+        // Small batches while the first hit may still show early: a hit
+        // waits for the end of its batch.
         const double dNext = static_cast<double>(nBatch) * kBatchMs / dMs;
-        nBatch = static_cast<size_t>(std::clamp(dNext, static_cast<double>(kFirstBatch),
-                                                std::min(static_cast<double>(kMaxBatch), nBatch * 4.0)));
+        const bool bEarly = !bHit && NowMs() - dBegin < kFirstHitMs;
+        const size_t nMax = bEarly ? kMaxBatchBeforeHit : std::min(kMaxBatch, nBatch * 4);
+        nBatch = static_cast<size_t>(
+            std::clamp(dNext, static_cast<double>(kFirstBatch), static_cast<double>(std::max(nMax, kFirstBatch))));
     }
 }
 
@@ -92,7 +98,7 @@ void CTreeSearchWalk::CollectUpTo(size_t nCount)
     }
 }
 
-void CTreeSearchWalk::RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& matcher)
+bool CTreeSearchWalk::RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& matcher)
 {
     m_batch.assign(nEnd - nFirst, Item());
     std::vector<TreeBodyJob> jobs;
@@ -116,13 +122,16 @@ void CTreeSearchWalk::RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& mat
     {
         matcher.MatchBodies(m_query, jobs);
     }
+    bool bHit = false;
     for (Item& item : m_batch)
     {
         if (IsHit(item, jobs))
         {
             item.m_pNode->ReportSearchHit(m_receiver, item.m_strSnippet);
+            bHit = true;
         }
     }
+    return bHit;
 }
 
 bool CTreeSearchWalk::NeedsBody(const Item& item) const

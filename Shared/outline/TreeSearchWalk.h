@@ -17,14 +17,17 @@ class CTreeNode;
 // time; captions and alarms are matched here and note bodies through the
 // body matcher, and the hits are reported in walk order. Messages are pumped between batches only; a change of the tree's
 // structure there cancels the walk, as its node pointers may have gone.
-// A batch is sized to take about kBatchMs, the first one small, so the first
-// hits show early.
+// A batch is sized to take about kBatchMs, the first one small and none
+// above kMaxBatchBeforeHit in the first kFirstHitMs before a hit, so the
+// first hits show early.
 class CTreeSearchWalk
 {
 public:
     static const int kBatchMs = 40;
+    static const int kFirstHitMs = 100;
     static const size_t kFirstBatch = 32;
     static const size_t kMaxBatch = 50000;
+    static const size_t kMaxBatchBeforeHit = 256;
 
     CTreeSearchWalk(const CSearchQuery& query, CProgressStatus& progress, CAppEventListener& receiver);
 
@@ -42,7 +45,8 @@ private:
     void Enter(CTreeFolderNode* pFolder);
     // Walks on until nCount items are taken or the walk is done.
     void CollectUpTo(size_t nCount);
-    void RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& matcher);
+    // True when it reported a hit.
+    bool RunBatch(size_t nFirst, size_t nEnd, CTreeBodyMatcher& matcher);
     bool NeedsBody(const Item& item) const;
     bool IsHit(Item& item, const std::vector<TreeBodyJob>& jobs) const;
 

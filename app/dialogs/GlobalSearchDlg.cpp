@@ -20,6 +20,7 @@
 #include "Shared/themes/Skin.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/GlobalSearchResultsList.h"
+#include "app/model/SearchWorkers.h"
 
 namespace
 {
@@ -60,6 +61,9 @@ CGlobalSearchDlg::CGlobalSearchDlg(CLanguage* pLanguage)
     SetSettingsName(kClassName);
     try
     {
+        // The search's threads wait from now on: the first search starts
+        // without them.
+        CSearchWorkers::Shared();
         if (!CreateWindowNow())
         {
             return;

@@ -14,6 +14,7 @@
 #include "app/model/NoteItem.h"
 #include "bench/Stopwatch.h"
 #include "bench/outline/PasteBench.h"
+#include "bench/outline/SearchBench.h"
 
 #include <windows.h>
 
@@ -28,7 +29,6 @@ const wchar_t kSearchWord[] = L"quillmarker";
 const int kSearchWordEvery = 97; // one note in so many holds the word
 const LONG kCachePositionOffset = 464;
 const int kTextsPerFolder = 500;
-const int kSearchRuns = 3;
 
 struct Options
 {
@@ -38,6 +38,7 @@ struct Options
     CString m_strTexts;
     bool m_bReuse = false; // an existing file of an earlier run is timed again
     bool m_bKeep = false;  // the file stays for a later --reuse
+    bool m_bSearchOnly = false; // with --reuse: only open and search
     int m_nDepth = 20000;  // levels of the deep chain (0: none)
 };
 
@@ -68,9 +69,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options)
     for (int i = 1; i < argc; i += 2)
     {
         CString strName = argv[i];
-        if (strName == L"--reuse" || strName == L"--keep")
+        if (strName == L"--reuse" || strName == L"--keep" || strName == L"--search-only")
         {
-            (strName == L"--reuse" ? options.m_bReuse : options.m_bKeep) = true;
+            bool& bFlag = strName == L"--reuse" ? options.m_bReuse
+                          : strName == L"--keep" ? options.m_bKeep
+                                                 : options.m_bSearchOnly;
+            bFlag = true;
             --i;
             continue;
         }
@@ -168,22 +172,6 @@ void Generate(CDataCenter& dataCenter, const Options& options)
         }
     }
 }
-
-class HitCounter : public CAppEventSink
-{
-public:
-    bool OnAppEvent(const CAppEvent&) override
-    {
-        if (m_nHits++ == 0 && m_pWatch != nullptr)
-        {
-            m_dFirstMs = m_pWatch->Milliseconds();
-        }
-        return false;
-    }
-    int m_nHits = 0;
-    const Stopwatch* m_pWatch = nullptr; // times the first hit
-    double m_dFirstMs = -1;
-};
 
 // What the store read while the file opened: record headers read from the
 // file and record data it holds in memory.
@@ -287,7 +275,7 @@ int wmain(int argc, wchar_t** argv)
     if (!ParseOptions(argc, argv, options))
     {
         fwprintf(stderr, L"usage: bench_outline [--folders N] [--notes N] [--folder PATH] [--texts FOLDER] [--keep] "
-                         L"[--reuse] [--depth N]\n");
+                         L"[--reuse] [--depth N] [--search-only]\n");
         return 0;
     }
     if (options.m_strFolder.IsEmpty())
@@ -308,6 +296,14 @@ int wmain(int argc, wchar_t** argv)
     }
     wprintf(L"outline benchmark: %d folders, %d notes (bodies 1-5 KB)\n", options.m_nFolders, options.m_nNotes);
 
+    if (options.m_bSearchOnly && !bGenerate)
+    {
+        CDataCenter dataCenter(nullptr, true);
+        dataCenter.LoadFile(strPath, nullptr);
+        wprintf(L"search_ms=%.1f\n", RunSearchBench(dataCenter, kSearchWord));
+        dataCenter.CloseFile();
+        return 0;
+    }
     double dGenerateMs = 0;
     double dCloseMs = 0;
     if (bGenerate)
@@ -363,22 +359,7 @@ int wmain(int argc, wchar_t** argv)
         wprintf(L"save one note       %10.2f ms  (%ls)\n", save.Milliseconds(), bSaved ? L"saved" : L"FAILED");
     }
 
-    // Three runs, the median reported: the machine may be shared.
-    CSearchQuery query(kSearchWord, false, false, false);
-    double runs[kSearchRuns] = {};
-    for (int nRun = 0; nRun < kSearchRuns; ++nRun)
-    {
-        CProgressStatus progress;
-        HitCounter hits;
-        Stopwatch search;
-        hits.m_pWatch = &search;
-        dataCenter.GetRootFolder()->Search(query, progress, hits.GetListener());
-        runs[nRun] = search.Milliseconds();
-        wprintf(L"search one word     %10.1f ms  (%d hits; first hit after %.1f ms, target 100 ms)\n", runs[nRun],
-                hits.m_nHits, hits.m_dFirstMs);
-    }
-    std::sort(runs, runs + kSearchRuns);
-    const double dSearchMs = runs[kSearchRuns / 2];
+    const double dSearchMs = RunSearchBench(dataCenter, kSearchWord);
     wprintf(L"search_ms=%.1f\n", dSearchMs);
     dataCenter.CloseFile();
     if (!options.m_bKeep)

@@ -165,3 +165,55 @@ TEST_F(NoteBodyMatcherTest, FastAndPlainSearchesGiveTheSameHits)
         EXPECT_EQ(expected, Search(query, &callerOnly));
     }
 }
+
+// One batch far larger than the part located at once and than the workers'
+// shares: texts of every size around the read guess, empty bodies and texts
+// rewritten longer (moved in the file) all give the plain matcher's results.
+TEST_F(NoteBodyMatcherTest, LargeBatchGivesThePlainResultsForEveryNote)
+{
+    CFolderItem* pMany = AddFolder(Root(), L"Many");
+    std::vector<TreeBodyJob> fastJobs;
+    for (int i = 0; i < 700; ++i)
+    {
+        CNoteItem* pNote = AddNote(pMany, L"n");
+        CString strText;
+        const int nWords = (i * 37) % 400 + (i % 97 == 0 ? 9000 : 0);
+        for (int w = 0; w < nWords; ++w)
+        {
+            strText += (w == (i * 7) % 50 && i % 3 == 0) ? L"Marker " : L"word ";
+        }
+        if (i % 11 != 0)
+        {
+            Body(pNote, FromText(strText));
+        }
+        if (i % 13 == 0)
+        {
+            Body(pNote, FromText(strText + strText + L" marker at the end"));
+        }
+        fastJobs.emplace_back();
+        fastJobs.back().m_pNote = pNote;
+    }
+    const std::vector<TreeBodyJob> freshJobs = fastJobs;
+    for (const bool bCase : {false, true})
+    {
+        const CSearchQuery query(L"marker", bCase, true, false);
+        std::vector<TreeBodyJob> plainJobs = freshJobs;
+        CTreeBodyMatcher plain;
+        plain.MatchBodies(query, plainJobs);
+        for (const int nThreads : {-1, 3})
+        {
+            SCOPED_TRACE(nThreads);
+            CNoteBodyMatcher fast(m_pDataCenter.get(), nThreads);
+            fast.MatchBodies(query, fastJobs);
+            int nHits = 0;
+            for (size_t i = 0; i < fastJobs.size(); ++i)
+            {
+                ASSERT_EQ(plainJobs[i].m_nResult, fastJobs[i].m_nResult) << i;
+                EXPECT_EQ(std::wstring(plainJobs[i].m_strSnippet), std::wstring(fastJobs[i].m_strSnippet)) << i;
+                nHits += fastJobs[i].m_nResult == CSearchQuery::Matched ? 1 : 0;
+            }
+            fastJobs = freshJobs;
+            EXPECT_GT(nHits, bCase ? 40 : 200);
+        }
+    }
+}
