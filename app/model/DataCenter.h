@@ -17,6 +17,7 @@ class CLanguage;
 class CNoteItem;
 class CRichTextDocument;
 class CRichTextLine;
+class CTreeFieldPrefetch;
 class CTreeNode;
 struct CsvTableCut;
 class CWnd;
@@ -200,6 +201,7 @@ private:
     };
 
     bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    void LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
     void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
                            std::vector<FolderLoadFrame>& stack);
     void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
@@ -207,6 +209,8 @@ private:
     // Counts a failed save; returns bOk.
     bool CountSave(bool bOk);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
+    // GetField, answered from the tree load's read ahead while there is one.
+    bool ReadField(const CRecordId& id, WORD nField, CByteBuffer& data);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);
     bool WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuffer& data, CTreeAttributeBlock* pBlock,
                              bool bTouch);
@@ -255,6 +259,7 @@ private:
 
     CFolderItem m_root;
     CRecordDatabase m_database;
+    const CTreeFieldPrefetch* m_pLoadFields = nullptr; // set while a tree loads
     bool m_bLoaded;
     CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;

@@ -13,6 +13,7 @@
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
+#include "app/model/TreeFieldPrefetch.h"
 
 #include <climits>
 #include <cstring>
@@ -124,6 +125,17 @@ bool HasSaveId(const CRecordId& id, LPCWSTR pszWhat)
     }
     return true;
 }
+// What a tree load reads of folders and notes (bodies come on demand).
+CTreeFieldPrefetch::Plan LoadFieldsPlan()
+{
+    CTreeFieldPrefetch::Plan plan;
+    plan.m_nFolderType = CDataCenter::kRecordFolder;
+    plan.m_nNoteType = CDataCenter::kRecordNote;
+    plan.m_nFolderFields = CFolderItem::kPartAll;
+    plan.m_nNoteFields = CNoteItem::kPartCaption | CNoteItem::kPartAttributes | CNoteItem::kPartAlarms;
+    plan.m_nChildrenField = CFolderItem::kPartChildren;
+    return plan;
+}
 } // namespace
 
 CRecordId& CDataCenter::CreateRecord(CRecordId& id, int nItemType, bool bRoot)
@@ -163,11 +175,20 @@ bool CDataCenter::WriteText(const CRecordId& id, WORD nField, const CString& str
     return m_database.SetField(id, nField, strText.GetString(), TextBytes(strText), nReserve, bTouch);
 }
 
+bool CDataCenter::ReadField(const CRecordId& id, WORD nField, CByteBuffer& data)
+{
+    if (m_pLoadFields != nullptr && m_pLoadFields->Find(id, nField, data))
+    {
+        return true;
+    }
+    return m_database.GetField(id, nField, data);
+}
+
 bool CDataCenter::ReadText(const CRecordId& id, WORD nField, CString& strText)
 {
     CByteBuffer data;
     strText.Empty();
-    if (!m_database.GetField(id, nField, data))
+    if (!ReadField(id, nField, data))
     {
         return false;
     }
@@ -375,7 +396,7 @@ bool CDataCenter::LoadFolder(CFolderItem* pFolder, const CRecordId& id)
 void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id)
 {
     CByteBuffer data;
-    if (!m_database.GetField(id, CFolderItem::kPartAttributes, data))
+    if (!ReadField(id, CFolderItem::kPartAttributes, data))
     {
         LogPrintf(L"Warning: folder DB record has no attribute field");
         pFolder->SetVisibleRaw(true);
@@ -406,6 +427,18 @@ void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id
 // of the open folders, each with its child list and the next entry, stands
 // in for recursion, so that any depth loads.
 bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+{
+    // The fields come from a read ahead made under the same hold of the lock.
+    CDataFileLock lock(m_database.GetDataFile());
+    CTreeFieldPrefetch prefetch(m_database, LoadFieldsPlan());
+    prefetch.Prefetch(id);
+    m_pLoadFields = &prefetch;
+    LoadFoldersFromFields(pFolder, id, visited);
+    m_pLoadFields = nullptr;
+    return true;
+}
+
+void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
 {
     std::vector<FolderLoadFrame> stack;
     OpenFolderForLoad(pFolder, id, visited, stack);
@@ -451,7 +484,6 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
             LogPrintf(L"Error: Cannot load sub-note item");
         }
     }
-    return true;
 }
 
 void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
@@ -461,7 +493,7 @@ void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, s
     pFolder->DeleteChildNodes();
     FolderLoadFrame frame;
     frame.m_pFolder = pFolder;
-    if (m_database.GetField(id, CFolderItem::kPartChildren, frame.m_ids))
+    if (ReadField(id, CFolderItem::kPartChildren, frame.m_ids))
     {
         frame.m_nCount = frame.m_ids.GetSize() / kIdBytes;
     }
@@ -478,12 +510,12 @@ void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, st
     CAlarmInfoArray* pAlarms = pFolder->GetAlarms(true);
     pAlarms->RemoveAll();
     CByteBuffer data;
-    if (m_database.GetField(id, CFolderItem::kPartAlarms, data))
+    if (ReadField(id, CFolderItem::kPartAlarms, data))
     {
         pAlarms->LoadFromBuffer(data);
     }
     pFolder->GetSyncManagers().RemoveAll();
-    if (m_database.GetField(id, CFolderItem::kPartSyncInfo, data) &&
+    if (ReadField(id, CFolderItem::kPartSyncInfo, data) &&
         !pFolder->GetSyncManagers().LoadFromBuffer(data))
     {
         // Damaged: the folder has no relationship (the load logged why).
@@ -510,14 +542,14 @@ bool CDataCenter::LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts)
     {
         CAlarmInfoArray* pAlarms = pNote->GetAlarms(true);
         pAlarms->RemoveAll();
-        if (m_database.GetField(id, CNoteItem::kPartAlarms, data) && data.GetSize() > 0)
+        if (ReadField(id, CNoteItem::kPartAlarms, data) && data.GetSize() > 0)
         {
             pAlarms->LoadFromBuffer(data);
         }
     }
     if (nParts & CNoteItem::kPartAttributes)
     {
-        if (m_database.GetField(id, CNoteItem::kPartAttributes, data))
+        if (ReadField(id, CNoteItem::kPartAttributes, data))
         {
             const BYTE* p = data.GetData();
             pNote->SetVisibleRaw(data.GetSize() > 0 && p[0] != 0);
