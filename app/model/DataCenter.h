@@ -9,6 +9,7 @@
 #include "app/model/FolderItem.h"
 #include "app/model/ImportedItem.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -202,6 +203,10 @@ private:
 
     bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
     void LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    // The tree cache record (DataCenterTreeCache.cpp).
+    std::unique_ptr<CTreeFieldPrefetch> MakeTreeFields();
+    bool RestoreTreeCache(CTreeFieldPrefetch& fields);
+    void WriteTreeCache();
     void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
                            std::vector<FolderLoadFrame>& stack);
     void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
@@ -209,7 +214,7 @@ private:
     // Counts a failed save; returns bOk.
     bool CountSave(bool bOk);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
-    // GetField, answered from the tree load's read ahead while there is one.
+    // GetField, answered from the tree load's fields while there are some.
     bool ReadField(const CRecordId& id, WORD nField, CByteBuffer& data);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);
     bool WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuffer& data, CTreeAttributeBlock* pBlock,
@@ -259,7 +264,8 @@ private:
 
     CFolderItem m_root;
     CRecordDatabase m_database;
-    const CTreeFieldPrefetch* m_pLoadFields = nullptr; // set while a tree loads
+    CTreeFieldPrefetch* m_pLoadFields = nullptr;     // set while a tree loads
+    std::unique_ptr<CTreeFieldPrefetch> m_pTreeFields; // the fields of the loaded tree, for the cache record
     bool m_bLoaded;
     CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;

@@ -125,17 +125,6 @@ bool HasSaveId(const CRecordId& id, LPCWSTR pszWhat)
     }
     return true;
 }
-// What a tree load reads of folders and notes (bodies come on demand).
-CTreeFieldPrefetch::Plan LoadFieldsPlan()
-{
-    CTreeFieldPrefetch::Plan plan;
-    plan.m_nFolderType = CDataCenter::kRecordFolder;
-    plan.m_nNoteType = CDataCenter::kRecordNote;
-    plan.m_nFolderFields = CFolderItem::kPartAll;
-    plan.m_nNoteFields = CNoteItem::kPartCaption | CNoteItem::kPartAttributes | CNoteItem::kPartAlarms;
-    plan.m_nChildrenField = CFolderItem::kPartChildren;
-    return plan;
-}
 } // namespace
 
 CRecordId& CDataCenter::CreateRecord(CRecordId& id, int nItemType, bool bRoot)
@@ -177,9 +166,13 @@ bool CDataCenter::WriteText(const CRecordId& id, WORD nField, const CString& str
 
 bool CDataCenter::ReadField(const CRecordId& id, WORD nField, CByteBuffer& data)
 {
-    if (m_pLoadFields != nullptr && m_pLoadFields->Find(id, nField, data))
+    if (m_pLoadFields != nullptr)
     {
-        return true;
+        const CTreeFieldPrefetch::FindResult nFound = m_pLoadFields->Find(id, nField, data);
+        if (nFound != CTreeFieldPrefetch::kUnknown)
+        {
+            return nFound == CTreeFieldPrefetch::kFound;
+        }
     }
     return m_database.GetField(id, nField, data);
 }
@@ -428,13 +421,27 @@ void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id
 // in for recursion, so that any depth loads.
 bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
 {
-    // The fields come from a read ahead made under the same hold of the lock.
+    // The fields come from the cache record or a read ahead, checked and used
+    // under the same hold of the lock.
     CDataFileLock lock(m_database.GetDataFile());
-    CTreeFieldPrefetch prefetch(m_database, LoadFieldsPlan());
-    prefetch.Prefetch(id);
-    m_pLoadFields = &prefetch;
+    const bool bWhole = pFolder == &m_root;
+    std::unique_ptr<CTreeFieldPrefetch> pFields = MakeTreeFields();
+    if (bWhole && RestoreTreeCache(*pFields))
+    {
+        LogPrintf(L"  Info: %u tree fields come from the cache record", static_cast<UINT>(pFields->GetFieldCount()));
+    }
+    else
+    {
+        pFields->Prefetch(id);
+    }
+    m_pLoadFields = pFields.get();
+    m_pLoadFields->SelectItem(id);
     LoadFoldersFromFields(pFolder, id, visited);
     m_pLoadFields = nullptr;
+    if (bWhole)
+    {
+        m_pTreeFields = std::move(pFields); // what the cache record keeps at close
+    }
     return true;
 }
 
@@ -453,15 +460,15 @@ void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& i
         CFolderItem* pParent = top.m_pFolder;
         CRecordId childId;
         childId.LoadFrom(top.m_ids.GetData() + top.m_nNext++ * kIdBytes);
-        DatabaseRecordInfo info;
-        if (!m_database.GetRecordInfo(childId, info, false))
+        const WORD nType = m_pLoadFields->SelectItem(childId); // the item Find then answers for
+        if (nType == 0)
         {
             LogPrintf(L"Error: Folder sub-item DB record not found.");
             continue;
         }
-        if (info.m_nType != kRecordFolder && info.m_nType != kRecordNote)
+        if (nType != kRecordFolder && nType != kRecordNote)
         {
-            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(info.m_nType));
+            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(nType));
             continue;
         }
         if (visited.count(childId) != 0)
@@ -471,7 +478,7 @@ void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& i
             LogPrintf(L"Error: Folder sub-item repeats an item already in the tree; skipped.");
             continue;
         }
-        if (info.m_nType == kRecordFolder)
+        if (nType == kRecordFolder)
         {
             auto* pChild = static_cast<CFolderItem*>(pParent->AddChildFolder(false, childId, -1, 0, false));
             OpenFolderForLoad(pChild, childId, visited, stack); // top is no longer valid

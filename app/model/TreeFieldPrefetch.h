@@ -10,47 +10,84 @@
 
 class CRecordDatabase;
 
-// The fields a tree load reads, read ahead for a whole subtree: each level
-// of folders and the items beneath it in one bulk read in file order, in
-// place of one read per field. The load takes each field from here and asks
-// the database for anything not held (a field the bulk read left out).
-// Valid until the database changes.
+// The fields a tree load reads, at hand before the load asks for them: from
+// the tree cache record written at the last close, or else read ahead for a
+// whole subtree, each level of folders and the items beneath it in one bulk
+// read in file order. A kept field counts only while the item's head still
+// names the same field record and the same modification date; the load asks
+// the database for anything else. The cache holds only fields every writer
+// stores with a new modification date (captions, child lists, hints, the
+// notes' attributes and alarms); the folders' other fields are read in bulk
+// at each load.
 class CTreeFieldPrefetch
 {
 public:
-    // Record types of folders and notes, the field types read of each as
-    // bits (every field type a power of two) and the folders' child list
-    // field (16-byte ids).
+    // Record types of the root, folders and notes, the field types kept of
+    // each as bits (every field type a power of two, below 64) and the
+    // folders' child list field (16-byte ids).
     struct Plan
     {
+        WORD m_nRootType = 0;
         WORD m_nFolderType = 0;
         WORD m_nNoteType = 0;
-        WORD m_nFolderFields = 0;
-        WORD m_nNoteFields = 0;
+        WORD m_nFolderFields = 0; // read at load
+        WORD m_nFolderCached = 0; // of those, kept in the cache record
+        WORD m_nNoteFields = 0;   // read at load and kept
         WORD m_nChildrenField = 0;
+    };
+
+    enum FindResult
+    {
+        kFound,
+        kAbsent, // the record has no such field
+        kUnknown // ask the database
     };
 
     CTreeFieldPrefetch(CRecordDatabase& database, const Plan& plan);
 
-    // Reads the fields of the folder and of every item beneath it; an item
-    // named twice, or in a cycle, is read once.
+    // Bulk reads of the folder and every item beneath it; an item named
+    // twice, or in a cycle, is read once.
     void Prefetch(const CRecordId& folderId);
-    // True with the field's data when it was read ahead; false when the
-    // caller must ask the database.
-    bool Find(const CRecordId& id, WORD nFieldType, CByteBuffer& data) const;
+    // Takes the fields of a cache record's bytes; false (nothing taken) when
+    // they are damaged or of another version. Then reads in bulk the folder
+    // fields the cache does not keep.
+    bool Restore(const CByteBuffer& bytes);
+    // Reads the item's head and makes it the current item of Find; 0 when
+    // the record is unknown, else its type.
+    WORD SelectItem(const CRecordId& id);
+    // A field of the current item.
+    FindResult Find(const CRecordId& id, WORD nFieldType, CByteBuffer& data) const;
+    // The cache record's bytes for the items (any order): kept fields that
+    // are still valid, the rest read in bulk. False when unchanged since
+    // Restore (bytes then empty).
+    bool Compose(const std::vector<CRecordId>& items, CByteBuffer& bytes);
     size_t GetFieldCount() const { return m_entries.size(); }
 
     CTreeFieldPrefetch(const CTreeFieldPrefetch&) = delete;
     CTreeFieldPrefetch& operator=(const CTreeFieldPrefetch&) = delete;
 
 private:
-    // One held field: its item, type and bytes in the arena.
+    static const int kSlots = 6; // field types 1 << 0 .. 1 << 5
+
+    // An item's head as the checks need it: zero ids for missing fields.
+    struct Stamp
+    {
+        CRecordId m_id;
+        WORD m_nType = 0;
+        ULONGLONG m_nModified = 0;
+        CRecordId m_fields[kSlots];
+    };
+
+    // One held field and the head it was read under; bytes in the arena.
     struct Entry
     {
         CRecordId m_itemId;
-        WORD m_nFieldType = 0;
+        CRecordId m_fieldId;
+        ULONGLONG m_nModified = 0;
         size_t m_nOffset = 0;
-        size_t m_nSize = 0;
+        UINT32 m_nSize = 0;
+        WORD m_nItemType = 0;
+        WORD m_nFieldType = 0;
     };
 
     struct IdHash
@@ -59,17 +96,28 @@ private:
     };
     typedef std::unordered_set<CRecordId, IdHash> IdSet;
 
-    // Reads the fields of one level; childLists gets the entries of the
-    // folders' child lists.
-    void ReadLevel(const std::vector<CRecordId>& folders, const std::vector<CRecordId>& notes,
-                   std::vector<size_t>& childLists);
-    void LocateLevelFields(const std::vector<CRecordId>& items, WORD nFieldMask, std::vector<Entry>& wanted,
-                           std::vector<CRecordId>& fieldIds);
-    void CollectChildren(const std::vector<size_t>& childLists, IdSet& seen, std::vector<CRecordId>& folders,
-                         std::vector<CRecordId>& notes);
+    static int SlotOf(WORD nFieldType);
+    bool ReadStamp(const CRecordId& id, Stamp& stamp);
+    bool IsFolderType(WORD nItemType) const;
+    const Entry* FindEntry(const CRecordId& id, WORD nFieldType) const;
+    void SortEntries();
+    // Adds to wanted/fieldIds the fields of the items (folders' of the first
+    // mask, notes' of the second), as their heads name them.
+    void LocateFields(const std::vector<CRecordId>& items, WORD nFolderMask, WORD nNoteMask,
+                      std::vector<Entry>& wanted, std::vector<CRecordId>& fieldIds);
+    // Bulk reads the wanted fields into the entries; the indexes of the new
+    // child list entries go to childLists when given.
+    void ReadWanted(const std::vector<Entry>& wanted, const std::vector<CRecordId>& fieldIds,
+                    std::vector<size_t>* pChildLists);
+    void CollectChildren(const std::vector<size_t>& childLists, IdSet& seen, std::vector<CRecordId>& items);
+    bool Parse(const CByteBuffer& bytes);
+    void Serialize(const std::vector<Entry>& entries, const std::vector<BYTE>& arena, CByteBuffer& bytes) const;
 
     CRecordDatabase& m_database;
     Plan m_plan;
-    std::vector<Entry> m_entries; // sorted by item id, then field type
+    std::vector<Entry> m_entries; // sorted by item id, then field type (after a load)
     std::vector<BYTE> m_arena;
+    Stamp m_current;
+    UINT32 m_nRestoredChecksum = 0;
+    ULONGLONG m_nRestoredSize = 0;
 };
