@@ -8,6 +8,7 @@
 #include "Shared/storage/RecordDatabase.h"
 #include "app/model/FolderItem.h"
 #include "app/model/ImportedItem.h"
+#include "app/model/TreeFieldPrefetch.h"
 
 #include <memory>
 #include <set>
@@ -18,7 +19,6 @@ class CLanguage;
 class CNoteItem;
 class CRichTextDocument;
 class CRichTextLine;
-class CTreeFieldPrefetch;
 class CTreeNode;
 struct CsvTableCut;
 class CWnd;
@@ -201,15 +201,15 @@ private:
         ULONGLONG m_nNext = 0;
     };
 
-    bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
-    void LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
+    void LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
     // The tree cache record (DataCenterTreeCache.cpp).
     std::unique_ptr<CTreeFieldPrefetch> MakeTreeFields();
     bool RestoreTreeCache(CTreeFieldPrefetch& fields);
     void WriteTreeCache();
-    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited,
                            std::vector<FolderLoadFrame>& stack);
-    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
     void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
     // Counts a failed save; returns bOk.
     bool CountSave(bool bOk);
@@ -266,6 +266,7 @@ private:
     CRecordDatabase m_database;
     CTreeFieldPrefetch* m_pLoadFields = nullptr;     // set while a tree loads
     std::unique_ptr<CTreeFieldPrefetch> m_pTreeFields; // the fields of the loaded tree, for the cache record
+    ULONGLONG m_nWritesAfterLoad = 0;                   // the store's write count when the tree was loaded
     bool m_bLoaded;
     CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;

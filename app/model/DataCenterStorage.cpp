@@ -174,7 +174,15 @@ bool CDataCenter::ReadField(const CRecordId& id, WORD nField, CByteBuffer& data)
             return nFound == CTreeFieldPrefetch::kFound;
         }
     }
-    return m_database.GetField(id, nField, data);
+    if (!m_database.GetField(id, nField, data))
+    {
+        return false;
+    }
+    if (m_pLoadFields != nullptr)
+    {
+        m_pLoadFields->Keep(id, nField, data);
+    }
+    return true;
 }
 
 bool CDataCenter::ReadText(const CRecordId& id, WORD nField, CString& strText)
@@ -378,7 +386,7 @@ bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument
 
 bool CDataCenter::LoadFolder(CFolderItem* pFolder, const CRecordId& id)
 {
-    std::set<CRecordId> visited;
+    CTreeFieldPrefetch::IdSet visited;
     for (CTreeFolderNode* p = pFolder->GetParent(); p != nullptr; p = p->GetParent())
     {
         visited.insert(p->GetId());
@@ -419,10 +427,9 @@ void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id
 // fields before its children, children in the order of its list. A stack
 // of the open folders, each with its child list and the next entry, stands
 // in for recursion, so that any depth loads.
-bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
 {
-    // The fields come from the cache record or a read ahead, checked and used
-    // under the same hold of the lock.
+    // The cache record's fields are checked and used under one hold of the lock.
     CDataFileLock lock(m_database.GetDataFile());
     const bool bWhole = pFolder == &m_root;
     std::unique_ptr<CTreeFieldPrefetch> pFields = MakeTreeFields();
@@ -430,22 +437,20 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
     {
         LogPrintf(L"  Info: %u tree fields come from the cache record", static_cast<UINT>(pFields->GetFieldCount()));
     }
-    else
-    {
-        pFields->Prefetch(id);
-    }
     m_pLoadFields = pFields.get();
     m_pLoadFields->SelectItem(id);
     LoadFoldersFromFields(pFolder, id, visited);
+    m_pLoadFields->FinishLoad();
     m_pLoadFields = nullptr;
     if (bWhole)
     {
         m_pTreeFields = std::move(pFields); // what the cache record keeps at close
+        m_nWritesAfterLoad = m_database.GetDataFile().GetCachedFile().GetWriteCount();
     }
     return true;
 }
 
-void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
 {
     std::vector<FolderLoadFrame> stack;
     OpenFolderForLoad(pFolder, id, visited, stack);
@@ -493,7 +498,7 @@ void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& i
     }
 }
 
-void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited,
                                     std::vector<FolderLoadFrame>& stack)
 {
     LoadFolderFields(pFolder, id, visited);
@@ -507,19 +512,21 @@ void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, s
     stack.push_back(std::move(frame));
 }
 
-void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
 {
     pFolder->SetId(id);
     visited.insert(id);
     CString strTitle;
     ReadText(id, CFolderItem::kPartCaption, strTitle);
     pFolder->SetTitleRaw(strTitle);
-    CAlarmInfoArray* pAlarms = pFolder->GetAlarms(true);
-    pAlarms->RemoveAll();
+    if (pFolder->GetAlarms(false) != nullptr)
+    {
+        pFolder->GetAlarms(false)->RemoveAll();
+    }
     CByteBuffer data;
     if (ReadField(id, CFolderItem::kPartAlarms, data))
     {
-        pAlarms->LoadFromBuffer(data);
+        pFolder->GetAlarms(true)->LoadFromBuffer(data);
     }
     pFolder->GetSyncManagers().RemoveAll();
     if (ReadField(id, CFolderItem::kPartSyncInfo, data) &&
@@ -547,11 +554,13 @@ bool CDataCenter::LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts)
     CByteBuffer data;
     if (nParts & CNoteItem::kPartAlarms)
     {
-        CAlarmInfoArray* pAlarms = pNote->GetAlarms(true);
-        pAlarms->RemoveAll();
+        if (pNote->GetAlarms(false) != nullptr)
+        {
+            pNote->GetAlarms(false)->RemoveAll();
+        }
         if (ReadField(id, CNoteItem::kPartAlarms, data) && data.GetSize() > 0)
         {
-            pAlarms->LoadFromBuffer(data);
+            pNote->GetAlarms(true)->LoadFromBuffer(data);
         }
     }
     if (nParts & CNoteItem::kPartAttributes)

@@ -43,7 +43,13 @@ bool CDataCenter::RestoreTreeCache(CTreeFieldPrefetch& fields)
         return false;
     }
     CByteBuffer bytes;
-    bool bRead = file.ReadRecord(file.GetRecordIdByIndex(0, kTreeCacheRecordType, true), &bytes);
+    bool bRead = false;
+    file.ReadRecords(std::vector<CRecordId>(1, file.GetRecordIdByIndex(0, kTreeCacheRecordType, true)),
+                     [&](const CRecordId&, const CByteBuffer& data)
+                     {
+                         bytes = data;
+                         bRead = true;
+                     });
     if (!bRead || !fields.Restore(bytes))
     {
         LogPrintf(L"Warning: the tree cache record of %s is damaged; the tree is read item by item",
@@ -61,6 +67,14 @@ void CDataCenter::WriteTreeCache()
     }
     CDataFile& file = m_database.GetDataFile();
     CDataFileLock lock(file);
+    if (m_pTreeFields == nullptr)
+    {
+        m_pTreeFields = MakeTreeFields();
+    }
+    else if (m_pTreeFields->IsExact() && file.GetCachedFile().GetWriteCount() == m_nWritesAfterLoad)
+    {
+        return; // nothing written since a load that took every field from the record
+    }
     CTreeNodeArray nodes;
     m_root.CollectNodes(nodes, false, true, false);
     std::vector<CRecordId> ids;
@@ -68,10 +82,6 @@ void CDataCenter::WriteTreeCache()
     for (INT_PTR i = 0; i < nodes.GetSize(); ++i)
     {
         ids.push_back(nodes[i]->GetId());
-    }
-    if (m_pTreeFields == nullptr)
-    {
-        m_pTreeFields = MakeTreeFields();
     }
     CByteBuffer bytes;
     if (!m_pTreeFields->Compose(ids, bytes))

@@ -4,21 +4,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
-// Cache record bytes (little-endian, no padding):
+// Cache record bytes (little-endian, no padding; v = LEB128 varint):
 //   u32 magic, u32 version, u32 entry count, u32 0
 //   entries sorted by item id, then field type, each:
-//     item id[16] field record id[16] u64 head modification date
-//     u32 size u16 item type u16 field type, then size bytes
+//     v item: 0 = the previous entry's item; 1 = a new item, id[16] follows;
+//       n >= 2 = a new item n - 1 above the previous one in the lowest word
+//     (a new item) u64 head modification date, v item type
+//     u8 field type's bit number
+//     v field record id: 0 = id[16] follows, else that far above the item
+//     v size, then size bytes
 //   u32 checksum of all bytes before it
 namespace
 {
 const size_t kIdBytes = 16;
 const UINT32 kMagic = 0x31435154;
-const UINT32 kVersion = 1;
+const UINT32 kVersion = 2;
 const size_t kHeadBytes = 16;
-const size_t kEntryBytes = 16 + 16 + 8 + 4 + 2 + 2;
+const size_t kMinEntryBytes = 4; // item mark, slot, field id delta, size
 const size_t kChecksumBytes = 4;
 
 UINT32 Checksum(const BYTE* pData, size_t nSize)
@@ -51,6 +56,73 @@ template <typename T> T Get(const BYTE* p)
     T value;
     memcpy(&value, p, sizeof(T));
     return value;
+}
+
+void PutVarint(std::vector<BYTE>& out, ULONGLONG nValue)
+{
+    while (nValue >= 0x80)
+    {
+        out.push_back(static_cast<BYTE>(nValue | 0x80));
+        nValue >>= 7;
+    }
+    out.push_back(static_cast<BYTE>(nValue));
+}
+
+bool GetVarint(const BYTE* p, size_t nEnd, size_t& nAt, ULONGLONG& nValue)
+{
+    nValue = 0;
+    for (int nShift = 0; nShift < 64 && nAt < nEnd; nShift += 7)
+    {
+        const BYTE nByte = p[nAt++];
+        nValue |= static_cast<ULONGLONG>(nByte & 0x7F) << nShift;
+        if ((nByte & 0x80) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PutId(std::vector<BYTE>& out, const CRecordId& id)
+{
+    BYTE bytes[kIdBytes];
+    id.CopyTo(bytes);
+    out.insert(out.end(), bytes, bytes + kIdBytes);
+}
+
+bool GetId(const BYTE* p, size_t nEnd, size_t& nAt, CRecordId& id)
+{
+    if (nEnd - nAt < kIdBytes)
+    {
+        return false;
+    }
+    id.LoadFrom(p + nAt);
+    nAt += kIdBytes;
+    return true;
+}
+
+// How far id lies above base in the lowest word, when the other words are
+// the same; 0 when it cannot be told so (the full id is stored).
+UINT32 WordDelta(const CRecordId& base, const CRecordId& id)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (base.GetWord(i) != id.GetWord(i))
+        {
+            return 0;
+        }
+    }
+    return id.GetWord(3) > base.GetWord(3) ? id.GetWord(3) - base.GetWord(3) : 0;
+}
+
+bool AddDelta(const CRecordId& base, ULONGLONG nDelta, CRecordId& id)
+{
+    if (nDelta == 0 || nDelta > 0xFFFFFFFFull - base.GetWord(3))
+    {
+        return false;
+    }
+    id = CRecordId(base.GetWord(0), base.GetWord(1), base.GetWord(2), base.GetWord(3) + static_cast<UINT32>(nDelta));
+    return true;
 }
 
 ULONGLONG FileTimeValue(const FILETIME& ft)
@@ -112,26 +184,6 @@ bool CTreeFieldPrefetch::IsFolderType(WORD nItemType) const
     return nItemType == m_plan.m_nRootType || nItemType == m_plan.m_nFolderType;
 }
 
-void CTreeFieldPrefetch::Prefetch(const CRecordId& folderId)
-{
-    CDataFileLock lock(m_database.GetDataFile());
-    IdSet seen;
-    seen.insert(folderId);
-    std::vector<CRecordId> items(1, folderId);
-    std::vector<size_t> childLists;
-    while (!items.empty())
-    {
-        std::vector<Entry> wanted;
-        std::vector<CRecordId> fieldIds;
-        LocateFields(items, m_plan.m_nFolderFields, m_plan.m_nNoteFields, wanted, fieldIds);
-        childLists.clear();
-        ReadWanted(wanted, fieldIds, &childLists);
-        items.clear();
-        CollectChildren(childLists, seen, items);
-    }
-    SortEntries();
-}
-
 bool CTreeFieldPrefetch::Restore(const CByteBuffer& bytes)
 {
     CDataFileLock lock(m_database.GetDataFile());
@@ -142,6 +194,10 @@ bool CTreeFieldPrefetch::Restore(const CByteBuffer& bytes)
         return false;
     }
     m_nRestoredSize = bytes.GetSize();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        m_nRestoredItems += i == 0 || m_entries[i].m_itemId != m_entries[i - 1].m_itemId ? 1 : 0;
+    }
     m_nRestoredChecksum = Get<UINT32>(bytes.GetData() + bytes.GetSize() - kChecksumBytes);
     std::vector<CRecordId> folders;
     for (const Entry& entry : m_entries)
@@ -155,18 +211,70 @@ bool CTreeFieldPrefetch::Restore(const CByteBuffer& bytes)
     std::vector<Entry> wanted;
     std::vector<CRecordId> fieldIds;
     LocateFields(folders, static_cast<WORD>(m_plan.m_nFolderFields & ~m_plan.m_nFolderCached), 0, wanted, fieldIds);
-    ReadWanted(wanted, fieldIds, nullptr);
-    SortEntries();
+    const size_t nCached = m_entries.size();
+    ReadWanted(wanted, fieldIds);
+    std::sort(m_entries.begin() + nCached, m_entries.end(), EntryBefore);
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + nCached, m_entries.end(), EntryBefore);
     return true;
 }
 
 WORD CTreeFieldPrefetch::SelectItem(const CRecordId& id)
 {
     ReadStamp(id, m_current);
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                               [](const Entry& entry, const CRecordId& key) { return entry.m_itemId < key; });
+    m_nCurrentEntry = static_cast<size_t>(it - m_entries.begin());
+    if (it != m_entries.end() && it->m_itemId == id)
+    {
+        ++m_nSelected;
+    }
     return m_current.m_nType;
 }
 
-CTreeFieldPrefetch::FindResult CTreeFieldPrefetch::Find(const CRecordId& id, WORD nFieldType, CByteBuffer& data) const
+void CTreeFieldPrefetch::Keep(const CRecordId& id, WORD nFieldType, const CByteBuffer& data)
+{
+    const int nSlot = SlotOf(nFieldType);
+    const WORD nKept = IsFolderType(m_current.m_nType)              ? m_plan.m_nFolderCached
+                       : m_current.m_nType == m_plan.m_nNoteType ? m_plan.m_nNoteFields
+                                                                 : 0;
+    if (nSlot < 0 || (nKept & nFieldType) == 0 || m_current.m_id != id || m_current.m_fields[nSlot].IsZero())
+    {
+        return;
+    }
+    Entry entry;
+    entry.m_itemId = id;
+    entry.m_fieldId = m_current.m_fields[nSlot];
+    entry.m_nModified = m_current.m_nModified;
+    entry.m_nItemType = m_current.m_nType;
+    entry.m_nFieldType = nFieldType;
+    entry.m_nOffset = m_arena.size();
+    entry.m_nSize = static_cast<UINT32>(data.GetSize());
+    m_arena.insert(m_arena.end(), data.GetData(), data.GetData() + entry.m_nSize);
+    m_kept.push_back(entry);
+}
+
+void CTreeFieldPrefetch::FinishLoad()
+{
+    // A field read twice (an item named twice) is kept once.
+    std::sort(m_kept.begin(), m_kept.end(), EntryBefore);
+    m_kept.erase(std::unique(m_kept.begin(), m_kept.end(),
+                             [](const Entry& a, const Entry& b)
+                             { return a.m_itemId == b.m_itemId && a.m_nFieldType == b.m_nFieldType; }),
+                 m_kept.end());
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + m_kept.size());
+    std::merge(m_entries.begin(), m_entries.end(), m_kept.begin(), m_kept.end(), std::back_inserter(merged),
+               EntryBefore);
+    m_entries.swap(merged);
+    std::vector<Entry>().swap(m_kept);
+}
+
+bool CTreeFieldPrefetch::IsExact() const
+{
+    return m_nRestoredItems != 0 && m_nSelected == m_nRestoredItems && m_nMisses == 0;
+}
+
+CTreeFieldPrefetch::FindResult CTreeFieldPrefetch::Find(const CRecordId& id, WORD nFieldType, CByteBuffer& data)
 {
     const int nSlot = SlotOf(nFieldType);
     if (nSlot < 0 || m_current.m_id.IsZero() || m_current.m_id != id)
@@ -177,10 +285,19 @@ CTreeFieldPrefetch::FindResult CTreeFieldPrefetch::Find(const CRecordId& id, WOR
     {
         return kAbsent;
     }
-    const Entry* pEntry = FindEntry(id, nFieldType);
+    const Entry* pEntry = nullptr;
+    for (size_t i = m_nCurrentEntry; i < m_entries.size() && m_entries[i].m_itemId == id; ++i)
+    {
+        if (m_entries[i].m_nFieldType == nFieldType)
+        {
+            pEntry = &m_entries[i];
+            break;
+        }
+    }
     if (pEntry == nullptr || pEntry->m_fieldId != m_current.m_fields[nSlot] ||
         pEntry->m_nModified != m_current.m_nModified)
     {
+        ++m_nMisses;
         return kUnknown;
     }
     data.Resize(pEntry->m_nSize);
@@ -206,14 +323,15 @@ const CTreeFieldPrefetch::Entry* CTreeFieldPrefetch::FindEntry(const CRecordId& 
     return &*it;
 }
 
+bool CTreeFieldPrefetch::EntryBefore(const Entry& a, const Entry& b)
+{
+    const int nOrder = a.m_itemId.Compare(b.m_itemId);
+    return nOrder != 0 ? nOrder < 0 : a.m_nFieldType < b.m_nFieldType;
+}
+
 void CTreeFieldPrefetch::SortEntries()
 {
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const Entry& a, const Entry& b)
-              {
-                  int nOrder = a.m_itemId.Compare(b.m_itemId);
-                  return nOrder != 0 ? nOrder < 0 : a.m_nFieldType < b.m_nFieldType;
-              });
+    std::sort(m_entries.begin(), m_entries.end(), EntryBefore);
 }
 
 void CTreeFieldPrefetch::LocateFields(const std::vector<CRecordId>& items, WORD nFolderMask, WORD nNoteMask,
@@ -247,8 +365,7 @@ void CTreeFieldPrefetch::LocateFields(const std::vector<CRecordId>& items, WORD 
     }
 }
 
-void CTreeFieldPrefetch::ReadWanted(const std::vector<Entry>& wanted, const std::vector<CRecordId>& fieldIds,
-                                    std::vector<size_t>* pChildLists)
+void CTreeFieldPrefetch::ReadWanted(const std::vector<Entry>& wanted, const std::vector<CRecordId>& fieldIds)
 {
     // Wanted entries by field record id, for the visits (in file order).
     std::vector<size_t> order(fieldIds.size());
@@ -272,35 +389,10 @@ void CTreeFieldPrefetch::ReadWanted(const std::vector<Entry>& wanted, const std:
                 entry.m_nOffset = m_arena.size();
                 entry.m_nSize = static_cast<UINT32>(data.GetSize());
                 m_arena.insert(m_arena.end(), data.GetData(), data.GetData() + entry.m_nSize);
-                if (pChildLists != nullptr && entry.m_nFieldType == m_plan.m_nChildrenField &&
-                    IsFolderType(entry.m_nItemType))
-                {
-                    pChildLists->push_back(m_entries.size());
-                }
                 m_entries.push_back(entry);
                 break;
             }
         });
-}
-
-// The items of the child lists not seen before.
-void CTreeFieldPrefetch::CollectChildren(const std::vector<size_t>& childLists, IdSet& seen,
-                                         std::vector<CRecordId>& items)
-{
-    for (size_t nEntry : childLists)
-    {
-        const Entry& list = m_entries[nEntry];
-        const size_t nCount = list.m_nSize / kIdBytes;
-        for (size_t i = 0; i < nCount; ++i)
-        {
-            CRecordId childId;
-            childId.LoadFrom(m_arena.data() + list.m_nOffset + i * kIdBytes);
-            if (seen.insert(childId).second)
-            {
-                items.push_back(childId);
-            }
-        }
-    }
 }
 
 bool CTreeFieldPrefetch::Compose(const std::vector<CRecordId>& items, CByteBuffer& bytes)
@@ -339,7 +431,7 @@ bool CTreeFieldPrefetch::Compose(const std::vector<CRecordId>& items, CByteBuffe
     }
     m_entries.swap(kept);
     m_arena.swap(arena);
-    ReadWanted(wanted, fieldIds, nullptr);
+    ReadWanted(wanted, fieldIds);
     SortEntries();
     Serialize(m_entries, m_arena, bytes);
     const bool bChanged = bytes.GetSize() != m_nRestoredSize ||
@@ -355,22 +447,39 @@ void CTreeFieldPrefetch::Serialize(const std::vector<Entry>& entries, const std:
                                    CByteBuffer& bytes) const
 {
     std::vector<BYTE> out;
-    out.reserve(kHeadBytes + entries.size() * kEntryBytes + arena.size() + kChecksumBytes);
+    out.reserve(kHeadBytes + entries.size() * 8 + arena.size() + kChecksumBytes);
     Put<UINT32>(out, kMagic);
     Put<UINT32>(out, kVersion);
     Put<UINT32>(out, static_cast<UINT32>(entries.size()));
     Put<UINT32>(out, 0);
-    BYTE id[kIdBytes];
-    for (const Entry& entry : entries)
+    CRecordId previous;
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        entry.m_itemId.CopyTo(id);
-        out.insert(out.end(), id, id + kIdBytes);
-        entry.m_fieldId.CopyTo(id);
-        out.insert(out.end(), id, id + kIdBytes);
-        Put<ULONGLONG>(out, entry.m_nModified);
-        Put<UINT32>(out, entry.m_nSize);
-        Put<WORD>(out, entry.m_nItemType);
-        Put<WORD>(out, entry.m_nFieldType);
+        const Entry& entry = entries[i];
+        if (i > 0 && entry.m_itemId == previous)
+        {
+            PutVarint(out, 0);
+        }
+        else
+        {
+            const UINT32 nDelta = WordDelta(previous, entry.m_itemId);
+            PutVarint(out, nDelta != 0 ? static_cast<ULONGLONG>(nDelta) + 1 : 1);
+            if (nDelta == 0)
+            {
+                PutId(out, entry.m_itemId);
+            }
+            Put<ULONGLONG>(out, entry.m_nModified);
+            PutVarint(out, entry.m_nItemType);
+            previous = entry.m_itemId;
+        }
+        out.push_back(static_cast<BYTE>(SlotOf(entry.m_nFieldType)));
+        const UINT32 nFieldDelta = WordDelta(entry.m_itemId, entry.m_fieldId);
+        PutVarint(out, nFieldDelta);
+        if (nFieldDelta == 0)
+        {
+            PutId(out, entry.m_fieldId);
+        }
+        PutVarint(out, entry.m_nSize);
         out.insert(out.end(), arena.data() + entry.m_nOffset, arena.data() + entry.m_nOffset + entry.m_nSize);
     }
     Put<UINT32>(out, Checksum(out.data(), out.size()));
@@ -391,41 +500,61 @@ bool CTreeFieldPrefetch::Parse(const CByteBuffer& bytes)
     }
     const size_t nEnd = nSize - kChecksumBytes;
     const UINT32 nCount = Get<UINT32>(p + 8);
-    if (nCount > nEnd / kEntryBytes)
+    if (nCount > nEnd / kMinEntryBytes)
     {
         return false;
     }
     m_arena.assign(p, p + nEnd);
     m_entries.reserve(nCount);
     size_t nAt = kHeadBytes;
+    Entry entry;
     for (UINT32 i = 0; i < nCount; ++i)
     {
-        if (nEnd - nAt < kEntryBytes)
+        ULONGLONG nValue = 0;
+        if (!GetVarint(p, nEnd, nAt, nValue) || (i == 0 && nValue == 0))
         {
             return false;
         }
-        Entry entry;
-        entry.m_itemId.LoadFrom(p + nAt);
-        entry.m_fieldId.LoadFrom(p + nAt + 16);
-        entry.m_nModified = Get<ULONGLONG>(p + nAt + 32);
-        entry.m_nSize = Get<UINT32>(p + nAt + 40);
-        entry.m_nItemType = Get<WORD>(p + nAt + 44);
-        entry.m_nFieldType = Get<WORD>(p + nAt + 46);
-        nAt += kEntryBytes;
-        if (nEnd - nAt < entry.m_nSize || SlotOf(entry.m_nFieldType) < 0)
+        if (nValue != 0)
         {
-            return false;
-        }
-        entry.m_nOffset = nAt;
-        nAt += entry.m_nSize;
-        if (!m_entries.empty())
-        {
-            const Entry& last = m_entries.back();
-            const int nOrder = last.m_itemId.Compare(entry.m_itemId);
-            if (nOrder > 0 || (nOrder == 0 && last.m_nFieldType >= entry.m_nFieldType))
+            if (nValue == 1 ? !GetId(p, nEnd, nAt, entry.m_itemId)
+                            : !AddDelta(entry.m_itemId, nValue - 1, entry.m_itemId))
             {
                 return false;
             }
+            ULONGLONG nType = 0;
+            if (nEnd - nAt < 8)
+            {
+                return false;
+            }
+            entry.m_nModified = Get<ULONGLONG>(p + nAt);
+            nAt += 8;
+            if (!GetVarint(p, nEnd, nAt, nType) || nType > 0xFFFF)
+            {
+                return false;
+            }
+            entry.m_nItemType = static_cast<WORD>(nType);
+        }
+        ULONGLONG nFieldDelta = 0;
+        ULONGLONG nFieldSize = 0;
+        if (nAt >= nEnd || p[nAt] >= kSlots)
+        {
+            return false;
+        }
+        entry.m_nFieldType = static_cast<WORD>(1u << p[nAt++]);
+        if (!GetVarint(p, nEnd, nAt, nFieldDelta) ||
+            (nFieldDelta == 0 ? !GetId(p, nEnd, nAt, entry.m_fieldId)
+                              : !AddDelta(entry.m_itemId, nFieldDelta, entry.m_fieldId)) ||
+            !GetVarint(p, nEnd, nAt, nFieldSize) || nFieldSize > nEnd - nAt)
+        {
+            return false;
+        }
+        entry.m_nSize = static_cast<UINT32>(nFieldSize);
+        entry.m_nOffset = nAt;
+        nAt += entry.m_nSize;
+        if (!m_entries.empty() && !EntryBefore(m_entries.back(), entry))
+        {
+            return false;
         }
         m_entries.push_back(entry);
     }
