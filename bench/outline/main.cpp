@@ -374,7 +374,7 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"close, unchanged    %10.1f ms\n", TimeUnchangedClose(strPath));
     DropTreeCache(strPath);
     double dNoTreeCacheMs = TimeOpen(strPath, nItems, &cost); // its close writes the cache again
-    wprintf(L"open, no tree cache %10.1f ms  (%d items loaded; %I64u record headers read: fields read in bulk)\n",
+    wprintf(L"open, no tree cache %10.1f ms  (%d items loaded; %I64u record headers read: fields read item by item)\n",
             dNoTreeCacheMs, nItems, cost.m_nHeaderReads);
     DropRecordsCache(strPath);
     double dScanMs = TimeOpen(strPath, nItems);
