@@ -31,6 +31,17 @@ struct DatabaseFieldSpot
     ULONGLONG m_nPosition = 0;
 };
 
+// A record's type, modification date and field list as its head holds them,
+// for readers that check a kept copy of its fields. m_pFields points into the
+// database: valid until its next change.
+struct DatabaseRecordStamp
+{
+    WORD m_nType = 0;
+    FILETIME m_ftModified = {};
+    const FieldRef* m_pFields = nullptr;
+    size_t m_nFields = 0;
+};
+
 // A database of records made of typed fields on top of the record store.
 // A record is a head (store record of type STOREREC_DB_HEAD: its type, dates
 // and field list) plus one store record of type STOREREC_DB_FIELD per field.
@@ -78,6 +89,8 @@ public:
     bool DeleteRecord(const CRecordId& id);
     bool GetRecordInfo(const CRecordId& id, DatabaseRecordInfo& info, bool bWithSizes);
     bool HasTextField(const CRecordId& id);
+    // One head lookup; false (logged) when the record is unknown.
+    bool GetRecordStamp(const CRecordId& id, DatabaseRecordStamp& stamp);
 
     // False when the record or the field is missing.
     bool GetField(const CRecordId& id, WORD nFieldType, CByteBuffer& data);

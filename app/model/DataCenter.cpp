@@ -14,6 +14,7 @@
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
+#include "app/model/TreeFieldPrefetch.h"
 
 namespace
 {
@@ -120,6 +121,8 @@ void CDataCenter::CloseFile()
         pFiles->StopMonitor();
         pFiles->DeleteTempFiles();
     }
+    WriteTreeCache();
+    m_pTreeFields.reset();
     m_database.Close(true);
     m_bLoaded = false;
 }

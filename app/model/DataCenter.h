@@ -8,7 +8,9 @@
 #include "Shared/storage/RecordDatabase.h"
 #include "app/model/FolderItem.h"
 #include "app/model/ImportedItem.h"
+#include "app/model/TreeFieldPrefetch.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -199,14 +201,21 @@ private:
         ULONGLONG m_nNext = 0;
     };
 
-    bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
-    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+    bool LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
+    void LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
+    // The tree cache record (DataCenterTreeCache.cpp).
+    std::unique_ptr<CTreeFieldPrefetch> MakeTreeFields();
+    bool RestoreTreeCache(CTreeFieldPrefetch& fields);
+    void WriteTreeCache();
+    void OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited,
                            std::vector<FolderLoadFrame>& stack);
-    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited);
+    void LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited);
     void LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id);
     // Counts a failed save; returns bOk.
     bool CountSave(bool bOk);
     bool WriteText(const CRecordId& id, WORD nField, const CString& strText, int nReserve, bool bTouch);
+    // GetField, answered from the tree load's fields while there are some.
+    bool ReadField(const CRecordId& id, WORD nField, CByteBuffer& data);
     bool ReadText(const CRecordId& id, WORD nField, CString& strText);
     bool WriteAttributeBlock(const CRecordId& id, WORD nField, CByteBuffer& data, CTreeAttributeBlock* pBlock,
                              bool bTouch);
@@ -255,6 +264,9 @@ private:
 
     CFolderItem m_root;
     CRecordDatabase m_database;
+    CTreeFieldPrefetch* m_pLoadFields = nullptr;     // set while a tree loads
+    std::unique_ptr<CTreeFieldPrefetch> m_pTreeFields; // the fields of the loaded tree, for the cache record
+    ULONGLONG m_nWritesAfterLoad = 0;                   // the store's write count when the tree was loaded
     bool m_bLoaded;
     CAlarmScheduler* m_pScheduler;
     CLanguage* m_pLanguage;

@@ -13,6 +13,7 @@
 #include "app/model/ItemExtAttributes.h"
 #include "app/model/ModelDialogs.h"
 #include "app/model/NoteItem.h"
+#include "app/model/TreeFieldPrefetch.h"
 
 #include <climits>
 #include <cstring>
@@ -163,11 +164,32 @@ bool CDataCenter::WriteText(const CRecordId& id, WORD nField, const CString& str
     return m_database.SetField(id, nField, strText.GetString(), TextBytes(strText), nReserve, bTouch);
 }
 
+bool CDataCenter::ReadField(const CRecordId& id, WORD nField, CByteBuffer& data)
+{
+    if (m_pLoadFields != nullptr)
+    {
+        const CTreeFieldPrefetch::FindResult nFound = m_pLoadFields->Find(id, nField, data);
+        if (nFound != CTreeFieldPrefetch::kUnknown)
+        {
+            return nFound == CTreeFieldPrefetch::kFound;
+        }
+    }
+    if (!m_database.GetField(id, nField, data))
+    {
+        return false;
+    }
+    if (m_pLoadFields != nullptr)
+    {
+        m_pLoadFields->Keep(id, nField, data);
+    }
+    return true;
+}
+
 bool CDataCenter::ReadText(const CRecordId& id, WORD nField, CString& strText)
 {
     CByteBuffer data;
     strText.Empty();
-    if (!m_database.GetField(id, nField, data))
+    if (!ReadField(id, nField, data))
     {
         return false;
     }
@@ -364,7 +386,7 @@ bool CDataCenter::SaveNote(CNoteItem* pNote, int nParts, const CRichTextDocument
 
 bool CDataCenter::LoadFolder(CFolderItem* pFolder, const CRecordId& id)
 {
-    std::set<CRecordId> visited;
+    CTreeFieldPrefetch::IdSet visited;
     for (CTreeFolderNode* p = pFolder->GetParent(); p != nullptr; p = p->GetParent())
     {
         visited.insert(p->GetId());
@@ -375,7 +397,7 @@ bool CDataCenter::LoadFolder(CFolderItem* pFolder, const CRecordId& id)
 void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id)
 {
     CByteBuffer data;
-    if (!m_database.GetField(id, CFolderItem::kPartAttributes, data))
+    if (!ReadField(id, CFolderItem::kPartAttributes, data))
     {
         LogPrintf(L"Warning: folder DB record has no attribute field");
         pFolder->SetVisibleRaw(true);
@@ -405,7 +427,30 @@ void CDataCenter::LoadFolderAttributes(CFolderItem* pFolder, const CRecordId& id
 // fields before its children, children in the order of its list. A stack
 // of the open folders, each with its child list and the next entry, stands
 // in for recursion, so that any depth loads.
-bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
+{
+    // The cache record's fields are checked and used under one hold of the lock.
+    CDataFileLock lock(m_database.GetDataFile());
+    const bool bWhole = pFolder == &m_root;
+    std::unique_ptr<CTreeFieldPrefetch> pFields = MakeTreeFields();
+    if (bWhole && RestoreTreeCache(*pFields))
+    {
+        LogPrintf(L"  Info: %u tree fields come from the cache record", static_cast<UINT>(pFields->GetFieldCount()));
+    }
+    m_pLoadFields = pFields.get();
+    m_pLoadFields->SelectItem(id);
+    LoadFoldersFromFields(pFolder, id, visited);
+    m_pLoadFields->FinishLoad();
+    m_pLoadFields = nullptr;
+    if (bWhole)
+    {
+        m_pTreeFields = std::move(pFields); // what the cache record keeps at close
+        m_nWritesAfterLoad = m_database.GetDataFile().GetCachedFile().GetWriteCount();
+    }
+    return true;
+}
+
+void CDataCenter::LoadFoldersFromFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
 {
     std::vector<FolderLoadFrame> stack;
     OpenFolderForLoad(pFolder, id, visited, stack);
@@ -420,15 +465,15 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
         CFolderItem* pParent = top.m_pFolder;
         CRecordId childId;
         childId.LoadFrom(top.m_ids.GetData() + top.m_nNext++ * kIdBytes);
-        DatabaseRecordInfo info;
-        if (!m_database.GetRecordInfo(childId, info, false))
+        const WORD nType = m_pLoadFields->SelectItem(childId); // the item Find then answers for
+        if (nType == 0)
         {
             LogPrintf(L"Error: Folder sub-item DB record not found.");
             continue;
         }
-        if (info.m_nType != kRecordFolder && info.m_nType != kRecordNote)
+        if (nType != kRecordFolder && nType != kRecordNote)
         {
-            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(info.m_nType));
+            LogPrintf(L"Error: Unknown folder sub-item type found. Type = %d", static_cast<int>(nType));
             continue;
         }
         if (visited.count(childId) != 0)
@@ -438,7 +483,7 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
             LogPrintf(L"Error: Folder sub-item repeats an item already in the tree; skipped.");
             continue;
         }
-        if (info.m_nType == kRecordFolder)
+        if (nType == kRecordFolder)
         {
             auto* pChild = static_cast<CFolderItem*>(pParent->AddChildFolder(false, childId, -1, 0, false));
             OpenFolderForLoad(pChild, childId, visited, stack); // top is no longer valid
@@ -451,39 +496,40 @@ bool CDataCenter::LoadFolderTree(CFolderItem* pFolder, const CRecordId& id, std:
             LogPrintf(L"Error: Cannot load sub-note item");
         }
     }
-    return true;
 }
 
-void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited,
+void CDataCenter::OpenFolderForLoad(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited,
                                     std::vector<FolderLoadFrame>& stack)
 {
     LoadFolderFields(pFolder, id, visited);
     pFolder->DeleteChildNodes();
     FolderLoadFrame frame;
     frame.m_pFolder = pFolder;
-    if (m_database.GetField(id, CFolderItem::kPartChildren, frame.m_ids))
+    if (ReadField(id, CFolderItem::kPartChildren, frame.m_ids))
     {
         frame.m_nCount = frame.m_ids.GetSize() / kIdBytes;
     }
     stack.push_back(std::move(frame));
 }
 
-void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, std::set<CRecordId>& visited)
+void CDataCenter::LoadFolderFields(CFolderItem* pFolder, const CRecordId& id, CTreeFieldPrefetch::IdSet& visited)
 {
     pFolder->SetId(id);
     visited.insert(id);
     CString strTitle;
     ReadText(id, CFolderItem::kPartCaption, strTitle);
     pFolder->SetTitleRaw(strTitle);
-    CAlarmInfoArray* pAlarms = pFolder->GetAlarms(true);
-    pAlarms->RemoveAll();
-    CByteBuffer data;
-    if (m_database.GetField(id, CFolderItem::kPartAlarms, data))
+    if (pFolder->GetAlarms(false) != nullptr)
     {
-        pAlarms->LoadFromBuffer(data);
+        pFolder->GetAlarms(false)->RemoveAll();
+    }
+    CByteBuffer data;
+    if (ReadField(id, CFolderItem::kPartAlarms, data))
+    {
+        pFolder->GetAlarms(true)->LoadFromBuffer(data);
     }
     pFolder->GetSyncManagers().RemoveAll();
-    if (m_database.GetField(id, CFolderItem::kPartSyncInfo, data) &&
+    if (ReadField(id, CFolderItem::kPartSyncInfo, data) &&
         !pFolder->GetSyncManagers().LoadFromBuffer(data))
     {
         // Damaged: the folder has no relationship (the load logged why).
@@ -508,16 +554,18 @@ bool CDataCenter::LoadNote(CNoteItem* pNote, const CRecordId& id, int nParts)
     CByteBuffer data;
     if (nParts & CNoteItem::kPartAlarms)
     {
-        CAlarmInfoArray* pAlarms = pNote->GetAlarms(true);
-        pAlarms->RemoveAll();
-        if (m_database.GetField(id, CNoteItem::kPartAlarms, data) && data.GetSize() > 0)
+        if (pNote->GetAlarms(false) != nullptr)
         {
-            pAlarms->LoadFromBuffer(data);
+            pNote->GetAlarms(false)->RemoveAll();
+        }
+        if (ReadField(id, CNoteItem::kPartAlarms, data) && data.GetSize() > 0)
+        {
+            pNote->GetAlarms(true)->LoadFromBuffer(data);
         }
     }
     if (nParts & CNoteItem::kPartAttributes)
     {
-        if (m_database.GetField(id, CNoteItem::kPartAttributes, data))
+        if (ReadField(id, CNoteItem::kPartAttributes, data))
         {
             const BYTE* p = data.GetData();
             pNote->SetVisibleRaw(data.GetSize() > 0 && p[0] != 0);

@@ -1,6 +1,7 @@
 // Generates a data file of folders and notes (bodies of 1 to 5 KB) through
 // the data model, then times: opening to a loaded tree with a valid records
-// cache, opening after the cache was dropped (the store scans the file),
+// cache, its tree part, an unchanged close, opening without the tree cache
+// record, opening after the records cache was dropped (the store scans the file),
 // saving one changed note and searching a word across all notes. With
 // --texts FOLDER the notes' texts are also written there as files, one per
 // note, for a comparison with other search tools. Last, a chain of --depth
@@ -28,6 +29,7 @@ namespace
 const wchar_t kSearchWord[] = L"quillmarker";
 const int kSearchWordEvery = 97; // one note in so many holds the word
 const LONG kCachePositionOffset = 464;
+const WORD kTreeCacheRecordType = 37582;
 const int kTextsPerFolder = 500;
 
 struct Options
@@ -207,6 +209,34 @@ double TimeStoreOpen(const CString& strPath)
     return dMs;
 }
 
+// Opens the file and times its close with nothing changed.
+double TimeUnchangedClose(const CString& strPath)
+{
+    CDataCenter dataCenter(nullptr, true);
+    dataCenter.LoadFile(strPath, nullptr);
+    Stopwatch watch;
+    dataCenter.CloseFile();
+    return watch.Milliseconds();
+}
+
+// Deletes the tree cache record (the store's own kind), as a file written by
+// an older writer lacks it; the next close writes it again.
+void DropTreeCache(const CString& strPath)
+{
+    CRecordDatabase database;
+    database.SetCacheLimits();
+    if (!database.Open(strPath, &CDataCenter::GetDatabaseKeyBlock()))
+    {
+        return;
+    }
+    CDataFile& file = database.GetDataFile();
+    while (file.GetRecordCount(kTreeCacheRecordType, true) > 0)
+    {
+        file.DeleteRecord(file.GetRecordIdByIndex(0, kTreeCacheRecordType, true));
+    }
+    database.Close(false);
+}
+
 void DropRecordsCache(const CString& strPath)
 {
     HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -336,6 +366,12 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"open, records cache %10.1f ms  (%d items loaded; target 1000 ms; %I64u record headers read, %I64u "
             L"bytes of record data held)\n",
             dOpenMs, nItems, cost.m_nHeaderReads, cost.m_nHeldBytes);
+    wprintf(L"  of it, the tree   %10.1f ms  (open less the store alone)\n", dOpenMs - dStoreMs);
+    wprintf(L"close, unchanged    %10.1f ms\n", TimeUnchangedClose(strPath));
+    DropTreeCache(strPath);
+    double dNoTreeCacheMs = TimeOpen(strPath, nItems, &cost); // its close writes the cache again
+    wprintf(L"open, no tree cache %10.1f ms  (%d items loaded; %I64u record headers read: fields read item by item)\n",
+            dNoTreeCacheMs, nItems, cost.m_nHeaderReads);
     DropRecordsCache(strPath);
     double dScanMs = TimeOpen(strPath, nItems);
     wprintf(L"open, scanning      %10.1f ms  (%d items loaded)\n", dScanMs, nItems);
