@@ -158,9 +158,7 @@ int CFxEdit::TypeCharacters(const CString& strChars)
     {
         CompleteFromHistory();
     }
-    // The relayout repaints.
-    Relayout(p, p, false, false);
-    NotifyModified(true, false);
+    ShowTypedText(p);
     if (m_bPassword)
     {
         return 1;

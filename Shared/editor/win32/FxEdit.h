@@ -142,6 +142,9 @@ public:
     void RecalcViewRect();
     void MeasureFixedMetrics();
     void ScrollToCaret(bool bRedraw, const EditPosition* pPosition);
+    // The bar position that shows the position's line with its margin;
+    // false when the line is wholly in view or there is no visible bar.
+    bool GetCaretScrollTarget(const EditPosition& pos, LONGLONG* pTarget);
     void ScrollCaretIntoView() { ScrollToCaret(true, nullptr); }
     void ShowDropCaret(POINT ptClient);
     void HideDropCaret();
@@ -635,6 +638,10 @@ private:
     bool JoinParagraphs(int nFirst);
     bool IndentParagraph(int p, bool bOutdent, bool bOpen, bool bFirst, bool bLast);
     int TypeCharacters(const CString& strChars);
+    // After typing in paragraph p: its relayout, the caret's line brought
+    // into view, one repaint and the modified notification.
+    void ShowTypedText(int p);
+    bool ScrollToTypedCaret();
     void CompleteFromHistory();
     int TypeTab();
     int MoveToNextCell();
