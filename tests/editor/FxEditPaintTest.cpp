@@ -3,6 +3,7 @@
 #include "Shared/controls/SScrollBar.h"
 #include "Shared/document/RichTextDocument.h"
 #include "Shared/document/TableStructure.h"
+#include "Shared/framework/CWinThread.h"
 #include "Shared/themes/Skin.h"
 #include "tests/controls/LayoutTestSupport.h"
 #include "tools/editordemo/SampleNote.h"
@@ -66,6 +67,21 @@ public:
             }
         }
         return nCount;
+    }
+    // Rows of the view that differ from another capture.
+    int CountRowsDiffering(const CCapture& other, const RECT& view) const
+    {
+        int nRows = 0;
+        for (int y = view.top; y < view.bottom; ++y)
+        {
+            bool bDiffers = false;
+            for (int x = view.left; x < view.right && !bDiffers; ++x)
+            {
+                bDiffers = At(x, y) != other.At(x, y);
+            }
+            nRows += bDiffers ? 1 : 0;
+        }
+        return nRows;
     }
     int CountEqual(const RECT& rect, COLORREF cr) const
     {
@@ -354,4 +370,99 @@ TEST_F(FxEditPaintTest, AMirroredLayoutPutsTheScrollBarOnTheLeft)
     EXPECT_EQ(0, bar.left);
     EXPECT_GT(pEdit->GetViewRect().left, bar.right - 1);
     EXPECT_EQ(300, pEdit->GetViewRect().right);
+}
+
+namespace
+{
+// A character as the application's loop delivers it.
+void TypeThroughLoop(CFxEdit* pEdit, wchar_t ch)
+{
+    pEdit->PostMessage(WM_CHAR, ch, 1);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        if (!AfxPreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    pEdit->UpdateWindow();
+}
+
+bool SameLinks(const std::vector<LinkArea>& a, const std::vector<LinkArea>& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (!::EqualRect(&a[i].rect, &b[i].rect) || a[i].paragraph != b[i].paragraph ||
+            a[i].textIndex != b[i].textIndex)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+// Typing repaints only what it changed: the screen and the links' hot
+// rectangles then are those a whole repaint gives, whether the typed line
+// keeps its height or wraps and pushes the rows below down.
+TEST_F(FxEditPaintTest, TypingShowsWhatAWholeRepaintShows)
+{
+    CFxEdit* pEdit = MakeEditor(FxEditModeRich, 360, 300);
+    CRichTextDocument document;
+    const CString strLink(L"https://example.org/");
+    const int nColumns = 4;
+    const int nRows = 12;
+    CTableStructure table;
+    table.Create(nColumns, nRows, 100, true, DefaultColor, DefaultColor);
+    table.SetFirstLine(1);
+    for (int i = 0; i < 1 + nColumns * nRows + 3; ++i)
+    {
+        CRichTextLine line;
+        line.SetText(i == 0 || i > nColumns * nRows ? L"plain text with a link here" : L"cell");
+        if (i % 5 == 0)
+        {
+            line.SetLink(0, 4, &strLink);
+        }
+        document.InsertLine(line);
+    }
+    table.MergeCells(3, 4, 3, 6);
+    document.GetTables().AddTable(table);
+    ASSERT_TRUE(pEdit->LoadDocument(document, 0, 0, 0, 0, 0, nullptr));
+    pEdit->UpdateWindow();
+    int nCell = 0;
+    pEdit->GetTables().GetTable(0)->GetCellLines(1, 2, &nCell, nullptr);
+    const struct
+    {
+        const char* name;
+        int nParagraph;
+    } cases[] = {{"a paragraph above the table", 0}, {"a cell", nCell}};
+    const RECT view = pEdit->GetViewRect();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const EditPosition at(c.nParagraph, 2);
+        pEdit->SetCaretPosition(at, at);
+        pEdit->Invalidate();
+        pEdit->UpdateWindow();
+        const int nLines = pEdit->GetParagraph(c.nParagraph).GetLineCount();
+        for (int i = 0; i < 60 && pEdit->GetParagraph(c.nParagraph).GetLineCount() < nLines + 2; ++i)
+        {
+            TypeThroughLoop(pEdit, i % 4 == 3 ? L' ' : L'm');
+            const CCapture typed(pEdit->GetSafeHwnd());
+            const std::vector<LinkArea> links = pEdit->GetLinkAreas();
+            pEdit->Invalidate();
+            pEdit->UpdateWindow();
+            const CCapture whole(pEdit->GetSafeHwnd());
+            ASSERT_EQ(0, typed.CountRowsDiffering(whole, view)) << "after " << i + 1 << " characters";
+            ASSERT_TRUE(SameLinks(links, pEdit->GetLinkAreas())) << "after " << i + 1 << " characters";
+        }
+        EXPECT_GE(pEdit->GetParagraph(c.nParagraph).GetLineCount(), nLines + 2);
+        EXPECT_EQ(0, pEdit->GetScrollPos());
+    }
 }

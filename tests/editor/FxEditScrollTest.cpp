@@ -137,6 +137,13 @@ protected:
         PumpPending();
     }
 
+    // A character as the loop delivers it (through the pre-translation).
+    static void TypeCharacter(CFxEdit* pEdit, wchar_t ch)
+    {
+        pEdit->PostMessage(WM_CHAR, ch, 1);
+        PumpPreTranslated();
+    }
+
     static LONGLONG Target(CFxEdit* pEdit)
     {
         INT64 nPage, nLine, nMin, nMax, nPos;
@@ -297,4 +304,43 @@ TEST_F(FxEditSmoothScrollTest, ResizingKeepsTheViewInRangeAndAppliesALoadedPosit
     EXPECT_EQ(300, Target(pLoaded.get()));
     EXPECT_GT(TopParagraph(pLoaded.get()), 0);
     m_editors.push_back(std::move(pLoaded));
+}
+
+// A typed character shows in the paint that follows it: the caret's line,
+// pushed below the view by a wrap or typed into out of view, is scrolled to
+// at once, not over an animation.
+TEST_F(FxEditSmoothScrollTest, TypingScrollsToTheCaretLineAtOnce)
+{
+    CFxEdit* pEdit = LongEditor(200);
+    ASSERT_NE(nullptr, pEdit);
+
+    // Into a paragraph far below the view.
+    pEdit->SetCaretPosition(EditPosition(150, 0), EditPosition(150, 0));
+    TypeCharacter(pEdit, L'x');
+    EXPECT_FALSE(pEdit->GetScrollBar()->IsAnimating());
+    EXPECT_GT(pEdit->GetScrollPos(), 0);
+    EXPECT_EQ(Target(pEdit), pEdit->GetScrollPos());
+    EXPECT_TRUE(CaretVisible(pEdit));
+    EXPECT_EQ(L"xline 150", std::wstring(pEdit->GetParagraph(150).GetText().GetString()));
+
+    // At the end of the view's last whole line, until the line wraps below it.
+    pEdit->SetCaretPosition(EditPosition(0, 0), EditPosition(0, 0));
+    pEdit->ScrollToCaret(false, nullptr);
+    FinishAnimation(pEdit);
+    ASSERT_EQ(0, pEdit->GetScrollPos());
+    const RECT view = pEdit->GetViewRect();
+    const EditPosition last = pEdit->HitTest(POINT{view.left + 2, view.bottom - 1}, false);
+    ASSERT_GT(last.paragraph, 0);
+    const int nParagraph = last.paragraph - 1;
+    const int nEnd = pEdit->GetParagraph(nParagraph).GetText().GetLength();
+    pEdit->SetCaretPosition(EditPosition(nParagraph, nEnd), EditPosition(nParagraph, nEnd));
+    ASSERT_TRUE(CaretVisible(pEdit));
+    for (int i = 0; i < 400 && pEdit->GetScrollPos() == 0; ++i)
+    {
+        TypeCharacter(pEdit, i % 5 == 4 ? L' ' : L'w');
+        ASSERT_FALSE(pEdit->GetScrollBar()->IsAnimating()) << i;
+        ASSERT_TRUE(CaretVisible(pEdit)) << i;
+    }
+    EXPECT_GT(pEdit->GetScrollPos(), 0);
+    EXPECT_EQ(Target(pEdit), pEdit->GetScrollPos());
 }

@@ -142,6 +142,7 @@ int CFxEdit::TypeCharacters(const CString& strChars)
     const int p = m_anchor.paragraph;
     CEditorParagraph& paragraph = m_layout.GetParagraph(p);
     const CRichTextLine before(paragraph);
+    const TypedExtent extent = GetTypedExtent(p);
     m_caret = m_anchor;
     m_undo.OpenTextStep(LocalText(L"EDITCTL_UNDO_TYPING"));
     paragraph.CaretsToTextIndices(&m_anchor.position, &m_caret.position, nullptr);
@@ -158,9 +159,7 @@ int CFxEdit::TypeCharacters(const CString& strChars)
     {
         CompleteFromHistory();
     }
-    // The relayout repaints.
-    Relayout(p, p, false, false);
-    NotifyModified(true, false);
+    ShowTypedText(p, extent);
     if (m_bPassword)
     {
         return 1;

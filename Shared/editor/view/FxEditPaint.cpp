@@ -91,13 +91,17 @@ void CFxEdit::OnPaint()
     drawn = start;
     {
         CBufferedPaintDC dc(this, true, &m_backBuffer);
+        const RECT band = CanPaintBand(dc) ? m_paintBand : RECT{0, 0, 0, 0};
+        m_paintBand = RECT{0, 0, 0, 0};
+        m_hWholeBuffer = nullptr;
         try
         {
-            PaintContent(&dc);
+            PaintContent(&dc, band);
+            m_hWholeBuffer = dc.IsBuffered() ? m_backBuffer.GetSafeHandle() : nullptr;
         }
         catch (...)
         {
-            // The next paint draws again.
+            // The next paint draws again, whole.
         }
         dc.SelectClipRgn(nullptr);
         ::QueryPerformanceCounter(&drawn);
@@ -114,8 +118,61 @@ void CFxEdit::OnPaint()
     }
 }
 
-void CFxEdit::PaintContent(CBufferedPaintDC* pDC)
+bool CFxEdit::CanPaintBand(const CBufferedPaintDC& dc) const
 {
+    if (IsRectEmpty(&m_paintBand) || !dc.IsBuffered() || m_hWholeBuffer == nullptr ||
+        m_hWholeBuffer != m_backBuffer.GetSafeHandle())
+    {
+        return false;
+    }
+    // What a paint works out beside the text (an image's handles, the
+    // flash, drag marks) is left to whole paints.
+    if (m_anchor != m_caret || m_nFlashTimer != 0 || m_bImageShown || m_bImageResizing || m_columnDrag.active ||
+        m_bDropCaretShown)
+    {
+        return false;
+    }
+    RECT update = {};
+    if (!::GetUpdateRect(m_hWnd, &update, FALSE))
+    {
+        return false;
+    }
+    RECT both = {};
+    ::UnionRect(&both, &update, &m_paintBand);
+    return ::EqualRect(&both, &m_paintBand) != FALSE;
+}
+
+int CFxEdit::GetParagraphPaintHeight(int nParagraph) const
+{
+    const CEditorParagraph& paragraph = m_layout.GetParagraph(nParagraph);
+    return m_nMode == FxEditModeRich ? paragraph.GetHeight() : paragraph.GetLineCount() * m_nLineHeight;
+}
+
+RECT CFxEdit::GetPaintArea(CDC* pDC) const
+{
+    RECT area = m_viewRect;
+    RECT clip = {};
+    if (::GetClipBox(pDC->GetSafeHdc(), &clip) != ERROR && !IsRectEmpty(&clip))
+    {
+        area.top = std::max(area.top, clip.top);
+        area.bottom = std::min(area.bottom, clip.bottom);
+    }
+    return area;
+}
+
+bool CFxEdit::MeetsPaintArea(int nParagraph, int nTop, const RECT& area) const
+{
+    const int nInset = GetCellAddress(nParagraph, false, true).IsInTable() ? CEditorLayout::GetCellInset() : 0;
+    return nTop < area.bottom && nTop + nInset + GetParagraphPaintHeight(nParagraph) > area.top;
+}
+
+void CFxEdit::PaintContent(CBufferedPaintDC* pDC, const RECT& band)
+{
+    const bool bBand = !IsRectEmpty(&band);
+    if (bBand)
+    {
+        ::IntersectClipRect(pDC->GetSafeHdc(), band.left, band.top, band.right, band.bottom);
+    }
     const bool bEnabled = IsWindowEnabled() != FALSE;
     const bool bFocused = ::GetFocus() == m_hWnd;
     const COLORREF crText = SkinColor(m_pSkin, bEnabled ? SkinColorFont : SkinColorInactiveFont);
@@ -152,12 +209,34 @@ void CFxEdit::PaintContent(CBufferedPaintDC* pDC)
         pDC->FillSolidRect(&strip, crBack);
     }
     pDC->FillSolidRect(&m_viewRect, crBack);
-    m_linkAreas.clear();
+    if (bBand)
+    {
+        // The paragraphs the band meets are drawn again and give their links
+        // anew; links drawn in the band before may have moved out of it.
+        const RECT area = GetPaintArea(pDC);
+        m_linkAreas.erase(std::remove_if(m_linkAreas.begin(), m_linkAreas.end(),
+                                         [this, &area](const LinkArea& link) {
+                                             return (link.rect.top < area.bottom && link.rect.bottom > area.top) ||
+                                                    MeetsPaintArea(link.paragraph,
+                                                                   GetParagraphTop(link.paragraph, true), area);
+                                         }),
+                          m_linkAreas.end());
+    }
+    else
+    {
+        m_linkAreas.clear();
+    }
     DrawHistoryButton(pDC, crText, crBack);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(crText);
     ::IntersectClipRect(pDC->GetSafeHdc(), m_viewRect.left, m_viewRect.top, m_viewRect.right, m_viewRect.bottom);
     PaintParagraphs(pDC, crText, crBack, crSelection, bFocused, &bImageDrawn);
+    if (bBand)
+    {
+        // In paragraph order, as a whole paint lists them.
+        std::stable_sort(m_linkAreas.begin(), m_linkAreas.end(),
+                         [](const LinkArea& a, const LinkArea& b) { return a.paragraph < b.paragraph; });
+    }
     PaintMouseMarks(pDC, bImageDrawn);
     if (m_bCaretShown && m_nFlashTimer != 0)
     {
@@ -247,6 +326,7 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
     args.pImageRect = &m_imageDrawnRect;
     const int nInset = CEditorLayout::GetCellInset();
     int nTableDrawn = -1;
+    const RECT area = GetPaintArea(pDC);
     const HGDIOBJ hOldFont = ::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT);
     for (int i = nFirst; i < nCount; ++i)
     {
@@ -257,21 +337,19 @@ void CFxEdit::PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORR
             nTableDrawn = cell.table;
             PaintTableCells(pDC, cell.table, selection);
         }
-        if (cell.IsInTable() && nTop >= m_viewRect.bottom && (i == 0 || GetCellAddress(i - 1, false, true) != cell))
+        if (cell.IsInTable() && nTop >= area.bottom && (i == 0 || GetCellAddress(i - 1, false, true) != cell))
         {
             // A cell's first paragraph sits at its row's top and rows run
             // down in paragraph order: the rest of the table is below too.
             i = std::max(i, LastLineOfTable(m_layout, cell.table));
             continue;
         }
-        if (nTop >= m_viewRect.bottom && !cell.IsInTable())
+        if (nTop >= area.bottom && !cell.IsInTable())
         {
             break;
         }
-        // A table's paragraphs above the view are passed by, not drawn.
-        const bool bAboveView =
-            cell.IsInTable() && nTop + nInset + m_layout.GetParagraph(i).GetHeight() <= m_viewRect.top;
-        if (nTop >= m_viewRect.bottom || bAboveView)
+        // Paragraphs outside the area (a table's above it) are passed by.
+        if (!MeetsPaintArea(i, nTop, area))
         {
             continue;
         }
@@ -316,7 +394,9 @@ void CFxEdit::PaintTableCells(CDC* pDC, int nTable, const PaintSelection& select
         m_layout.ExpandCellRange(selection.firstCell, selection.lastCell, &nSelFirstCol, &nSelFirstRow, &nSelLastCol,
                                  &nSelLastRow);
     }
-    for (int r = 0; r < static_cast<int>(rows.size()) && rowTops[static_cast<size_t>(r)] < m_viewRect.bottom; ++r)
+    const RECT area = GetPaintArea(pDC);
+    for (int r = 0; r < static_cast<int>(rows.size()) && rowTops[static_cast<size_t>(r)] - nInset < area.bottom;
+         ++r)
     {
         for (int c = 0; c < pTable->GetColumnCount(); ++c)
         {
@@ -331,9 +411,9 @@ void CFxEdit::PaintTableCells(CDC* pDC, int nTable, const PaintSelection& select
             int nLastRow = r;
             pTable->GetMergeExtent(c, r, &nFirstCol, &nFirstRow, &nLastCol, &nLastRow);
             nLastRow = std::min(nLastRow, static_cast<int>(rows.size()) - 1);
-            if (rowTops[static_cast<size_t>(nLastRow + 1)] - nInset < m_viewRect.top)
+            if (rowTops[static_cast<size_t>(nLastRow + 1)] - nInset < area.top)
             {
-                continue; // above the view
+                continue; // above the area
             }
             int x = 0;
             int nWidth = 0;

@@ -209,31 +209,12 @@ void CFxEdit::ScrollToCaret(bool bRedraw, const EditPosition* pPosition)
         const CEditorParagraph& paragraph = m_layout.GetParagraph(pos.paragraph);
         if (m_pScrollBar != nullptr)
         {
-            if (!m_pScrollBar->IsWindowVisible())
+            LONGLONG nTarget = 0;
+            if (!GetCaretScrollTarget(pos, &nTarget))
             {
                 return;
             }
             const LONGLONG c = m_pScrollBar->GetPos();
-            const int nLine = paragraph.CaretToLine(pos.position, nullptr);
-            const LONGLONG y = m_layout.GetParagraphTop(pos.paragraph) +
-                               paragraph.GetLineTop(nLine, m_nLineHeight, m_nMode);
-            const int g = m_nMode == FxEditModeRich ? paragraph.GetLineHeight(nLine) : m_nLineHeight;
-            const int h = m_viewRect.bottom - m_viewRect.top;
-            const int nMargin = std::min(h / 7, 2 * g);
-            const INT64 nMax = GetScrollMax();
-            LONGLONG nTarget = 0;
-            if (y < c)
-            {
-                nTarget = std::max<LONGLONG>(0, y - nMargin);
-            }
-            else if (c + h >= y + g)
-            {
-                return;
-            }
-            else
-            {
-                nTarget = std::min<LONGLONG>(std::max<LONGLONG>(0, y + nMargin + g - h), nMax);
-            }
             const LONGLONG nDistance = nTarget > c ? nTarget - c : c - nTarget;
             m_pScrollBar->SetPos(nTarget,
                                  nDistance > kLongScrollDistance ? kLongScrollAnimationMs : kScrollAnimationMs);
@@ -269,6 +250,32 @@ void CFxEdit::ScrollToCaret(bool bRedraw, const EditPosition* pPosition)
     {
         LogPrintf(L"Error: General exception caught in CFxEdit::ScrollToCaret");
     }
+}
+
+bool CFxEdit::GetCaretScrollTarget(const EditPosition& pos, LONGLONG* pTarget)
+{
+    if (m_pScrollBar == nullptr || !m_pScrollBar->IsWindowVisible())
+    {
+        return false;
+    }
+    const CEditorParagraph& paragraph = m_layout.GetParagraph(pos.paragraph);
+    const LONGLONG c = m_pScrollBar->GetPos();
+    const int nLine = paragraph.CaretToLine(pos.position, nullptr);
+    const LONGLONG y = m_layout.GetParagraphTop(pos.paragraph) + paragraph.GetLineTop(nLine, m_nLineHeight, m_nMode);
+    const int g = m_nMode == FxEditModeRich ? paragraph.GetLineHeight(nLine) : m_nLineHeight;
+    const int h = m_viewRect.bottom - m_viewRect.top;
+    const int nMargin = std::min(h / 7, 2 * g);
+    if (y < c)
+    {
+        *pTarget = std::max<LONGLONG>(0, y - nMargin);
+        return true;
+    }
+    if (c + h >= y + g)
+    {
+        return false;
+    }
+    *pTarget = std::min<LONGLONG>(std::max<LONGLONG>(0, y + nMargin + g - h), GetScrollMax());
+    return true;
 }
 
 void CFxEdit::ShowDropCaret(POINT ptClient)

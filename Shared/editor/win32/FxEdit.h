@@ -142,6 +142,9 @@ public:
     void RecalcViewRect();
     void MeasureFixedMetrics();
     void ScrollToCaret(bool bRedraw, const EditPosition* pPosition);
+    // The bar position that shows the position's line with its margin;
+    // false when the line is wholly in view or there is no visible bar.
+    bool GetCaretScrollTarget(const EditPosition& pos, LONGLONG* pTarget);
     void ScrollCaretIntoView() { ScrollToCaret(true, nullptr); }
     void ShowDropCaret(POINT ptClient);
     void HideDropCaret();
@@ -579,7 +582,18 @@ private:
     static CDC* GetRelayoutDC(CWnd* pWnd);
     static DWORD Now();
     void DrawCaretFlash(CDC* pDC);
-    void PaintContent(CBufferedPaintDC* pDC);
+    // An empty band paints the whole client.
+    void PaintContent(CBufferedPaintDC* pDC, const RECT& band);
+    // Whether this paint may draw only m_paintBand (the buffer holds the
+    // rest as the last paint left it).
+    bool CanPaintBand(const CBufferedPaintDC& dc) const;
+    int GetParagraphPaintHeight(int nParagraph) const;
+    // The view, or the part of it a partial paint's clip leaves, and
+    // whether a paragraph (its client top given) reaches into it.
+    RECT GetPaintArea(CDC* pDC) const;
+    bool MeetsPaintArea(int nParagraph, int nTop, const RECT& area) const;
+    // Repaints the band (client y from nTop to nBottom) now.
+    void RepaintBand(int nTop, int nBottom);
     void DrawHistoryButton(CDC* pDC, COLORREF crText, COLORREF crBack);
     void PaintParagraphs(CDC* pDC, COLORREF crText, COLORREF crBack, COLORREF crSelection, bool bFocused,
                          bool* pImageDrawn);
@@ -635,6 +649,20 @@ private:
     bool JoinParagraphs(int nFirst);
     bool IndentParagraph(int p, bool bOutdent, bool bOpen, bool bFirst, bool bLast);
     int TypeCharacters(const CString& strChars);
+    // Client y of a paragraph's top and its height, and the top of the
+    // block a change of its height moves (its table row, or itself).
+    struct TypedExtent
+    {
+        int nBlockTop = 0;
+        int nTop = 0;
+        int nHeight = -1;
+    };
+    TypedExtent GetTypedExtent(int p);
+    // After typing in paragraph p (before: its extent before the edit): its
+    // relayout, the caret's line brought into view, one repaint of what
+    // changed and the modified notification.
+    void ShowTypedText(int p, const TypedExtent& before);
+    bool ScrollToTypedCaret();
     void CompleteFromHistory();
     int TypeTab();
     int MoveToNextCell();
@@ -862,6 +890,10 @@ private:
     COwnedControls m_owned;
     CBitmap m_backBuffer;
     PaintTimes m_lastPaint;
+    // A band of the client (full width) the next paint may be limited to,
+    // empty for the whole; the back buffer the last whole paint filled.
+    RECT m_paintBand = {0, 0, 0, 0};
+    HGDIOBJ m_hWholeBuffer = nullptr;
 
     // ---- undo and deleting (state) ----
     struct PendingBlockDeleter
