@@ -1,6 +1,7 @@
 #include "app/dialogs/AlarmEditDlg.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
+#include "app/dialogs/DialogWindow.h"
 
 #include "Shared/controls/CalendarCtl.h"
 #include "Shared/controls/CheckBox.h"
@@ -113,17 +114,10 @@ int CAlarmEditDlg::Execute(CWnd* pParent)
 
 bool CAlarmEditDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"ALARMEDITDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"ALARMEDITDLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();

@@ -16,6 +16,7 @@
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderList.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/model/AlarmScheduler.h"
 
 namespace
@@ -182,10 +183,7 @@ bool CAlarmReminderDlg::Create()
 
 void CAlarmReminderDlg::OnInitFrame()
 {
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
+    SetProgramIcon(this);
     CBaseWnd::OnInitFrame();
 }
 

@@ -1,6 +1,5 @@
 #include "app/dialogs/LanguageEditorDlg.h"
 
-#include "app/dialogs/LanguageStringList.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/controls/UILayout.h"
@@ -9,6 +8,8 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
+#include "app/dialogs/LanguageStringList.h"
 
 namespace
 {
@@ -40,7 +41,8 @@ CLanguageEditorDlg::CLanguageEditorDlg(CWnd* pParent, CLanguage* pLanguage)
     : CBaseWnd(kTitleIcon, true, true), m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage())
 {
     SetSettingsName(kClassName);
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"LANGEDITDLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return;
     }
@@ -58,23 +60,6 @@ CLanguageEditorDlg::~CLanguageEditorDlg()
     {
         DestroyWindow();
     }
-}
-
-bool CLanguageEditorDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"LANGEDITDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
 }
 
 void CLanguageEditorDlg::CreateControls()

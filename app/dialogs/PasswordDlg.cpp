@@ -16,6 +16,7 @@
 #include "Shared/framework/CWinApp.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
@@ -113,8 +114,7 @@ int CPasswordDlg::Execute(CWnd* pParent)
 
 bool CPasswordDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
+    HWND hOwner = DialogOwnerOf(pParent);
     if (hOwner == ::GetDesktopWindow())
     {
         hOwner = nullptr; // a question before the main window exists
@@ -125,15 +125,9 @@ bool CPasswordDlg::Build(CWnd* pParent)
         HWND hMain = pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;
         hOwner = hMain != nullptr && ::IsWindow(hMain) ? ::GetLastActivePopup(hMain) : nullptr;
     }
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"PWDDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"PWDDLG_CAPTION"), 0, hOwner))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();

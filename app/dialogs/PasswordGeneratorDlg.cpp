@@ -1,9 +1,6 @@
 #include "app/dialogs/PasswordGeneratorDlg.h"
 #include "app/dialogs/DialogControls.h"
 
-#include "app/core/Prefs.h"
-#include "app/dialogs/PasswordCharsets.h"
-#include "app/dialogs/PasswordGenerator.h"
 #include "Shared/controls/CheckBox.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SButton.h"
@@ -18,6 +15,10 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/core/Prefs.h"
+#include "app/dialogs/DialogWindow.h"
+#include "app/dialogs/PasswordCharsets.h"
+#include "app/dialogs/PasswordGenerator.h"
 
 #include <algorithm>
 
@@ -111,7 +112,8 @@ int CPasswordGeneratorDlg::Execute(CWnd* pParent)
 
 bool CPasswordGeneratorDlg::Build(CWnd* pParent)
 {
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"PWDGEN_DLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
     }
@@ -123,23 +125,6 @@ bool CPasswordGeneratorDlg::Build(CWnd* pParent)
     Generate();
     CenterOnParent();
     m_pGenerate->SetFocus();
-    return true;
-}
-
-bool CPasswordGeneratorDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"PWDGEN_DLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
     return true;
 }
 

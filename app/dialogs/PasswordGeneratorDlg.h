@@ -74,7 +74,6 @@ protected:
     LRESULT OnEditorModified(WPARAM wParam, LPARAM lParam);
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void BuildLayout();
     void LoadSettings();

@@ -8,6 +8,7 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncFolderConfigurationDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
 #include "app/model/DataCenter.h"
@@ -55,7 +56,8 @@ CSyncConfigureDlg::CSyncConfigureDlg(CWnd* pParent, const CRecordId& preselected
       m_preselectedFolder(preselectedFolder)
 {
     SetSettingsName(kClassName);
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"),
+                            WS_MINIMIZEBOX | WS_MAXIMIZEBOX, DialogOwnerOf(pParent)))
     {
         return;
     }
@@ -74,23 +76,6 @@ CSyncConfigureDlg::~CSyncConfigureDlg()
     {
         DestroyWindow();
     }
-}
-
-bool CSyncConfigureDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
 }
 
 void CSyncConfigureDlg::CreateControls()

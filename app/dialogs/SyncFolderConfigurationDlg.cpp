@@ -15,6 +15,7 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/InsertInternalLinkDlg.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
@@ -145,17 +146,10 @@ int CSyncFolderConfigurationDlg::Execute(CWnd* pParent)
 
 bool CSyncFolderConfigurationDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();

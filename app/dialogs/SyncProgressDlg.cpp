@@ -7,6 +7,7 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncConfigureDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
 #include "app/model/DataCenter.h"
@@ -89,7 +90,8 @@ int CSyncProgressDlg::Execute(CWnd* pParent, const CRecordId* pSelectFolder)
 
 bool CSyncProgressDlg::Build(CWnd* pParent, const CRecordId* pSelectFolder)
 {
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNC_PROGRESS_DLG_CAPTION"),
+                            WS_MINIMIZEBOX | WS_MAXIMIZEBOX, DialogOwnerOf(pParent)))
     {
         return false;
     }
@@ -100,23 +102,6 @@ bool CSyncProgressDlg::Build(CWnd* pParent, const CRecordId* pSelectFolder)
     Refill(pSelectFolder);
     CenterOnParent();
     m_pList->SetFocus();
-    return true;
-}
-
-bool CSyncProgressDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNC_PROGRESS_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
     return true;
 }
 
