@@ -16,6 +16,7 @@
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderList.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogWindow.h"
 #include "app/model/AlarmScheduler.h"
 
@@ -194,9 +195,7 @@ void CAlarmReminderDlg::CreateControls()
     owned.Add(m_pIcon);
     m_pIcon->Create(this);
 
-    m_pLabel = new CStaticText();
-    owned.Add(m_pLabel);
-    m_pLabel->Create(DialogText(m_pLanguage, L"ALARMREMINDDLG_REMIND_IN_LABEL"), this);
+    m_pLabel = AddDialogLabel(this, m_pLanguage, L"ALARMREMINDDLG_REMIND_IN_LABEL");
 
     const struct
     {
@@ -210,10 +209,7 @@ void CAlarmReminderDlg::CreateControls()
                    {&m_pSnooze, L"ALARMREMINDDLG_SNOOZE_BTN", kSnoozeId, -2}};
     for (const auto& button : buttons)
     {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, button.pszKey), button.nImage, this, button.nId, 1);
-        *button.ppButton = pButton;
+        *button.ppButton = AddDialogButton(this, m_pLanguage, button.pszKey, button.nImage, button.nId);
     }
 
     m_pSnoozeChoice = new CSDropButtonEx();

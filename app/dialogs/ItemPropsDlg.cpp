@@ -142,11 +142,6 @@ bool CItemPropsDlg::Build(CWnd* pParent)
 
 // ---- controls ----
 
-CStaticText* CItemPropsDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
-}
-
 CFxEdit* CItemPropsDlg::MakeValue(int nRow)
 {
     CFxEdit* pValue = new CFxEdit(m_pLanguage);
@@ -157,11 +152,6 @@ CFxEdit* CItemPropsDlg::MakeValue(int nRow)
     pValue->SetBackgroundMode(FxEditBackWindow);
     m_pValues[nRow] = pValue;
     return pValue;
-}
-
-CSButton* CItemPropsDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 void CItemPropsDlg::CreateControls()
@@ -175,17 +165,19 @@ void CItemPropsDlg::CreateControls()
         {
             continue;
         }
-        m_pLabels[row.m_nRow] = MakeLabel(row.m_pszLabel);
+        m_pLabels[row.m_nRow] = AddDialogLabel(this, m_pLanguage, row.m_pszLabel);
         MakeValue(row.m_nRow);
     }
-    m_pCopyLink = MakeButton(L"ITEMINFODLG_ITEM_COPYLINK_BTN", -2, kCopyLinkId);
+    m_pCopyLink = AddDialogButton(this, m_pLanguage, L"ITEMINFODLG_ITEM_COPYLINK_BTN", -2, kCopyLinkId);
     if (IsFolder())
     {
-        m_pSetPassword = MakeButton(L"FILEPROPSDLG_SETPWD_BTN", kPasswordImage, kSetPasswordId);
-        m_pChangePassword = MakeButton(L"FILEPROPSDLG_CHANGEPWD_BTN", kPasswordImage, kChangePasswordId);
-        m_pRemovePassword = MakeButton(L"FILEPROPSDLG_DISABLEPWD_BTN", kRemovePasswordImage, kRemovePasswordId);
+        m_pSetPassword = AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_SETPWD_BTN", kPasswordImage, kSetPasswordId);
+        m_pChangePassword =
+            AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_CHANGEPWD_BTN", kPasswordImage, kChangePasswordId);
+        m_pRemovePassword =
+            AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_DISABLEPWD_BTN", kRemovePasswordImage, kRemovePasswordId);
     }
-    m_pClose = MakeButton(L"CLOSE_BUTTON", -2, IDOK);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDOK);
     SetDefaultButton(m_pClose);
 }
 

@@ -80,9 +80,7 @@ private:
     void CreateControls();
     void BuildLayout();
     void FillValues();
-    CStaticText* MakeLabel(LPCWSTR pszKey);
     CFxEdit* MakeValue(int nRow);
-    CSButton* MakeButton(LPCWSTR pszKey, int nImage, int nId);
     CString PathText() const;
 
     CTreeNode* m_pItem;

@@ -8,6 +8,7 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/LanguageStringList.h"
 
@@ -65,36 +66,17 @@ CLanguageEditorDlg::~CLanguageEditorDlg()
 void CLanguageEditorDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeLabel = [&](LPCWSTR pszKey) {
-        CStaticText* pLabel = new CStaticText();
-        owned.Add(pLabel);
-        pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-        return pLabel;
-    };
-    const auto makeField = [&]() {
-        CFxEdit* pField = new CFxEdit(m_pLanguage);
-        owned.Add(pField);
-        pField->Create(this, FxEditModeSingleLine, true, true, false);
-        pField->m_bTabsAllowed = false;
-        return pField;
-    };
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pModuleLabel = makeLabel(L"LANGEDITDLG_MODULE_NAME");
-    m_pModuleName = makeField();
-    m_pStringsLabel = makeLabel(L"LANGEDITDLG_STRINGS_LABEL");
+    m_pModuleLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_MODULE_NAME");
+    m_pModuleName = AddDialogField(this, m_pLanguage, false, false);
+    m_pStringsLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_STRINGS_LABEL");
     m_pStrings = new CLanguageStringList();
     owned.Add(m_pStrings);
     m_pStrings->CreateList(this);
-    m_pTranslationLabel = makeLabel(L"LANGEDITDLG_STRING_TRANS_LABEL");
-    m_pTranslation = makeField();
-    m_pSave = makeButton(L"LANGEDITDLG_SAVE_BTN", kSaveImage, kSaveButtonId);
-    m_pUpload = makeButton(L"LANGEDITDLG_UPLOAD_BTN", -2, kUploadButtonId);
-    m_pCancel = makeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pTranslationLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_STRING_TRANS_LABEL");
+    m_pTranslation = AddDialogField(this, m_pLanguage, false, false);
+    m_pSave = AddDialogButton(this, m_pLanguage, L"LANGEDITDLG_SAVE_BTN", kSaveImage, kSaveButtonId);
+    m_pUpload = AddDialogButton(this, m_pLanguage, L"LANGEDITDLG_UPLOAD_BTN", -2, kUploadButtonId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
 }
 
 void CLanguageEditorDlg::BuildLayout()

@@ -180,21 +180,6 @@ CString CPasswordDlg::BuildHeading() const
 
 // ---- controls and layout ----
 
-CStaticText* CPasswordDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
-}
-
-CFxEdit* CPasswordDlg::MakeField(bool bMasked, bool bReadOnly)
-{
-    return AddDialogField(this, m_pLanguage, bMasked, bReadOnly);
-}
-
-CSButton* CPasswordDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
-}
-
 void CPasswordDlg::CreateControls()
 {
     const int nAction = GetAction();
@@ -207,38 +192,39 @@ void CPasswordDlg::CreateControls()
 
     if (nAction == kActionChange || nAction == kActionRemove)
     {
-        m_pOldLabel = MakeLabel(L"PWDDLG_OLD_PWD_LABEL");
-        m_pOldPassword = MakeField(true, false);
+        m_pOldLabel = AddDialogLabel(this, m_pLanguage, L"PWDDLG_OLD_PWD_LABEL");
+        m_pOldPassword = AddDialogField(this, m_pLanguage, true, false);
     }
     if (nAction != kActionRemove)
     {
-        m_pPasswordLabel =
-            MakeLabel(nAction == kActionChange ? L"PWDDLG_NEW_PWD_LABEL" : L"PWDDLG_PASSWORD_LABEL");
-        m_pPassword = MakeField(true, false);
+        m_pPasswordLabel = AddDialogLabel(
+            this, m_pLanguage, nAction == kActionChange ? L"PWDDLG_NEW_PWD_LABEL" : L"PWDDLG_PASSWORD_LABEL");
+        m_pPassword = AddDialogField(this, m_pLanguage, true, false);
     }
     if (nAction == kActionSet || nAction == kActionChange)
     {
-        m_pConfirmLabel =
-            MakeLabel(nAction == kActionSet ? L"PWDDLG_CONFIRM_PASSWORD_LABEL" : L"PWDDLG_CONFIRM_PWD_LABEL");
-        m_pConfirmation = MakeField(true, false);
+        m_pConfirmLabel = AddDialogLabel(
+            this, m_pLanguage, nAction == kActionSet ? L"PWDDLG_CONFIRM_PASSWORD_LABEL" : L"PWDDLG_CONFIRM_PWD_LABEL");
+        m_pConfirmation = AddDialogField(this, m_pLanguage, true, false);
     }
     if (HasHintRow())
     {
         const bool bEditable = nAction == kActionSet || nAction == kActionChange;
-        m_pHintLabel =
-            MakeLabel(bEditable ? L"PWDDLG_PASSWORD_INPUT_HINT_LABEL" : L"PWDDLG_PASSWORD_HINT_LABEL");
-        m_pHint = MakeField(false, !bEditable);
+        m_pHintLabel = AddDialogLabel(this, m_pLanguage,
+                                      bEditable ? L"PWDDLG_PASSWORD_INPUT_HINT_LABEL" : L"PWDDLG_PASSWORD_HINT_LABEL");
+        m_pHint = AddDialogField(this, m_pLanguage, false, !bEditable);
         m_pHint->SetText(m_strStoredHint, true);
     }
 
-    m_pOK = MakeButton(L"OK_BUTTON", -2, IDOK);
+    m_pOK = AddDialogButton(this, m_pLanguage, L"OK_BUTTON", -2, IDOK);
     SetDefaultButton(m_pOK);
     if (GetMode() == kEnterFilePassword)
     {
-        m_pOpenOther = MakeButton(L"PWDDLG_OPEN_OTHER_FILE_BTN", kOpenOtherImage, kOpenOtherButtonId);
-        m_pCreateNew = MakeButton(L"PWDDLG_CREATE_NEW_FILE_BTN", -2, kCreateNewButtonId);
+        m_pOpenOther =
+            AddDialogButton(this, m_pLanguage, L"PWDDLG_OPEN_OTHER_FILE_BTN", kOpenOtherImage, kOpenOtherButtonId);
+        m_pCreateNew = AddDialogButton(this, m_pLanguage, L"PWDDLG_CREATE_NEW_FILE_BTN", -2, kCreateNewButtonId);
     }
-    m_pCancel = MakeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
 }
 
 void CPasswordDlg::BuildLayout()

@@ -128,11 +128,6 @@ bool CPasswordGeneratorDlg::Build(CWnd* pParent)
     return true;
 }
 
-CStaticText* CPasswordGeneratorDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, pszKey != nullptr ? DialogText(m_pLanguage, pszKey) : CString());
-}
-
 CFxEdit* CPasswordGeneratorDlg::MakeField(int nMode)
 {
     CFxEdit* pField = new CFxEdit(m_pLanguage);
@@ -149,24 +144,18 @@ void CPasswordGeneratorDlg::CreateControls()
     owned.Add(m_pPicture);
     m_pPicture->Create(this);
 
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pInsert = makeButton(L"PWDGEN_DLG_INSERT_BTN", kInsertImage, kInsertId);
-    m_pCopy = makeButton(L"PWDGEN_DLG_COPY_BTN", -2, kCopyId);
-    m_pGenerate = makeButton(L"PWDGEN_DLG_GENERATE_BTN", kGenerateImage, kGenerateId);
-    m_pCancel = makeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pInsert = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_INSERT_BTN", kInsertImage, kInsertId);
+    m_pCopy = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_COPY_BTN", -2, kCopyId);
+    m_pGenerate = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_GENERATE_BTN", kGenerateImage, kGenerateId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pGenerate);
 
-    m_pClassesLabel = MakeLabel(L"PWDGEN_DLG_CHAR_LABEL");
-    m_pLengthLabel = MakeLabel(L"PWDGEN_DLG_PWD_LENGHT_LABEL");
-    m_pCountLabel = MakeLabel(L"PWDGEN_DLG_NUM_PWD_LABEL");
-    m_pStrengthLabel = MakeLabel(L"PWDGEN_DLG_PWD_STREGTH_LABEL");
-    m_pStrengthValue = MakeLabel(nullptr);
-    m_pOutputLabel = MakeLabel(L"PWDGEN_DLG_GENERATED_PWD_LABEL");
+    m_pClassesLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_CHAR_LABEL");
+    m_pLengthLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_PWD_LENGHT_LABEL");
+    m_pCountLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_NUM_PWD_LABEL");
+    m_pStrengthLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_PWD_STREGTH_LABEL");
+    m_pStrengthValue = AddDialogLabel(this, m_pLanguage, nullptr);
+    m_pOutputLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_GENERATED_PWD_LABEL");
     for (int i = 0; i < kClassCount; ++i)
     {
         m_pClasses[i] = new CCheckBox(CCheckBox::kCheck);

@@ -84,7 +84,6 @@ private:
     bool CanInsert() const;
     // The field's number clamped to 1..1000.
     static int ClampedNumber(CFxEdit* pField);
-    CStaticText* MakeLabel(LPCWSTR pszKey);
     CFxEdit* MakeField(int nMode);
 
     CFxEdit* m_pTarget;

@@ -8,6 +8,7 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncFolderConfigurationDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
@@ -81,17 +82,10 @@ CSyncConfigureDlg::~CSyncConfigureDlg()
 void CSyncConfigureDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId)
-    {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pAdd = makeButton(L"SYNCCONFIG_DLG_ADD_BTN", kAddImage, kAddId);
-    m_pEdit = makeButton(L"SYNCCONFIG_DLG_EDIT_BTN", kEditImage, kEditId);
-    m_pDelete = makeButton(L"SYNCCONFIG_DLG_DELETE_BTN", kDeleteImage, kDeleteId);
-    m_pClose = makeButton(L"CLOSE_BUTTON", -2, IDCANCEL);
+    m_pAdd = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_ADD_BTN", kAddImage, kAddId);
+    m_pEdit = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_EDIT_BTN", kEditImage, kEditId);
+    m_pDelete = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_DELETE_BTN", kDeleteImage, kDeleteId);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pClose);
     m_pList = new CSyncRelationshipList();
     owned.Add(m_pList);

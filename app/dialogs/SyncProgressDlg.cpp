@@ -7,6 +7,7 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncConfigureDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
@@ -108,20 +109,13 @@ bool CSyncProgressDlg::Build(CWnd* pParent, const CRecordId* pSelectFolder)
 void CSyncProgressDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nId)
-    {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), -2, this, nId, 1);
-        return pButton;
-    };
-    m_pStart = makeButton(L"SYNC_PROGRESS_DLG_START_BTN", kStartId);
-    m_pStop = makeButton(L"SYNC_PROGRESS_DLG_STOP_BTN", kStopId);
-    m_pConfigure = makeButton(L"SYNC_PROGRESS_DLG_CONFIG_BTN", kConfigureId);
+    m_pStart = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_START_BTN", -2, kStartId);
+    m_pStop = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_STOP_BTN", -2, kStopId);
+    m_pConfigure = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_CONFIG_BTN", -2, kConfigureId);
     m_pList = new CSyncRelationshipList();
     owned.Add(m_pList);
     m_pList->CreateList(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SERVER_ADDR_LABEL", true);
-    m_pClose = makeButton(L"CLOSE_BUTTON", IDCANCEL);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pStart);
 }
 
