@@ -282,13 +282,8 @@ void CAlarmReminderDlg::RecalcLayout(bool bRefreshMetrics)
             m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));
         }
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
-    FitToContent(content, false, false, false);
     // The window only grows: arrange in the client area as it is now.
-    const RECT client = GetClientArea();
-    pRoot->Arrange(client);
+    FitDialogToRootLayout(this, false);
 }
 
 void CAlarmReminderDlg::OnSize(UINT nType, int cx, int cy)

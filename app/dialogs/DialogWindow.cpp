@@ -1,6 +1,7 @@
 #include "app/dialogs/DialogWindow.h"
 
 #include "Shared/controls/BaseWnd.h"
+#include "Shared/controls/UILayout.h"
 
 namespace
 {
@@ -23,6 +24,15 @@ bool CreateDialogWindow(CBaseWnd* pDialog, LPCWSTR pszClass, const CString& strC
     }
     SetProgramIcon(pDialog);
     return true;
+}
+
+void FitDialogToRootLayout(CBaseWnd* pDialog, bool bAlways)
+{
+    CUILayout* pRoot = pDialog->GetRootLayout();
+    const RECT area = pDialog->GetClientArea();
+    const SIZE available{area.right - area.left, area.bottom - area.top};
+    pDialog->FitToContent(pRoot->Measure(available), bAlways, false, false);
+    pRoot->Arrange(pDialog->GetClientArea());
 }
 
 void SetProgramIcon(CWnd* pWnd)

@@ -15,5 +15,9 @@ HWND DialogOwnerOf(CWnd* pParent);
 // icon set. dwMoreStyle adds to the popup style (min/max boxes).
 bool CreateDialogWindow(CBaseWnd* pDialog, LPCWSTR pszClass, const CString& strCaption, DWORD dwMoreStyle, HWND hOwner);
 
+// Measures the dialog's root layout in its client area, fits the window to
+// it (bAlways: to the content's size; else only growing) and arranges it.
+void FitDialogToRootLayout(CBaseWnd* pDialog, bool bAlways);
+
 // Sets the program's icon as the big icon of the window.
 void SetProgramIcon(CWnd* pWnd);

@@ -119,12 +119,8 @@ void CLanguageEditorDlg::RecalcLayout(bool bRefreshMetrics)
         m_pColumn->SetSpacing(s, 0, false);
         m_pButtonRow->SetSpacing(s, 0, false);
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
     // The first layout sizes the window to its content; later ones only grow it.
-    FitToContent(content, !m_bLaidOut, false, false);
-    pRoot->Arrange(GetClientArea());
+    FitDialogToRootLayout(this, !m_bLaidOut);
 }
 
 void CLanguageEditorDlg::OnOK()

@@ -156,11 +156,7 @@ void CSyncProgressDlg::RecalcLayout(bool bRefreshMetrics)
         m_pTopRow->SetSpacing(s, 0, false);
         m_pBottomRow->SetSpacing(s, 0, false);
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
-    FitToContent(content, !m_bLaidOut, false, false);
-    pRoot->Arrange(GetClientArea());
+    FitDialogToRootLayout(this, !m_bLaidOut);
 }
 
 bool CSyncProgressDlg::CanClose(int nResult)
