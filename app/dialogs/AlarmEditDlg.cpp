@@ -1,6 +1,7 @@
 #include "app/dialogs/AlarmEditDlg.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
+#include "app/dialogs/DialogWindow.h"
 
 #include "Shared/controls/CalendarCtl.h"
 #include "Shared/controls/CheckBox.h"
@@ -113,17 +114,10 @@ int CAlarmEditDlg::Execute(CWnd* pParent)
 
 bool CAlarmEditDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"ALARMEDITDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"ALARMEDITDLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();
@@ -135,11 +129,6 @@ bool CAlarmEditDlg::Build(CWnd* pParent)
     CenterOnParent();
     m_pDescription->SetFocus();
     return true;
-}
-
-CStaticText* CAlarmEditDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
 }
 
 CTimeDateEdit* CAlarmEditDlg::MakeDateTimeField(bool bDate)
@@ -158,16 +147,13 @@ void CAlarmEditDlg::CreateControls()
     owned.Add(m_pIcon);
     m_pIcon->Create(this);
 
-    m_pDescriptionLabel = MakeLabel(L"ALARMEDITDLG_DESCRIPTION_LABEL");
-    m_pDescription = new CFxEdit(m_pLanguage);
-    owned.Add(m_pDescription);
-    m_pDescription->Create(this, FxEditModeSingleLine, true, true, false);
-    m_pDescription->m_bTabsAllowed = false;
+    m_pDescriptionLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_DESCRIPTION_LABEL");
+    m_pDescription = AddDialogField(this, m_pLanguage, false, false);
 
-    m_pTimeLabel = MakeLabel(L"ALARMEDITDLG_TIME_LABEL");
+    m_pTimeLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_TIME_LABEL");
     m_pTime = MakeDateTimeField(false);
 
-    m_pOccurrenceLabel = MakeLabel(L"ALARMEDITDLG_OCCURRENCE_LABEL");
+    m_pOccurrenceLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_OCCURRENCE_LABEL");
     m_pOccurrence = new CSDropButtonEx();
     owned.Add(m_pOccurrence);
     m_pOccurrence->Create(L"", this);
@@ -177,11 +163,9 @@ void CAlarmEditDlg::CreateControls()
     }
     m_pOccurrence->SelectItemById(1);
 
-    m_pDateLabel = MakeLabel(L"ALARMEDITDLG_DATE_LABEL");
+    m_pDateLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_DATE_LABEL");
     m_pStartDate = MakeDateTimeField(true);
-    m_pCalendarButton = new CSButton();
-    owned.Add(m_pCalendarButton);
-    m_pCalendarButton->Create(DialogText(m_pLanguage, L"CALENDAR_BTN"), -2, this, kCalendarButtonId, 1);
+    m_pCalendarButton = AddDialogButton(this, m_pLanguage, L"CALENDAR_BTN", -2, kCalendarButtonId);
     m_pCalendarButton->SetToggle();
     m_pCalendar = new CCalendarCtl();
     owned.Add(m_pCalendar);
@@ -190,24 +174,22 @@ void CAlarmEditDlg::CreateControls()
     m_pCalendar->SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
     m_pCalendar->ShowWindow(SW_HIDE);
 
-    m_pIntervalLabel = MakeLabel(L"ALARMEDITDLG_INTERVAL_LABEL");
+    m_pIntervalLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_INTERVAL_LABEL");
     m_pInterval = new CFxEdit(m_pLanguage);
     owned.Add(m_pInterval);
     m_pInterval->Create(this, FxEditModeNumber, true, true, false);
     m_pInterval->m_bTabsAllowed = false;
-    m_pUnit = MakeLabel(L"ALARMEDITDLG_INTERVAL_DAY");
+    m_pUnit = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_INTERVAL_DAY");
 
     m_pHasEnd = new CCheckBox(CCheckBox::kCheck);
     owned.Add(m_pHasEnd);
     m_pHasEnd->Create(DialogText(m_pLanguage, L"ALARMEDITDLG_HAS_END_DATE_CHECKBOX"), this, kHasEndCheckId, false);
     m_pEndDate = MakeDateTimeField(true);
 
-    m_pWeekdayLabel = MakeLabel(L"ALARMEDITDLG_REPEAT_ON_WEEK_DAYS_LABEL");
+    m_pWeekdayLabel = AddDialogLabel(this, m_pLanguage, L"ALARMEDITDLG_REPEAT_ON_WEEK_DAYS_LABEL");
     for (int nWeekday : {2, 3, 4, 5, 6, 7, 1})
     {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(GetWeekdayShortName(nWeekday), -2, this, WeekdayButtonId(nWeekday), 1);
+        CSButton* pButton = AddDialogButton(this, GetWeekdayShortName(nWeekday), -2, WeekdayButtonId(nWeekday));
         pButton->SetToggle();
         m_pWeekdays[nWeekday - 1] = pButton;
     }
@@ -216,16 +198,10 @@ void CAlarmEditDlg::CreateControls()
     owned.Add(m_pEnable);
     m_pEnable->Create(DialogText(m_pLanguage, L"ALARMEDITDLG_ENABLE_CHECK"), this, kEnableCheckId, false);
 
-    m_pSave = new CSButton();
-    owned.Add(m_pSave);
-    m_pSave->Create(DialogText(m_pLanguage, L"ALARMEDITDLG_SAVE_BTN"), kSaveImage, this, IDOK, 1);
+    m_pSave = AddDialogButton(this, m_pLanguage, L"ALARMEDITDLG_SAVE_BTN", kSaveImage, IDOK);
     SetDefaultButton(m_pSave);
-    m_pDelete = new CSButton();
-    owned.Add(m_pDelete);
-    m_pDelete->Create(DialogText(m_pLanguage, L"ALARMEDITDLG_DELETE_BTN"), kDeleteImage, this, kDeleteButtonId, 1);
-    m_pCancel = new CSButton();
-    owned.Add(m_pCancel);
-    m_pCancel->Create(DialogText(m_pLanguage, L"CANCEL_BUTTON"), -2, this, IDCANCEL, 1);
+    m_pDelete = AddDialogButton(this, m_pLanguage, L"ALARMEDITDLG_DELETE_BTN", kDeleteImage, kDeleteButtonId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
 }
 
 void CAlarmEditDlg::BuildLayout()

@@ -83,7 +83,6 @@ protected:
 private:
     void CreateControls();
     void BuildLayout();
-    CStaticText* MakeLabel(LPCWSTR pszKey);
     CTimeDateEdit* MakeDateTimeField(bool bDate);
     static int WeekdayButtonId(int nWeekday);
     int GetKind() const;

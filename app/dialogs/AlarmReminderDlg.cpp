@@ -16,6 +16,8 @@
 #include "Shared/themes/UISound.h"
 #include "app/core/Prefs.h"
 #include "app/dialogs/AlarmReminderList.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/model/AlarmScheduler.h"
 
 namespace
@@ -182,10 +184,7 @@ bool CAlarmReminderDlg::Create()
 
 void CAlarmReminderDlg::OnInitFrame()
 {
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
+    SetProgramIcon(this);
     CBaseWnd::OnInitFrame();
 }
 
@@ -196,9 +195,7 @@ void CAlarmReminderDlg::CreateControls()
     owned.Add(m_pIcon);
     m_pIcon->Create(this);
 
-    m_pLabel = new CStaticText();
-    owned.Add(m_pLabel);
-    m_pLabel->Create(DialogText(m_pLanguage, L"ALARMREMINDDLG_REMIND_IN_LABEL"), this);
+    m_pLabel = AddDialogLabel(this, m_pLanguage, L"ALARMREMINDDLG_REMIND_IN_LABEL");
 
     const struct
     {
@@ -212,10 +209,7 @@ void CAlarmReminderDlg::CreateControls()
                    {&m_pSnooze, L"ALARMREMINDDLG_SNOOZE_BTN", kSnoozeId, -2}};
     for (const auto& button : buttons)
     {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, button.pszKey), button.nImage, this, button.nId, 1);
-        *button.ppButton = pButton;
+        *button.ppButton = AddDialogButton(this, m_pLanguage, button.pszKey, button.nImage, button.nId);
     }
 
     m_pSnoozeChoice = new CSDropButtonEx();
@@ -288,13 +282,8 @@ void CAlarmReminderDlg::RecalcLayout(bool bRefreshMetrics)
             m_pIcon->SetSkinImage(pSkin->GetIconRect(kTitleIcon));
         }
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
-    FitToContent(content, false, false, false);
     // The window only grows: arrange in the client area as it is now.
-    const RECT client = GetClientArea();
-    pRoot->Arrange(client);
+    FitDialogToRootLayout(this, false);
 }
 
 void CAlarmReminderDlg::OnSize(UINT nType, int cx, int cy)

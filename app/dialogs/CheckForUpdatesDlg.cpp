@@ -1,5 +1,6 @@
 #include "app/dialogs/CheckForUpdatesDlg.h"
 
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/UpdateAvailableDlg.h"
 #include "app/dialogs/UpdateDlgLayout.h"
 
@@ -38,20 +39,9 @@ public:
 
     bool Open(CWnd* pParent)
     {
-        CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-        const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-        const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
         SetSettingsName(L"CheckForUpdadates Dlg");
-        if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                      DialogText(m_pLanguage, L"CHECKUPDATES_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-        {
-            return false;
-        }
-        if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-        {
-            SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-        }
-        return true;
+        return CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"CHECKUPDATES_DLG_CAPTION"), 0,
+                                  DialogOwnerOf(pParent));
     }
 
     void CreateControls()

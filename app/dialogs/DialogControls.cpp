@@ -3,6 +3,7 @@
 #include "Shared/controls/BaseWnd.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/StaticText.h"
+#include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/win32/FxEdit.h"
 
 namespace
@@ -16,6 +17,11 @@ CStaticText* AddDialogLabel(CBaseWnd* pDialog, const CString& strText)
     pDialog->GetOwnedControls().Add(pLabel);
     pLabel->Create(strText, pDialog);
     return pLabel;
+}
+
+CStaticText* AddDialogLabel(CBaseWnd* pDialog, CLanguage* pLanguage, LPCWSTR pszKey)
+{
+    return AddDialogLabel(pDialog, pszKey != nullptr ? DialogText(pLanguage, pszKey) : CString());
 }
 
 CFxEdit* AddDialogField(CBaseWnd* pDialog, CLanguage* pLanguage, bool bMasked, bool bReadOnly)
@@ -42,4 +48,9 @@ CSButton* AddDialogButton(CBaseWnd* pDialog, const CString& strText, int nImage,
     pDialog->GetOwnedControls().Add(pButton);
     pButton->Create(strText, nImage, pDialog, nId, kCentredCaption);
     return pButton;
+}
+
+CSButton* AddDialogButton(CBaseWnd* pDialog, CLanguage* pLanguage, LPCWSTR pszKey, int nImage, int nId)
+{
+    return AddDialogButton(pDialog, DialogText(pLanguage, pszKey), nImage, nId);
 }

@@ -1,5 +1,6 @@
 #include "app/dialogs/FilePropsDlg.h"
 
+#include "app/dialogs/ContainsText.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 #include "app/model/ModelDialogs.h"
@@ -15,7 +16,6 @@
 #include "Shared/core/FileUtils.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Language.h"
-#include "Shared/core/Logger.h"
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
@@ -27,7 +27,7 @@ namespace
 {
 const wchar_t kClassName[] = L"QmFilePropsDlg";
 const wchar_t kSettingsName[] = L"FilePropsDlg";
-const wchar_t kBuiltInContains[] = L"^n Notes, ^f Folders";
+const wchar_t kContainsKey[] = L"FILEPROPSDLG_CONTAINS_STATISTICS";
 const int kTitleIcon = 2;
 const int kStatusIcon = 6;
 const int kValueMode = 3;
@@ -89,19 +89,7 @@ CFilePropsDlg::~CFilePropsDlg()
 
 CString CFilePropsDlg::MakeContainsText(CLanguage* pLanguage, int nNotes, int nFolders)
 {
-    CString strText = DialogText(pLanguage, L"FILEPROPSDLG_CONTAINS_STATISTICS");
-    if (strText.Find(L"^n") < 0 || strText.Find(L"^f") < 0)
-    {
-        LogPrintf(L"Error: FILEPROPSDLG_CONTAINS_STATISTICS string has incorrect format (no ^n and/or ^f fields "
-                  L"found)");
-        strText = kBuiltInContains;
-    }
-    CString strNumber;
-    strNumber.Format(L"%d", nNotes);
-    strText.Replace(L"^n", strNumber);
-    strNumber.Format(L"%d", nFolders);
-    strText.Replace(L"^f", strNumber);
-    return strText;
+    return FormatContainsText(DialogText(pLanguage, kContainsKey), kContainsKey, nNotes, nFolders);
 }
 
 bool CFilePropsDlg::Create(CWnd* pParent)

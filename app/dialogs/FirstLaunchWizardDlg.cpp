@@ -1,7 +1,5 @@
 #include "app/dialogs/FirstLaunchWizardDlg.h"
 
-#include "app/core/Prefs.h"
-#include "app/model/DataCenter.h"
 #include "Shared/appbase/AppBase.h"
 #include "Shared/controls/CheckBox.h"
 #include "Shared/controls/HyperLink.h"
@@ -23,6 +21,9 @@
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/SkinList.h"
+#include "app/core/Prefs.h"
+#include "app/dialogs/DialogWindow.h"
+#include "app/model/DataCenter.h"
 
 namespace
 {
@@ -130,7 +131,7 @@ int CFirstLaunchWizardDlg::Execute(CWnd* pParent)
 
 bool CFirstLaunchWizardDlg::Build(CWnd* pParent)
 {
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, CString(), 0, DialogOwnerOf(pParent)))
     {
         return false;
     }
@@ -141,22 +142,6 @@ bool CFirstLaunchWizardDlg::Build(CWnd* pParent)
     RecalcLayout(true);
     CenterOnParent();
     m_pNext->SetFocus();
-    return true;
-}
-
-bool CFirstLaunchWizardDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, L"", dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
     return true;
 }
 

@@ -80,7 +80,6 @@ protected:
     LRESULT OnChoiceChanged(WPARAM wParam, LPARAM lParam);
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void CreateWelcomePage();
     void CreateUsesPage();

@@ -9,6 +9,7 @@
 #include "Shared/outline/TreeDefaultFolder.h"
 #include "Shared/outline/TreeRichTextNote.h"
 #include "Shared/themes/ScreenMetrics.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
@@ -53,19 +54,12 @@ CInsertInternalLinkDlg::CInsertInternalLinkDlg(CWnd* pParent, int nMode, CLangua
     }
     m_pRoot = pSource != nullptr ? CopyTree(*pSource, nMode) : new CTreeDefaultFolder(nullptr, false, CRecordId());
 
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     const LPCWSTR pszCaption =
         nMode == kModeFolderToSync ? L"INSERT_LINK_DLG_FOLDER_TO_SYNC_CAPTION" : L"INSERT_LINK_DLG_CAPTION";
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, pszCaption), dwStyle,
-                  0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, pszCaption), WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                            DialogOwnerOf(pParent)))
     {
         return;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls(preselectedId);
     RecalcLayout(true);

@@ -1,4 +1,5 @@
 #include "app/dialogs/ItemPropsDlg.h"
+#include "app/dialogs/ContainsText.h"
 #include "app/dialogs/DialogControls.h"
 #include "app/dialogs/DialogSpacing.h"
 
@@ -9,7 +10,6 @@
 #include "Shared/controls/UILayout.h"
 #include "Shared/core/FormatUtils.h"
 #include "Shared/core/Language.h"
-#include "Shared/core/Logger.h"
 #include "Shared/document/ClipboardFormats.h"
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/editor/win32/FxEdit.h"
@@ -29,7 +29,7 @@ const int kNoteIcon = 5;
 const int kPasswordImage = 13;
 const int kRemovePasswordImage = 12;
 const int kMinValueWidth = 250; // at 96 DPI
-const wchar_t kDefaultContains[] = L"^n Notes, ^f Folders";
+const wchar_t kContainsKey[] = L"ITEMINFODLG_ITEM_CONTAINS_TEMPLATE";
 // Password dialog modes on a folder.
 const int kAuthSetFolderPassword = 5;
 const int kAuthChangeFolderPassword = 6;
@@ -142,11 +142,6 @@ bool CItemPropsDlg::Build(CWnd* pParent)
 
 // ---- controls ----
 
-CStaticText* CItemPropsDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
-}
-
 CFxEdit* CItemPropsDlg::MakeValue(int nRow)
 {
     CFxEdit* pValue = new CFxEdit(m_pLanguage);
@@ -157,11 +152,6 @@ CFxEdit* CItemPropsDlg::MakeValue(int nRow)
     pValue->SetBackgroundMode(FxEditBackWindow);
     m_pValues[nRow] = pValue;
     return pValue;
-}
-
-CSButton* CItemPropsDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
 }
 
 void CItemPropsDlg::CreateControls()
@@ -175,17 +165,19 @@ void CItemPropsDlg::CreateControls()
         {
             continue;
         }
-        m_pLabels[row.m_nRow] = MakeLabel(row.m_pszLabel);
+        m_pLabels[row.m_nRow] = AddDialogLabel(this, m_pLanguage, row.m_pszLabel);
         MakeValue(row.m_nRow);
     }
-    m_pCopyLink = MakeButton(L"ITEMINFODLG_ITEM_COPYLINK_BTN", -2, kCopyLinkId);
+    m_pCopyLink = AddDialogButton(this, m_pLanguage, L"ITEMINFODLG_ITEM_COPYLINK_BTN", -2, kCopyLinkId);
     if (IsFolder())
     {
-        m_pSetPassword = MakeButton(L"FILEPROPSDLG_SETPWD_BTN", kPasswordImage, kSetPasswordId);
-        m_pChangePassword = MakeButton(L"FILEPROPSDLG_CHANGEPWD_BTN", kPasswordImage, kChangePasswordId);
-        m_pRemovePassword = MakeButton(L"FILEPROPSDLG_DISABLEPWD_BTN", kRemovePasswordImage, kRemovePasswordId);
+        m_pSetPassword = AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_SETPWD_BTN", kPasswordImage, kSetPasswordId);
+        m_pChangePassword =
+            AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_CHANGEPWD_BTN", kPasswordImage, kChangePasswordId);
+        m_pRemovePassword =
+            AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_DISABLEPWD_BTN", kRemovePasswordImage, kRemovePasswordId);
     }
-    m_pClose = MakeButton(L"CLOSE_BUTTON", -2, IDOK);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDOK);
     SetDefaultButton(m_pClose);
 }
 
@@ -284,23 +276,6 @@ CString CItemPropsDlg::FormatItemId(const CString& strHexDigits)
     return strId;
 }
 
-CString CItemPropsDlg::FormatContains(const CString& strTemplate, int nNotes, int nFolders)
-{
-    CString strText = strTemplate;
-    if (strText.Find(L"^n") < 0 || strText.Find(L"^f") < 0)
-    {
-        LogPrintf(L"Error: ITEMINFODLG_ITEM_CONTAINS_TEMPLATE string has incorrect format (no ^n and/or ^f fields "
-                  L"found)");
-        strText = kDefaultContains;
-    }
-    CString strNumber;
-    strNumber.Format(L"%d", nNotes);
-    strText.Replace(L"^n", strNumber);
-    strNumber.Format(L"%d", nFolders);
-    strText.Replace(L"^f", strNumber);
-    return strText;
-}
-
 void CItemPropsDlg::FillValues()
 {
     const auto set = [this](int nRow, const CString& strText)
@@ -321,8 +296,7 @@ void CItemPropsDlg::FillValues()
     int nFolders = 0;
     int nNotes = 0;
     m_pItem->CountItems(&nFolders, &nNotes, 0);
-    set(kRowContains,
-        FormatContains(DialogText(m_pLanguage, L"ITEMINFODLG_ITEM_CONTAINS_TEMPLATE"), nNotes, nFolders));
+    set(kRowContains, FormatContainsText(DialogText(m_pLanguage, kContainsKey), kContainsKey, nNotes, nFolders));
     FILETIME created = {};
     FILETIME modified = {};
     m_pItem->GetDates(&created, &modified);

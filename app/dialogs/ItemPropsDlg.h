@@ -67,9 +67,6 @@ public:
 
     // "0x" and the id's hexadecimal digits without leading zeros.
     static CString FormatItemId(const CString& strHexDigits);
-    // The template with "^n" notes and "^f" folders; a template lacking
-    // either is logged and replaced by the English one.
-    static CString FormatContains(const CString& strTemplate, int nNotes, int nFolders);
 
 protected:
     void OnCopyLink();
@@ -80,9 +77,7 @@ private:
     void CreateControls();
     void BuildLayout();
     void FillValues();
-    CStaticText* MakeLabel(LPCWSTR pszKey);
     CFxEdit* MakeValue(int nRow);
-    CSButton* MakeButton(LPCWSTR pszKey, int nImage, int nId);
     CString PathText() const;
 
     CTreeNode* m_pItem;

@@ -1,6 +1,5 @@
 #include "app/dialogs/LanguageEditorDlg.h"
 
-#include "app/dialogs/LanguageStringList.h"
 #include "Shared/controls/SButton.h"
 #include "Shared/controls/StaticText.h"
 #include "Shared/controls/UILayout.h"
@@ -9,6 +8,9 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/DialogWindow.h"
+#include "app/dialogs/LanguageStringList.h"
 
 namespace
 {
@@ -40,7 +42,8 @@ CLanguageEditorDlg::CLanguageEditorDlg(CWnd* pParent, CLanguage* pLanguage)
     : CBaseWnd(kTitleIcon, true, true), m_pLanguage(pLanguage != nullptr ? pLanguage : GetLanguage())
 {
     SetSettingsName(kClassName);
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"LANGEDITDLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return;
     }
@@ -60,56 +63,20 @@ CLanguageEditorDlg::~CLanguageEditorDlg()
     }
 }
 
-bool CLanguageEditorDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"LANGEDITDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
-}
-
 void CLanguageEditorDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeLabel = [&](LPCWSTR pszKey) {
-        CStaticText* pLabel = new CStaticText();
-        owned.Add(pLabel);
-        pLabel->Create(DialogText(m_pLanguage, pszKey), this);
-        return pLabel;
-    };
-    const auto makeField = [&]() {
-        CFxEdit* pField = new CFxEdit(m_pLanguage);
-        owned.Add(pField);
-        pField->Create(this, FxEditModeSingleLine, true, true, false);
-        pField->m_bTabsAllowed = false;
-        return pField;
-    };
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pModuleLabel = makeLabel(L"LANGEDITDLG_MODULE_NAME");
-    m_pModuleName = makeField();
-    m_pStringsLabel = makeLabel(L"LANGEDITDLG_STRINGS_LABEL");
+    m_pModuleLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_MODULE_NAME");
+    m_pModuleName = AddDialogField(this, m_pLanguage, false, false);
+    m_pStringsLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_STRINGS_LABEL");
     m_pStrings = new CLanguageStringList();
     owned.Add(m_pStrings);
     m_pStrings->CreateList(this);
-    m_pTranslationLabel = makeLabel(L"LANGEDITDLG_STRING_TRANS_LABEL");
-    m_pTranslation = makeField();
-    m_pSave = makeButton(L"LANGEDITDLG_SAVE_BTN", kSaveImage, kSaveButtonId);
-    m_pUpload = makeButton(L"LANGEDITDLG_UPLOAD_BTN", -2, kUploadButtonId);
-    m_pCancel = makeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pTranslationLabel = AddDialogLabel(this, m_pLanguage, L"LANGEDITDLG_STRING_TRANS_LABEL");
+    m_pTranslation = AddDialogField(this, m_pLanguage, false, false);
+    m_pSave = AddDialogButton(this, m_pLanguage, L"LANGEDITDLG_SAVE_BTN", kSaveImage, kSaveButtonId);
+    m_pUpload = AddDialogButton(this, m_pLanguage, L"LANGEDITDLG_UPLOAD_BTN", -2, kUploadButtonId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
 }
 
 void CLanguageEditorDlg::BuildLayout()
@@ -152,12 +119,8 @@ void CLanguageEditorDlg::RecalcLayout(bool bRefreshMetrics)
         m_pColumn->SetSpacing(s, 0, false);
         m_pButtonRow->SetSpacing(s, 0, false);
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
     // The first layout sizes the window to its content; later ones only grow it.
-    FitToContent(content, !m_bLaidOut, false, false);
-    pRoot->Arrange(GetClientArea());
+    FitDialogToRootLayout(this, !m_bLaidOut);
 }
 
 void CLanguageEditorDlg::OnOK()

@@ -51,7 +51,6 @@ protected:
     void OnUploadCommand();
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void BuildLayout();
 

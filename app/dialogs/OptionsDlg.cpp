@@ -179,22 +179,12 @@ CUIGridLayout* COptionsDlg::NewGrid(int nColumns, int nRows)
     return pGrid;
 }
 
-CStaticText* COptionsDlg::MakeLabel(const CString& strText)
-{
-    return AddDialogLabel(this, strText);
-}
-
 CCheckBox* COptionsDlg::MakeCheck(LPCWSTR pszKey, UINT nId, bool bMultiLine, int nKind)
 {
     CCheckBox* pCheck = new CCheckBox(nKind);
     GetOwnedControls().Add(pCheck);
     pCheck->Create(DialogText(m_pLanguage, pszKey), this, nId, bMultiLine);
     return pCheck;
-}
-
-CSButton* COptionsDlg::MakeButton(LPCWSTR pszKey, int nImage, UINT nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, static_cast<int>(nId));
 }
 
 CSDropButtonEx* COptionsDlg::MakeChoice()
@@ -255,11 +245,11 @@ void COptionsDlg::BuildPageTree(int nPage)
 
 void COptionsDlg::CreateFrameButtons()
 {
-    m_pOk = MakeButton(L"OK_BUTTON", -2, IDOK);
+    m_pOk = AddDialogButton(this, m_pLanguage, L"OK_BUTTON", -2, IDOK);
     SetDefaultButton(m_pOk);
-    m_pCancel = MakeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
-    m_pApply = MakeButton(L"APPLY_BUTTON", 5, kApplyId);
-    m_pHelp = MakeButton(L"HELP_BUTTON", 0, kHelpId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pApply = AddDialogButton(this, m_pLanguage, L"APPLY_BUTTON", 5, kApplyId);
+    m_pHelp = AddDialogButton(this, m_pLanguage, L"HELP_BUTTON", 0, kHelpId);
     m_pHelp->EnableWindow(FALSE);
     m_pLanguageLink = new CHyperLink();
     GetOwnedControls().Add(m_pLanguageLink);

@@ -147,9 +147,7 @@ private:
     void BuildPageTree(int nPage);
     void CreateFrameButtons();
     void PlaceCells();
-    CStaticText* MakeLabel(const CString& strText);
     CCheckBox* MakeCheck(LPCWSTR pszKey, UINT nId, bool bMultiLine, int nKind = 1);
-    CSButton* MakeButton(LPCWSTR pszKey, int nImage, UINT nId);
     CSDropButtonEx* MakeChoice();
     CFxEdit* MakeNumberField();
     CUILayout* NewLayout(bool bOwnedOnly = false);

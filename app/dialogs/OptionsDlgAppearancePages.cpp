@@ -2,6 +2,7 @@
 #include "app/dialogs/OptionsDlg.h"
 
 #include "app/core/Prefs.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/LanguageEditorDlg.h"
 
 #include "Shared/appbase/AppBase.h"
@@ -164,11 +165,12 @@ void COptionsDlg::CreateSoundsPage()
     m_pSoundList->LoadFromManager();
     m_pSoundsCheck = MakeCheck(L"ENABLE_SOUNDS", 40024, false);
     m_pSoundsCheck->SetCheck(m_pSoundList->AreSoundsEnabled());
-    m_pSoundButtons[SoundPlay] = MakeButton(L"PLAY_SELECTED_SND", 9, 40026);
-    m_pSoundButtons[SoundEnable] = MakeButton(L"ENABLE_TXT", -1, 40027);
-    m_pSoundButtons[SoundDisable] = MakeButton(L"DISABLE_TXT", -1, 40028);
-    m_pSoundButtons[SoundBrowse] = MakeButton(L"OPTIONSDLG_PAGE_SOUNDS_BROWSE_SND_BTN", 18, 40029);
-    m_pSoundButtons[SoundReset] = MakeButton(L"RESET_THEME_BTN", 12, 40025);
+    m_pSoundButtons[SoundPlay] = AddDialogButton(this, m_pLanguage, L"PLAY_SELECTED_SND", 9, 40026);
+    m_pSoundButtons[SoundEnable] = AddDialogButton(this, m_pLanguage, L"ENABLE_TXT", -1, 40027);
+    m_pSoundButtons[SoundDisable] = AddDialogButton(this, m_pLanguage, L"DISABLE_TXT", -1, 40028);
+    m_pSoundButtons[SoundBrowse] =
+        AddDialogButton(this, m_pLanguage, L"OPTIONSDLG_PAGE_SOUNDS_BROWSE_SND_BTN", 18, 40029);
+    m_pSoundButtons[SoundReset] = AddDialogButton(this, m_pLanguage, L"RESET_THEME_BTN", 12, 40025);
 
     CUILayout* pRow = NewLayout();
     const int nGapBefore[5] = {0, 1, 0, 1, 2};
@@ -263,9 +265,9 @@ bool COptionsDlg::SaveSoundsPage(CPrefs&)
 
 void COptionsDlg::CreateLanguagePage()
 {
-    CSButton* pEdit = MakeButton(L"OPTIONSDLG_PAGE_LANGUAGE_EDIT_BTN", 18, 40021);
-    CSButton* pCreate = MakeButton(L"OPTIONSDLG_PAGE_LANGUAGE_CREATE_BTN", 16, 40022);
-    CSButton* pDelete = MakeButton(L"OPTIONSDLG_PAGE_LANGUAGE_DELETE_BTN", 17, 40023);
+    CSButton* pEdit = AddDialogButton(this, m_pLanguage, L"OPTIONSDLG_PAGE_LANGUAGE_EDIT_BTN", 18, 40021);
+    CSButton* pCreate = AddDialogButton(this, m_pLanguage, L"OPTIONSDLG_PAGE_LANGUAGE_CREATE_BTN", 16, 40022);
+    CSButton* pDelete = AddDialogButton(this, m_pLanguage, L"OPTIONSDLG_PAGE_LANGUAGE_DELETE_BTN", 17, 40023);
     CUILayout* pRow = NewLayout();
     for (CSButton* pButton : {pEdit, pCreate, pDelete})
     {

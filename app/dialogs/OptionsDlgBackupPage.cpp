@@ -2,6 +2,7 @@
 #include "app/dialogs/OptionsDlg.h"
 
 #include "app/core/Prefs.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/OptionsChoiceRules.h"
 
 #include "Shared/controls/CheckBox.h"
@@ -68,25 +69,25 @@ void COptionsDlg::CreateBackupPage()
     const CString strMinutes = DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_BACKUP_CHECK_AUTOSAVE_MIN");
     m_pAutosave = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_AUTOSAVE_EVERY", 40039, false);
     m_pAutosaveMinutes = MakeNumberField();
-    m_pAutosaveLabel = MakeLabel(strMinutes);
+    m_pAutosaveLabel = AddDialogLabel(this, strMinutes);
     m_pPrompt = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_PROMPT_ON_SAVING_CHANGES", 40040, true);
     m_pAutoBackup = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_AUTO_BACKUP", 40041, false);
     m_pBackupOnExit = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_ON_EXIT", 40042, false);
     m_pBackupEvery = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_EVERY", 40043, false);
     m_pInterval = MakeNumberField();
-    m_pIntervalLabel = MakeLabel(strMinutes);
+    m_pIntervalLabel = AddDialogLabel(this, strMinutes);
     m_pDeleteOld = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_AUTO_DEL_OLD_BACKUPS", 40044, false);
     m_pDays = MakeNumberField();
-    m_pDaysLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_BACKUP_DAYS_LABEL"));
-    m_pLocationHeader = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_BACKUP_HDR_LOCATION"));
+    m_pDaysLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_BACKUP_DAYS_LABEL");
+    m_pLocationHeader = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_BACKUP_HDR_LOCATION");
     m_pSameFolder = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_SAME_FOLDER", 40045, false, CCheckBox::kRadio);
     m_pCustomFolder = MakeCheck(L"OPTIONSDLG_PAGE_BACKUP_CHECK_CUSTOM_LOCATION", 40046, false, CCheckBox::kRadio);
     m_pFolder = new CFxEdit(m_pLanguage);
     GetOwnedControls().Add(m_pFolder);
     m_pFolder->Create(this, FxEditModeSingleLine, true, true, false);
     m_pFolder->m_bTabsAllowed = false;
-    m_pBrowse = MakeButton(L"BROWSE_BUTTON", 15, 40047);
-    m_pOpenFolder = MakeButton(L"FILEPROPSDLG_OPENFLDR_BTN", 6, 40048);
+    m_pBrowse = AddDialogButton(this, m_pLanguage, L"BROWSE_BUTTON", 15, 40047);
+    m_pOpenFolder = AddDialogButton(this, m_pLanguage, L"FILEPROPSDLG_OPENFLDR_BTN", 6, 40048);
 
     const double dField = ScaleX(kFieldWidth);
     CUILayout* pPage = m_pPages[kPageBackup - 1];

@@ -3,6 +3,7 @@
 #include "app/dialogs/OptionsDlg.h"
 
 #include "app/core/Prefs.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/OptionsChoiceRules.h"
 
 #include "Shared/controls/SColorButton.h"
@@ -53,10 +54,10 @@ void COptionsDlg::CreateDefaultsPage()
     {
         return;
     }
-    CStaticText* pHeader = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TEXT_EDITOR_DEFS_HEADER"));
+    CStaticText* pHeader = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TEXT_EDITOR_DEFS_HEADER");
     pHeader->SetStyle(false, true, CLR_INVALID);
 
-    CStaticText* pFontLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DEF_FONT_NAME"));
+    CStaticText* pFontLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DEF_FONT_NAME");
     m_pFontName = MakeChoice();
     CInstalledFontList fonts;
     fonts.Enumerate();
@@ -71,22 +72,22 @@ void COptionsDlg::CreateDefaultsPage()
     // An uninstalled stored font still shows by name.
     m_pFontName->SetWindowText(pPrefs->m_strDefaultPrefsFontName);
 
-    CStaticText* pSizeLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DEF_FONT_SIZE"));
+    CStaticText* pSizeLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DEF_FONT_SIZE");
     m_pFontSize = MakeChoice();
     const int nSize = std::max(1, pPrefs->m_nDefaultPrefsFontSize);
     FillNumbers(m_pFontSize, FontSizeChoices(nSize), nSize);
 
-    CStaticText* pColorLabel = MakeLabel(DialogText(m_pLanguage, L"EDITCTL_FONT_COLOR") + L":");
+    CStaticText* pColorLabel = AddDialogLabel(this, DialogText(m_pLanguage, L"EDITCTL_FONT_COLOR") + L":");
     m_pFontColor = new CSColorButton();
     GetOwnedControls().Add(m_pFontColor);
     m_pFontColor->Create(L"", pPrefs->m_crDefaultPrefsFontColor, this, 0);
 
-    CStaticText* pTabLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TAB_WIDTH_IN_SPACES"));
+    CStaticText* pTabLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TAB_WIDTH_IN_SPACES");
     m_pTabWidth = MakeChoice();
     const int nTab = std::clamp(pPrefs->m_nRichTextSpacesNumInSingleTabChar, 1, 100);
     FillNumbers(m_pTabWidth, TabWidthChoices(nTab), nTab);
 
-    CStaticText* pBulletLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_BULLET_CHAR_LABEL"));
+    CStaticText* pBulletLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_BULLET_CHAR_LABEL");
     m_pBullet = MakeChoice();
     const wchar_t* pszBullets = GetBulletCharacters();
     const int nBullets = pszBullets != nullptr ? static_cast<int>(std::wcslen(pszBullets)) : 0;
@@ -110,12 +111,12 @@ void COptionsDlg::CreateDefaultsPage()
     const COleDateTime sample(2012, 3, 20, 7, 30, 0);
     const CString strShort = DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DATE_TIME_FORMAT_SHORT");
     const CString strLong = DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DATE_TIME_FORMAT_LONG");
-    CStaticText* pDateLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DATE_STAMP_HEADER"));
+    CStaticText* pDateLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_DATE_STAMP_HEADER");
     m_pDateStamp = MakeChoice();
     m_pDateStamp->AddChoice(strShort + L" (" + FormatDate(sample, true) + L")", 2);
     m_pDateStamp->AddChoice(strLong + L" (" + FormatDate(sample, false) + L")", 1);
     m_pDateStamp->SelectItemById(pPrefs->m_nDefaultDateStampFormat + 1);
-    CStaticText* pTimeLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TIME_STAMP_HEADER"));
+    CStaticText* pTimeLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_DEFAULTS_TIME_STAMP_HEADER");
     m_pTimeStamp = MakeChoice();
     m_pTimeStamp->AddChoice(strShort + L" (" + FormatTime(sample, true) + L")", 2);
     m_pTimeStamp->AddChoice(strLong + L" (" + FormatTime(sample, false) + L")", 1);

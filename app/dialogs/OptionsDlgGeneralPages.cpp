@@ -4,6 +4,7 @@
 #include "app/dialogs/OptionsDlg.h"
 
 #include "app/core/Prefs.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/OptionsChoiceRules.h"
 #include "app/dialogs/OptionsHostActions.h"
 #include "app/dialogs/SearchProviders.h"
@@ -67,7 +68,7 @@ void COptionsDlg::CreateMiscPage()
         m_pMiscChecks[i] = MakeCheck(kMiscKeys[i], kMiscFirstId + i, false);
         m_pMiscChecks[i]->SetCheck(values[i]);
     }
-    CStaticText* pLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_MISC_INTERFACE_SCALING_LABEL"));
+    CStaticText* pLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_MISC_INTERFACE_SCALING_LABEL");
     m_pScaling = MakeChoice();
     m_pScaling->AddChoice(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_MISC_INTERFACE_SCALING_AUTO"), 1);
     for (const int nPercent : kScalingPercents)
@@ -208,7 +209,7 @@ void COptionsDlg::CreateInternetPage()
     m_pAutoUpdate->SetCheck(pPrefs->m_bInternetCheckForAutoUpdate);
     m_pBeta = MakeCheck(L"OPTIONSDLG_PAGE_INTERNET_CHECK_BETAUPDATE", 40038, true);
     m_pBeta->SetCheck(pPrefs->m_bInternetIncludeBetaWhenCheck);
-    CStaticText* pLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_INTERNET_SEARCH_ENGINE_NAME_HEADER"));
+    CStaticText* pLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_INTERNET_SEARCH_ENGINE_NAME_HEADER");
     m_pSearch = MakeChoice();
     const int nCount = GetSearchProviderCount();
     int nSelected = 0;

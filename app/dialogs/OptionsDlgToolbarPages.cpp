@@ -3,6 +3,7 @@
 #include "app/dialogs/OptionsDlg.h"
 
 #include "app/core/Prefs.h"
+#include "app/dialogs/DialogControls.h"
 #include "app/dialogs/OptionsToolbarPage.h"
 
 #include "Shared/controls/SButton.h"
@@ -105,7 +106,7 @@ void COptionsDlg::CreateToolbarControls(ToolbarPage& page, int nToolbar, int nSt
     page.m_nStyle = nStyle;
     for (int i = 0; i < ToolbarPage::kButtonCount; ++i)
     {
-        page.m_pButtons[i] = MakeButton(kButtons[i].pszKey, kButtons[i].nImage, nFirstId + i);
+        page.m_pButtons[i] = AddDialogButton(this, m_pLanguage, kButtons[i].pszKey, kButtons[i].nImage, nFirstId + i);
     }
     page.m_pList = new CToolbarCustomizeList(page.m_nToolbar, nStyle);
     GetOwnedControls().Add(page.m_pList);
@@ -121,7 +122,7 @@ void COptionsDlg::CreateToolbarControls(ToolbarPage& page, int nToolbar, int nSt
         defaults.ResetToDefaults();
         page.m_pList->SetPrefs(defaults);
     }
-    CStaticText* pLabel = MakeLabel(DialogText(m_pLanguage, L"OPTIONSDLG_PAGE_TOOLBAR_PREVIEW_LABEL"));
+    CStaticText* pLabel = AddDialogLabel(this, m_pLanguage, L"OPTIONSDLG_PAGE_TOOLBAR_PREVIEW_LABEL");
     page.m_pPreview = new CSToolBar(m_pLanguage, nStyle);
     GetOwnedControls().Add(page.m_pPreview);
     page.m_pPreview->Create(this, false, nullptr);

@@ -16,6 +16,7 @@
 #include "Shared/framework/CWinApp.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 
@@ -113,8 +114,7 @@ int CPasswordDlg::Execute(CWnd* pParent)
 
 bool CPasswordDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
+    HWND hOwner = DialogOwnerOf(pParent);
     if (hOwner == ::GetDesktopWindow())
     {
         hOwner = nullptr; // a question before the main window exists
@@ -125,15 +125,9 @@ bool CPasswordDlg::Build(CWnd* pParent)
         HWND hMain = pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;
         hOwner = hMain != nullptr && ::IsWindow(hMain) ? ::GetLastActivePopup(hMain) : nullptr;
     }
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"PWDDLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"PWDDLG_CAPTION"), 0, hOwner))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();
@@ -186,21 +180,6 @@ CString CPasswordDlg::BuildHeading() const
 
 // ---- controls and layout ----
 
-CStaticText* CPasswordDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
-}
-
-CFxEdit* CPasswordDlg::MakeField(bool bMasked, bool bReadOnly)
-{
-    return AddDialogField(this, m_pLanguage, bMasked, bReadOnly);
-}
-
-CSButton* CPasswordDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
-}
-
 void CPasswordDlg::CreateControls()
 {
     const int nAction = GetAction();
@@ -213,38 +192,39 @@ void CPasswordDlg::CreateControls()
 
     if (nAction == kActionChange || nAction == kActionRemove)
     {
-        m_pOldLabel = MakeLabel(L"PWDDLG_OLD_PWD_LABEL");
-        m_pOldPassword = MakeField(true, false);
+        m_pOldLabel = AddDialogLabel(this, m_pLanguage, L"PWDDLG_OLD_PWD_LABEL");
+        m_pOldPassword = AddDialogField(this, m_pLanguage, true, false);
     }
     if (nAction != kActionRemove)
     {
-        m_pPasswordLabel =
-            MakeLabel(nAction == kActionChange ? L"PWDDLG_NEW_PWD_LABEL" : L"PWDDLG_PASSWORD_LABEL");
-        m_pPassword = MakeField(true, false);
+        m_pPasswordLabel = AddDialogLabel(
+            this, m_pLanguage, nAction == kActionChange ? L"PWDDLG_NEW_PWD_LABEL" : L"PWDDLG_PASSWORD_LABEL");
+        m_pPassword = AddDialogField(this, m_pLanguage, true, false);
     }
     if (nAction == kActionSet || nAction == kActionChange)
     {
-        m_pConfirmLabel =
-            MakeLabel(nAction == kActionSet ? L"PWDDLG_CONFIRM_PASSWORD_LABEL" : L"PWDDLG_CONFIRM_PWD_LABEL");
-        m_pConfirmation = MakeField(true, false);
+        m_pConfirmLabel = AddDialogLabel(
+            this, m_pLanguage, nAction == kActionSet ? L"PWDDLG_CONFIRM_PASSWORD_LABEL" : L"PWDDLG_CONFIRM_PWD_LABEL");
+        m_pConfirmation = AddDialogField(this, m_pLanguage, true, false);
     }
     if (HasHintRow())
     {
         const bool bEditable = nAction == kActionSet || nAction == kActionChange;
-        m_pHintLabel =
-            MakeLabel(bEditable ? L"PWDDLG_PASSWORD_INPUT_HINT_LABEL" : L"PWDDLG_PASSWORD_HINT_LABEL");
-        m_pHint = MakeField(false, !bEditable);
+        m_pHintLabel = AddDialogLabel(this, m_pLanguage,
+                                      bEditable ? L"PWDDLG_PASSWORD_INPUT_HINT_LABEL" : L"PWDDLG_PASSWORD_HINT_LABEL");
+        m_pHint = AddDialogField(this, m_pLanguage, false, !bEditable);
         m_pHint->SetText(m_strStoredHint, true);
     }
 
-    m_pOK = MakeButton(L"OK_BUTTON", -2, IDOK);
+    m_pOK = AddDialogButton(this, m_pLanguage, L"OK_BUTTON", -2, IDOK);
     SetDefaultButton(m_pOK);
     if (GetMode() == kEnterFilePassword)
     {
-        m_pOpenOther = MakeButton(L"PWDDLG_OPEN_OTHER_FILE_BTN", kOpenOtherImage, kOpenOtherButtonId);
-        m_pCreateNew = MakeButton(L"PWDDLG_CREATE_NEW_FILE_BTN", -2, kCreateNewButtonId);
+        m_pOpenOther =
+            AddDialogButton(this, m_pLanguage, L"PWDDLG_OPEN_OTHER_FILE_BTN", kOpenOtherImage, kOpenOtherButtonId);
+        m_pCreateNew = AddDialogButton(this, m_pLanguage, L"PWDDLG_CREATE_NEW_FILE_BTN", -2, kCreateNewButtonId);
     }
-    m_pCancel = MakeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
 }
 
 void CPasswordDlg::BuildLayout()

@@ -98,9 +98,6 @@ protected:
 private:
     void CreateControls();
     void BuildLayout();
-    CStaticText* MakeLabel(LPCWSTR pszKey);
-    CFxEdit* MakeField(bool bMasked, bool bReadOnly);
-    CSButton* MakeButton(LPCWSTR pszKey, int nImage, int nId);
     void Validate();
     void Store(const CString& strOld, const CString& strNew, const CString& strHint);
     bool HasHintRow() const;

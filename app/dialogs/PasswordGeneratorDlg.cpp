@@ -1,9 +1,6 @@
 #include "app/dialogs/PasswordGeneratorDlg.h"
 #include "app/dialogs/DialogControls.h"
 
-#include "app/core/Prefs.h"
-#include "app/dialogs/PasswordCharsets.h"
-#include "app/dialogs/PasswordGenerator.h"
 #include "Shared/controls/CheckBox.h"
 #include "Shared/controls/PrivateMessages.h"
 #include "Shared/controls/SButton.h"
@@ -18,6 +15,10 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/core/Prefs.h"
+#include "app/dialogs/DialogWindow.h"
+#include "app/dialogs/PasswordCharsets.h"
+#include "app/dialogs/PasswordGenerator.h"
 
 #include <algorithm>
 
@@ -111,7 +112,8 @@ int CPasswordGeneratorDlg::Execute(CWnd* pParent)
 
 bool CPasswordGeneratorDlg::Build(CWnd* pParent)
 {
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"PWDGEN_DLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
     }
@@ -124,28 +126,6 @@ bool CPasswordGeneratorDlg::Build(CWnd* pParent)
     CenterOnParent();
     m_pGenerate->SetFocus();
     return true;
-}
-
-bool CPasswordGeneratorDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName, DialogText(m_pLanguage, L"PWDGEN_DLG_CAPTION"),
-                  dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
-}
-
-CStaticText* CPasswordGeneratorDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, pszKey != nullptr ? DialogText(m_pLanguage, pszKey) : CString());
 }
 
 CFxEdit* CPasswordGeneratorDlg::MakeField(int nMode)
@@ -164,24 +144,18 @@ void CPasswordGeneratorDlg::CreateControls()
     owned.Add(m_pPicture);
     m_pPicture->Create(this);
 
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId) {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pInsert = makeButton(L"PWDGEN_DLG_INSERT_BTN", kInsertImage, kInsertId);
-    m_pCopy = makeButton(L"PWDGEN_DLG_COPY_BTN", -2, kCopyId);
-    m_pGenerate = makeButton(L"PWDGEN_DLG_GENERATE_BTN", kGenerateImage, kGenerateId);
-    m_pCancel = makeButton(L"CANCEL_BUTTON", -2, IDCANCEL);
+    m_pInsert = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_INSERT_BTN", kInsertImage, kInsertId);
+    m_pCopy = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_COPY_BTN", -2, kCopyId);
+    m_pGenerate = AddDialogButton(this, m_pLanguage, L"PWDGEN_DLG_GENERATE_BTN", kGenerateImage, kGenerateId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pGenerate);
 
-    m_pClassesLabel = MakeLabel(L"PWDGEN_DLG_CHAR_LABEL");
-    m_pLengthLabel = MakeLabel(L"PWDGEN_DLG_PWD_LENGHT_LABEL");
-    m_pCountLabel = MakeLabel(L"PWDGEN_DLG_NUM_PWD_LABEL");
-    m_pStrengthLabel = MakeLabel(L"PWDGEN_DLG_PWD_STREGTH_LABEL");
-    m_pStrengthValue = MakeLabel(nullptr);
-    m_pOutputLabel = MakeLabel(L"PWDGEN_DLG_GENERATED_PWD_LABEL");
+    m_pClassesLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_CHAR_LABEL");
+    m_pLengthLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_PWD_LENGHT_LABEL");
+    m_pCountLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_NUM_PWD_LABEL");
+    m_pStrengthLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_PWD_STREGTH_LABEL");
+    m_pStrengthValue = AddDialogLabel(this, m_pLanguage, nullptr);
+    m_pOutputLabel = AddDialogLabel(this, m_pLanguage, L"PWDGEN_DLG_GENERATED_PWD_LABEL");
     for (int i = 0; i < kClassCount; ++i)
     {
         m_pClasses[i] = new CCheckBox(CCheckBox::kCheck);

@@ -74,7 +74,6 @@ protected:
     LRESULT OnEditorModified(WPARAM wParam, LPARAM lParam);
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void BuildLayout();
     void LoadSettings();
@@ -85,7 +84,6 @@ private:
     bool CanInsert() const;
     // The field's number clamped to 1..1000.
     static int ClampedNumber(CFxEdit* pField);
-    CStaticText* MakeLabel(LPCWSTR pszKey);
     CFxEdit* MakeField(int nMode);
 
     CFxEdit* m_pTarget;

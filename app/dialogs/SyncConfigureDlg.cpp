@@ -8,6 +8,8 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncFolderConfigurationDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
 #include "app/model/DataCenter.h"
@@ -55,7 +57,8 @@ CSyncConfigureDlg::CSyncConfigureDlg(CWnd* pParent, const CRecordId& preselected
       m_preselectedFolder(preselectedFolder)
 {
     SetSettingsName(kClassName);
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"),
+                            WS_MINIMIZEBOX | WS_MAXIMIZEBOX, DialogOwnerOf(pParent)))
     {
         return;
     }
@@ -76,37 +79,13 @@ CSyncConfigureDlg::~CSyncConfigureDlg()
     }
 }
 
-bool CSyncConfigureDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNCCONFIG_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
-}
-
 void CSyncConfigureDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nImage, int nId)
-    {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), nImage, this, nId, 1);
-        return pButton;
-    };
-    m_pAdd = makeButton(L"SYNCCONFIG_DLG_ADD_BTN", kAddImage, kAddId);
-    m_pEdit = makeButton(L"SYNCCONFIG_DLG_EDIT_BTN", kEditImage, kEditId);
-    m_pDelete = makeButton(L"SYNCCONFIG_DLG_DELETE_BTN", kDeleteImage, kDeleteId);
-    m_pClose = makeButton(L"CLOSE_BUTTON", -2, IDCANCEL);
+    m_pAdd = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_ADD_BTN", kAddImage, kAddId);
+    m_pEdit = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_EDIT_BTN", kEditImage, kEditId);
+    m_pDelete = AddDialogButton(this, m_pLanguage, L"SYNCCONFIG_DLG_DELETE_BTN", kDeleteImage, kDeleteId);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pClose);
     m_pList = new CSyncRelationshipList();
     owned.Add(m_pList);
@@ -143,12 +122,8 @@ void CSyncConfigureDlg::RecalcLayout(bool bRefreshMetrics)
         pRoot->SetSpacing(s, DialogMargin(pSkin), false);
         m_pButtonRow->SetSpacing(s, 0, false);
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
     // The first layout sizes the window to its content; later ones only grow it.
-    FitToContent(content, !m_bLaidOut, false, false);
-    pRoot->Arrange(GetClientArea());
+    FitDialogToRootLayout(this, !m_bLaidOut);
 }
 
 CSButton* CSyncConfigureDlg::GetButton(int nId) const

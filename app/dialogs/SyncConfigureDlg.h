@@ -49,7 +49,6 @@ protected:
     LRESULT OnItemActivated(WPARAM wParam, LPARAM lParam);
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void BuildLayout();
     void UpdateButtons();

@@ -15,6 +15,7 @@
 #include "Shared/editor/win32/FxEdit.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/InsertInternalLinkDlg.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
@@ -145,17 +146,10 @@ int CSyncFolderConfigurationDlg::Execute(CWnd* pParent)
 
 bool CSyncFolderConfigurationDlg::Build(CWnd* pParent)
 {
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_CAPTION"), 0,
+                            DialogOwnerOf(pParent)))
     {
         return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
     }
     CreateControls();
     BuildLayout();
@@ -167,35 +161,20 @@ bool CSyncFolderConfigurationDlg::Build(CWnd* pParent)
 
 // ---- controls and layout ----
 
-CStaticText* CSyncFolderConfigurationDlg::MakeLabel(LPCWSTR pszKey)
-{
-    return AddDialogLabel(this, DialogText(m_pLanguage, pszKey));
-}
-
-CFxEdit* CSyncFolderConfigurationDlg::MakeField(bool bMasked, bool bReadOnly)
-{
-    return AddDialogField(this, m_pLanguage, bMasked, bReadOnly);
-}
-
-CSButton* CSyncFolderConfigurationDlg::MakeButton(LPCWSTR pszKey, int nImage, int nId)
-{
-    return AddDialogButton(this, DialogText(m_pLanguage, pszKey), nImage, nId);
-}
-
 void CSyncFolderConfigurationDlg::CreateControls()
 {
     m_pImage = new CStaticImage();
     GetOwnedControls().Add(m_pImage);
     m_pImage->Create(this);
-    m_pTitle = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_CAPTION");
+    m_pTitle = AddDialogLabel(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_CAPTION");
     m_pTitle->SetStyle(false, true, CLR_INVALID);
 
-    m_pFolderLabel = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_PATH_LABEL");
-    m_pFolderField = MakeField(false, true);
+    m_pFolderLabel = AddDialogLabel(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_PATH_LABEL");
+    m_pFolderField = AddDialogField(this, m_pLanguage, false, true);
     m_pFolderField->SetText(FolderPath(m_chosenFolderId), true);
-    m_pFolderBrowse = MakeButton(L"BROWSE_BUTTON", kBrowseImage, kFolderBrowseId);
+    m_pFolderBrowse = AddDialogButton(this, m_pLanguage, L"BROWSE_BUTTON", kBrowseImage, kFolderBrowseId);
 
-    m_pTypeLabel = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_SYNCTYPE_LABEL");
+    m_pTypeLabel = AddDialogLabel(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SYNCTYPE_LABEL");
     m_pTypeChoice = new CSDropButtonEx();
     GetOwnedControls().Add(m_pTypeChoice);
     m_pTypeChoice->Create(L"", this);
@@ -203,19 +182,20 @@ void CSyncFolderConfigurationDlg::CreateControls()
     m_pTypeChoice->AddChoice(DialogText(m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SYNC_TYPE_HTTP"), kTypeHttpChoice);
     m_pTypeChoice->SelectItemById(m_nInitialType == CFolderSyncInfo::kSyncTypeHttp ? kTypeHttpChoice : kTypeLanChoice);
 
-    m_pAddressLabel = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_SERVER_ADDR_LABEL");
-    m_pAddressField = MakeField(false, false);
+    m_pAddressLabel = AddDialogLabel(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SERVER_ADDR_LABEL");
+    m_pAddressField = AddDialogField(this, m_pLanguage, false, false);
     m_pAddressField->SetText(m_strInitialAddress, true);
-    m_pNewFile = MakeButton(L"MENU_FILE_NEW", kNewImage, kNewFileId);
-    m_pAddressBrowse = MakeButton(L"BROWSE_BUTTON", kBrowseImage, kAddressBrowseId);
+    m_pNewFile = AddDialogButton(this, m_pLanguage, L"MENU_FILE_NEW", kNewImage, kNewFileId);
+    m_pAddressBrowse = AddDialogButton(this, m_pLanguage, L"BROWSE_BUTTON", kBrowseImage, kAddressBrowseId);
 
-    m_pPasswordLabel = MakeLabel(L"SYNCFOLDER_CONFIG_DLG_PASSWORD_LABEL");
-    m_pPasswordField = MakeField(true, false);
+    m_pPasswordLabel = AddDialogLabel(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_PASSWORD_LABEL");
+    m_pPasswordField = AddDialogField(this, m_pLanguage, true, false);
     m_pPasswordField->SetText(m_strInitialPassword, true);
 
-    m_pSave = MakeButton(L"SYNCFOLDER_CONFIG_DLG_SAVE_BTN", -2, kSaveId);
-    m_pTestConnection = MakeButton(L"SYNCFOLDER_CONFIG_DLG_TEST_CONNECT_BTN", -2, kTestConnectionId);
-    m_pCancel = MakeButton(L"CANCEL_BUTTON", -2, kCancelId);
+    m_pSave = AddDialogButton(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SAVE_BTN", -2, kSaveId);
+    m_pTestConnection =
+        AddDialogButton(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_TEST_CONNECT_BTN", -2, kTestConnectionId);
+    m_pCancel = AddDialogButton(this, m_pLanguage, L"CANCEL_BUTTON", -2, kCancelId);
     SetDefaultButton(m_pCancel);
 }
 

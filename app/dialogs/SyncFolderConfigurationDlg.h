@@ -77,9 +77,6 @@ private:
     CString FolderPath(const CRecordId& id) const;
     void LoadInitialValues();
     void CreateControls();
-    CStaticText* MakeLabel(LPCWSTR pszKey);
-    CFxEdit* MakeField(bool bMasked, bool bReadOnly);
-    CSButton* MakeButton(LPCWSTR pszKey, int nImage, int nId);
     void BuildLayout();
     CUILayout* MakeFieldRow(CFxEdit* pField, CSButton* pFirst, CSButton* pSecond);
     void ShowMessage(LPCWSTR pszKey, UINT nIcon);

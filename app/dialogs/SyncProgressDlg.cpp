@@ -7,6 +7,8 @@
 #include "Shared/editor/dialogs/DialogText.h"
 #include "Shared/themes/ScreenMetrics.h"
 #include "Shared/themes/Skin.h"
+#include "app/dialogs/DialogControls.h"
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/SyncConfigureDlg.h"
 #include "app/dialogs/SyncRelationshipList.h"
 #include "app/model/DataCenter.h"
@@ -89,7 +91,8 @@ int CSyncProgressDlg::Execute(CWnd* pParent, const CRecordId* pSelectFolder)
 
 bool CSyncProgressDlg::Build(CWnd* pParent, const CRecordId* pSelectFolder)
 {
-    if (!Open(pParent))
+    if (!CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"SYNC_PROGRESS_DLG_CAPTION"),
+                            WS_MINIMIZEBOX | WS_MAXIMIZEBOX, DialogOwnerOf(pParent)))
     {
         return false;
     }
@@ -103,40 +106,16 @@ bool CSyncProgressDlg::Build(CWnd* pParent, const CRecordId* pSelectFolder)
     return true;
 }
 
-bool CSyncProgressDlg::Open(CWnd* pParent)
-{
-    CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
-    const HWND hOwner = pParent != nullptr ? ::GetAncestor(pParent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                  DialogText(m_pLanguage, L"SYNC_PROGRESS_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-    {
-        return false;
-    }
-    if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-    {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-    }
-    return true;
-}
-
 void CSyncProgressDlg::CreateControls()
 {
     COwnedControls& owned = GetOwnedControls();
-    const auto makeButton = [&](LPCWSTR pszKey, int nId)
-    {
-        CSButton* pButton = new CSButton();
-        owned.Add(pButton);
-        pButton->Create(DialogText(m_pLanguage, pszKey), -2, this, nId, 1);
-        return pButton;
-    };
-    m_pStart = makeButton(L"SYNC_PROGRESS_DLG_START_BTN", kStartId);
-    m_pStop = makeButton(L"SYNC_PROGRESS_DLG_STOP_BTN", kStopId);
-    m_pConfigure = makeButton(L"SYNC_PROGRESS_DLG_CONFIG_BTN", kConfigureId);
+    m_pStart = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_START_BTN", -2, kStartId);
+    m_pStop = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_STOP_BTN", -2, kStopId);
+    m_pConfigure = AddDialogButton(this, m_pLanguage, L"SYNC_PROGRESS_DLG_CONFIG_BTN", -2, kConfigureId);
     m_pList = new CSyncRelationshipList();
     owned.Add(m_pList);
     m_pList->CreateList(this, m_pLanguage, L"SYNCFOLDER_CONFIG_DLG_SERVER_ADDR_LABEL", true);
-    m_pClose = makeButton(L"CLOSE_BUTTON", IDCANCEL);
+    m_pClose = AddDialogButton(this, m_pLanguage, L"CLOSE_BUTTON", -2, IDCANCEL);
     SetDefaultButton(m_pStart);
 }
 
@@ -177,11 +156,7 @@ void CSyncProgressDlg::RecalcLayout(bool bRefreshMetrics)
         m_pTopRow->SetSpacing(s, 0, false);
         m_pBottomRow->SetSpacing(s, 0, false);
     }
-    const RECT area = GetClientArea();
-    const SIZE available{area.right - area.left, area.bottom - area.top};
-    const SIZE content = pRoot->Measure(available);
-    FitToContent(content, !m_bLaidOut, false, false);
-    pRoot->Arrange(GetClientArea());
+    FitDialogToRootLayout(this, !m_bLaidOut);
 }
 
 bool CSyncProgressDlg::CanClose(int nResult)

@@ -64,7 +64,6 @@ public:
     CSButton* GetButton(int nId) const;
 
 private:
-    bool Open(CWnd* pParent);
     void CreateControls();
     void BuildLayout();
     void UpdateButtons();

@@ -1,5 +1,6 @@
 #include "app/dialogs/UpdateAvailableDlg.h"
 
+#include "app/dialogs/DialogWindow.h"
 #include "app/dialogs/UpdateDlgLayout.h"
 
 #include "Shared/controls/BaseWnd.h"
@@ -43,22 +44,11 @@ public:
 
     bool Open()
     {
-        CWnd::RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
         CWnd* pMain = AfxGetMainWnd();
-        HWND hOwner = pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()) ? ::GetLastActivePopup(pMain->GetSafeHwnd())
-                                                                          : nullptr;
-        const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU;
+        HWND hOwner =
+            pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()) ? ::GetLastActivePopup(pMain->GetSafeHwnd()) : nullptr;
         SetSettingsName(L"Update Available Dlg");
-        if (!CreateEx(hOwner == nullptr ? WS_EX_APPWINDOW : 0, kClassName,
-                      DialogText(m_pLanguage, L"UPDAVAIL_DLG_CAPTION"), dwStyle, 0, 0, 100, 100, hOwner))
-        {
-            return false;
-        }
-        if (HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)))
-        {
-            SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-        }
-        return true;
+        return CreateDialogWindow(this, kClassName, DialogText(m_pLanguage, L"UPDAVAIL_DLG_CAPTION"), 0, hOwner);
     }
 
     void CreateControls(const CUpdateHandOver& handOver)

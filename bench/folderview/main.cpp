@@ -15,49 +15,20 @@
 #include "app/model/FolderItem.h"
 #include "app/model/NoteItem.h"
 #include "app/themes/AppSkin.h"
+#include "bench/BenchRuns.h"
 #include "bench/Stopwatch.h"
 #include "tools/skingallery/GalleryHost.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace
 {
 const int kNotes = 4000;
 const int kFolders = 1000;
 const int kRepeats = 15;
-
-void Report(const char* pszName, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("%-48s median %8.2f ms   worst %8.2f ms\n", pszName, times[times.size() / 2], times.back());
-}
-
-std::vector<double> Time(int nRepeats, const std::function<void(int)>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < nRepeats; ++i)
-    {
-        Stopwatch watch;
-        step(i);
-        times.push_back(watch.Milliseconds());
-    }
-    return times;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
+const int kNameWidth = 48;
 
 CNoteItem* AddNote(CFolderItem* pParent, const CString& strText)
 {
@@ -137,39 +108,43 @@ int wmain()
     CWnd host;
     host.CreateEx(0, L"QmBenchFolderViewHost", L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 700,
                   nullptr);
-    Pump();
+    PumpMessages();
     {
         CFolderViewList view(&dataCenter, &language, nullptr, nullptr);
         view.Create(&host);
         view.MoveWindow(0, 0, 880, 680);
-        Pump();
-        Report("open, cold (first show, painted)", Time(1, [&](int)
+        PumpMessages();
+        ReportRuns("open, cold (first show, painted)", TimeRuns(1, [&](int)
                                                       {
                                                           view.ShowFolder(pShown, 0);
                                                           view.UpdateWindow();
-                                                      }));
+                                                      }),
+                   kNameWidth);
         std::printf("cards: %d\n", view.GetCardCount());
-        Report("open, warm (cleared and shown again, painted)", Time(kRepeats, [&](int)
+        ReportRuns("open, warm (cleared and shown again, painted)", TimeRuns(kRepeats, [&](int)
                                                                    {
                                                                        view.Clear();
                                                                        view.ShowFolder(pShown, 0);
                                                                        view.UpdateWindow();
-                                                                   }));
-        Report("refresh of the shown folder, painted", Time(kRepeats, [&](int)
+                                                                   }),
+                   kNameWidth);
+        ReportRuns("refresh of the shown folder, painted", TimeRuns(kRepeats, [&](int)
                                                           {
                                                               view.Refresh(0);
                                                               view.UpdateWindow();
-                                                          }));
+                                                          }),
+                   kNameWidth);
         auto* pBar = static_cast<CSScrollBar*>(view.GetDlgItem(CFolderViewList::kScrollBarId));
         const int nPage = 680;
-        Report("scroll a page and paint", Time(kRepeats * 4, [&](int i)
+        ReportRuns("scroll a page and paint", TimeRuns(kRepeats * 4, [&](int i)
                                              {
                                                  pBar->SetPos(static_cast<INT64>(i + 1) * nPage * 7, 0);
                                                  view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                                             }));
+                                             }),
+                   kNameWidth);
         std::printf("scrolled to %d\n", view.GetScrollPos());
         pBar->SetPos(0, 0);
-        Report("page down key (current card moves), painted", Time(kRepeats * 4, [&](int)
+        ReportRuns("page down key (current card moves), painted", TimeRuns(kRepeats * 4, [&](int)
                                                                  {
                                                                      MSG msg = {view.GetSafeHwnd(), WM_KEYDOWN, VK_NEXT, 0, 0, {}};
                                                                      if (!view.PreTranslateMessage(&msg))
@@ -177,7 +152,8 @@ int wmain()
                                                                          view.SendMessage(WM_KEYDOWN, VK_NEXT, 0);
                                                                      }
                                                                      view.UpdateWindow();
-                                                                 }));
+                                                                 }),
+                   kNameWidth);
         std::printf("scrolled to %d\n", view.GetScrollPos());
         view.DestroyWindow();
     }

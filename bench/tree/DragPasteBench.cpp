@@ -7,25 +7,17 @@
 #include "Shared/outline/TreeDataSource.h"
 #include "Shared/outline/TreeDefaultFolder.h"
 #include "Shared/outline/TreeNoteNode.h"
-#include "bench/Stopwatch.h"
+#include "bench/BenchRuns.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace
 {
 const int kDragged = 1000;
 const int kPasted = 10000;
 const int kRepeats = 9;
-
-void Report(const char* pszName, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s median %8.2f ms   worst %8.2f ms\n", pszName, times[times.size() / 2], times.back());
-}
 
 // Notes with a few lines of text each under the folder.
 void AddNotes(CTreeFolderNode& folder, int nCount, UINT32& nId)
@@ -60,19 +52,8 @@ void RunDragPasteBench(CWnd& host, CLanguage* pLanguage)
         dragged.Add(pFolder->GetChild(i, false));
     }
     CTreeDataSource source(&tree);
-    Report("drag start: offer 1,000 selected notes",
-           [&]()
-           {
-               std::vector<double> times;
-               for (int i = 0; i < kRepeats; ++i)
-               {
-                   Stopwatch watch;
-                   source.Offer(dragged);
-                   times.push_back(watch.Milliseconds());
-                   source.Finish();
-               }
-               return times;
-           }());
+    ReportRuns("drag start: offer 1,000 selected notes",
+               TimeRuns(kRepeats, [&](int) { source.Offer(dragged); }, [&]() { source.Finish(); }));
 
     // The stream of 10,000 notes, as a drag or a copy writes it.
     CTreeDefaultFolder sourceRoot(nullptr, false, CRecordId(nId++));
@@ -87,19 +68,9 @@ void RunDragPasteBench(CWnd& host, CLanguage* pLanguage)
     const UINT nSize = static_cast<UINT>(data.GetLength());
     BYTE* pBytes = data.Detach();
     std::printf("tree data stream of 10,000 notes: %u bytes\n", nSize);
-    Report("paste 10,000 notes from the tree data stream",
-           [&]()
-           {
-               std::vector<double> times;
-               for (int i = 0; i < kRepeats; ++i)
-               {
-                   Stopwatch watch;
-                   pTarget->PasteSerializedNodes(0, false, pBytes, nSize, nullptr);
-                   times.push_back(watch.Milliseconds());
-                   pTarget->DeleteChildNodes();
-               }
-               return times;
-           }());
+    ReportRuns("paste 10,000 notes from the tree data stream",
+               TimeRuns(kRepeats, [&](int) { pTarget->PasteSerializedNodes(0, false, pBytes, nSize, nullptr); },
+                        [&]() { pTarget->DeleteChildNodes(); }));
     free(pBytes);
     tree.DestroyWindow();
 }

@@ -13,15 +13,13 @@
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
 #include "Shared/themes/UISound.h"
-#include "bench/Stopwatch.h"
+#include "bench/BenchRuns.h"
 #include "bench/tree/DragPasteBench.h"
 #include "tools/skingallery/GalleryHost.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,34 +29,6 @@ const int kFolders = 1000;
 const int kNotesPerFolder = 99;
 const int kChainDepth = 100000;
 const int kRepeats = 15;
-
-void Report(const char* pszName, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s median %8.2f ms   worst %8.2f ms\n", pszName, times[times.size() / 2], times.back());
-}
-
-std::vector<double> Time(int nRepeats, const std::function<void(int)>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < nRepeats; ++i)
-    {
-        Stopwatch watch;
-        step(i);
-        times.push_back(watch.Milliseconds());
-    }
-    return times;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 void WideTree(CWnd& host, CLanguage* pLanguage)
 {
@@ -80,19 +50,19 @@ void WideTree(CWnd& host, CLanguage* pLanguage)
     tree.MoveWindow(0, 0, 400, 800);
     tree.UpdateWindow();
     std::printf("rows: %d\n", tree.GetRowCount());
-    Report("rebuild 100,000 rows", Time(kRepeats, [&](int) { tree.RebuildRows(false, false); }));
-    Report("selection change (connectors, history)",
-           Time(kRepeats, [&](int i) { tree.SelectNode(tree.GetRowNode((i * 7919 + 50000) % tree.GetRowCount()), true, false); }));
-    Report("selection change and paint",
-           Time(kRepeats, [&](int i)
+    ReportRuns("rebuild 100,000 rows", TimeRuns(kRepeats, [&](int) { tree.RebuildRows(false, false); }));
+    ReportRuns("selection change (connectors, history)",
+           TimeRuns(kRepeats, [&](int i) { tree.SelectNode(tree.GetRowNode((i * 7919 + 50000) % tree.GetRowCount()), true, false); }));
+    ReportRuns("selection change and paint",
+           TimeRuns(kRepeats, [&](int i)
                 {
                     tree.SelectNode(tree.GetRowNode((i * 7919 + 20000) % tree.GetRowCount()), true, false);
                     tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                 }));
     tree.SelectNode(tree.GetRowNode(0), false, false);
     const int nPage = tree.GetRowsArea().bottom - tree.GetRowsArea().top;
-    Report("scroll a page and paint",
-           Time(kRepeats, [&](int i)
+    ReportRuns("scroll a page and paint",
+           TimeRuns(kRepeats, [&](int i)
                 {
                     tree.GetScrollBar()->SetPos(static_cast<INT64>(i + 1) * nPage * 37, 0);
                     tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -100,8 +70,8 @@ void WideTree(CWnd& host, CLanguage* pLanguage)
     // A top-level folder dragged over rows of the current page at changing levels.
     tree.SelectNode(tree.GetRowNode(0), false, false);
     const RECT area = tree.GetRowsArea();
-    Report("drag over: drop position, marker, paint",
-           Time(kRepeats * 4, [&](int i)
+    ReportRuns("drag over: drop position, marker, paint",
+           TimeRuns(kRepeats * 4, [&](int i)
                 {
                     const CPoint point(area.left + 4 + (i % 4) * 14, area.top + 40 + (i * 37) % (nPage - 80));
                     tree.UpdateDropMarker(point, false);
@@ -130,8 +100,8 @@ void SmallTree(CWnd& host, CLanguage* pLanguage)
     tree.Create(&host);
     tree.MoveWindow(0, 0, 400, 800);
     tree.UpdateWindow();
-    Report("100 rows: paint a page (reference)",
-           Time(kRepeats, [&](int) { tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
+    ReportRuns("100 rows: paint a page (reference)",
+           TimeRuns(kRepeats, [&](int) { tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
     tree.DestroyWindow();
 }
 
@@ -153,8 +123,8 @@ void DeepChain(CWnd& host, CLanguage* pLanguage)
         tree.MoveWindow(0, 0, 400, 800);
         tree.UpdateWindow();
         std::printf("rows: %d\n", tree.GetRowCount());
-        Report("deep chain: rebuild", Time(5, [&](int) { tree.RebuildRows(false, false); }));
-        Report("deep chain: select the bottom and paint", Time(5, [&](int i)
+        ReportRuns("deep chain: rebuild", TimeRuns(5, [&](int) { tree.RebuildRows(false, false); }));
+        ReportRuns("deep chain: select the bottom and paint", TimeRuns(5, [&](int i)
                                                                  {
                                                                      tree.SelectNode(chain[i % 2 == 0 ? kChainDepth - 1 : 0], true, false);
                                                                      tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -184,7 +154,7 @@ int wmain()
     CWnd::RegisterClass(L"QmBenchTreeHost", CS_DBLCLKS, nullptr, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
     CWnd host;
     host.CreateEx(0, L"QmBenchTreeHost", L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420, 820, nullptr);
-    Pump();
+    PumpMessages();
     WideTree(host, &language);
     SmallTree(host, &language);
     DeepChain(host, &language);

@@ -1,5 +1,6 @@
-#include "app/core/MainAppConnector.h"
 #include "app/dialogs/ItemPropsDlg.h"
+#include "app/core/MainAppConnector.h"
+#include "app/dialogs/ContainsText.h"
 #include "app/model/DataCenter.h"
 #include "app/model/FolderItem.h"
 #include "app/model/ModelDialogs.h"
@@ -142,7 +143,8 @@ TEST(ItemPropsDlgFormatTest, ContainsTemplateFallsBackWhenAFieldIsMissing)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(CString(c.pszExpected), CItemPropsDlg::FormatContains(c.pszTemplate, 3, 12))
+        EXPECT_EQ(CString(c.pszExpected),
+                  FormatContainsText(c.pszTemplate, L"ITEMINFODLG_ITEM_CONTAINS_TEMPLATE", 3, 12))
             << CStringA(c.pszTemplate).GetString();
     }
 }

@@ -9,6 +9,7 @@
 #include "Shared/outline/TreeNoteNode.h"
 #include "Shared/themes/ResourceFolders.h"
 #include "Shared/themes/Skin.h"
+#include "tests/app/PrintedPdfFolder.h"
 #include "tests/editor/X11ClipboardTool.h"
 
 #include <gtest/gtest.h>
@@ -25,41 +26,6 @@ std::string Env(const char* pszName)
 {
     const char* p = std::getenv(pszName);
     return p != nullptr ? std::string(p) : std::string();
-}
-
-struct PdfWait
-{
-    CX11ClipboardTool* pTool;
-    std::string command;
-    std::string found;
-};
-
-// Waits until the file's size has stayed the same for a second.
-void WaitUntilWritten(CX11ClipboardTool& host, const std::string& quotedPath)
-{
-    std::string last;
-    int nSame = 0;
-    for (int i = 0; i < 150 && nSame < 4; ++i)
-    {
-        std::string size;
-        host.Run("stat -c %s " + quotedPath, &size);
-        nSame = size == last && !size.empty() ? nSame + 1 : 0;
-        last = size;
-        ::Sleep(250);
-    }
-}
-
-bool PdfArrived(void* pParam)
-{
-    auto* pWait = static_cast<PdfWait*>(pParam);
-    std::string out;
-    if (pWait->pTool->Run(pWait->command, &out, 5000) == 0 && !out.empty())
-    {
-        pWait->found = out.substr(0, out.find('\n'));
-        return true;
-    }
-    ::Sleep(300);
-    return false;
 }
 } // namespace
 
@@ -107,6 +73,7 @@ TEST(PrintSpoolerTest, SampleTreePrintsToThePdfQueueInOrder)
     settings.nScale = 200;
 
     const std::string name = "qmprint" + std::to_string(::GetTickCount64());
+    CPrintedPdfFolder folder(host, pdfDir);
     CPrintJob job(nullptr, &settings, nullptr, nullptr);
     job.SetDocumentName(CString(name.c_str()));
     const CString strQueue(queue.c_str());
@@ -115,11 +82,8 @@ TEST(PrintSpoolerTest, SampleTreePrintsToThePdfQueueInOrder)
     ASSERT_GE(nPages, 2);
     ASSERT_TRUE(job.PrintAllPages());
 
-    PdfWait wait = {&host, "ls -1 '" + pdfDir + "' | grep '^" + name + "'", std::string()};
-    ASSERT_TRUE(CX11ClipboardTool::WaitFor(&PdfArrived, &wait, 60000)) << "no PDF named " << name << " in " << pdfDir;
-    const std::string pdf = "'" + pdfDir + "/" + wait.found + "'";
-    // The PDF printer writes the file page by page: wait until it is whole.
-    WaitUntilWritten(host, pdf);
+    ASSERT_TRUE(folder.WaitForPdf(name, std::string(), 60000)) << "no PDF named " << name << " in " << pdfDir;
+    const std::string pdf = folder.GetQuotedPath();
     std::string info;
     for (int i = 0; i < 50 && host.Run("pdfinfo " + pdf, &info) != 0; ++i)
     {
@@ -306,47 +270,6 @@ void CALLBACK PressPrint(HWND, UINT, UINT_PTR nTimer, DWORD)
         ClickCenter(::GetDlgItem(hDialog, CPrintDlgWnd::kPrintId));
     }
 }
-
-struct NewPdfWait
-{
-    CX11ClipboardTool* pTool;
-    std::string dir;
-    std::string before; // the listing before printing
-    std::string marker;
-    std::string found;
-    std::string text;
-};
-
-// A PDF that was not there before and holds the marker.
-bool MarkedPdfArrived(void* pParam)
-{
-    auto* pWait = static_cast<NewPdfWait*>(pParam);
-    std::string listing;
-    pWait->pTool->Run("ls -1 '" + pWait->dir + "'", &listing);
-    size_t from = 0;
-    while (from < listing.size())
-    {
-        const size_t end = listing.find('\n', from);
-        const std::string name = listing.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? listing.size() : end + 1;
-        if (name.empty() || pWait->before.find(name + "\n") != std::string::npos)
-        {
-            continue;
-        }
-        std::string text;
-        if (pWait->pTool->Run("pdftotext '" + pWait->dir + "/" + name + "' - 2>/dev/null", &text) == 0 &&
-            text.find(pWait->marker) != std::string::npos)
-        {
-            WaitUntilWritten(*pWait->pTool, "'" + pWait->dir + "/" + name + "'");
-            pWait->pTool->Run("pdftotext '" + pWait->dir + "/" + name + "' - 2>/dev/null", &text);
-            pWait->found = name;
-            pWait->text = text;
-            return true;
-        }
-    }
-    ::Sleep(300);
-    return false;
-}
 } // namespace
 
 // The print dialog as a user works it: whole tree chosen, Print pressed; the
@@ -386,8 +309,7 @@ TEST(PrintSpoolerTest, PrintDialogPrintsTheWholeTreeToThePdfQueue)
     }
     CTreeNodeArray items;
     items.Add(root.GetChild(1, false)); // the second note selected; whole tree chosen
-    NewPdfWait wait = {&host, pdfDir, std::string(), marker, std::string(), std::string()};
-    host.Run("ls -1 '" + pdfDir + "'", &wait.before);
+    CPrintedPdfFolder folder(host, pdfDir);
 
     CPrintDlg dialog(&items, nullptr, nullptr);
     g_nTicks = 0;
@@ -398,13 +320,13 @@ TEST(PrintSpoolerTest, PrintDialogPrintsTheWholeTreeToThePdfQueue)
     ::KillTimer(nullptr, nTimer);
     ASSERT_TRUE(g_closed.empty()) << "left open: " << CStringA(g_closed.c_str()).GetString();
     EXPECT_EQ(PrintRangeWholeTree, dialog.GetSettings().nRange);
-    ASSERT_TRUE(CX11ClipboardTool::WaitFor(&MarkedPdfArrived, &wait, 60000)) << "no PDF with " << marker;
+    ASSERT_TRUE(folder.WaitForPdf(std::string(), marker, 60000)) << "no PDF with " << marker;
     size_t from = 0;
     for (const char* psz : {marker.c_str(), "Alpha note", "Alpha body text", "Beta note", "Beta body text", "Page 1."})
     {
-        const size_t found = wait.text.find(psz, from);
+        const size_t found = folder.GetText().find(psz, from);
         ASSERT_NE(std::string::npos, found) << "missing or out of order: " << psz;
         from = found;
     }
-    host.Run("rm -f '" + pdfDir + "/" + wait.found + "'");
+    host.Run("rm -f " + folder.GetQuotedPath());
 }

@@ -51,21 +51,6 @@ protected:
 
     HWND Editor() const { return m_driver.FindChild(kEditorClass); }
 
-    // Types at the end of the note shown in the editor.
-    void AppendToEditor(const CString& strText)
-    {
-        HWND hEditor = Editor();
-        ASSERT_NE(nullptr, hEditor) << "no editor shown";
-        m_driver.ClickCenter(hEditor);
-        m_driver.PressKey(VK_END, {VK_CONTROL});
-        m_driver.TypeText(strText);
-    }
-
-    std::string Note(const CString& strCaptions)
-    {
-        return m_driver.NoteBody(strCaptions);
-    }
-
     ProgramDriver m_driver;
 };
 } // namespace
@@ -90,7 +75,7 @@ TEST_F(Journey, NewFolderAndNoteKeepTextAndSelectionAcrossARestart)
     m_driver.FocusTree();
     RenameTo(kNewFolder, L"Journal");
     RenameTo(kNewNote, L"Diary");
-    AppendToEditor(L"Dear diary, day one.");
+    ASSERT_TRUE(m_driver.AppendToEditor(L"Dear diary, day one.")) << "no editor shown";
     m_driver.FocusTree();
     m_driver.PressKey(VK_UP); // the folder: the folder view replaces the editor
     EXPECT_EQ(nullptr, Editor());
@@ -101,16 +86,16 @@ TEST_F(Journey, NewFolderAndNoteKeepTextAndSelectionAcrossARestart)
     EXPECT_NE(std::string::npos, outline.find("note \"Other\"")) << outline;
     const CString diary = m_driver.CaptionPath(L"Diary");
     ASSERT_FALSE(diary.IsEmpty()) << outline;
-    EXPECT_EQ("Dear diary, day one.", Note(diary));
-    EXPECT_EQ("other text", Note(L"Inbox/Other"));
+    EXPECT_EQ("Dear diary, day one.", m_driver.NoteBody(diary));
+    EXPECT_EQ("other text", m_driver.NoteBody(L"Inbox/Other"));
 
     ASSERT_TRUE(m_driver.Start());
     EXPECT_EQ(nullptr, Editor()) << "the folder is selected again";
     m_driver.FocusTree();
     m_driver.PressKey(VK_DOWN);
-    AppendToEditor(L" Day two.");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" Day two.")) << "no editor shown";
     ASSERT_EQ(0, m_driver.Close());
-    EXPECT_EQ("Dear diary, day one. Day two.", Note(diary));
+    EXPECT_EQ("Dear diary, day one. Day two.", m_driver.NoteBody(diary));
     EXPECT_EQ(outline, m_driver.OutlineCaptions());
 }
 
@@ -179,7 +164,7 @@ TEST_F(Journey, RenameExpandHistoryAndMultiSelectDelete)
         EXPECT_FALSE(path.IsEmpty()) << "deleted for good: " << CStringA(pszMoved).GetString() << "\n" << outline;
         EXPECT_NE(0, path.Find(L"AlphaX/")) << CStringA(path).GetString();
     }
-    EXPECT_EQ("two", Note(m_driver.CaptionPath(L"Second")));
+    EXPECT_EQ("two", m_driver.NoteBody(m_driver.CaptionPath(L"Second")));
 
     ASSERT_TRUE(m_driver.Start());
     ASSERT_EQ(0, m_driver.Close());
@@ -204,7 +189,7 @@ TEST_F(Journey, FailedSaveKeepsTheTextAndStopsTheClose)
     }
     m_driver.FocusTree();
     m_driver.PressKey(VK_END);
-    AppendToEditor(L" more words");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" more words")) << "no editor shown";
     ASSERT_TRUE(m_driver.SetWriteFault(true));
 
     PostMessageW(m_driver.MainWindow(), WM_CLOSE, 0, 0);
@@ -225,11 +210,11 @@ TEST_F(Journey, FailedSaveKeepsTheTextAndStopsTheClose)
 
     ASSERT_TRUE(m_driver.SetWriteFault(false));
     EXPECT_EQ(0, m_driver.Close());
-    EXPECT_EQ("draft text more words", Note(L"Inbox/Draft"));
+    EXPECT_EQ("draft text more words", m_driver.NoteBody(L"Inbox/Draft"));
 
     ASSERT_TRUE(m_driver.Start());
     ASSERT_EQ(0, m_driver.Close());
-    EXPECT_EQ("draft text more words", Note(L"Inbox/Draft"));
+    EXPECT_EQ("draft text more words", m_driver.NoteBody(L"Inbox/Draft"));
 }
 
 // Two alarms due now open the reminder window; one is snoozed, one
@@ -325,11 +310,11 @@ TEST_F(Journey, AutosaveAndBackupFireAfterTheirTimes)
     }
     m_driver.FocusTree();
     m_driver.PressKey(VK_END);
-    AppendToEditor(L" autosaved");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" autosaved")) << "no editor shown";
     ASSERT_TRUE(m_driver.SetClockOffset(90));
     m_driver.FireTimer(kTimerAutosave);
     m_driver.Kill();
-    EXPECT_EQ("v1 autosaved", Note(L"Inbox/Draft"));
+    EXPECT_EQ("v1 autosaved", m_driver.NoteBody(L"Inbox/Draft"));
 
     ASSERT_TRUE(m_driver.SetClockOffset(0));
     ASSERT_TRUE(m_driver.Start());
@@ -357,7 +342,7 @@ TEST_F(Journey, AutosaveAndBackupFireAfterTheirTimes)
     }
     EXPECT_EQ(1, nFiles) << "backups in " << CStringA(backups).GetString();
     EXPECT_NE(CString(L"0"), m_driver.ReadPref(L"BackupPrefsLastBackupDate"));
-    EXPECT_EQ("v1 autosaved", Note(L"Inbox/Draft"));
+    EXPECT_EQ("v1 autosaved", m_driver.NoteBody(L"Inbox/Draft"));
 }
 
 // A text file and an ENEX file come in through File > Import (the file
@@ -390,10 +375,10 @@ TEST_F(Journey, ImportTextAndEnexThenExportAFolder)
     m_driver.FocusTree();
     m_driver.PressKey(VK_END); // Keep
     ASSERT_TRUE(m_driver.Command(kFileImport));
-    AppendToEditor(L" (text seen)");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" (text seen)")) << "no editor shown";
     m_driver.FocusTree();
     ASSERT_TRUE(m_driver.Command(kFileImport));
-    AppendToEditor(L" (enex seen)");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" (enex seen)")) << "no editor shown";
     m_driver.FocusTree();
     m_driver.PressKey(VK_HOME); // the first row is a folder (the root or Inbox)
     ASSERT_TRUE(m_driver.Command(kFileExport));
@@ -406,12 +391,12 @@ TEST_F(Journey, ImportTextAndEnexThenExportAFolder)
     EXPECT_NE(std::string::npos, added[0].find("note ")) << added[0];
     EXPECT_NE(std::string::npos, added[1].find("note \"Enex note\"")) << added[1];
     const CString enexNote = m_driver.CaptionPath(L"Enex note");
-    EXPECT_EQ("from enex (enex seen)", Note(enexNote));
+    EXPECT_EQ("from enex (enex seen)", m_driver.NoteBody(enexNote));
     std::string textCaption = added[0].substr(added[0].find('"') + 1);
     textCaption = textCaption.substr(0, textCaption.find('"'));
     const CString textNote = m_driver.CaptionPath(CString(textCaption.c_str()));
-    EXPECT_EQ(0u, Note(textNote).find("milk and bread")) << Note(textNote);
-    EXPECT_NE(std::string::npos, Note(textNote).find("(text seen)"));
+    EXPECT_EQ(0u, m_driver.NoteBody(textNote).find("milk and bread")) << m_driver.NoteBody(textNote);
+    EXPECT_NE(std::string::npos, m_driver.NoteBody(textNote).find("(text seen)"));
 
     std::string html;
     ASSERT_TRUE(ReadFileBytes(htmlFile, html)) << "no export";

@@ -127,11 +127,6 @@ protected:
         return false;
     }
 
-    std::string Note(const CString& strCaptions)
-    {
-        return m_driver.NoteBody(strCaptions);
-    }
-
     ProgramDriver m_driver;
 };
 } // namespace
@@ -209,7 +204,7 @@ TEST_F(PasswordLinkJourney, ProtectedFolderAndFileOpenOnlyWithTheirPasswords)
     ASSERT_TRUE(m_driver.Start()) << "no password asked any more";
     EXPECT_EQ(nullptr, m_driver.WaitForTopLevel(kPasswordClass, 500));
     ASSERT_EQ(0, m_driver.Close());
-    EXPECT_EQ("buy milk", Note(L"Inbox/Todo"));
+    EXPECT_EQ("buy milk", m_driver.NoteBody(L"Inbox/Todo"));
 }
 
 // An internal link to another note is picked in the link dialog, lands in the
@@ -253,8 +248,8 @@ TEST_F(PasswordLinkJourney, InternalLinkToAnotherNoteIsInsertedAndFollowed)
     m_driver.TypeText(L" visited");
     ASSERT_EQ(0, m_driver.Close());
 
-    const std::string todo = Note(L"Inbox/Todo");
+    const std::string todo = m_driver.NoteBody(L"Inbox/Todo");
     EXPECT_NE(std::string::npos, todo.find("\"link://")) << todo;
     EXPECT_NE(std::string::npos, todo.find("\\Inbox\\Target\"")) << todo;
-    EXPECT_EQ("target text visited", Note(L"Inbox/Target"));
+    EXPECT_EQ("target text visited", m_driver.NoteBody(L"Inbox/Target"));
 }

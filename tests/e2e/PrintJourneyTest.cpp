@@ -6,6 +6,7 @@
 #include "ProgramIds.h"
 
 #include "app/model/FolderItem.h"
+#include "tests/app/PrintedPdfFolder.h"
 #include "tests/editor/X11ClipboardTool.h"
 
 #include <gtest/gtest.h>
@@ -38,59 +39,6 @@ std::string Env(const char* pszName)
 std::string NoteLine(int nNote, int nLine)
 {
     return "Entry " + std::to_string(nLine) + " of day " + std::to_string(nNote + 1);
-}
-
-struct PdfWait
-{
-    CX11ClipboardTool* pTool;
-    std::string dir;
-    std::string before;
-    std::string marker;
-    std::string found;
-    std::string text;
-};
-
-// Waits until the file's size has stayed the same for a second.
-void WaitUntilWritten(CX11ClipboardTool& host, const std::string& quotedPath)
-{
-    std::string last;
-    int nSame = 0;
-    for (int i = 0; i < 150 && nSame < 4; ++i)
-    {
-        std::string size;
-        host.Run("stat -c %s " + quotedPath, &size);
-        nSame = size == last && !size.empty() ? nSame + 1 : 0;
-        last = size;
-        ::Sleep(250);
-    }
-}
-
-// A PDF that was not in the folder before and holds the marker.
-bool MarkedPdfArrived(void* pParam)
-{
-    auto* pWait = static_cast<PdfWait*>(pParam);
-    std::string listing;
-    pWait->pTool->Run("ls -1 '" + pWait->dir + "'", &listing);
-    size_t from = 0;
-    while (from < listing.size())
-    {
-        const size_t end = listing.find('\n', from);
-        const std::string name = listing.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? listing.size() : end + 1;
-        std::string text;
-        if (!name.empty() && pWait->before.find(name + "\n") == std::string::npos &&
-            pWait->pTool->Run("pdftotext '" + pWait->dir + "/" + name + "' - 2>/dev/null", &text) == 0 &&
-            text.find(pWait->marker) != std::string::npos)
-        {
-            WaitUntilWritten(*pWait->pTool, "'" + pWait->dir + "/" + name + "'");
-            pWait->pTool->Run("pdftotext '" + pWait->dir + "/" + name + "' - 2>/dev/null", &text);
-            pWait->found = name;
-            pWait->text = text;
-            return true;
-        }
-    }
-    ::Sleep(300);
-    return false;
 }
 
 // The largest child of the window: the preview's page canvas.
@@ -192,8 +140,7 @@ TEST_F(PrintJourney, PrintTheTreeToThePdfQueueThenPageThroughThePreview)
     m_driver.Settle();
 
     // File > Print, Print.
-    PdfWait wait = {&host, pdfDir, std::string(), marker, std::string(), std::string()};
-    host.Run("ls -1 '" + pdfDir + "'", &wait.before);
+    CPrintedPdfFolder folder(host, pdfDir);
     m_driver.PostCommand(kFilePrint);
     HWND hDialog = m_driver.WaitForTopLevel(kPrintClass, 10000);
     ASSERT_NE(nullptr, hDialog) << CStringA(m_driver.MessageBoxTexts()).GetString();
@@ -206,7 +153,8 @@ TEST_F(PrintJourney, PrintTheTreeToThePdfQueueThenPageThroughThePreview)
     }
     EXPECT_FALSE(::IsWindow(hDialog)) << "the dialog ends after printing";
     EXPECT_EQ(0, m_driver.DismissMessageBoxes());
-    ASSERT_TRUE(CX11ClipboardTool::WaitFor(&MarkedPdfArrived, &wait, 60000)) << "no PDF with " << marker;
+    ASSERT_TRUE(folder.WaitForPdf(std::string(), marker, 60000)) << "no PDF with " << marker;
+    const std::string& text = folder.GetText();
     size_t from = 0;
     std::vector<std::string> expected = {marker};
     for (int n = 0; n < kNotes; ++n)
@@ -219,8 +167,8 @@ TEST_F(PrintJourney, PrintTheTreeToThePdfQueueThenPageThroughThePreview)
     }
     for (const std::string& s : expected)
     {
-        const size_t found = wait.text.find(s, from);
-        ASSERT_NE(std::string::npos, found) << "missing or out of order: " << s << " in:\n" << wait.text;
+        const size_t found = text.find(s, from);
+        ASSERT_NE(std::string::npos, found) << "missing or out of order: " << s << " in:\n" << text;
         from = found + s.size();
     }
     // The job's page count from the log, the PDF's from pdfinfo.
@@ -230,7 +178,7 @@ TEST_F(PrintJourney, PrintTheTreeToThePdfQueueThenPageThroughThePreview)
     ASSERT_NE(std::string::npos, nLaid) << log;
     const int nPages = std::atoi(log.c_str() + nLaid + 19);
     ASSERT_GE(nPages, 2);
-    const std::string pdf = "'" + pdfDir + "/" + wait.found + "'";
+    const std::string pdf = folder.GetQuotedPath();
     std::string info;
     ASSERT_EQ(0, host.Run("pdfinfo " + pdf, &info));
     const size_t nPagesAt = info.find("Pages:");
@@ -238,7 +186,7 @@ TEST_F(PrintJourney, PrintTheTreeToThePdfQueueThenPageThroughThePreview)
     EXPECT_EQ(nPages, std::atoi(info.c_str() + nPagesAt + 6));
     for (int p = 1; p <= nPages; ++p)
     {
-        EXPECT_NE(std::string::npos, wait.text.find("Page " + std::to_string(p) + ".")) << "footer of page " << p;
+        EXPECT_NE(std::string::npos, text.find("Page " + std::to_string(p) + ".")) << "footer of page " << p;
     }
     host.Run("rm -f " + pdf);
 

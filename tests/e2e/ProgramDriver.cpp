@@ -522,6 +522,19 @@ void ProgramDriver::ClickCenter(HWND hWnd)
     Click(hWnd, POINT{client.right / 2, client.bottom / 2});
 }
 
+bool ProgramDriver::AppendToEditor(const CString& strText)
+{
+    HWND hEditor = FindChild(ProgramIds::kEditorClass);
+    if (hEditor == nullptr)
+    {
+        return false;
+    }
+    ClickCenter(hEditor);
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText(strText);
+    return true;
+}
+
 std::vector<int> ProgramDriver::FindRowCenters(HWND hTree) const
 {
     int nWidth = 0;

@@ -107,6 +107,8 @@ public:
     void Click(HWND hWnd, POINT client, const std::vector<WORD>& modifiers = {});
     void DoubleClick(HWND hWnd, POINT client);
     void ClickCenter(HWND hWnd);
+    // Types at the end of the note shown in the editor; false when none is shown.
+    bool AppendToEditor(const CString& strText);
     // Vertical centres of the rows a tree window shows, top down, found in
     // its pixels: bands of lines with ink beside the background.
     std::vector<int> FindRowCenters(HWND hTree) const;

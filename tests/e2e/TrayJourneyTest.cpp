@@ -70,20 +70,6 @@ class TrayJourney : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_driver.IsReady()); }
 
-    void AppendToEditor(const CString& strText)
-    {
-        HWND hEditor = m_driver.FindChild(kEditorClass);
-        ASSERT_NE(nullptr, hEditor) << "no editor shown";
-        m_driver.ClickCenter(hEditor);
-        m_driver.PressKey(VK_END, {VK_CONTROL});
-        m_driver.TypeText(strText);
-    }
-
-    std::string Note(const CString& strCaptions)
-    {
-        return m_driver.NoteBody(strCaptions);
-    }
-
     bool MainVisible() const { return IsWindowVisible(m_driver.MainWindow()) != FALSE; }
 
     ProgramDriver m_driver;
@@ -113,7 +99,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
 
     m_driver.FocusTree();
     m_driver.PressKey(VK_END);
-    AppendToEditor(L" typed");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" typed")) << "no editor shown";
 
     PostMessageW(m_driver.MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([this] { return !MainVisible(); }, 10000)) << "the close did not hide the window";
@@ -123,7 +109,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
     EXPECT_TRUE(WaitFor([this] { return MainVisible(); }, 10000)) << "the icon did not bring the window back";
 
     m_driver.FocusTree();
-    AppendToEditor(L" more");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" more")) << "no editor shown";
     PostMessageW(m_driver.MainWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([this] { return !MainVisible(); }, 10000));
 
@@ -135,7 +121,7 @@ TEST_F(TrayJourney, CloseToTheTrayBackAndExitFromTheTrayMenu)
     GetClientRect(hMenu, &client);
     m_driver.Click(hMenu, POINT{client.right / 2, client.bottom - 12});
     EXPECT_EQ(0, m_driver.WaitForExit(30000)) << CStringA(m_driver.ReadLog().Right(1500)).GetString();
-    EXPECT_EQ("draft text typed more", Note(L"Inbox/Draft"));
+    EXPECT_EQ("draft text typed more", m_driver.NoteBody(L"Inbox/Draft"));
 }
 
 // A damaged data file at start-up: the cannot-open-file dialog comes; "new
@@ -215,7 +201,7 @@ TEST_F(TrayJourney, FilePropertiesDefragmentAndBackUpNow)
     PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     m_driver.Settle();
     EXPECT_EQ(0, m_driver.Close());
-    EXPECT_EQ("keep me", Note(L"Inbox/Keep"));
+    EXPECT_EQ("keep me", m_driver.NoteBody(L"Inbox/Keep"));
     std::string copy = m_driver.RunTool(L"outline \"" + strBackup + L"\"");
     EXPECT_NE(std::string::npos, copy.find("Keep")) << copy;
 }
@@ -256,7 +242,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
         m_driver.PressKey(VK_END);
         if (c.bFromEditor)
         {
-            AppendToEditor(L"");
+            ASSERT_TRUE(m_driver.AppendToEditor(L"")) << "no editor shown";
         }
         m_driver.PressKey(c.nKey, c.modifiers);
         m_driver.Settle();
@@ -280,7 +266,7 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
     m_driver.PressKey(VK_HOME);
     m_driver.PressKey(VK_DOWN);
     m_driver.PressKey(VK_DOWN);
-    AppendToEditor(L" quit");
+    ASSERT_TRUE(m_driver.AppendToEditor(L" quit")) << "no editor shown";
     m_driver.PressKey('Q', {VK_CONTROL});
     ASSERT_EQ(0, m_driver.WaitForExit(30000)) << CStringA(m_driver.ReadLog().Right(1500)).GetString();
 
@@ -290,5 +276,5 @@ TEST_F(TrayJourney, ShortcutsReachTheirCommands)
         const std::string line = std::string(c.pszKind) + " \"" + CStringA(c.pszCaption).GetString() + "\"";
         EXPECT_NE(std::string::npos, outline.find(line)) << line << "\n" << outline;
     }
-    EXPECT_EQ("draft text quit", Note(L"Inbox/Draft")) << outline;
+    EXPECT_EQ("draft text quit", m_driver.NoteBody(L"Inbox/Draft")) << outline;
 }

@@ -136,11 +136,6 @@ protected:
         return m_xclip.Run(szCommand, nullptr, 20000) == 0;
     }
 
-    std::string Note(const CString& strCaptions)
-    {
-        return m_driver.NoteBody(strCaptions);
-    }
-
     ProgramDriver m_driver;
     CX11ClipboardTool m_xclip;
 };
@@ -222,9 +217,9 @@ TEST_F(TreeDragJourney, DragCutPasteCopyOutAndDropFilesInLoseNothing)
     const std::string outline = m_driver.OutlineCaptions();
     EXPECT_EQ("Beta/A1", ToUtf8(m_driver.CaptionPath(L"A1"))) << outline;
     EXPECT_EQ("Beta/Alpha/A2", ToUtf8(m_driver.CaptionPath(L"A2"))) << outline;
-    EXPECT_EQ("one", Note(L"Beta/A1"));
-    EXPECT_EQ("two", Note(L"Beta/Alpha/A2"));
-    EXPECT_EQ("bee and Caf\xc3\xa9", Note(L"Beta/B1"));
+    EXPECT_EQ("one", m_driver.NoteBody(L"Beta/A1"));
+    EXPECT_EQ("two", m_driver.NoteBody(L"Beta/Alpha/A2"));
+    EXPECT_EQ("bee and Caf\xc3\xa9", m_driver.NoteBody(L"Beta/B1"));
     // The importer made a note of each file, after A1 (the text file's note
     // comes untitled from the importer's text reading).
     const size_t nA1 = outline.find("note \"A1\"");
@@ -232,7 +227,7 @@ TEST_F(TreeDragJourney, DragCutPasteCopyOutAndDropFilesInLoseNothing)
     const size_t nPage = outline.find("note \"Page\"", nA1);
     EXPECT_TRUE(nA1 != std::string::npos && nText != std::string::npos && nPage != std::string::npos && nText < nPage)
         << outline;
-    EXPECT_EQ("a page from outside", Note(m_driver.CaptionPath(L"Page")));
+    EXPECT_EQ("a page from outside", m_driver.NoteBody(m_driver.CaptionPath(L"Page")));
     // The cut folder waits in the recycle bin with its note.
     EXPECT_NE(std::string::npos, outline.find("\"Alpha\"", outline.find("\"Alpha\"") + 1)) << outline;
 
