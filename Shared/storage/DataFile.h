@@ -205,6 +205,10 @@ private:
     bool CanCacheData(UINT32 nSize) const;
     void HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize);
     void DropData(RecordCacheEntry* pEntry);
+    // The entry's held data; empty when none is held.
+    const CByteBuffer& HeldData(const RecordCacheEntry& entry) const;
+    // Whether the held data is the record's whole data (always for size 0).
+    bool IsDataHeld(const RecordCacheEntry& entry) const { return HeldData(entry).GetSize() == entry.m_nDataSize; }
     void ClearCache();
     bool LoadRecordsCache();
     bool RestoreRecordsCache();
@@ -252,6 +256,8 @@ private:
     RecordCacheMap m_internal;
     FreeSpaceList m_freeList;
     ULONGLONG m_nHeldBytes;
+    std::vector<CByteBuffer> m_heldData; // slots of held record data, by RecordCacheEntry::m_nHeldSlot - 1
+    std::vector<UINT32> m_freeHeldSlots;  // 1-based
     UINT32 m_nCacheTotalLimit;
     UINT32 m_nCachePerRecordLimit;
     CCriticalSection m_lock;

@@ -32,21 +32,21 @@ RecordCacheEntry* CDataFile::CacheRecord(const RecordHeader& header, ULONGLONG n
         return nullptr;
     }
     RecordCacheMap& map = header.m_nState == RECSTATE_LIVE ? m_external : m_internal;
-    RecordCacheEntry* pEntry = map.NewEntry();
-    pEntry->m_id = header.GetId();
-    pEntry->m_nType = header.m_nType;
-    pEntry->m_nPosition = nPosition;
-    pEntry->m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
-    pEntry->m_nDataSize = header.m_nDataSize;
-    if (FindCacheEntry(pEntry->m_id) != nullptr)
+    RecordCacheEntry entry;
+    entry.m_id = header.GetId();
+    entry.m_nType = header.m_nType;
+    entry.m_nPosition = nPosition;
+    entry.m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
+    entry.m_nDataSize = header.m_nDataSize;
+    if (FindCacheEntry(entry.m_id) != nullptr)
     {
         LogAssertion(L"Error: Attempt to cache already cached record (or duplicate record ID)", L"DataFile", __LINE__);
     }
+    RecordCacheEntry* pEntry = map.Insert(entry);
     if (pData != nullptr && nSize != 0 && CanCacheData(nSize))
     {
         HoldData(pEntry, pData, nSize);
     }
-    map.Insert(pEntry);
     return pEntry;
 }
 
@@ -98,17 +98,45 @@ bool CDataFile::CanCacheData(UINT32 nSize) const
 void CDataFile::HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize)
 {
     DropData(pEntry);
-    if (pEntry->m_data.Resize(nSize) != nullptr)
+    UINT32 nSlot = 0;
+    if (!m_freeHeldSlots.empty())
     {
-        memcpy(pEntry->m_data.GetData(), pData, nSize);
-        m_nHeldBytes += nSize;
+        nSlot = m_freeHeldSlots.back();
+        m_freeHeldSlots.pop_back();
     }
+    else
+    {
+        m_heldData.emplace_back();
+        nSlot = static_cast<UINT32>(m_heldData.size());
+    }
+    CByteBuffer& held = m_heldData[nSlot - 1];
+    if (held.Resize(nSize) == nullptr)
+    {
+        m_freeHeldSlots.push_back(nSlot);
+        return;
+    }
+    memcpy(held.GetData(), pData, nSize);
+    pEntry->m_nHeldSlot = nSlot;
+    m_nHeldBytes += nSize;
 }
 
 void CDataFile::DropData(RecordCacheEntry* pEntry)
 {
-    m_nHeldBytes -= pEntry->m_data.GetSize();
-    pEntry->m_data.Free();
+    if (pEntry->m_nHeldSlot == 0)
+    {
+        return;
+    }
+    CByteBuffer& held = m_heldData[pEntry->m_nHeldSlot - 1];
+    m_nHeldBytes -= held.GetSize();
+    held.Free();
+    m_freeHeldSlots.push_back(pEntry->m_nHeldSlot);
+    pEntry->m_nHeldSlot = 0;
+}
+
+const CByteBuffer& CDataFile::HeldData(const RecordCacheEntry& entry) const
+{
+    static const CByteBuffer s_none;
+    return entry.m_nHeldSlot != 0 ? m_heldData[entry.m_nHeldSlot - 1] : s_none;
 }
 
 void CDataFile::ClearCache()
@@ -116,6 +144,8 @@ void CDataFile::ClearCache()
     m_external.Clear();
     m_internal.Clear();
     m_freeList.Clear();
+    std::vector<CByteBuffer>().swap(m_heldData);
+    std::vector<UINT32>().swap(m_freeHeldSlots);
     m_nHeldBytes = 0;
 }
 
@@ -127,11 +157,11 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (const auto& entry : pMap->GetEntries())
+            for (RecordCacheEntry& entry : pMap->GetEntries())
             {
-                if (entry.second->m_data.GetSize() > nPerRecordBytes)
+                if (HeldData(entry).GetSize() > nPerRecordBytes)
                 {
-                    DropData(entry.second);
+                    DropData(&entry);
                 }
             }
         }
@@ -141,9 +171,9 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (const auto& entry : pMap->GetEntries())
+            for (RecordCacheEntry& entry : pMap->GetEntries())
             {
-                DropData(entry.second);
+                DropData(&entry);
             }
         }
         m_nHeldBytes = 0;
@@ -381,9 +411,9 @@ bool CDataFile::CacheTilesFile() const
     }
     for (const RecordCacheMap* pMap : {&m_external, &m_internal})
     {
-        for (const auto& entry : pMap->GetEntries())
+        for (const RecordCacheEntry& entry : pMap->GetEntries())
         {
-            blocks.emplace_back(entry.second->m_nPosition, entry.second->m_nTotalLength);
+            blocks.emplace_back(entry.m_nPosition, entry.m_nTotalLength);
         }
     }
     std::sort(blocks.begin(), blocks.end());
@@ -513,12 +543,10 @@ UINT32 CDataFile::MeasureSnapshot() const
     ULONGLONG nBytes = 4 + 4 + kStoredFreeEntryBytes * (m_freeList.GetCount() + 1) + 4 + 4;
     for (const RecordCacheMap* pMap : {&m_external, &m_internal})
     {
-        for (const auto& entry : pMap->GetEntries())
+        for (const RecordCacheEntry& cached : pMap->GetEntries())
         {
-            const RecordCacheEntry& cached = *entry.second;
             nBytes += kStoredEntryBytes;
-            if (pMap == &m_external && cached.m_nDataSize <= kMaxInlineCachedData &&
-                cached.m_data.GetSize() == cached.m_nDataSize)
+            if (pMap == &m_external && cached.m_nDataSize <= kMaxInlineCachedData && IsDataHeld(cached))
             {
                 nBytes += cached.m_nDataSize;
             }
