@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchive;
+class SnapshotReader;
 
 // The single-file record store. Records are identified by CRecordId, carry a
 // 16-bit type chosen by the caller and variable-length data; every change
@@ -31,6 +32,8 @@ public:
     static const UINT32 kDefaultCacheTotalLimit = 524288;
     static const UINT32 kDefaultCachePerRecordLimit = 2000;
     static const int kQuickDefragmentBudgetMs = 200;
+    // The quick run at close runs when free space is at least 1/N of the file.
+    static const int kQuickDefragmentMinFreeShare = 100;
 
     // Makes the (closed) system file beneath the cached file; the cached file
     // owns it. Unset: a plain CFile.
@@ -155,6 +158,7 @@ private:
     void GuardNamedSnapshot();
     void WithdrawSnapshot();
     bool HasChangedSinceOpen() const { return m_file.GetWriteCount() != m_nWritesAtOpen; }
+    bool IsDefragmentWorthwhile() const;
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
@@ -216,8 +220,10 @@ private:
     bool TrySaveRecordsCache(bool& bConsistent);
     UINT32 MeasureSnapshot() const;
     CRecordId AddSnapshotRecord();
-    bool SerializeRecordsCache(CArchive& ar);
-    bool LoadFreeList(CArchive& ar);
+    bool StoreRecordsSnapshot(CArchive& ar);
+    // Replaces the cache; false (cache emptied) on any invalid or short part.
+    bool LoadRecordsSnapshot(SnapshotReader& reader);
+    bool LoadFreeList(SnapshotReader& reader);
     bool CacheTilesFile() const;
     bool ScanWithRepair();
     typedef std::pair<RecordHeader, ULONGLONG> ScannedRecord; // header and its position

@@ -3,6 +3,7 @@
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/storage/DataFile.h"
+#include "Shared/storage/SnapshotReader.h"
 
 #include <algorithm>
 
@@ -268,41 +269,38 @@ CRecordId RecordCacheMap::GetTypeId(UINT32 nIndex, WORD nType) const
     return m_sorted[pIndex->m_order[nIndex]].m_id;
 }
 
-bool RecordCacheMap::Serialize(CArchive& ar, bool bInlineDataAllowed)
+void RecordCacheMap::Store(CArchive& ar, bool bInlineDataAllowed) const
 {
-    if (ar.IsStoring())
+    const std::vector<RecordCacheEntry>& entries = GetEntries();
+    ar << static_cast<UINT32>(entries.size());
+    for (const RecordCacheEntry& entry : entries)
     {
-        const std::vector<RecordCacheEntry>& entries = GetEntries();
-        ar << static_cast<UINT32>(entries.size());
-        for (const RecordCacheEntry& entry : entries)
-        {
-            StoreEntry(ar, entry, bInlineDataAllowed);
-        }
-        return true;
+        StoreEntry(ar, entry, bInlineDataAllowed);
     }
+}
+
+bool RecordCacheMap::Load(SnapshotReader& reader)
+{
     Clear();
     UINT32 nCount = 0;
-    ar >> nCount;
-    if (!ar.CanHold(nCount, kMinStoredEntryBytes))
+    bool bValid = reader.Get(nCount) && reader.CanHold(nCount, kMinStoredEntryBytes);
+    if (bValid)
+    {
+        m_sorted.reserve(nCount);
+    }
+    WORD nLastType = 0;
+    TypeIndex* pLastType = nullptr;
+    for (UINT32 i = 0; i < nCount && bValid; ++i)
+    {
+        bValid = LoadEntry(reader, i == 0, nLastType, pLastType);
+    }
+    if (!bValid)
     {
         LogPrintf(L"Error: Cache record data is invalid. File name - %s.",
                   static_cast<LPCWSTR>(m_pStore->GetFilePath()));
-        return false;
+        Clear();
     }
-    Reserve(nCount);
-    CRecordId previous;
-    for (UINT32 i = 0; i < nCount; ++i)
-    {
-        if (!LoadEntry(ar, previous, i == 0))
-        {
-            LogPrintf(L"Error: Cache record data is invalid. File name - %s.",
-                      static_cast<LPCWSTR>(m_pStore->GetFilePath()));
-            Clear();
-            return false;
-        }
-        previous = m_sorted.back().m_id;
-    }
-    return true;
+    return bValid;
 }
 
 void RecordCacheMap::StoreEntry(CArchive& ar, const RecordCacheEntry& entry, bool bInlineDataAllowed) const
@@ -321,38 +319,45 @@ void RecordCacheMap::StoreEntry(CArchive& ar, const RecordCacheEntry& entry, boo
     }
 }
 
-// Reads one entry, checks it against the file and appends it (ids arrive in
-// ascending order). Archive exceptions (short data) pass to the caller.
-bool RecordCacheMap::LoadEntry(CArchive& ar, const CRecordId& previous, bool bFirst)
+// Reads one entry, checks it against the file and appends it: ids must
+// arrive in ascending order.
+bool RecordCacheMap::LoadEntry(SnapshotReader& reader, bool bFirst, WORD& nLastType, TypeIndex*& pLastType)
 {
     BYTE id[16];
-    if (ar.Read(id, sizeof(id)) != sizeof(id))
-    {
-        AfxThrowArchiveException(CArchiveException::endOfFile);
-    }
     RecordCacheEntry entry;
-    entry.m_id.LoadFrom(id);
     BYTE nHasData = 0;
-    ar >> entry.m_nType >> entry.m_nDataSize >> entry.m_nTotalLength >> entry.m_nPosition >> nHasData;
+    if (!reader.Read(id, sizeof(id)) || !reader.Get(entry.m_nType) || !reader.Get(entry.m_nDataSize) ||
+        !reader.Get(entry.m_nTotalLength) || !reader.Get(entry.m_nPosition) || !reader.Get(nHasData))
+    {
+        return false;
+    }
+    entry.m_id.LoadFrom(id);
     const ULONGLONG nFileLength = m_pStore->m_file.GetLength();
     bool bValid = entry.m_nPosition >= m_pStore->m_header.m_nHeaderSize && entry.m_nTotalLength >= kRecordHeaderSize &&
                   entry.m_nPosition + entry.m_nTotalLength <= nFileLength &&
                   entry.m_nDataSize <= entry.m_nTotalLength - kRecordHeaderSize &&
-                  (bFirst || previous.Compare(entry.m_id) < 0) && nHasData <= 1 &&
+                  (bFirst || m_sorted.back().m_id.Compare(entry.m_id) < 0) && nHasData <= 1 &&
                   (nHasData == 0 || entry.m_nDataSize <= kMaxInlineCachedData);
     if (!bValid)
     {
         return false;
     }
     BYTE data[kMaxInlineCachedData];
-    if (nHasData == 1 && entry.m_nDataSize != 0 && ar.Read(data, entry.m_nDataSize) != entry.m_nDataSize)
+    if (nHasData == 1 && entry.m_nDataSize != 0 && !reader.Read(data, entry.m_nDataSize))
     {
-        AfxThrowArchiveException(CArchiveException::endOfFile);
+        return false;
     }
-    RecordCacheEntry* pEntry = Insert(entry);
+    if (pLastType == nullptr || nLastType != entry.m_nType)
+    {
+        pLastType = &TypeFor(entry.m_nType);
+        nLastType = entry.m_nType;
+    }
+    ++pLastType->m_nCount;
+    ++m_nCount;
+    m_sorted.push_back(entry);
     if (nHasData == 1 && entry.m_nDataSize != 0 && m_pStore->CanCacheData(entry.m_nDataSize))
     {
-        m_pStore->HoldData(pEntry, data, entry.m_nDataSize);
+        m_pStore->HoldData(&m_sorted.back(), data, entry.m_nDataSize);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CArchive;
+class SnapshotReader;
 class CDataFile;
 
 // What the store knows of one record in state 0 or 1 without reading it.
@@ -56,10 +57,13 @@ public:
     // Logs and returns the zero id for an unknown type or index.
     CRecordId GetTypeId(UINT32 nIndex, WORD nType) const;
 
-    // Storing: count + entries; inline data only when allowed. Loading:
-    // checks every entry against the file and returns false (map emptied)
-    // on any invalid one. Archive exceptions pass to the caller.
-    bool Serialize(CArchive& ar, bool bInlineDataAllowed);
+    // Count + entries; inline data only when allowed. Archive exceptions
+    // pass to the caller.
+    void Store(CArchive& ar, bool bInlineDataAllowed) const;
+    // Replaces the contents with what Store wrote, checking every entry
+    // against the file: false (map emptied) on any invalid entry or short
+    // data.
+    bool Load(SnapshotReader& reader);
 
     RecordCacheMap(const RecordCacheMap&) = delete;
     RecordCacheMap& operator=(const RecordCacheMap&) = delete;
@@ -80,7 +84,7 @@ private:
     void BuildTypeOrder(TypeIndex& index) const;
     void Compact() const;
     bool NeedsCompaction() const;
-    bool LoadEntry(CArchive& ar, const CRecordId& previous, bool bFirst);
+    bool LoadEntry(SnapshotReader& reader, bool bFirst, WORD& nLastType, TypeIndex*& pLastType);
     void StoreEntry(CArchive& ar, const RecordCacheEntry& entry, bool bInlineDataAllowed) const;
 
     CDataFile* m_pStore;
