@@ -475,9 +475,10 @@ bool CDataFile::RestoreRecordsCache()
         {
             return false;
         }
+        const bool bTiles = CacheTilesFile(); // before the lookup: it may merge the index
         RecordCacheEntry* pOwn = FindCacheEntry(cacheId);
         if (pOwn == nullptr || pOwn->m_nPosition != nPosition || pOwn->m_nTotalLength != header.GetTotalLength() ||
-            m_internal.Find(cacheId) == nullptr || !CacheTilesFile())
+            m_internal.Find(cacheId) == nullptr || !bTiles)
         {
             LogPrintf(L"Info: Invalid cache record data (file name - %s). Trying to rebuild it.",
                       static_cast<LPCWSTR>(LogPath()));
