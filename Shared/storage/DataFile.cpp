@@ -269,7 +269,7 @@ void CDataFile::Close(bool bQuickDefragmentAllowed)
     {
         try
         {
-            if (bQuickDefragmentAllowed && HasChangedSinceOpen())
+            if (bQuickDefragmentAllowed && HasChangedSinceOpen() && IsDefragmentWorthwhile())
             {
                 DefragmentUnlocked(kQuickDefragmentBudgetMs);
             }
@@ -297,6 +297,14 @@ void CDataFile::Close(bool bQuickDefragmentAllowed)
     }
     DropKey();
     ClearCache();
+}
+
+// The quick run at close closes free space; below a share of the file the
+// little it could gain costs more than the run (a full one still takes it).
+bool CDataFile::IsDefragmentWorthwhile() const
+{
+    return m_freeList.GetTotalLength() * kQuickDefragmentMinFreeShare >= m_file.GetLength() &&
+           m_freeList.GetCount() != 0;
 }
 
 bool CDataFile::SaveAs(LPCWSTR pszNewPath, bool bKeepCurrent, CString* pErrorText)

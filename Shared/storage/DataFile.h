@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchive;
+class SnapshotReader;
 
 // The single-file record store. Records are identified by CRecordId, carry a
 // 16-bit type chosen by the caller and variable-length data; every change
@@ -31,6 +32,8 @@ public:
     static const UINT32 kDefaultCacheTotalLimit = 524288;
     static const UINT32 kDefaultCachePerRecordLimit = 2000;
     static const int kQuickDefragmentBudgetMs = 200;
+    // The quick run at close runs when free space is at least 1/N of the file.
+    static const int kQuickDefragmentMinFreeShare = 100;
 
     // Makes the (closed) system file beneath the cached file; the cached file
     // owns it. Unset: a plain CFile.
@@ -155,6 +158,7 @@ private:
     void GuardNamedSnapshot();
     void WithdrawSnapshot();
     bool HasChangedSinceOpen() const { return m_file.GetWriteCount() != m_nWritesAtOpen; }
+    bool IsDefragmentWorthwhile() const;
     void AbortFile();
     void DropKey();
     void LogOpenException(const CException& e, LPCWSTR pszPath);
@@ -205,6 +209,10 @@ private:
     bool CanCacheData(UINT32 nSize) const;
     void HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize);
     void DropData(RecordCacheEntry* pEntry);
+    // The entry's held data; empty when none is held.
+    const CByteBuffer& HeldData(const RecordCacheEntry& entry) const;
+    // Whether the held data is the record's whole data (always for size 0).
+    bool IsDataHeld(const RecordCacheEntry& entry) const { return HeldData(entry).GetSize() == entry.m_nDataSize; }
     void ClearCache();
     bool LoadRecordsCache();
     bool RestoreRecordsCache();
@@ -212,8 +220,10 @@ private:
     bool TrySaveRecordsCache(bool& bConsistent);
     UINT32 MeasureSnapshot() const;
     CRecordId AddSnapshotRecord();
-    bool SerializeRecordsCache(CArchive& ar);
-    bool LoadFreeList(CArchive& ar);
+    bool StoreRecordsSnapshot(CArchive& ar);
+    // Replaces the cache; false (cache emptied) on any invalid or short part.
+    bool LoadRecordsSnapshot(SnapshotReader& reader);
+    bool LoadFreeList(SnapshotReader& reader);
     bool CacheTilesFile() const;
     bool ScanWithRepair();
     typedef std::pair<RecordHeader, ULONGLONG> ScannedRecord; // header and its position
@@ -252,6 +262,8 @@ private:
     RecordCacheMap m_internal;
     FreeSpaceList m_freeList;
     ULONGLONG m_nHeldBytes;
+    std::vector<CByteBuffer> m_heldData; // slots of held record data, by RecordCacheEntry::m_nHeldSlot - 1
+    std::vector<UINT32> m_freeHeldSlots;  // 1-based
     UINT32 m_nCacheTotalLimit;
     UINT32 m_nCachePerRecordLimit;
     CCriticalSection m_lock;

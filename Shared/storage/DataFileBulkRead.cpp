@@ -41,9 +41,9 @@ bool CDataFile::ReadRecords(const std::vector<CRecordId>& ids, const RecordVisit
         {
             continue;
         }
-        if (pEntry->m_data.GetSize() == pEntry->m_nDataSize)
+        if (IsDataHeld(*pEntry))
         {
-            visit(id, pEntry->m_data);
+            visit(id, HeldData(*pEntry));
             continue;
         }
         items.push_back({id, pEntry->m_nPosition, pEntry->m_nTotalLength, pEntry->m_nDataSize});

@@ -3,6 +3,8 @@
 #include "Shared/core/Logger.h"
 #include "Shared/framework/CArchive.h"
 #include "Shared/framework/CMemFile.h"
+#include "Shared/storage/ScrambleStream.h"
+#include "Shared/storage/SnapshotReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +12,94 @@
 namespace
 {
 
+// A record or free block of the file.
+struct FileBlock
+{
+    ULONGLONG m_nPosition;
+    ULONGLONG m_nLength;
+};
+
 const UINT kSnapshotGrowBytes = 1000000;
 const int kSnapshotArchiveBuffer = 4096;
+const size_t kSnapshotReadChunk = 262144;
 const int kSnapshotCreateReserve = 10;
 const int kSnapshotRewriteReserve = 80;
 const ULONGLONG kStoredFreeEntryBytes = 8 + 4;
 const ULONGLONG kStoredEntryBytes = 16 + 2 + 4 + 4 + 8 + 1; // without inline data
+
+const int kRadixBits = 11;
+
+// Blocks are in id order, often close to position order: a check first,
+// then a radix sort on the position (O(n), where a comparison sort of half
+// a million blocks takes most of the open).
+void SortByPosition(std::vector<FileBlock>& blocks, ULONGLONG nLimit)
+{
+    auto byPosition = [](const FileBlock& a, const FileBlock& b) { return a.m_nPosition < b.m_nPosition; };
+    if (std::is_sorted(blocks.begin(), blocks.end(), byPosition))
+    {
+        return;
+    }
+    if (blocks.size() < (1u << kRadixBits))
+    {
+        std::sort(blocks.begin(), blocks.end(), byPosition);
+        return;
+    }
+    std::vector<FileBlock> other(blocks.size());
+    const size_t nBuckets = size_t(1) << kRadixBits;
+    for (int nShift = 0; nShift < 64 && (nLimit >> nShift) != 0; nShift += kRadixBits)
+    {
+        std::vector<size_t> starts(nBuckets + 1, 0);
+        for (const FileBlock& block : blocks)
+        {
+            ++starts[((block.m_nPosition >> nShift) & (nBuckets - 1)) + 1];
+        }
+        for (size_t i = 1; i <= nBuckets; ++i)
+        {
+            starts[i] += starts[i - 1];
+        }
+        for (const FileBlock& block : blocks)
+        {
+            other[starts[(block.m_nPosition >> nShift) & (nBuckets - 1)]++] = block;
+        }
+        blocks.swap(other);
+    }
+    if (!std::is_sorted(blocks.begin(), blocks.end(), byPosition)) // positions past the limit
+    {
+        std::sort(blocks.begin(), blocks.end(), byPosition);
+    }
+}
+
+// Whether entry i continues the ascending run of positions (nLast, the run's
+// last position, moves on when it does): above the run and below the next.
+bool IsInOrder(const std::vector<RecordCacheEntry>& entries, size_t i, ULONGLONG& nLast)
+{
+    const ULONGLONG nPosition = entries[i].m_nPosition;
+    if (nPosition > nLast && (i + 1 == entries.size() || nPosition < entries[i + 1].m_nPosition))
+    {
+        nLast = nPosition;
+        return true;
+    }
+    return false;
+}
+
+// Blocks given in position order must follow each other without gap.
+class TileCheck
+{
+public:
+    explicit TileCheck(ULONGLONG nStart) : m_nEnd(nStart) {}
+
+    void Add(ULONGLONG nPosition, ULONGLONG nLength)
+    {
+        m_bValid = m_bValid && nPosition == m_nEnd;
+        m_nEnd += nLength;
+    }
+    bool IsValid() const { return m_bValid; }
+    ULONGLONG GetEnd() const { return m_nEnd; }
+
+private:
+    ULONGLONG m_nEnd;
+    bool m_bValid = true;
+};
 
 } // namespace
 
@@ -32,21 +116,21 @@ RecordCacheEntry* CDataFile::CacheRecord(const RecordHeader& header, ULONGLONG n
         return nullptr;
     }
     RecordCacheMap& map = header.m_nState == RECSTATE_LIVE ? m_external : m_internal;
-    RecordCacheEntry* pEntry = map.NewEntry();
-    pEntry->m_id = header.GetId();
-    pEntry->m_nType = header.m_nType;
-    pEntry->m_nPosition = nPosition;
-    pEntry->m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
-    pEntry->m_nDataSize = header.m_nDataSize;
-    if (FindCacheEntry(pEntry->m_id) != nullptr)
+    RecordCacheEntry entry;
+    entry.m_id = header.GetId();
+    entry.m_nType = header.m_nType;
+    entry.m_nPosition = nPosition;
+    entry.m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
+    entry.m_nDataSize = header.m_nDataSize;
+    if (FindCacheEntry(entry.m_id) != nullptr)
     {
         LogAssertion(L"Error: Attempt to cache already cached record (or duplicate record ID)", L"DataFile", __LINE__);
     }
+    RecordCacheEntry* pEntry = map.Insert(entry);
     if (pData != nullptr && nSize != 0 && CanCacheData(nSize))
     {
         HoldData(pEntry, pData, nSize);
     }
-    map.Insert(pEntry);
     return pEntry;
 }
 
@@ -98,17 +182,45 @@ bool CDataFile::CanCacheData(UINT32 nSize) const
 void CDataFile::HoldData(RecordCacheEntry* pEntry, const BYTE* pData, UINT32 nSize)
 {
     DropData(pEntry);
-    if (pEntry->m_data.Resize(nSize) != nullptr)
+    UINT32 nSlot = 0;
+    if (!m_freeHeldSlots.empty())
     {
-        memcpy(pEntry->m_data.GetData(), pData, nSize);
-        m_nHeldBytes += nSize;
+        nSlot = m_freeHeldSlots.back();
+        m_freeHeldSlots.pop_back();
     }
+    else
+    {
+        m_heldData.emplace_back();
+        nSlot = static_cast<UINT32>(m_heldData.size());
+    }
+    CByteBuffer& held = m_heldData[nSlot - 1];
+    if (held.Resize(nSize) == nullptr)
+    {
+        m_freeHeldSlots.push_back(nSlot);
+        return;
+    }
+    memcpy(held.GetData(), pData, nSize);
+    pEntry->m_nHeldSlot = nSlot;
+    m_nHeldBytes += nSize;
 }
 
 void CDataFile::DropData(RecordCacheEntry* pEntry)
 {
-    m_nHeldBytes -= pEntry->m_data.GetSize();
-    pEntry->m_data.Free();
+    if (pEntry->m_nHeldSlot == 0)
+    {
+        return;
+    }
+    CByteBuffer& held = m_heldData[pEntry->m_nHeldSlot - 1];
+    m_nHeldBytes -= held.GetSize();
+    held.Free();
+    m_freeHeldSlots.push_back(pEntry->m_nHeldSlot);
+    pEntry->m_nHeldSlot = 0;
+}
+
+const CByteBuffer& CDataFile::HeldData(const RecordCacheEntry& entry) const
+{
+    static const CByteBuffer s_none;
+    return entry.m_nHeldSlot != 0 ? m_heldData[entry.m_nHeldSlot - 1] : s_none;
 }
 
 void CDataFile::ClearCache()
@@ -116,6 +228,8 @@ void CDataFile::ClearCache()
     m_external.Clear();
     m_internal.Clear();
     m_freeList.Clear();
+    std::vector<CByteBuffer>().swap(m_heldData);
+    std::vector<UINT32>().swap(m_freeHeldSlots);
     m_nHeldBytes = 0;
 }
 
@@ -127,11 +241,11 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (const auto& entry : pMap->GetEntries())
+            for (RecordCacheEntry& entry : pMap->GetEntries())
             {
-                if (entry.second->m_data.GetSize() > nPerRecordBytes)
+                if (HeldData(entry).GetSize() > nPerRecordBytes)
                 {
-                    DropData(entry.second);
+                    DropData(&entry);
                 }
             }
         }
@@ -141,9 +255,9 @@ void CDataFile::SetCacheLimits(UINT32 nTotalBytes, UINT32 nPerRecordBytes)
     {
         for (RecordCacheMap* pMap : maps)
         {
-            for (const auto& entry : pMap->GetEntries())
+            for (RecordCacheEntry& entry : pMap->GetEntries())
             {
-                DropData(entry.second);
+                DropData(&entry);
             }
         }
         m_nHeldBytes = 0;
@@ -334,21 +448,37 @@ bool CDataFile::RestoreRecordsCache()
                       static_cast<LPCWSTR>(LogPath()));
             return false;
         }
-        CByteBuffer data(header.m_nDataSize);
-        if (header.m_nDataSize == 0 || data.GetData() == nullptr)
+        if (header.m_nDataSize == 0)
         {
             AfxThrowFileException(CFileException::endOfFile, -1, LogPath());
         }
-        ReadData(data.GetData(), header.m_nDataSize, header.m_nFlags);
-        CMemFile memory(data.GetData(), header.m_nDataSize, 0);
-        CArchive ar(&memory, CArchive::load, kSnapshotArchiveBuffer);
-        if (!SerializeRecordsCache(ar))
+        // Fetched in chunks through one buffer: the whole snapshot in memory
+        // would cost as much again as the index it describes.
+        ULONGLONG nOffset = nPosition + kRecordHeaderSize;
+        const bool bScrambled = UsesScrambling(header.m_nFlags);
+        ScrambleStream scramble(nOffset, header.m_nDataSize, bScrambled ? m_pKey->GetData() : nullptr,
+                                bScrambled ? static_cast<UINT32>(m_pKey->GetSize()) : 0);
+        SnapshotReader reader(
+            [&](BYTE* pBuffer, size_t nCount)
+            {
+                m_file.Seek(static_cast<LONGLONG>(nOffset), CFile::begin);
+                if (m_file.Read(pBuffer, static_cast<UINT>(nCount)) != nCount)
+                {
+                    AfxThrowFileException(CFileException::endOfFile, -1, LogPath());
+                }
+                scramble.Apply(pBuffer, static_cast<UINT32>(nCount));
+                nOffset += nCount;
+                return true;
+            },
+            header.m_nDataSize, kSnapshotReadChunk);
+        if (!LoadRecordsSnapshot(reader))
         {
             return false;
         }
+        const bool bTiles = CacheTilesFile(); // before the lookup: it may merge the index
         RecordCacheEntry* pOwn = FindCacheEntry(cacheId);
         if (pOwn == nullptr || pOwn->m_nPosition != nPosition || pOwn->m_nTotalLength != header.GetTotalLength() ||
-            m_internal.Find(cacheId) == nullptr || !CacheTilesFile())
+            m_internal.Find(cacheId) == nullptr || !bTiles)
         {
             LogPrintf(L"Info: Invalid cache record data (file name - %s). Trying to rebuild it.",
                       static_cast<LPCWSTR>(LogPath()));
@@ -369,104 +499,112 @@ bool CDataFile::RestoreRecordsCache()
     }
 }
 
-// Whether the records and free blocks of the cache, sorted by position,
+// Whether the records and free blocks of the cache, in position order,
 // cover the file from the first record to its end without gap or overlap.
+// Records in id order mostly lie in position order: those that do are
+// walked in place, the others are sorted apart and merged in.
 bool CDataFile::CacheTilesFile() const
 {
-    std::vector<std::pair<ULONGLONG, ULONGLONG>> blocks; // position, total length
-    blocks.reserve(static_cast<size_t>(m_freeList.GetCount() + m_external.GetCount() + m_internal.GetCount()));
+    const std::vector<RecordCacheEntry>& entries = m_external.GetEntries();
+    std::vector<FileBlock> others;
     for (const auto& block : m_freeList.GetBlocks())
     {
-        blocks.emplace_back(block.first, block.second);
+        others.push_back({block.first, block.second});
     }
-    for (const RecordCacheMap* pMap : {&m_external, &m_internal})
+    for (const RecordCacheEntry& entry : m_internal.GetEntries())
     {
-        for (const auto& entry : pMap->GetEntries())
+        others.push_back({entry.m_nPosition, entry.m_nTotalLength});
+    }
+    ULONGLONG nLast = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (!IsInOrder(entries, i, nLast))
         {
-            blocks.emplace_back(entry.second->m_nPosition, entry.second->m_nTotalLength);
+            others.push_back({entries[i].m_nPosition, entries[i].m_nTotalLength});
         }
     }
-    std::sort(blocks.begin(), blocks.end());
-    ULONGLONG nExpected = m_header.m_nHeaderSize;
-    for (const auto& block : blocks)
+    SortByPosition(others, m_file.GetLength());
+    TileCheck check(m_header.m_nHeaderSize);
+    size_t nOther = 0;
+    nLast = 0;
+    for (size_t i = 0; i < entries.size() && check.IsValid(); ++i)
     {
-        if (block.first != nExpected)
+        if (IsInOrder(entries, i, nLast))
         {
-            return false;
+            for (; nOther < others.size() && others[nOther].m_nPosition < entries[i].m_nPosition; ++nOther)
+            {
+                check.Add(others[nOther].m_nPosition, others[nOther].m_nLength);
+            }
+            check.Add(entries[i].m_nPosition, entries[i].m_nTotalLength);
         }
-        nExpected += block.second;
     }
-    return nExpected == m_file.GetLength();
+    for (; nOther < others.size(); ++nOther)
+    {
+        check.Add(others[nOther].m_nPosition, others[nOther].m_nLength);
+    }
+    return check.IsValid() && check.GetEnd() == m_file.GetLength();
 }
 
-bool CDataFile::SerializeRecordsCache(CArchive& ar)
+bool CDataFile::StoreRecordsSnapshot(CArchive& ar)
 {
     try
     {
-        if (ar.IsStoring())
+        ar << kRecordsCacheFormatVersion << static_cast<UINT32>(m_freeList.GetCount());
+        for (const auto& block : m_freeList.GetBlocks())
         {
-            ar << kRecordsCacheFormatVersion << static_cast<UINT32>(m_freeList.GetCount());
-            for (const auto& block : m_freeList.GetBlocks())
-            {
-                ar << block.first << block.second;
-            }
-            m_external.Serialize(ar, true);
-            m_internal.Serialize(ar, false);
-            return true;
+            ar << block.first << block.second;
         }
-        ClearCache();
-        UINT32 nVersion = 0;
-        ar >> nVersion;
-        if (nVersion != kRecordsCacheFormatVersion)
-        {
-            LogPrintf(
-                L"Warning: Unknown cache record format, skipping it. File name - %s, actual version - %d, expected "
-                L"version - %d.",
-                static_cast<LPCWSTR>(LogPath()), nVersion, kRecordsCacheFormatVersion);
-            return false;
-        }
-        bool bLoaded = LoadFreeList(ar);
-        if (bLoaded && !m_external.Serialize(ar, true))
-        {
-            LogPrintf(L"Error: Cannot serialize external records cache for %s data file.",
-                      static_cast<LPCWSTR>(LogPath()));
-            bLoaded = false;
-        }
-        if (bLoaded && !m_internal.Serialize(ar, false))
-        {
-            LogPrintf(L"Error: Cannot serialize internal records cache for %s data file.",
-                      static_cast<LPCWSTR>(LogPath()));
-            bLoaded = false;
-        }
-        if (!bLoaded)
-        {
-            ClearCache();
-        }
-        return bLoaded;
+        m_external.Store(ar, true);
+        m_internal.Store(ar, false);
+        return true;
     }
     catch (CException&)
     {
         LogPrintf(L"Error: Cannot save records cache record for %s data file.", static_cast<LPCWSTR>(LogPath()));
-        if (ar.IsLoading())
-        {
-            ClearCache();
-        }
         return false;
     }
 }
 
-bool CDataFile::LoadFreeList(CArchive& ar)
+bool CDataFile::LoadRecordsSnapshot(SnapshotReader& reader)
+{
+    ClearCache();
+    UINT32 nVersion = 0;
+    reader.Get(nVersion);
+    if (nVersion != kRecordsCacheFormatVersion)
+    {
+        LogPrintf(L"Warning: Unknown cache record format, skipping it. File name - %s, actual version - %d, expected "
+                  L"version - %d.",
+                  static_cast<LPCWSTR>(LogPath()), nVersion, kRecordsCacheFormatVersion);
+        return false;
+    }
+    bool bLoaded = LoadFreeList(reader);
+    if (bLoaded && !m_external.Load(reader))
+    {
+        LogPrintf(L"Error: Cannot serialize external records cache for %s data file.", static_cast<LPCWSTR>(LogPath()));
+        bLoaded = false;
+    }
+    if (bLoaded && !m_internal.Load(reader))
+    {
+        LogPrintf(L"Error: Cannot serialize internal records cache for %s data file.", static_cast<LPCWSTR>(LogPath()));
+        bLoaded = false;
+    }
+    if (!bLoaded)
+    {
+        ClearCache();
+    }
+    return bLoaded;
+}
+
+bool CDataFile::LoadFreeList(SnapshotReader& reader)
 {
     UINT32 nCount = 0;
-    ar >> nCount;
-    bool bValid = ar.CanHold(nCount, kStoredFreeEntryBytes);
+    bool bValid = reader.Get(nCount) && reader.CanHold(nCount, kStoredFreeEntryBytes);
     const ULONGLONG nLength = m_file.GetLength();
     for (UINT32 i = 0; i < nCount && bValid; ++i)
     {
         ULONGLONG nPosition = 0;
         UINT32 nBlock = 0;
-        ar >> nPosition >> nBlock;
-        bValid = nPosition >= m_header.m_nHeaderSize && nBlock >= kRecordHeaderSize && nPosition + nBlock <= nLength;
+        bValid = reader.Get(nPosition) && reader.Get(nBlock) && nPosition >= m_header.m_nHeaderSize && nBlock >= kRecordHeaderSize && nPosition + nBlock <= nLength;
         if (bValid)
         {
             m_freeList.Add(nPosition, nBlock);
@@ -513,12 +651,10 @@ UINT32 CDataFile::MeasureSnapshot() const
     ULONGLONG nBytes = 4 + 4 + kStoredFreeEntryBytes * (m_freeList.GetCount() + 1) + 4 + 4;
     for (const RecordCacheMap* pMap : {&m_external, &m_internal})
     {
-        for (const auto& entry : pMap->GetEntries())
+        for (const RecordCacheEntry& cached : pMap->GetEntries())
         {
-            const RecordCacheEntry& cached = *entry.second;
             nBytes += kStoredEntryBytes;
-            if (pMap == &m_external && cached.m_nDataSize <= kMaxInlineCachedData &&
-                cached.m_data.GetSize() == cached.m_nDataSize)
+            if (pMap == &m_external && cached.m_nDataSize <= kMaxInlineCachedData && IsDataHeld(cached))
             {
                 nBytes += cached.m_nDataSize;
             }
@@ -552,10 +688,12 @@ bool CDataFile::TrySaveRecordsCache(bool& bConsistent)
                   static_cast<LPCWSTR>(LogPath()));
         return false;
     }
-    CMemFile memory(kSnapshotGrowBytes);
+    // Grown once to the measured size: growing in steps copies the snapshot
+    // over and over.
+    CMemFile memory(std::max<UINT>(MeasureSnapshot(), kSnapshotGrowBytes));
     {
         CArchive ar(&memory, CArchive::store, kSnapshotArchiveBuffer);
-        bool bStored = SerializeRecordsCache(ar);
+        bool bStored = StoreRecordsSnapshot(ar);
         try
         {
             ar.Close();

@@ -1,5 +1,7 @@
 #include "Shared/storage/DataFileFormat.h"
 
+#include "Shared/storage/ScrambleStream.h"
+
 #include <algorithm>
 
 CRecordId DataFileHeader::GetNextRecordId() const
@@ -88,38 +90,5 @@ UINT32 ComputeKeyChecksum(const BYTE* pKey, UINT32 nKeyLength)
 
 void ScrambleBuffer(BYTE* pData, UINT32 nCount, ULONGLONG nOffset, const BYTE* pKey, UINT32 nKeyLength)
 {
-    if (pKey == nullptr || nKeyLength == 0)
-    {
-        return;
-    }
-    const UINT32 nPos = static_cast<UINT32>(nOffset);
-    UINT32 nWalk =
-        (nKeyLength * kScrambleLengthFactor + nPos * kScrambleOffsetMultiplier + nCount * kScrambleCountFactor) %
-        nKeyLength;
-    BYTE nPrevious = pKey[nWalk];
-    ++nWalk;
-    for (UINT32 i = 0; i < nCount; ++i)
-    {
-        if (nWalk >= nKeyLength)
-        {
-            nWalk = 0;
-        }
-        BYTE nKeyByte = pKey[nWalk];
-        ++nWalk;
-        BYTE nMix;
-        if (i % kScramblePeriod == kScrambleRemainder)
-        {
-            nMix = static_cast<BYTE>((nPos & 0xFF) + nWalk % kScrambleModulus);
-        }
-        else if ((nPos & 1) != 0)
-        {
-            nMix = static_cast<BYTE>(nKeyByte & nWalk);
-        }
-        else
-        {
-            nMix = static_cast<BYTE>(nWalk | nCount);
-        }
-        pData[i] ^= static_cast<BYTE>(nPrevious ^ nMix);
-        nPrevious = nKeyByte;
-    }
+    ScrambleStream(nOffset, nCount, pKey, nKeyLength).Apply(pData, nCount);
 }

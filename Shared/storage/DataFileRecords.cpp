@@ -227,8 +227,8 @@ bool CDataFile::ModifyRecordUnlocked(const CRecordId& id, const BYTE* pData, UIN
                   static_cast<LPCWSTR>(LogPath()));
         return false;
     }
-    if (nSize == pEntry->m_nDataSize && pEntry->m_data.GetSize() == nSize &&
-        (nSize == 0 || memcmp(pEntry->m_data.GetData(), pData, nSize) == 0))
+    if (nSize == pEntry->m_nDataSize && IsDataHeld(*pEntry) &&
+        (nSize == 0 || memcmp(HeldData(*pEntry).GetData(), pData, nSize) == 0))
     {
         return true;
     }
@@ -301,7 +301,7 @@ void CDataFile::ModifyInPlace(RecordCacheEntry* pEntry, RecordHeader& header, co
         m_file.Seek(static_cast<LONGLONG>(nPosition + kRecordHeaderSize), CFile::begin);
         WriteData(pData, nSize, header.m_nFlags);
     }
-    const ULONGLONG nOldHeld = pEntry->m_data.GetSize();
+    const ULONGLONG nOldHeld = HeldData(*pEntry).GetSize();
     pEntry->m_nDataSize = nSize;
     pEntry->m_nTotalLength = static_cast<UINT32>(header.GetTotalLength());
     DropData(pEntry);
@@ -452,9 +452,9 @@ bool CDataFile::ReadRecord(const CRecordId& id, CByteBuffer* pData, WORD* pType)
     {
         return true;
     }
-    if (pEntry->m_data.GetSize() == pEntry->m_nDataSize)
+    if (IsDataHeld(*pEntry))
     {
-        *pData = pEntry->m_data;
+        *pData = HeldData(*pEntry);
         return true;
     }
     try

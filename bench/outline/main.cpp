@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
@@ -250,6 +252,17 @@ void DropRecordsCache(const CString& strPath)
     ::WriteFile(hFile, &nZero, sizeof(nZero), &nWritten, nullptr);
     ::CloseHandle(hFile);
 }
+// The process's working set with the file open, and its peak so far (the
+// generation counts in it unless the file was reused).
+void ReportMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    wprintf(L"memory, file open   %10.1f MB  (working set; peak so far %.1f MB, target 120 MB)\n",
+            counters.WorkingSetSize / 1048576.0, counters.PeakWorkingSetSize / 1048576.0);
+}
+
 // A chain of nested folders, each the only child of the one before: times
 // building it, opening it, searching it and letting the tree go.
 void RunDeepChain(const Options& options)
@@ -378,6 +391,7 @@ int wmain(int argc, wchar_t** argv)
 
     CDataCenter dataCenter(nullptr, true);
     dataCenter.LoadFile(strPath, nullptr);
+    ReportMemory();
     CTreeNodeArray notes;
     dataCenter.GetRootFolder()->CollectNodes(notes, false, false, false);
     CNoteItem* pNote = nullptr;

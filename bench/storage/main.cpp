@@ -248,6 +248,26 @@ CString PerOperation(double dMs, size_t nOperations)
     return strText;
 }
 
+// What memory the process has not touched yet costs here (page faults):
+// the store's reopen builds an index of 40 bytes per record.
+void PrintFreshMemoryCost()
+{
+    const SIZE_T nBytes = 16 << 20;
+    Stopwatch watch;
+    BYTE* pBlock = static_cast<BYTE*>(::VirtualAlloc(nullptr, nBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (pBlock == nullptr)
+    {
+        return;
+    }
+    for (SIZE_T i = 0; i < nBytes; i += 4096)
+    {
+        pBlock[i] = 1;
+    }
+    const double dMs = watch.Milliseconds();
+    ::VirtualFree(pBlock, 0, MEM_RELEASE);
+    Print(L"fresh memory: %.1f ms per MB touched for the first time\n", dMs / 16);
+}
+
 void PrintOutcome(LPCWSTR pszName, const RunResult& result)
 {
     if (!result.m_bCompleted)
@@ -387,6 +407,7 @@ int wmain(int argc, wchar_t** argv)
     Print(L"durability: store flushes at close and after header/snapshot saves (survives a killed process, not a "
           L"power loss in between); sqlite NORMAL syncs the log at checkpoints (a power loss may drop the last "
           L"commits, the file stays consistent)\n");
+    PrintFreshMemoryCost();
     Print(L"records of %u to %u bytes, seed %u; store records with 20%% reserve\n\n", CBenchWorkload::kMinSize,
           CBenchWorkload::kMaxSize, CBenchWorkload::kSeed);
     for (size_t nRecords : sizes)
