@@ -214,8 +214,24 @@ CFolderViewList::Card CFolderViewList::MakeCard(CTreeNode* pNode) const
     {
         static_cast<CTreeNoteNode*>(pNode)->GetPreviewText(card.m_strHeader);
     }
-    const LONGLONG nSize = std::max<LONGLONG>(0, pNode->GetSizeEstimate());
+    return card;
+}
+
+void CFolderViewList::MakeCardSize(const Card& card) const
+{
+    if (card.m_bSized)
+    {
+        return;
+    }
+    const LONGLONG nSize = std::max<LONGLONG>(0, card.m_pNode->GetSizeEstimate());
     card.m_strSize = FormatFileSize(static_cast<ULONGLONG>(nSize), m_pLanguage, true);
+    card.m_bSized = true;
+}
+
+const CFolderViewList::Card& CFolderViewList::GetCard(int nIndex) const
+{
+    const Card& card = m_cards[static_cast<size_t>(nIndex)];
+    MakeCardSize(card);
     return card;
 }
 

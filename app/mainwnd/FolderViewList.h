@@ -67,13 +67,16 @@ public:
         kResizeBoth = 3
     };
 
-    // One card: the item, its kind (5 folder, 6 note) and its texts.
+    // One card: the item, its kind (5 folder, 6 note) and its texts. The
+    // size walks the item's whole subtree: it is made when the card is first
+    // read (painted), not for every card of the folder.
     struct Card
     {
         CTreeNode* m_pNode = nullptr;
         int m_nKind = 0;
         CString m_strHeader;
-        CString m_strSize;
+        mutable CString m_strSize;
+        mutable bool m_bSized = false;
     };
 
     // Links are not owned. The tree may be null (commands that need it do
@@ -110,7 +113,7 @@ public:
     CTreeFolderNode* GetFolder() const { return m_pFolder; }
     int GetMode() const { return m_nMode; }
     int GetCardCount() const { return static_cast<int>(m_cards.size()); }
-    const Card& GetCard(int nIndex) const { return m_cards[static_cast<size_t>(nIndex)]; }
+    const Card& GetCard(int nIndex) const;
     int GetCurrentCard() const { return m_nCurrentCard; }
     const std::set<int>& GetSelectedSet() const { return m_selectedCards; }
     const CString& GetNoticeText() const { return m_strNotice; }
@@ -175,6 +178,7 @@ private:
     bool IsLocked() const;
     void BuildCards(std::vector<Card>& cards) const;
     Card MakeCard(CTreeNode* pNode) const;
+    void MakeCardSize(const Card& card) const;
     void RefreshContent(int nMode);
     // Layout.
     int Scale() const;

@@ -115,7 +115,7 @@ void CFolderViewList::PaintCards(CDC* pDC, bool bActive)
         {
             break;
         }
-        const Card& c = m_cards[static_cast<size_t>(i)];
+        const Card& c = GetCard(i);
         const CNodeCardItem item(c.m_pNode);
         RECT inclusive = card;
         inclusive.right -= 1;
