@@ -4,6 +4,7 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include "Shared/tree/AlarmInfoArray.h"
+#include "tests/storage/StoreTestSupport.h"
 
 #include <cstring>
 #include <functional>
@@ -294,5 +295,51 @@ TEST_F(TreeCacheTest, DamagedCacheRecordIsPassedBy)
             });
         EXPECT_EQ(expected, FullDump(Root()));
         EXPECT_TRUE(m_host.LogContains(L"tree cache record"));
+    }
+}
+
+// The close that rewrites the cache record fails at each of its writes (a
+// full disk, a torn write, a stopped process): the next open shows the tree
+// as it was before the close, never an older one from the cache.
+TEST_F(TreeCacheTest, FailedWriteAtCloseNeverShowsAWrongTree)
+{
+    BuildTree();
+    Reopen();
+    m_pDataCenter.reset();
+    const storetest::Bytes base = storetest::ReadFileBytes(m_strPath);
+    // One note added, then the close: how many writes the close makes.
+    auto openAndChange = [&](const std::shared_ptr<storetest::FaultPlan>& pPlan)
+    {
+        m_pDataCenter.reset();
+        storetest::WriteFileBytes(m_strPath, base);
+        m_pDataCenter = std::make_unique<CDataCenter>(&m_language, false);
+        m_pDataCenter->GetDatabase().GetDataFile().SetFileFactory([pPlan]()
+                                                                  { return new storetest::FaultyFile(pPlan); });
+        ASSERT_EQ(CDataCenter::kLoadOk, m_pDataCenter->LoadFile(m_strPath, nullptr));
+        AddNote(static_cast<CFolderItem*>(Root()->GetChild(1, false)), L"Added before the close");
+    };
+    auto pCount = std::make_shared<storetest::FaultPlan>();
+    openAndChange(pCount);
+    const std::wstring expected = FullDump(Root());
+    const int nBeforeClose = pCount->m_nWrites;
+    m_pDataCenter.reset();
+    const int nCloseWrites = pCount->m_nWrites - nBeforeClose;
+    ASSERT_GT(nCloseWrites, 0);
+
+    const storetest::FaultPlan::Mode modes[] = {storetest::FaultPlan::FailAlways, storetest::FaultPlan::Partial,
+                                                 storetest::FaultPlan::CrashTorn};
+    for (storetest::FaultPlan::Mode mode : modes)
+    {
+        for (int nWrite = 1; nWrite <= nCloseWrites; ++nWrite)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", write " << nWrite);
+            auto pPlan = std::make_shared<storetest::FaultPlan>();
+            openAndChange(pPlan);
+            pPlan->m_mode = mode;
+            pPlan->m_nFailAt = pPlan->m_nWrites + nWrite;
+            m_pDataCenter.reset();
+            Reopen();
+            EXPECT_EQ(expected, FullDump(Root()));
+        }
     }
 }
